@@ -1,0 +1,151 @@
+// The batch against a plain loop of the same system calls, on tmpfs and disk,
+// its growth from 10,000 to 100,000 files, and the speed of name composition.
+//
+//   build/bench/bench_engine [--benchmark_filter=...]
+// Parents of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm) and
+// $YOTSUBANE_BENCH_DISK (default /tmp).
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BenchFolder.h"
+#include "RatioReporter.h"
+#include "engine/ComposeNewName.h"
+#include "engine/ExecuteRename.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane::bench {
+namespace {
+
+std::string Parent(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    return value && *value ? value : fallback;
+}
+
+const std::string& ShmParent() {
+    static const std::string parent = Parent("YOTSUBANE_BENCH_SHM", "/dev/shm");
+    return parent;
+}
+const std::string& DiskParent() {
+    static const std::string parent = Parent("YOTSUBANE_BENCH_DISK", "/tmp");
+    return parent;
+}
+
+class SilentHost : public TRenameHost {
+public:
+    void ShowProgress(int) override {}
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+        return TOverwriteAnswer::oaNo;
+    }
+    void ReportFilesLeft(const std::string&) override {}
+};
+
+TRenameSettings SixDigits() {
+    TRenameSettings s = ClearedRenameSettings();
+    s.Sequence = true;
+    s.NumberLength = 6;
+    return s;
+}
+
+std::string Numbered(const std::string& name, int number) {
+    const auto dot = name.rfind('.');
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06d", number);
+    if (dot == std::string::npos) return name + digits;
+    return name.substr(0, dot) + digits + name.substr(dot);
+}
+
+// What the batch does, as bare system calls: into a folder, then back under
+// the new names with one existence check each.
+void RawLoop(const std::string& folder, std::vector<std::string>& names) {
+    const std::string temp = folder + "/tmp0000";
+    mkdir(temp.c_str(), 0700);
+    for (const auto& name : names) rename((folder + "/" + name).c_str(), (temp + "/" + name).c_str());
+    struct stat st {};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string target = Numbered(names[i], static_cast<int>(i));
+        const std::string to = folder + "/" + target;
+        if (lstat(to.c_str(), &st) != 0) rename((temp + "/" + names[i]).c_str(), to.c_str());
+        names[i] = std::move(target);
+    }
+    rmdir(temp.c_str());
+}
+
+void BM_RawLoop(benchmark::State& state, const std::string* parent) {
+    BenchFolder folder(*parent, static_cast<int>(state.range(0)));
+    std::vector<std::string> names = folder.Names();
+    for (auto _ : state) {
+        RawLoop(folder.Path(), names);
+        state.PauseTiming();
+        folder.Refill();
+        names = folder.Names();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ExecuteRename(benchmark::State& state, const std::string* parent) {
+    BenchFolder folder(*parent, static_cast<int>(state.range(0)));
+    const auto fs = MakeNativeFileSystem();
+    SilentHost host;
+    const TRenameSettings settings = SixDigits();
+    std::vector<std::string> names = folder.Names();
+    for (auto _ : state) {
+        ExecuteRename(folder.Path(), names, settings, host, *fs);
+        state.PauseTiming();
+        folder.Refill();
+        names = folder.Names();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ComposeEveryOption(benchmark::State& state) {
+    TRenameSettings s = SixDigits();
+    s.AutoUpDigit = true;
+    s.Prefix = true;
+    s.Prefix_Value = "前_";
+    s.Suffix = true;
+    s.Suffix_Value = "_後";
+    s.Replace = true;
+    s.Replace_Before = "img";
+    s.Replace_After = "写真";
+    s.UpperLower = true;
+    s.UpperLowerIndex = 1;
+    s.Extension = true;
+    s.Extention_Value = "jpeg";
+    const std::string name = "IMG_20240102_030405 休暇の写真.JPG";
+    TSequenceCounter counter = StartCounter(s);
+    for (auto _ : state) benchmark::DoNotOptimize(ComposeNewName(name, s, counter));
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent())->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent())->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ComposeEveryOption);
+
+} // namespace
+} // namespace yotsubane::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    yotsubane::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios({
+        {"batch / raw loop, tmpfs, 100,000 files",
+         {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RawLoop/shm/100000/iterations:3"}},
+        {"batch / raw loop, disk, 100,000 files",
+         {"BM_ExecuteRename/disk/100000/iterations:2", "BM_RawLoop/disk/100000/iterations:2"}},
+        {"batch 100,000 / batch 10,000, tmpfs",
+         {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
+    });
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,257 @@
+#include "CliOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "engine/TimeAndAttributes.h"
+
+namespace yotsubane::cli {
+namespace {
+
+std::optional<int> ToInt(const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || value < low || value > high) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+    ParseResult Run() {
+        bool optionsEnded = false;
+        std::vector<std::string> folders;
+        while (pos_ < args_.size()) {
+            const std::string& arg = args_[pos_++];
+            if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+                folders.push_back(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg == "--help" || arg == "-h") {
+                return HelpRequested{};
+            } else if (!Option(arg)) {
+                return UsageError{error_};
+            }
+        }
+        if (folders.size() != 1)
+            return UsageError{folders.empty() ? "フォルダを指定してください"
+                                              : "フォルダは一つだけ指定してください"};
+        options_.folder = folders.front();
+        if (timeAbsolute_ && timeRelative_)
+            return UsageError{"--time と --shift-hours / --shift-minutes は同時に指定できません"};
+        if (!AnyOptionOn(options_.settings))
+            return UsageError{"変更する内容がありません（--seq、--prefix などを指定してください）"};
+        return options_;
+    }
+
+private:
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+    std::optional<std::string> Value(const std::string& option) {
+        if (pos_ >= args_.size()) {
+            Fail(option + " には値が必要です");
+            return std::nullopt;
+        }
+        return args_[pos_++];
+    }
+
+    bool Number(const std::string& option, long long low, long long high, int& field) {
+        const auto text = Value(option);
+        if (!text) return false;
+        const auto value = ToInt(*text, low, high);
+        if (!value)
+            return Fail(option + " には " + std::to_string(low) + " から " + std::to_string(high) +
+                        " までの整数を指定してください: " + *text);
+        field = *value;
+        return true;
+    }
+
+    bool Text(const std::string& option, std::string& field) {
+        const auto text = Value(option);
+        if (!text) return false;
+        field = *text;
+        return true;
+    }
+
+    bool Option(const std::string& arg);
+    bool ListingOption(const std::string& arg, bool& known);
+    bool NameOption(const std::string& arg, bool& known);
+    bool TimeOption(const std::string& arg, bool& known);
+    bool RunOption(const std::string& arg, bool& known);
+
+    const std::vector<std::string>& args_;
+    std::size_t pos_ = 0;
+    CliOptions options_;
+    std::string error_;
+    bool timeAbsolute_ = false;
+    bool timeRelative_ = false;
+};
+
+bool Parser::Option(const std::string& arg) {
+    bool known = true;
+    for (auto group : {&Parser::ListingOption, &Parser::NameOption, &Parser::TimeOption,
+                       &Parser::RunOption}) {
+        known = true;
+        const bool ok = (this->*group)(arg, known);
+        if (known) return ok;
+    }
+    return Fail("不明なオプションです: " + arg);
+}
+
+bool Parser::ListingOption(const std::string& arg, bool& known) {
+    if (arg == "--mask") return Text(arg, options_.mask);
+    if (arg == "--desc") return options_.descending = true;
+    if (arg == "--order") {
+        std::string file;
+        if (!Text(arg, file)) return false;
+        options_.orderFile = file;
+        return true;
+    }
+    if (arg == "--sort") {
+        static const std::map<std::string, TSortOrder> kSorts = {{"name", TSortOrder::soName},
+                                                                 {"ext", TSortOrder::soExt},
+                                                                 {"size", TSortOrder::soSize},
+                                                                 {"time", TSortOrder::soTime},
+                                                                 {"attr", TSortOrder::soAttr}};
+        const auto key = Value(arg);
+        if (!key) return false;
+        const auto found = kSorts.find(*key);
+        if (found == kSorts.end())
+            return Fail("--sort には name、ext、size、time、attr のどれかを指定してください: " + *key);
+        options_.sort = found->second;
+        return true;
+    }
+    known = false;
+    return false;
+}
+
+bool Parser::NameOption(const std::string& arg, bool& known) {
+    TRenameSettings& s = options_.settings;
+    if (arg == "--seq") return s.Sequence = s.AppendSeq = true;
+    if (arg == "--base") {
+        s.Sequence = true;
+        s.AppendSeq = false;
+        return Text(arg, s.BaseFileName);
+    }
+    if (arg == "--digits") return Number(arg, kMinNumberLength, kMaxNumberLength, s.NumberLength);
+    if (arg == "--start") return Number(arg, kMinStartNumber, kMaxStartNumber, s.StartNumber);
+    if (arg == "--auto-digits") return s.AutoUpDigit = true;
+    if (arg == "--prefix") return (s.Prefix = true) && Text(arg, s.Prefix_Value);
+    if (arg == "--suffix") return (s.Suffix = true) && Text(arg, s.Suffix_Value);
+    if (arg == "--replace")
+        return (s.Replace = true) && Text(arg, s.Replace_Before) && Text(arg, s.Replace_After);
+    if (arg == "--upper" || arg == "--lower") {
+        if (s.UpperLower) return Fail("--upper と --lower は同時に指定できません");
+        s.UpperLower = true;
+        s.UpperLowerIndex = arg == "--upper" ? 0 : 1;
+        return true;
+    }
+    if (arg == "--ext") return (s.Extension = true) && Text(arg, s.Extention_Value);
+    known = false;
+    return false;
+}
+
+bool Parser::TimeOption(const std::string& arg, bool& known) {
+    TRenameSettings& s = options_.settings;
+    if (arg == "--time") {
+        s.Timestamp = true;
+        s.TimestampType = 0;
+        timeAbsolute_ = true;
+        if (!Text(arg, s.Datetime)) return false;
+        if (!ParseDatetimeField(s.Datetime))
+            return Fail("--time には \"yyyy/mm/dd hh:nn:ss\" の形で正しい日時を指定してください: " +
+                        s.Datetime);
+        return true;
+    }
+    if (arg == "--shift-hours" || arg == "--shift-minutes") {
+        s.Timestamp = true;
+        s.TimestampType = 1;
+        timeRelative_ = true;
+        return Number(arg, INT32_MIN, INT32_MAX,
+                      arg == "--shift-hours" ? s.TimestampHour : s.TimestampMin);
+    }
+    if (arg == "--attr") {
+        const auto letters = Value(arg);
+        if (!letters) return false;
+        s.Attribute = true;
+        for (const char c : *letters) {
+            switch (c) {
+            case 'R': case 'r': s.AttrReadOnly = true; break;
+            case 'H': case 'h': s.AttrHidden = true; break;
+            case 'S': case 's': s.AttrSystem = true; break;
+            case 'A': case 'a': s.AttrArchive = true; break;
+            default: return Fail("--attr には R、H、S、A の文字だけを指定してください: " + *letters);
+            }
+        }
+        return true;
+    }
+    known = false;
+    return false;
+}
+
+bool Parser::RunOption(const std::string& arg, bool& known) {
+    if (arg == "--dry-run") return options_.dryRun = true;
+    if (arg == "--yes") return options_.acceptDigits = true;
+    if (arg == "--quiet") return options_.quiet = true;
+    if (arg == "--overwrite") {
+        const auto mode = Value(arg);
+        if (!mode) return false;
+        if (*mode == "ask") options_.overwrite = OverwritePolicy::Ask;
+        else if (*mode == "yes") options_.overwrite = OverwritePolicy::Yes;
+        else if (*mode == "no") options_.overwrite = OverwritePolicy::No;
+        else return Fail("--overwrite には ask、yes、no のどれかを指定してください: " + *mode);
+        return true;
+    }
+    known = false;
+    return false;
+}
+
+} // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& args) { return Parser(args).Run(); }
+
+std::string UsageText() {
+    return R"(使い方: yotsubane-cli [オプション] [--] フォルダ
+
+フォルダのファイルを一度にリネームします。名前は一時フォルダを通して変わるので、
+同じ一覧の中で名前を入れ替えることもできます。
+
+一覧:
+  --mask TEXT           対象のマスク（";" で区切って複数、既定 "*.*"）
+  --sort KEY            name、ext、size、time、attr で並べる（既定 name）
+  --desc                逆順に並べる
+  --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力）
+名前:
+  --seq                 ファイル名の後ろに連番を付ける
+  --base NAME           ファイル名を NAME と連番にする（--seq を含む）
+  --digits N            連番の桁数（1〜100、既定 6）
+  --start N             最初の番号（0〜999999、既定 0）
+  --auto-digits         桁が足りなければ自動で増やす
+  --prefix TEXT         前に付ける文字列
+  --suffix TEXT         後ろに付ける文字列
+  --replace FROM TO     FROM を TO に置き換える（英字の大小は区別しない）
+  --upper / --lower     英字を大文字 / 小文字にする
+  --ext TEXT            拡張子を TEXT にする
+日時と属性:
+  --time "yyyy/mm/dd hh:nn:ss"   更新日時をこの日時にする
+  --shift-hours N       更新日時を N 時間ずらす
+  --shift-minutes N     更新日時を N 分ずらす
+  --attr LETTERS        属性をちょうど R（読み取り専用）、H、S、A にする（"" で全て解除）
+実行:
+  --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
+  --yes                 連番の桁を広げる確認に「はい」と答える
+  --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）
+  --quiet               進み具合と集計を表示しない
+
+終了コード: 0 全て完了、1 失敗または一時フォルダに残ったファイルあり、
+            2 使い方の誤りまたは正しくないマスク、3 桁の確認に「いいえ」
+)";
+}
+
+} // namespace yotsubane::cli

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of yotsubane-cli, read into what a run needs.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/RenameSettings.h"
+#include "listing/FileInfoList.h"
+
+namespace yotsubane::cli {
+
+enum class OverwritePolicy { Ask, Yes, No };
+
+struct CliOptions {
+    std::string folder;
+    std::string mask = "*.*";
+    TSortOrder sort = TSortOrder::soName;
+    bool descending = false;
+    std::optional<std::string> orderFile;  // "-" is standard input
+    TRenameSettings settings = ClearedRenameSettings();
+    bool dryRun = false;
+    bool acceptDigits = false;
+    OverwritePolicy overwrite = OverwritePolicy::Ask;
+    bool quiet = false;
+};
+
+struct HelpRequested {};
+struct UsageError {
+    std::string message;
+};
+
+using ParseResult = std::variant<CliOptions, HelpRequested, UsageError>;
+
+// `args` without the program name.
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+} // namespace yotsubane::cli

@@ -1,0 +1,149 @@
+#include "CliRun.h"
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "CliOptions.h"
+#include "TerminalHost.h"
+#include "engine/ComposeNewName.h"
+#include "engine/ExecuteRename.h"
+#include "engine/SequenceDigits.h"
+#include "listing/FileInfoList.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane::cli {
+namespace {
+
+constexpr const char* kProgram = "yotsubane-cli: ";
+
+struct Names {
+    std::vector<std::string> list;
+    std::string error;  // set when the names could not be had
+};
+
+Names ReadOrder(std::istream& in, IFileSystem& fs) {
+    Names names;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // lists written on Windows
+        if (line.empty()) continue;
+        if (!fs.IsValidName(line)) {
+            names.error = "--order の \"" + line + "\" はフォルダの中のファイル名ではありません";
+            return names;
+        }
+        names.list.push_back(line);
+    }
+    return names;
+}
+
+Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
+    if (file == "-") return ReadOrder(io.in, fs);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {{}, "--order のファイルを読めません: " + file};
+    return ReadOrder(in, fs);
+}
+
+Names ListedNames(const CliOptions& o, IFileSystem& fs) {
+    TFileInfoList list(fs);
+    list.SetSortOrder(o.sort);
+    try {
+        list.SetMask(o.mask);
+        list.SetDirectory(o.folder);
+    } catch (const TMaskError& e) {
+        return {{}, e.what()};
+    }
+    if (list.ScanFailed()) return {{}, "フォルダを読めません: " + o.folder};
+    Names names;
+    for (const auto& entry : list.Entries())
+        if (!entry.IsDirectory) names.list.push_back(entry.Name);
+    if (o.descending) std::reverse(names.list.begin(), names.list.end());
+    return names;
+}
+
+bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::ostream& err) {
+    if (o.acceptDigits) return true;
+    err << SequenceDigitsQuestion(digits) << '\n';
+    if (!answers) {
+        err << "--yes を付けると " << digits << " 桁に変更して続行します。\n";
+        return false;
+    }
+    err << "[y] はい  [n] いいえ: " << std::flush;
+    std::string line;
+    return std::getline(*answers, line) && (line == "y" || line == "Y");
+}
+
+// The names the batch would give, in list order, without touching a file.
+void PrintPlan(const CliOptions& o, const std::vector<std::string>& names, IFileSystem& fs,
+               CliIo& io) {
+    TSequenceCounter counter = StartCounter(o.settings);
+    const bool namesChange = NamesChange(o.settings);
+    for (const auto& name : names) {
+        if (!fs.FileExists(fs.JoinPath(o.folder, name))) {
+            io.err << "見つかりません: " << name << '\n';
+            continue;
+        }
+        const std::string newName =
+            namesChange ? fs.StoredName(ComposeNewName(name, o.settings, counter)) : name;
+        io.out << name << '\t' << newName << '\n';
+    }
+}
+
+int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
+    const Tally& t = host.Result();
+    for (const auto& name : t.failedNames) io.err << "失敗: " << name << '\n';
+    if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(t.tempFolderLeft) << '\n';
+    if (!o.quiet)
+        io.out << "リネーム " << t.renamed << " 件、拒否 " << t.refused << " 件、失敗 " << t.failed
+               << " 件\n";
+    if (!t.tempFolderLeft.empty()) io.out << "一時フォルダ: " << t.tempFolderLeft << '\n';
+    return t.failed == 0 && t.tempFolderLeft.empty() ? kExitDone : kExitFilesFailed;
+}
+
+int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
+    if (!fs.FolderExists(o.folder)) {
+        io.err << kProgram << "フォルダが見つかりません: " << o.folder << '\n';
+        return kExitUsage;
+    }
+    const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
+    if (!names.error.empty()) {
+        io.err << kProgram << names.error << '\n';
+        return kExitUsage;
+    }
+    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
+    if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
+        if (!AcceptDigits(o, digits, answers, io.err)) return kExitDigitsRefused;
+        o.settings.NumberLength = digits;
+    }
+    if (o.dryRun) {
+        PrintPlan(o, names.list, fs, io);
+        return kExitDone;
+    }
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal && !o.quiet);
+    const bool made = ExecuteRename(o.folder, names.list, o.settings, host, fs);
+    host.Done();
+    if (!made) {
+        io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "
+               << o.folder << '\n';
+        return kExitFilesFailed;
+    }
+    return Report(o, host, io);
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
+    auto parsed = ParseArguments(args);
+    if (std::holds_alternative<HelpRequested>(parsed)) {
+        io.out << UsageText();
+        return kExitDone;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        io.err << kProgram << error->message << "\n詳しくは yotsubane-cli --help を見てください。\n";
+        return kExitUsage;
+    }
+    return Run(std::get<CliOptions>(parsed), io, fs);
+}
+
+} // namespace yotsubane::cli

@@ -1,0 +1,91 @@
+#include "TerminalHost.h"
+
+#include <istream>
+#include <ostream>
+
+namespace yotsubane::cli {
+
+std::string OverwriteMessage(const std::string& oldName, const std::string& newName) {
+    return " " + oldName +
+           " をリネームしようとしましたが、このフォルダにはリネーム後のファイル名が既に存在します。"
+           "\n\nリネーム後のファイル名： " +
+           newName +
+           "\n\n「はい」を選択すると上書きしますが、現在のファイルは失われます。上書きしてもよろしい"
+           "ですか？";
+}
+
+std::string FilesLeftMessage(const std::string& tempFolderPath) {
+    return "一時ディレクトリ " + tempFolderPath +
+           " に一部のファイルが残っています。\nこのファイルは元のファイル名で戻すこともできません"
+           "でした。\n\nファイルが使用中で無いか確認し、手作業で移動してください。";
+}
+
+TerminalHost::TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err,
+                           bool showProgress)
+    : policy_(policy), answers_(answers), err_(err), showProgress_(showProgress) {}
+
+void TerminalHost::ShowProgress(int percent) {
+    if (!showProgress_ || percent == lastPercent_) return;
+    lastPercent_ = percent;
+    err_ << '\r' << percent << " ％完了" << std::flush;
+}
+
+void TerminalHost::Done() {
+    if (showProgress_ && lastPercent_ >= 0) err_ << '\n';
+    lastPercent_ = -1;
+}
+
+TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName,
+                                                const std::string& newName) {
+    switch (policy_) {
+    case OverwritePolicy::Yes:
+        return TOverwriteAnswer::oaYes;
+    case OverwritePolicy::No:
+        return TOverwriteAnswer::oaNo;
+    case OverwritePolicy::Ask:
+        break;
+    }
+    return answers_ ? Ask(oldName, newName) : TOverwriteAnswer::oaNo;
+}
+
+TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
+    Done();
+    err_ << OverwriteMessage(oldName, newName) << '\n';
+    for (;;) {
+        err_ << "[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: " << std::flush;
+        std::string line;
+        if (!std::getline(*answers_, line)) {
+            err_ << '\n';
+            return TOverwriteAnswer::oaNo;  // no one answers: as if the question were closed
+        }
+        if (line == "y" || line == "Y") return TOverwriteAnswer::oaYes;
+        if (line == "n" || line == "N") return TOverwriteAnswer::oaNo;
+        if (line == "a" || line == "A") return TOverwriteAnswer::oaYesToAll;
+        if (line == "x" || line == "X") return TOverwriteAnswer::oaNoToAll;
+    }
+}
+
+void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
+    tally_.tempFolderLeft = tempFolderPath;
+}
+
+void TerminalHost::FileFinished(std::string_view listedName, std::string_view,
+                                TFileOutcome outcome) {
+    switch (outcome) {
+    case TFileOutcome::Renamed:
+    case TFileOutcome::UpdatedInPlace:
+        ++tally_.renamed;
+        return;
+    case TFileOutcome::Refused:
+        ++tally_.refused;
+        return;
+    case TFileOutcome::Failed:
+    case TFileOutcome::LeftInTemp:
+    case TFileOutcome::Skipped:
+        ++tally_.failed;
+        tally_.failedNames.emplace_back(listedName);
+        return;
+    }
+}
+
+} // namespace yotsubane::cli

@@ -1,0 +1,105 @@
+#include "ComposeNewName.h"
+
+#include <string>
+
+#include "platform/Utf8.h"
+
+namespace yotsubane {
+namespace {
+
+std::string UpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+
+// Whether `foldedBefore` matches at `pos` and the match ends where a
+// character ends, so that no character is cut in two.
+bool MatchesAt(std::string_view text, std::size_t pos, std::string_view foldedBefore) {
+    if (pos + foldedBefore.size() > text.size()) return false;
+    for (std::size_t k = 0; k < foldedBefore.size(); ++k)
+        if (AsciiUpper(text[pos + k]) != foldedBefore[k]) return false;
+    const std::size_t end = pos + foldedBefore.size();
+    std::size_t i = pos;
+    while (i < end) i += Utf8CharLength(text, i);
+    return i == end;
+}
+
+std::string ExtensionValue(const std::string& value) {
+    if (value.empty()) return ".";
+    return value.front() == '.' ? value : "." + value;
+}
+
+std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
+    const auto number = static_cast<std::int64_t>(counter.Number);
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    const int length = static_cast<int>(digits.size());
+    if (autoUpDigit && length > counter.Width) counter.Width = length;
+    if (length < counter.Width) digits.insert(0, static_cast<std::size_t>(counter.Width - length), '0');
+    counter.Number = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.Number) + 1u);
+    return digits;
+}
+
+} // namespace
+
+TSequenceCounter StartCounter(const TRenameSettings& settings) {
+    return {settings.StartNumber, settings.NumberLength};
+}
+
+std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after) {
+    if (before.empty()) return std::string(text);
+    const std::string folded = UpperAscii(before);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (MatchesAt(text, i, folded)) {
+            out.append(after);
+            i += folded.size();
+        } else {
+            const std::size_t length = Utf8CharLength(text, i);
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string ConvertCase(std::string_view text, int index) {
+    std::string out(text);
+    if (index == 0)
+        for (char& c : out) c = AsciiUpper(c);
+    else if (index == 1)
+        for (char& c : out) c = AsciiLower(c);
+    return out;
+}
+
+std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s,
+                           TSequenceCounter& counter) {
+    const auto dot = listedName.rfind('.');
+    std::string name(listedName.substr(0, dot));
+    std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
+
+    if (s.Extension) {
+        ext = ExtensionValue(s.Extention_Value);
+    } else {
+        if (s.UpperLower) ext = ConvertCase(ext, s.UpperLowerIndex);
+        if (s.Replace)
+            ext = "." + ReplaceText(std::string_view(ext).substr(ext.empty() ? 0 : 1),
+                                    s.Replace_Before, s.Replace_After);
+    }
+
+    if (s.Sequence && !s.AppendSeq) {
+        name = s.BaseFileName;
+    } else {
+        if (s.UpperLower) name = ConvertCase(name, s.UpperLowerIndex);
+        if (s.Replace) name = ReplaceText(name, s.Replace_Before, s.Replace_After);
+        if (s.Prefix) name.insert(0, s.Prefix_Value);
+    }
+
+    if (s.Sequence) name += SequenceText(counter, s.AutoUpDigit);
+    if (s.Suffix) name += s.Suffix_Value;
+    return name + ext;
+}
+
+} // namespace yotsubane

@@ -1,0 +1,24 @@
+#pragma once
+// One batch: every listed file renamed through a temporary sub-folder, so that
+// new names may reuse old names of the same batch.
+
+#include <string>
+#include <vector>
+
+#include "RenameHost.h"
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+// "tmp0000" .. "tmp9999".
+inline constexpr int kTempFolderCount = 10000;
+std::string TempFolderName(int counter);
+
+// False when names were to change but no temporary folder could be made;
+// nothing has then been touched.
+bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
+                   const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs);
+
+} // namespace yotsubane

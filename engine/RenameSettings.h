@@ -1,0 +1,53 @@
+#pragma once
+// Every rename option. The field names are the settings file's keys.
+
+#include <string>
+
+namespace yotsubane {
+
+struct TRenameSettings {
+    bool Sequence = true;
+    bool AppendSeq = true;
+    std::string BaseFileName;
+    int NumberLength = 6;  // 1 .. 100
+    int StartNumber = 0;   // 0 .. 999999
+    bool AutoUpDigit = false;
+    bool Prefix = false;
+    std::string Prefix_Value;
+    bool Suffix = false;
+    std::string Suffix_Value;
+    bool Replace = false;
+    std::string Replace_Before;
+    std::string Replace_After;
+    bool UpperLower = false;
+    int UpperLowerIndex = 0;  // 0 upper, 1 lower, anything else converts nothing
+    bool Extension = false;
+    std::string Extention_Value;
+    bool Timestamp = false;
+    int TimestampType = 0;  // 0 absolute, 1 relative, anything else keeps the time
+    std::string Datetime;   // "yyyy/mm/dd hh:nn:ss"; the window fills in the start time
+    int TimestampHour = -9;
+    int TimestampMin = 0;
+    bool Attribute = false;
+    bool AttrSystem = false;
+    bool AttrHidden = false;
+    bool AttrReadOnly = false;
+    bool AttrArchive = false;
+};
+
+inline constexpr int kMinNumberLength = 1;
+inline constexpr int kMaxNumberLength = 100;
+inline constexpr int kMinStartNumber = 0;
+inline constexpr int kMaxStartNumber = 999999;
+
+// Every option off, numeric values at their defaults: the command line's start.
+TRenameSettings ClearedRenameSettings();
+
+// True when at least one of the six options that make new names is on.
+bool NamesChange(const TRenameSettings& settings);
+// True when any option of the execute command is on, times and attributes included.
+bool AnyOptionOn(const TRenameSettings& settings);
+// The attribute value of a batch: the sum of the ticked bits.
+unsigned AttributeValue(const TRenameSettings& settings);
+
+} // namespace yotsubane

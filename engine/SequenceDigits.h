@@ -1,0 +1,16 @@
+#pragma once
+// The question asked before a batch whose numbers need more digits than set.
+
+#include <string>
+
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+// 0 when no question is needed, otherwise the digits of the batch's last number.
+int NeededSequenceDigits(const TRenameSettings& settings, int fileCount);
+
+// The text of the question for `digits` digits.
+std::string SequenceDigitsQuestion(int digits);
+
+} // namespace yotsubane

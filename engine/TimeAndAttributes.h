@@ -1,0 +1,29 @@
+#pragma once
+// The modification time and attribute stage run on each file of a batch.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileTime.h"
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+// Never reports and never stops the batch.
+void UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
+                             unsigned attributeValue, IFileSystem& fs);
+
+// The time a file gets from `current` under the settings' timestamp mode:
+// absolute sets the given second exactly, relative shifts by whole minutes and
+// keeps seconds and fractions. Empty when the time stays as it is.
+std::optional<FileTime> NewModifiedTime(FileTime current, const TRenameSettings& settings);
+
+// Reads "yyyy/mm/dd hh:nn:ss" as the date field lays it out: the first year
+// place and the time places may be blank, the others must be digits. Empty
+// when the text does not fit the layout or names no real date and time.
+std::optional<LocalDateTime> ParseDatetimeField(std::string_view text);
+
+} // namespace yotsubane

@@ -1,0 +1,73 @@
+#pragma once
+// The entries of one folder, filtered by a mask and sorted.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FileTime.h"
+#include "MaskMatcher.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+enum class TSortOrder { soName, soExt, soSize, soTime, soAttr };
+enum class TSortDirection { sdUpword, sdDownword };
+enum class TFileListViewStyle { vsList, vsReport };
+
+struct TFileInfo {
+    bool IsDirectory = false;
+    std::string Name;
+    std::string Ext;  // from the last "." on; empty for a sub-folder
+    std::int64_t Size = 0;
+    FileTime Time;
+    std::uint32_t Attr = 0;
+};
+
+// Splits a mask text at ";". Pieces are not trimmed; a trailing ";" adds no
+// piece, an empty text gives none.
+std::vector<std::string> SplitMask(const std::string& text);
+
+// Byte-wise comparison with a-z taken as A-Z: negative, zero or positive.
+int CompareText(std::string_view a, std::string_view b);
+
+class TFileInfoList {
+public:
+    explicit TFileInfoList(IFileSystem& fs);
+
+    // Always reads the folder, also when it is the current one.
+    void SetDirectory(const std::string& path);
+    // Nothing at all when `text` equals the current mask byte for byte.
+    void SetMask(const std::string& text);
+    void SetSortOrder(TSortOrder order);
+
+    const std::string& Directory() const { return directory_; }
+    const std::string& Mask() const { return mask_; }
+    TSortOrder SortOrder() const { return sortOrder_; }
+
+    std::size_t Count() const { return entries_.size(); }
+    const TFileInfo& operator[](std::size_t index) const { return entries_[index]; }
+    const std::vector<TFileInfo>& Entries() const { return entries_; }
+
+    // Sub-folders first, then the files that the mask admits. A rejected mask
+    // piece throws TMaskError; the entries gathered so far stay, unsorted.
+    void Scan();
+    // Ascending by the sort order.
+    void Sort();
+    // Whether the last scan could not read the folder (missing, not a folder,
+    // not readable); the list is then empty.
+    bool ScanFailed() const { return scanFailed_; }
+    void ClearEntries();
+
+private:
+    IFileSystem& fs_;
+    std::string directory_;
+    std::string mask_ = "*.*";
+    std::vector<TMask> pieces_;
+    TSortOrder sortOrder_ = TSortOrder::soName;
+    std::vector<TFileInfo> entries_;
+    bool scanFailed_ = false;
+};
+
+} // namespace yotsubane

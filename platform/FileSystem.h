@@ -1,0 +1,81 @@
+#pragma once
+// The file-system operations that the engine and the listing need, behind one
+// interface so that tests can inject faults and Windows can have its own layer.
+// Paths and names are UTF-8 byte strings. Names avoid the Win32 macro names
+// (MoveFile, DeleteFile, ...) so that <windows.h> cannot rewrite them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FileTime.h"
+
+namespace yotsubane {
+
+// Attribute bits, with the values of the Windows file attributes.
+inline constexpr std::uint32_t faReadOnly = 0x01;
+inline constexpr std::uint32_t faHidden = 0x02;
+inline constexpr std::uint32_t faSysFile = 0x04;
+inline constexpr std::uint32_t faDirectory = 0x10;
+inline constexpr std::uint32_t faArchive = 0x20;
+inline constexpr std::uint32_t faNormal = 0x80;
+
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;
+    std::int64_t size = 0;
+    FileTime modified;
+    std::uint32_t attributes = 0;
+};
+
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+
+    // True for any entry but a folder (a symlink is an entry of its own).
+    virtual bool FileExists(const std::string& path) = 0;
+    virtual bool FolderExists(const std::string& path) = 0;
+    // Private to the user; fails when anything of that name exists.
+    virtual bool MakeFolder(const std::string& path) = 0;
+    // Fails unless the folder is empty.
+    virtual bool RemoveFolder(const std::string& path) = 0;
+    // Never replaces an existing entry. The target's name is taken as given:
+    // callers pass names through StoredName first.
+    virtual bool MoveEntry(const std::string& from, const std::string& to) = 0;
+    // Replaces an existing file at `to` in one step, so that it is lost only
+    // when the move succeeds.
+    virtual bool ReplaceEntry(const std::string& from, const std::string& to) = 0;
+    virtual bool DeleteEntry(const std::string& path) = 0;
+
+    virtual std::optional<std::uint32_t> ReadAttributes(const std::string& path) = 0;
+    // Replaces every settable bit by `attributes`; bits the platform cannot
+    // keep are ignored.
+    virtual bool WriteAttributes(const std::string& path, std::uint32_t attributes) = 0;
+    virtual std::optional<FileTime> ReadModifiedTime(const std::string& path) = 0;
+    // Sets the last-write time only.
+    virtual bool WriteModifiedTime(const std::string& path, FileTime time) = 0;
+
+    // Calls `onEntry` for every entry of the folder but "." and "..", in the
+    // order the file system gives. False when the folder cannot be read; the
+    // folder is closed also when `onEntry` throws.
+    virtual bool ListFolder(const std::string& folder,
+                            const std::function<void(DirEntry&&)>& onEntry) = 0;
+
+    // The name under which a new entry called `name` would be stored
+    // (Windows drops final dots; this layer does the same everywhere).
+    virtual std::string StoredName(std::string_view name) const = 0;
+    // False for names that cannot be one entry of a folder: empty, ".", "..",
+    // holding a separator or NUL, or too long.
+    virtual bool IsValidName(std::string_view name) const = 0;
+    // The folder path joined with a name; the separator is always added.
+    virtual std::string JoinPath(std::string_view folder, std::string_view name) const = 0;
+    virtual char Separator() const = 0;
+};
+
+// The file system of the platform the program runs on.
+std::unique_ptr<IFileSystem> MakeNativeFileSystem();
+
+} // namespace yotsubane

@@ -1,0 +1,161 @@
+#include "PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace yotsubane {
+namespace {
+
+std::optional<struct stat> LinkStatus(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+std::string_view FinalName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::uint32_t AttributesOf(const struct stat& st, std::string_view name) {
+    std::uint32_t attr = 0;
+    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+    if (!name.empty() && name.front() == '.') attr |= faHidden;
+    return attr == 0 ? faNormal : attr;
+}
+
+FileTime ModifiedOf(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
+}
+
+// Where the file system cannot rename without replacing, a hard link gives the
+// same guarantee: it fails when the target exists.
+bool MoveByLink(const std::string& from, const std::string& to) {
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
+    if (unlink(from.c_str()) == 0) return true;
+    unlink(to.c_str());
+    return false;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+} // namespace
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+    const auto st = LinkStatus(path);
+    return st && !S_ISDIR(st->st_mode);
+}
+
+bool PosixFileSystem::FolderExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }
+
+bool PosixFileSystem::RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) {
+    if (!IsValidName(FinalName(to))) return false;
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (MoveByLink(from, to)) return true;
+    if (errno == EEXIST || LinkStatus(to)) return false;
+    // Neither call is available here: check, then rename. Only a file made in
+    // between could be replaced.
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PosixFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
+    if (!IsValidName(FinalName(to))) return false;
+    const auto source = LinkStatus(from);
+    const auto target = LinkStatus(to);
+    // rename() between two links of one file succeeds and changes nothing.
+    if (source && target && source->st_dev == target->st_dev && source->st_ino == target->st_ino)
+        return unlink(from.c_str()) == 0;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool PosixFileSystem::DeleteEntry(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::optional<std::uint32_t> PosixFileSystem::ReadAttributes(const std::string& path) {
+    const auto st = LinkStatus(path);
+    if (!st) return std::nullopt;
+    return AttributesOf(*st, FinalName(path));
+}
+
+bool PosixFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
+    const auto st = LinkStatus(path);
+    if (!st) return false;
+    if (S_ISLNK(st->st_mode)) return true;  // a link's own mode means nothing
+    const mode_t mode = st->st_mode & 07777;
+    const mode_t wanted =
+        (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | mode_t{S_IWUSR});
+    return wanted == mode || chmod(path.c_str(), wanted) == 0;
+}
+
+std::optional<FileTime> PosixFileSystem::ReadModifiedTime(const std::string& path) {
+    const auto st = LinkStatus(path);
+    if (!st) return std::nullopt;
+    return ModifiedOf(*st);
+}
+
+bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(time.seconds);
+    times[1].tv_nsec = time.nanoseconds;
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool PosixFileSystem::ListFolder(const std::string& folder,
+                                 const std::function<void(DirEntry&&)>& onEntry) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return false;
+    const int fd = dirfd(dir.get());
+    while (const dirent* e = readdir(dir.get())) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode),
+                         static_cast<std::int64_t>(st.st_size), ModifiedOf(st),
+                         AttributesOf(st, name)});
+    }
+    return true;
+}
+
+std::string PosixFileSystem::StoredName(std::string_view name) const {
+    const auto last = name.find_last_not_of('.');
+    return std::string(last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1));
+}
+
+bool PosixFileSystem::IsValidName(std::string_view name) const {
+    return !name.empty() && name != "." && name != ".." && name.size() <= NAME_MAX &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::string PosixFileSystem::JoinPath(std::string_view folder, std::string_view name) const {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
+std::unique_ptr<IFileSystem> MakeNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+} // namespace yotsubane

@@ -1,0 +1,30 @@
+#pragma once
+// The file system through POSIX calls. No call follows a symlink: a link is an
+// entry of its own.
+
+#include "FileSystem.h"
+
+namespace yotsubane {
+
+class PosixFileSystem : public IFileSystem {
+public:
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    bool MakeFolder(const std::string& path) override;
+    bool RemoveFolder(const std::string& path) override;
+    bool MoveEntry(const std::string& from, const std::string& to) override;
+    bool ReplaceEntry(const std::string& from, const std::string& to) override;
+    bool DeleteEntry(const std::string& path) override;
+    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
+    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
+    std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
+    bool WriteModifiedTime(const std::string& path, FileTime time) override;
+    bool ListFolder(const std::string& folder,
+                    const std::function<void(DirEntry&&)>& onEntry) override;
+    std::string StoredName(std::string_view name) const override;
+    bool IsValidName(std::string_view name) const override;
+    std::string JoinPath(std::string_view folder, std::string_view name) const override;
+    char Separator() const override { return '/'; }
+};
+
+} // namespace yotsubane

@@ -1,0 +1,51 @@
+#include "Utf8.h"
+
+namespace yotsubane {
+namespace {
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The bounds of the second byte, which rule out overlong forms, surrogates
+// and code points past U+10FFFF.
+struct Lead {
+    std::size_t length;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+Lead LeadOf(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+    if (b == 0xE0) return {3, 0xA0, 0xBF};
+    if (b == 0xED) return {3, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+    if (b == 0xF0) return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+    if (b == 0xF4) return {4, 0x80, 0x8F};
+    return {1, 0, 0};
+}
+
+} // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+    const auto lead = LeadOf(static_cast<unsigned char>(text[pos]));
+    if (lead.length == 1 || pos + lead.length > text.size()) return 1;
+    const auto second = static_cast<unsigned char>(text[pos + 1]);
+    if (second < lead.secondLow || second > lead.secondHigh) return 1;
+    for (std::size_t i = 2; i < lead.length; ++i)
+        if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return 1;
+    return lead.length;
+}
+
+bool IsCharBoundary(std::string_view text, std::size_t pos) {
+    std::size_t i = 0;
+    while (i < pos) i += Utf8CharLength(text, i);
+    return i == pos;
+}
+
+std::size_t Utf8CharCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += Utf8CharLength(text, i)) ++count;
+    return count;
+}
+
+} // namespace yotsubane

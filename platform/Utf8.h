@@ -1,0 +1,23 @@
+#pragma once
+// Characters of UTF-8 text: a lead byte with its continuation bytes, or a
+// byte that starts no valid sequence, which is a character of its own.
+
+#include <cstddef>
+#include <string_view>
+
+namespace yotsubane {
+
+// The byte length of the character that starts at `pos` (1 when `pos` is not
+// the start of a valid multi-byte sequence). `pos` must be inside `text`.
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+
+// True when `pos` is where a character starts, walking from the beginning.
+bool IsCharBoundary(std::string_view text, std::size_t pos);
+
+// The number of characters in `text`.
+std::size_t Utf8CharCount(std::string_view text);
+
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+} // namespace yotsubane

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "cli/CliRun.h"
+#include "platform/FileSystem.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
+
+namespace yotsubane::test {
+namespace {
+
+using cli::CliIo;
+
+class CliTest : public ::testing::Test {
+protected:
+    void MakeFiles(const std::vector<std::string>& names) {
+        for (const auto& name : names) WriteFile(dir / name, name);
+    }
+
+    // Runs with `input` on standard input; `answers` answers questions when
+    // `terminal` is set, as a person at a terminal would.
+    int Run(std::vector<std::string> args, const std::string& input = {},
+            bool terminal = false, IFileSystem* other = nullptr) {
+        in.clear();
+        in.str(input);
+        answerStream.clear();
+        answerStream.str(answers);
+        CliIo io{in, out, err, nullptr, terminal};
+        if (terminal)
+            io.answers = [this](bool inTaken) -> std::istream* {
+                return inTaken ? &answerStream : &in;
+            };
+        return cli::RunCli(args, io, other ? *other : *fs);
+    }
+
+    std::set<std::string> Names() const { return ListNames(dir.Path()); }
+
+    TempDir dir;
+    std::unique_ptr<IFileSystem> fs = MakeNativeFileSystem();
+    std::istringstream in;
+    std::istringstream answerStream;
+    std::string answers;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CliTest, NumbersTheSortedListing) {
+    MakeFiles({"b.jpg", "a.jpg", "c.txt", "README"});
+    EXPECT_EQ(Run({"--seq", "--digits", "2", "--start", "1", "--mask", "*.jpg", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"README", "a01.jpg", "b02.jpg", "c.txt"}));
+    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+}
+
+TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
+    MakeFiles({"b.txt", "a.txt", "c.txt"});
+    EXPECT_EQ(Run({"--dry-run", "--base", "img", "--digits", "2", "--sort", "name", "--desc",
+                   "--ext", "", dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "c.txt\timg00\nb.txt\timg01\na.txt\timg02\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(CliTest, TakesTheOrderFromAFileOrStandardInput) {
+    MakeFiles({"a", "b", "c"});
+    WriteFile(dir / "order.list", "c\r\n\na\n");
+    TempDir listDir;
+    WriteFile(listDir / "order", "c\r\n\na\n");
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", listDir / "order", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a1", "b", "c0", "order.list"}));
+    EXPECT_EQ(Run({"--prefix", "x", "--order", "-", dir.Path()}, "b\n"), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a1", "xb", "c0", "order.list"}));
+}
+
+TEST_F(CliTest, BadUsageTouchesNothing) {
+    MakeFiles({"a.txt"});
+    WriteFile(dir / "evil", "../a.txt\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seq"},
+        {"--seq", dir.Path(), dir.Path()},
+        {dir.Path()},
+        {"--bogus", dir.Path()},
+        {"--seq", "--digits", "0", dir.Path()},
+        {"--seq", "--digits", "7x", dir.Path()},
+        {"--seq", "--start", "1000000", dir.Path()},
+        {"--time", "2024/13/01 00:00:00", dir.Path()},
+        {"--time", "2024/01/01 00:00:00", "--shift-hours", "1", dir.Path()},
+        {"--attr", "RQ", dir.Path()},
+        {"--upper", "--lower", dir.Path()},
+        {"--overwrite", "maybe", "--seq", dir.Path()},
+        {"--sort", "colour", "--seq", dir.Path()},
+        {"--prefix"},
+        {"--seq", dir / "missing"},
+        {"--seq", "--order", dir / "evil", dir.Path()},
+        {"--seq", "--order", dir / "no-such-list", dir.Path()},
+        {"--seq", "--mask", "*.[txt", dir.Path()},
+    };
+    for (const auto& args : cases) {
+        err.str({});
+        EXPECT_EQ(Run(args), cli::kExitUsage) << args.front();
+        EXPECT_FALSE(err.str().empty()) << args.front();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "evil"}));
+}
+
+TEST_F(CliTest, ARejectedMaskShowsTheMatchersMessage) {
+    MakeFiles({"a.txt"});
+    EXPECT_EQ(Run({"--seq", "--mask", "*.[txt", dir.Path()}), cli::kExitUsage);
+    EXPECT_NE(err.str().find("は正しくないマスク文字です"), std::string::npos) << err.str();
+}
+
+TEST_F(CliTest, TheDigitsQuestion) {
+    for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(100 + i)), "");
+    const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*", dir.Path()};
+    EXPECT_EQ(Run(args), cli::kExitDigitsRefused) << "no one to ask";
+    EXPECT_NE(err.str().find("最低でも 2桁は必要です。"), std::string::npos);
+    EXPECT_EQ(Run(args, "n\n", true), cli::kExitDigitsRefused);
+    EXPECT_EQ(Names().count("f100"), 1u);
+    EXPECT_EQ(Run(args, "y\n", true), 0);
+    EXPECT_EQ(Names().count("f10000"), 1u);
+    std::vector<std::string> withYes = args;
+    withYes.insert(withYes.begin(), "--yes");
+    EXPECT_EQ(Run(withYes), 0);
+    EXPECT_EQ(Names().count("f1000000"), 1u);
+}
+
+TEST_F(CliTest, OverwriteAnswers) {
+    struct Case {
+        std::vector<std::string> policy;
+        std::string typed;
+        bool terminal;
+        std::set<std::string> after;
+    };
+    const Case cases[] = {
+        {{}, "", false, {"a", "a1", "b", "b2"}},                       // no terminal: refuse
+        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}},                    // asks again on "?"
+        {{}, "a\n", true, {"a1", "b2"}},                               // yes to all
+        {{}, "x\n", true, {"a", "a1", "b", "b2"}},                     // no to all
+        {{"--overwrite", "yes"}, "", false, {"a1", "b2"}},
+        {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a", "b", "a1", "b2"});
+        std::vector<std::string> args = c.policy;
+        for (const char* a : {"--seq", "--digits", "1", "--start", "1", "--order", "-"})
+            args.emplace_back(a);
+        args.push_back(dir.Path());
+        answers = c.typed;
+        EXPECT_EQ(Run(args, "a\nb\n", c.terminal), 0) << c.typed;
+        EXPECT_EQ(Names(), c.after) << c.typed;
+    }
+}
+
+TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
+    MakeFiles({"a", "b"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen([](const FsCall& c) {
+        return c.op == FsOp::MoveEntry && c.path.find("/tmp0000/a") != std::string::npos;
+    });
+    EXPECT_EQ(Run({"--seq", "--mask", "*", dir.Path()}, "", false, &faulty),
+              cli::kExitFilesFailed);
+    EXPECT_NE(out.str().find("失敗 1 件"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("一時フォルダ: " + dir / "tmp0000"), std::string::npos);
+    EXPECT_NE(err.str().find("一時ディレクトリ " + dir / "tmp0000"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "tmp0000/a"), "a");
+}
+
+TEST_F(CliTest, AFolderNamedLikeAnOptionAfterTheDoubleDash) {
+    MakeDir(dir / "-x");
+    WriteFile(dir / "-x/f.txt", "");
+    WriteFile(dir / "-x/-y.txt", "");
+    const std::string cwd = get_current_dir_name();
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const int status = Run({"--upper", "--", "-x"});
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ListNames(dir / "-x"), (std::set<std::string>{"-Y.TXT", "F.TXT"}));
+}
+
+TEST_F(CliTest, TimeAttributesAndProgress) {
+    MakeFiles({"a", "b", "c"});
+    EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--attr", "R", "--mask", "*", dir.Path()}, "",
+                  true), 0);
+    EXPECT_NE(err.str().find("\r33 ％完了\r66 ％完了\r100 ％完了\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "b").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    const auto time = fs->ReadModifiedTime(dir / "b");
+    EXPECT_EQ(ToLocal(*time), (LocalDateTime{2024, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "b", "c"}));
+}
+
+} // namespace
+} // namespace yotsubane::test

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/ComposeNewName.h"
+
+namespace yotsubane {
+namespace {
+
+struct Case {
+    const char* label;
+    const char* listed;
+    std::function<void(TRenameSettings&)> set;
+    const char* expected;
+};
+
+TRenameSettings Off() {
+    TRenameSettings s = ClearedRenameSettings();
+    s.TimestampHour = -9;
+    return s;
+}
+
+std::string Compose(const Case& c) {
+    TRenameSettings s = Off();
+    c.set(s);
+    TSequenceCounter counter = StartCounter(s);
+    return ComposeNewName(c.listed, s, counter);
+}
+
+TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
+    const Case cases[] = {
+        {"new extension without dot", "archive.tar.gz",
+         [](auto& s) { s.Extension = true, s.Extention_Value = "zip"; }, "archive.tar.zip"},
+        {"new extension with dot", "archive.tar.gz",
+         [](auto& s) { s.Extension = true, s.Extention_Value = ".zip"; }, "archive.tar.zip"},
+        {"empty extension leaves a dot", "archive.tar.gz",
+         [](auto& s) { s.Extension = true; }, "archive.tar."},
+        {"prefix before a leading-dot name", ".profile",
+         [](auto& s) { s.Prefix = true, s.Prefix_Value = "x_"; }, "x_.profile"},
+        {"replace gives a dotless name a dot", "README",
+         [](auto& s) { s.Replace = true, s.Replace_Before = "E", s.Replace_After = "e"; },
+         "ReADMe."},
+        {"parts searched apart", "a.b.c",
+         [](auto& s) { s.Replace = true, s.Replace_Before = ".", s.Replace_After = "_"; }, "a_b.c"},
+        {"extension replaced without case", "Memo.txt",
+         [](auto& s) { s.Replace = true, s.Replace_Before = "TXT", s.Replace_After = "doc"; },
+         "Memo.doc"},
+        {"upper case", "photo.jpg", [](auto& s) { s.UpperLower = true; }, "PHOTO.JPG"},
+        {"new extension not converted", "photo.jpg",
+         [](auto& s) { s.UpperLower = true, s.Extension = true, s.Extention_Value = "png"; },
+         "PHOTO.png"},
+        {"inserted text not scanned again", "banana",
+         [](auto& s) { s.Replace = true, s.Replace_Before = "a", s.Replace_After = "aa"; },
+         "baanaanaa."},
+        {"base-name mode ignores prefix", "photo.jpg",
+         [](auto& s) {
+             s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "img";
+             s.Prefix = true, s.Prefix_Value = "p_", s.Suffix = true, s.Suffix_Value = "_s";
+         },
+         "img000000_s.jpg"},
+        {"base-name mode still converts the extension", "photo.jpg",
+         [](auto& s) {
+             s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "img";
+             s.UpperLower = true, s.Replace = true, s.Replace_Before = "p", s.Replace_After = "q";
+         },
+         "img000000.JqG"},
+        {"number appended", "photo.jpg", [](auto& s) { s.Sequence = true; }, "photo000000.jpg"},
+        {"prefix and number", "photo.jpg",
+         [](auto& s) { s.Sequence = true, s.Prefix = true, s.Prefix_Value = "x_"; },
+         "x_photo000000.jpg"},
+        {"number never cut", "a.txt",
+         [](auto& s) { s.Sequence = true, s.NumberLength = 2, s.StartNumber = 123; }, "a123.txt"},
+        {"lower case leaves multi-byte characters", "写真ABCＡ.JPG",
+         [](auto& s) { s.UpperLower = true, s.UpperLowerIndex = 1; }, "写真abcＡ.jpg"},
+        {"empty search text changes nothing but the dot", "README",
+         [](auto& s) { s.Replace = true, s.Replace_After = "x"; }, "README."},
+        {"case index -1 converts nothing", "Photo.Jpg",
+         [](auto& s) { s.UpperLower = true, s.UpperLowerIndex = -1; }, "Photo.Jpg"},
+        {"empty replacement deletes", "a-b-c.txt",
+         [](auto& s) { s.Replace = true, s.Replace_Before = "-"; }, "abc.txt"},
+        {"replacement inserted as typed", "abc.txt",
+         [](auto& s) { s.Replace = true, s.Replace_Before = "B", s.Replace_After = "XyZ"; },
+         "aXyZc.txt"},
+        {"suffix behind the number", "a.txt",
+         [](auto& s) {
+             s.Sequence = true, s.NumberLength = 2, s.Suffix = true, s.Suffix_Value = "_s";
+         },
+         "a00_s.txt"},
+        {"no option: the same name", "a.txt", [](auto&) {}, "a.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
+}
+
+TEST(ComposeNewName, RunningNumberAndWidth) {
+    TRenameSettings s = Off();
+    s.Sequence = true;
+    s.AutoUpDigit = true;
+    s.NumberLength = 2;
+    TSequenceCounter counter = StartCounter(s);
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back(ComposeNewName("f", s, counter));
+    EXPECT_EQ(names[0], "f00");
+    EXPECT_EQ(names[99], "f99");
+    EXPECT_EQ(names[100], "f100");
+    EXPECT_EQ(names[149], "f149");
+    EXPECT_EQ(counter.Width, 3);
+    EXPECT_EQ(counter.Number, 150);
+    EXPECT_EQ(s.NumberLength, 2) << "the width is never written back";
+
+    // Without AutoUpDigit the width stays, and numbers are still never cut.
+    s.AutoUpDigit = false;
+    counter = {99, 2};
+    EXPECT_EQ(ComposeNewName("f", s, counter), "f99");
+    EXPECT_EQ(ComposeNewName("f", s, counter), "f100");
+    EXPECT_EQ(counter.Width, 2);
+}
+
+TEST(ComposeNewName, NoSequenceUsesNoNumber) {
+    TRenameSettings s = Off();
+    s.Prefix = true;
+    s.Prefix_Value = "p";
+    TSequenceCounter counter{5, 3};
+    ComposeNewName("a", s, counter);
+    EXPECT_EQ(counter.Number, 5);
+}
+
+TEST(ReplaceText, NeverSplitsACharacter) {
+    // "あ" is E3 81 82, "い" is E3 81 84: a search for the bytes of one must
+    // not match inside another, nor a partial sequence at a character's start.
+    EXPECT_EQ(ReplaceText("あいあ", "あ", "a"), "aいa");
+    EXPECT_EQ(ReplaceText("あい", "\x81\x84", "x"), "あい");
+    EXPECT_EQ(ReplaceText("あい", "\xE3\x81", "x"), "あい");
+    EXPECT_EQ(ReplaceText("ａＡa", "A", "b"), "ａＡb") << "full-width letters are not folded";
+    // Invalid bytes are characters of their own and can be matched.
+    EXPECT_EQ(ReplaceText("a\xFF" "b", "\xFF", "_"), "a_b");
+    EXPECT_EQ(ReplaceText("aaa", "aa", "b"), "ba") << "matches do not overlap";
+}
+
+TEST(ConvertCase, OnlyAsciiLettersChange) {
+    EXPECT_EQ(ConvertCase("aZ1_ä漢", 0), "AZ1_ä漢");
+    EXPECT_EQ(ConvertCase("aZ1_Ä漢", 1), "az1_Ä漢");
+    EXPECT_EQ(ConvertCase("aZ", 2), "aZ");
+}
+
+} // namespace
+} // namespace yotsubane

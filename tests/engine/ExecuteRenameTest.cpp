@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "BatchFixture.h"
+
+namespace yotsubane::test {
+namespace {
+
+using A = TOverwriteAnswer;
+
+TEST_F(BatchTest, NumbersFilesInListOrderThroughATemporaryFolder) {
+    MakeFiles({"b.txt", "a.txt", "c.jpg"});
+    const auto before = ContentsOf(dir.Path());
+    ASSERT_TRUE(Run({"c.jpg", "a.txt", "b.txt"}, Numbering(3, 1)));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a002.txt", "b003.txt", "c001.jpg"}));
+    EXPECT_EQ(ContentAt("c001.jpg"), "c.jpg#");
+    EXPECT_EQ(host.progress, (std::vector<int>{33, 66, 100}));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(host.filesLeft.empty());
+    ExpectNothingLost(before);
+}
+
+TEST_F(BatchTest, OneFileShowsAHundredAtOnce) {
+    MakeFiles({"a"});
+    ASSERT_TRUE(Run({"a"}, Numbering()));
+    EXPECT_EQ(host.progress, std::vector<int>{100});
+}
+
+TEST_F(BatchTest, FilesSwapNamesWithoutAQuestion) {
+    MakeFiles({"1.txt", "2.txt"});
+    TRenameSettings s = Numbering(1, 1);
+    s.AppendSeq = false;
+    ASSERT_TRUE(Run({"2.txt", "1.txt"}, s));
+    EXPECT_EQ(ContentAt("1.txt"), "2.txt#");
+    EXPECT_EQ(ContentAt("2.txt"), "1.txt#");
+    EXPECT_TRUE(host.questions.empty());
+}
+
+TEST_F(BatchTest, AnUnchangedNameGoesOutAndBack) {
+    MakeFiles({"a.txt"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.Replace = true;
+    s.Replace_Before = "zz";
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"a.txt"}, s, faulty));
+    EXPECT_EQ(ContentAt("a.txt"), "a.txt#");
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 2u);
+    EXPECT_TRUE(host.questions.empty());
+}
+
+// Two files of the batch get the same new name: the second asks.
+TEST_F(BatchTest, ASecondFileWithTheSameNewNameAsks) {
+    for (const A answer : {A::oaYes, A::oaNo}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        host = {};
+        MakeFiles({"a.txt", "a.doc"});
+        const auto before = ContentsOf(dir.Path());
+        TRenameSettings s = ClearedRenameSettings();
+        s.Extension = true;
+        s.Extention_Value = "x";
+        host.answers = {answer};
+        ASSERT_TRUE(Run({"a.txt", "a.doc"}, s));
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0].oldName, "a.doc");
+        EXPECT_EQ(host.questions[0].newName, "a.x");
+        if (answer == A::oaYes) {
+            EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a.x"});
+            EXPECT_EQ(ContentAt("a.x"), "a.doc#");
+            ExpectNothingLost(before, {"a.txt#"});
+        } else {
+            EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a.doc", "a.x"}));
+            EXPECT_EQ(ContentAt("a.x"), "a.txt#");
+            ExpectNothingLost(before);
+        }
+    }
+}
+
+TEST_F(BatchTest, ARefusedCollisionStillUsesItsNumber) {
+    MakeFiles({"x.txt", "y.txt", "z.txt", "y2.txt"});
+    const auto before = ContentsOf(dir.Path());
+    ASSERT_TRUE(Run({"x.txt", "y.txt", "z.txt"}, Numbering(1, 1)));
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(ListNames(dir.Path()),
+              (std::set<std::string>{"x1.txt", "y.txt", "y2.txt", "z3.txt"}));
+    EXPECT_EQ(ContentAt("y2.txt"), "y2.txt#");
+    ExpectNothingLost(before);
+    ASSERT_EQ(host.finished.size(), 3u);
+    EXPECT_EQ(host.finished[1].outcome, TFileOutcome::Refused);
+}
+
+// Every file but the last collides with a file outside the batch.
+class CollisionAnswers : public BatchTest {
+protected:
+    void SetUp() override {
+        MakeFiles({"a.txt", "b.txt", "c.txt", "d.txt", "a1.txt", "b2.txt", "c3.txt"});
+        before = ContentsOf(dir.Path());
+    }
+    void RunAll() { ASSERT_TRUE(Run({"a.txt", "b.txt", "c.txt", "d.txt"}, Numbering(1, 1))); }
+    std::multiset<std::string> before;
+};
+
+TEST_F(CollisionAnswers, NoToAllRefusesTheRestAndTheNextBatchAsksAgain) {
+    host.answers = {A::oaNo, A::oaNoToAll};
+    RunAll();
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a.txt", "a1.txt", "b.txt", "b2.txt",
+                                                            "c.txt", "c3.txt", "d4.txt"}));
+    ExpectNothingLost(before);
+    host.questions.clear();
+    host.answers = {A::oaNo};
+    ASSERT_TRUE(Run({"a.txt"}, Numbering(1, 1)));
+    EXPECT_EQ(host.questions.size(), 1u);
+}
+
+TEST_F(CollisionAnswers, YesToAllOverwritesTheRest) {
+    host.answers = {A::oaNo, A::oaYesToAll};
+    RunAll();
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_EQ(ListNames(dir.Path()),
+              (std::set<std::string>{"a.txt", "a1.txt", "b2.txt", "c3.txt", "d4.txt"}));
+    EXPECT_EQ(ContentAt("b2.txt"), "b.txt#");
+    EXPECT_EQ(ContentAt("c3.txt"), "c.txt#");
+    ExpectNothingLost(before, {"b2.txt#", "c3.txt#"});
+}
+
+TEST_F(CollisionAnswers, AFailedReplaceKeepsTheExistingFile) {
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpIs(FsOp::ReplaceEntry));
+    host.fallback = A::oaYes;
+    ASSERT_TRUE(Run({"a.txt", "b.txt", "c.txt", "d.txt"}, Numbering(1, 1), faulty));
+    EXPECT_EQ(ContentAt("a1.txt"), "a1.txt#");
+    EXPECT_EQ(ContentAt("a.txt"), "a.txt#");
+    ExpectNothingLost(before);
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
+}
+
+TEST_F(BatchTest, OnlyTimeAndAttributesMakeNoTemporaryFolder) {
+    MakeFiles({"a", "b"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.Attribute = true;
+    s.AttrReadOnly = true;
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"b", "a", "missing"}, s, faulty));
+    EXPECT_EQ(faulty.CountOf(FsOp::MakeFolder), 0u);
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 0u);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(host.progress, (std::vector<int>{33, 66, 100}));
+    EXPECT_EQ(*fs.ReadAttributes(dir / "a") & faReadOnly, faReadOnly);
+    EXPECT_EQ(host.finished[2].outcome, TFileOutcome::Skipped);
+}
+
+TEST_F(BatchTest, TakenTemporaryNamesAreSkipped) {
+    MakeDir(dir / "tmp0000");
+    WriteFile(dir / "tmp0001", "file");
+    MakeFiles({"a"});
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"a"}, Numbering(), faulty));
+    std::vector<std::string> made;
+    for (const auto& call : faulty.Calls())
+        if (call.op == FsOp::MakeFolder) made.push_back(call.path);
+    EXPECT_EQ(made, (std::vector<std::string>{dir / "tmp0001", dir / "tmp0002"}));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "tmp0000", "tmp0001"}));
+}
+
+TEST_F(BatchTest, NoTemporaryFolderMeansNothingIsTouched) {
+    MakeFiles({"a", "b"});
+    FaultyFileSystem faulty;
+    faulty.PretendFolderWhen(OpOn(FsOp::FolderExists, "/tmp"));
+    EXPECT_FALSE(Run({"a", "b"}, Numbering(), faulty));
+    EXPECT_EQ(faulty.CountOf(FsOp::FolderExists), 10000u);
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 0u);
+    EXPECT_TRUE(host.progress.empty());
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b"}));
+}
+
+TEST_F(BatchTest, AnUnwritableFolderRefusesTheBatch) {
+    MakeFiles({"a", "b"});
+    const UnwritableScope locked(dir.Path());
+    if (!locked.Active()) GTEST_SKIP() << "this file system cannot make a folder unwritable";
+    EXPECT_FALSE(Run({"a", "b"}, Numbering()));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b"}));
+}
+
+TEST_F(BatchTest, AFileThatCannotGoHomeIsReportedOnce) {
+    MakeFiles({"a", "b", "c"});
+    const auto before = ContentsOf(dir.Path());
+    FaultyFileSystem faulty;
+    // a and b cannot take their new names, and neither can go back.
+    faulty.FailWhen([](const FsCall& c) {
+        return c.op == FsOp::MoveEntry && c.path.find("/tmp0000/") != std::string::npos &&
+               c.path.find("/tmp0000/c") == std::string::npos;
+    });
+    ASSERT_TRUE(Run({"a", "b", "c"}, Numbering(), faulty));
+    EXPECT_EQ(host.filesLeft, std::vector<std::string>{dir / "tmp0000"});
+    EXPECT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"c000002", "tmp0000"}));
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::LeftInTemp);
+    ExpectNothingLost(before);
+}
+
+TEST_F(BatchTest, AFileThatCannotGoInIsLeftOutWithoutANumber) {
+    MakeFiles({"a", "b"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpTo(FsOp::MoveEntry, "/tmp0000/a"));
+    ASSERT_TRUE(Run({"a", "b", "gone"}, Numbering(), faulty));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b000000"}));
+    EXPECT_EQ(host.progress, (std::vector<int>{33, 66, 100}));
+}
+
+// Names the file system refuses send the file back to its old name, and a
+// name with a separator never moves a file out of its folder.
+TEST_F(BatchTest, RefusedNewNamesReturnTheFile) {
+    struct Case {
+        const char* label;
+        std::string listed;
+        TRenameSettings settings;
+    };
+    TRenameSettings intoSubfolder = ClearedRenameSettings();
+    intoSubfolder.Prefix = true;
+    intoSubfolder.Prefix_Value = "sub/";
+    TRenameSettings onlyDots = ClearedRenameSettings();
+    onlyDots.Replace = true;
+    onlyDots.Replace_Before = "abc";
+    TRenameSettings tooLong = Numbering();
+    TRenameSettings ontoFolder = ClearedRenameSettings();
+    ontoFolder.Extension = true;
+    ontoFolder.Extention_Value = "d";
+    const Case cases[] = {
+        {"separator", "a.txt", intoSubfolder},
+        {"nothing left after the dots", "abc", onlyDots},
+        {"too long", std::string(250, 'n'), tooLong},
+        {"a folder has the name", "sub.x", ontoFolder},
+    };
+    MakeDir(dir / "sub");
+    MakeDir(dir / "sub.d");
+    for (const auto& c : cases) {
+        host = {};
+        WriteFile(dir / c.listed, "content");
+        ASSERT_TRUE(Run({c.listed}, c.settings)) << c.label;
+        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{c.listed, "sub", "sub.d"}))
+            << c.label;
+        EXPECT_TRUE(ListNames(dir / "sub").empty()) << c.label;
+        EXPECT_TRUE(host.questions.empty()) << c.label;
+        ASSERT_EQ(host.finished.size(), 1u);
+        EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed) << c.label;
+        RemoveTree(dir / c.listed);
+    }
+}
+
+TEST_F(BatchTest, FinalDotsOfANewNameAreDropped) {
+    MakeFiles({"archive.tar.gz", "keep."});
+    TRenameSettings s = ClearedRenameSettings();
+    s.Extension = true;
+    ASSERT_TRUE(Run({"archive.tar.gz"}, s));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", "keep."}));
+    // A listed name that ends in a dot still goes out and back whole.
+    TRenameSettings prefix = ClearedRenameSettings();
+    prefix.Prefix = true;
+    prefix.Prefix_Value = "p";
+    ASSERT_TRUE(Run({"keep."}, prefix));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", "pkeep"}));
+}
+
+TEST_F(BatchTest, ListedNamesThatAreNoPlainNamesArePassedOver) {
+    MakeDir(dir / "inner");
+    WriteFile(dir / "inner/f", "inner");
+    WriteFile(dir / "outside", "outside");
+    TempDir work;
+    WriteFile(work / "a", "a");
+    const std::string up = "../" + dir.Path().substr(dir.Path().rfind('/') + 1) + "/outside";
+    ASSERT_TRUE(ExecuteRename(work.Path(), {up, "inner/f", "a", ".", ".."}, Numbering(), host, fs));
+    EXPECT_EQ(ListNames(work.Path()), std::set<std::string>{"a000000"});
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"inner", "outside"}));
+    EXPECT_EQ(ListNames(dir / "inner"), std::set<std::string>{"f"});
+}
+
+TEST_F(BatchTest, UnusualNamesWork) {
+    const std::vector<std::string> names = {
+        "line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.JPG",
+        std::string(255, 'L'),
+    };
+    MakeFiles(names);
+    const auto before = ContentsOf(dir.Path());
+    TRenameSettings s = ClearedRenameSettings();
+    s.UpperLower = true;
+    s.UpperLowerIndex = 1;
+    ASSERT_TRUE(Run(names, s));
+    EXPECT_EQ(ListNames(dir.Path()),
+              (std::set<std::string>{"line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp",
+                                     "bad\xFF\xFEutf8", "写真.jpg", std::string(255, 'l')}));
+    ExpectNothingLost(before);
+}
+
+// A host that fails mid-batch must not strand files in the temporary folder.
+TEST_F(BatchTest, AnErrorInTheHostSendsUnfinishedFilesHome) {
+    struct ThrowingHost : RecordingHost {
+        void ShowProgress(int percent) override {
+            if (percent > 50) throw std::runtime_error("stop");
+        }
+    } throwing;
+    MakeFiles({"a", "b", "c"});
+    const auto before = ContentsOf(dir.Path());
+    EXPECT_THROW(ExecuteRename(dir.Path(), {"a", "b", "c"}, Numbering(), throwing, fs),
+                 std::runtime_error);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "b", "c"}));
+    ExpectNothingLost(before);
+}
+
+} // namespace
+} // namespace yotsubane::test

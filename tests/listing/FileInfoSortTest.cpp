@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "ListingFixture.h"
+
+namespace yotsubane::test {
+namespace {
+
+TEST(CompareText, BytesWithAsciiLettersUpperCased) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"File10.txt", "File2.txt", -1}, {"ab", "_a", -1},  {"abc", "ABCD", -1},
+        {"A.txt", "a.txt", 0},           {"", "", 0},       {"", "a", -1},
+        {"_", "ｚ", -1},                 {"é", "É", 1},     {"\xE3\x81\x81", "\xE3\x81\x82", -1},
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sign(CompareText(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(sign(CompareText(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST_F(ListingTest, ByNameFoldersAndFilesInOneSequence) {
+    Files({"File2.txt", "File10.txt", "_a", "ab", "abc", "ABCD", "a.txt", "A.txt", "ｚ"});
+    Folders({"Folder", "AB_dir"});
+    list.SetMask("*");
+    list.SetDirectory(dir.Path());
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"A.txt", "a.txt", "ab", "abc", "ABCD",
+                                                       "AB_dir", "File10.txt", "File2.txt", "Folder",
+                                                       "_a", "ｚ"}));
+}
+
+TEST_F(ListingTest, ByExtensionThenName) {
+    Files({"b.txt", "a.txt", "README", "c.doc", "x.tar.gz", "B.DOC"});
+    Folders({"dir.z"});
+    list.SetMask("*");
+    list.SetDirectory(dir.Path());
+    list.SetSortOrder(TSortOrder::soExt);
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"dir.z", "README", "B.DOC", "c.doc",
+                                                       "x.tar.gz", "a.txt", "b.txt"}));
+}
+
+TEST_F(ListingTest, BySizeTimeAndAttributesWithNameForTies) {
+    WriteFile(dir / "three", "abc");
+    WriteFile(dir / "one", "a");
+    WriteFile(dir / "B", "");
+    WriteFile(dir / "a", "");
+    SetMtime(dir / "three", 2'000'000'000, 5);
+    SetMtime(dir / "one", 500'000'000);
+    SetMtime(dir / "B", 2'000'000'000, 4);
+    SetMtime(dir / "a", -1'000'000'000);  // before 1970
+    chmod((dir / "one").c_str(), 0444);
+    WriteFile(dir / ".h", "");
+    SetMtime(dir / ".h", 1'000'000'000);
+    list.SetMask("*");
+    list.SetDirectory(dir.Path());
+    const std::pair<TSortOrder, std::vector<std::string>> cases[] = {
+        {TSortOrder::soSize, {".h", "B", "a", "one", "three"}},
+        {TSortOrder::soTime, {"a", "one", ".h", "B", "three"}},
+        {TSortOrder::soAttr, {"one", ".h", "B", "a", "three"}},  // 0x01, 0x02, then 0x80
+        {TSortOrder::soName, {".h", "a", "B", "one", "three"}},
+    };
+    for (const auto& [order, names] : cases) {
+        list.SetSortOrder(order);
+        EXPECT_EQ(list.SortOrder(), order);
+        EXPECT_EQ(NamesOf(list), names) << static_cast<int>(order);
+    }
+}
+
+TEST_F(ListingTest, SortsOnlyWhenTheOrderChanges) {
+    Files({"c.txt", "a.txt", "b.txt", "e.txt", "d.txt"});
+    list.SetDirectory(dir.Path());
+    list.SetSortOrder(TSortOrder::soSize);
+    list.Scan();
+    const auto unsorted = NamesOf(list);
+    list.SetSortOrder(TSortOrder::soSize);
+    EXPECT_EQ(NamesOf(list), unsorted);
+    list.SetSortOrder(TSortOrder::soName);
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+}
+
+} // namespace
+} // namespace yotsubane::test

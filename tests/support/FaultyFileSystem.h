@@ -1,0 +1,85 @@
+#pragma once
+// A file system that passes every call to the real one unless a rule says the
+// call fails: for failures that a real folder cannot be made to show.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace yotsubane::test {
+
+enum class FsOp {
+    FileExists,
+    FolderExists,
+    MakeFolder,
+    RemoveFolder,
+    MoveEntry,
+    ReplaceEntry,
+    DeleteEntry,
+    ReadAttributes,
+    WriteAttributes,
+    ReadModifiedTime,
+    WriteModifiedTime,
+    ListFolder,
+};
+
+struct FsCall {
+    FsOp op;
+    std::string path;
+    std::string to;  // the target of a move or replace
+};
+
+class FaultyFileSystem : public IFileSystem {
+public:
+    FaultyFileSystem();
+
+    // A rule sees each call before it is made; true makes the call fail (or
+    // answer false) without touching the disk.
+    using Rule = std::function<bool(const FsCall&)>;
+    void FailWhen(Rule rule) { rules_.push_back(std::move(rule)); }
+    // Makes FolderExists answer true for matching calls.
+    void PretendFolderWhen(Rule rule) { pretendFolders_.push_back(std::move(rule)); }
+
+    const std::vector<FsCall>& Calls() const { return calls_; }
+    std::size_t CountOf(FsOp op) const;
+
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    bool MakeFolder(const std::string& path) override;
+    bool RemoveFolder(const std::string& path) override;
+    bool MoveEntry(const std::string& from, const std::string& to) override;
+    bool ReplaceEntry(const std::string& from, const std::string& to) override;
+    bool DeleteEntry(const std::string& path) override;
+    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
+    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
+    std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
+    bool WriteModifiedTime(const std::string& path, FileTime time) override;
+    bool ListFolder(const std::string& folder,
+                    const std::function<void(DirEntry&&)>& onEntry) override;
+    std::string StoredName(std::string_view name) const override { return real_->StoredName(name); }
+    bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
+    std::string JoinPath(std::string_view folder, std::string_view name) const override {
+        return real_->JoinPath(folder, name);
+    }
+    char Separator() const override { return real_->Separator(); }
+
+private:
+    // Records the call; true when a rule makes it fail.
+    bool Fails(FsOp op, const std::string& path, const std::string& to = {});
+
+    std::unique_ptr<IFileSystem> real_;
+    std::vector<Rule> rules_;
+    std::vector<Rule> pretendFolders_;
+    std::vector<FsCall> calls_;
+};
+
+// Rules for common cases.
+FaultyFileSystem::Rule OpIs(FsOp op);
+// The op, with `path` (or the move's target, for moves) containing `part`.
+FaultyFileSystem::Rule OpOn(FsOp op, std::string part);
+FaultyFileSystem::Rule OpTo(FsOp op, std::string part);
+
+} // namespace yotsubane::test

@@ -1,0 +1,14 @@
+#include "support/RecordingHost.h"
+
+namespace yotsubane::test {
+
+TOverwriteAnswer RecordingHost::ConfirmOverwrite(const std::string& oldName,
+                                                 const std::string& newName) {
+    questions.push_back({oldName, newName});
+    if (answers.empty()) return fallback;
+    const TOverwriteAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace yotsubane::test

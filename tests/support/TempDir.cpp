@@ -1,0 +1,160 @@
+#include "support/TempDir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace yotsubane::test {
+namespace {
+
+std::runtime_error SystemError(const std::string& what, const std::string& path) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+std::vector<std::string> RawNames(const std::string& folder) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) throw SystemError("opendir", folder);
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(dir.get())) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    return names;
+}
+
+
+bool SetImmutable(const std::string& folder, bool on) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+// Whether a file can still be made in the folder.
+bool AcceptsNewEntries(const std::string& folder) {
+    const std::string probe = folder + "/.probe";
+    const int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+} // namespace
+
+TempDir::TempDir(const std::string& parent) {
+    std::string base = parent;
+    if (base.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        base = (tmp && *tmp) ? tmp : "/tmp";
+    }
+    std::string pattern = base + "/yotsubane-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw SystemError("mkdtemp", pattern);
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    try {
+        RemoveTree(path_);
+    } catch (const std::exception&) {
+        // A test that broke its folder must not also abort the run.
+    }
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw SystemError("open", path);
+    out << content;
+    if (!out) throw SystemError("write", path);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SystemError("open", path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void MakeDir(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) != 0) throw SystemError("mkdir", path);
+}
+
+std::set<std::string> ListNames(const std::string& folder) {
+    const auto names = RawNames(folder);
+    return {names.begin(), names.end()};
+}
+
+std::multiset<std::string> ContentsOf(const std::string& folder) {
+    std::multiset<std::string> contents;
+    for (const auto& name : RawNames(folder)) {
+        struct stat st {};
+        const std::string path = folder + "/" + name;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) contents.insert(ReadFile(path));
+    }
+    return contents;
+}
+
+void SetMtime(const std::string& path, std::int64_t seconds, long nanoseconds) {
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = nanoseconds;
+    if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw SystemError("utimensat", path);
+}
+
+void RemoveTree(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (geteuid() == 0) SetImmutable(path, false);
+        chmod(path.c_str(), 0700);
+        for (const auto& name : RawNames(path)) RemoveTree(path + "/" + name);
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
+
+
+bool MakeUnwritable(const std::string& folder) {
+    if (geteuid() == 0) {
+        if (!SetImmutable(folder, true)) return false;
+    } else if (chmod(folder.c_str(), 0555) != 0) {
+        return false;
+    }
+    if (!AcceptsNewEntries(folder)) return true;
+    MakeWritable(folder);
+    return false;
+}
+
+void MakeWritable(const std::string& folder) {
+    if (geteuid() == 0) SetImmutable(folder, false);
+    chmod(folder.c_str(), 0755);
+}
+
+} // namespace yotsubane::test
