@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/deps.sh"
 ensure_packages rename mmv time
-build=${1:-$here/../build}
+build=$(cd "${1:-$here/../build}" && pwd)
 count=${2:-100000}
 cli=$build/cli/yotsubane-cli
 [ -x "$cli" ] || { echo "build first: $cli not found" >&2; exit 1; }
@@ -33,10 +33,11 @@ measure() {
 
 check() {
     local folder=$1 tool=$2
-    local first last
-    first=$(cd "$folder" && ls | head -1)
-    last=$(cd "$folder" && ls | tail -1)
-    if [ "$first" != "f000000000000.txt" ] || [ "$(ls "$folder" | wc -l)" -ne "$count" ]; then
+    local names first last
+    names=$(ls "$folder")
+    first=$(awk 'NR == 1' <<<"$names")
+    last=$(awk 'END { print }' <<<"$names")
+    if [ "$first" != "f000000000000.txt" ] || [ "$(wc -l <<<"$names")" -ne "$count" ]; then
         echo "  $tool gave unexpected names ($first .. $last)" >&2
     fi
 }
