@@ -136,9 +136,7 @@ BENCHMARK(BM_ComposeEveryOption);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    yotsubane::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({
+    return yotsubane::bench::RunWithRatios({
         {"batch / raw loop, tmpfs, 100,000 files",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RawLoop/shm/100000/iterations:3"}},
         {"batch / raw loop, disk, 100,000 files",
@@ -146,6 +144,4 @@ int main(int argc, char** argv) {
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
     });
-    benchmark::Shutdown();
-    return 0;
 }

@@ -35,12 +35,8 @@ BENCHMARK(BM_ManyStars)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    yotsubane::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios({
+    return yotsubane::bench::RunWithRatios({
         {"100,000-byte name / 10,000-byte name", {"BM_ManyStars/100000", "BM_ManyStars/10000"}},
         {"10,000-byte name / 1,000-byte name", {"BM_ManyStars/10000", "BM_ManyStars/1000"}},
     });
-    benchmark::Shutdown();
-    return 0;
 }

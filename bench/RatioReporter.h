@@ -12,6 +12,9 @@
 
 namespace yotsubane::bench {
 
+// A ratio to print: its label, then the numerator's and denominator's names.
+using RatioPair = std::pair<std::string, std::pair<std::string, std::string>>;
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -21,8 +24,7 @@ public:
     }
 
     // Prints "label: numerator / denominator = ratio" for pairs found.
-    void PrintRatios(const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>&
-                         pairs) const {
+    void PrintRatios(const std::vector<RatioPair>& pairs) const {
         std::printf("\nRatios (same run):\n");
         for (const auto& [label, names] : pairs) {
             const auto num = seconds_.find(names.first);
@@ -35,5 +37,14 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+// Runs what is registered (after benchmark::Initialize) and prints the ratios.
+inline int RunWithRatios(const std::vector<RatioPair>& pairs) {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace yotsubane::bench

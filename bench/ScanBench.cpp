@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         {"disk", FromEnvironment("YOTSUBANE_BENCH_DISK", "/tmp")},
     };
     std::vector<std::unique_ptr<BenchFolder>> folders;
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ratios;
+    std::vector<RatioPair> ratios;
     for (const auto& [label, parent] : parents) {
         try {
             folders.push_back(std::make_unique<BenchFolder>(parent, files));
@@ -121,9 +121,5 @@ int main(int argc, char** argv) {
         ratios.push_back({"scan+sort / plain (" + label + ", medians)",
                           {MedianName(list), MedianName(plain)}});
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(ratios);
-    benchmark::Shutdown();
-    return 0;
+    return RunWithRatios(ratios);
 }

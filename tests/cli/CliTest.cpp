@@ -110,6 +110,15 @@ TEST_F(CliTest, ARejectedMaskShowsTheMatchersMessage) {
     EXPECT_NE(err.str().find("は正しくないマスク文字です"), std::string::npos) << err.str();
 }
 
+TEST_F(CliTest, AnUnreadableFolderIsSaidSo) {
+    MakeFiles({"a.txt"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpIs(FsOp::ListFolder));
+    EXPECT_EQ(Run({"--seq", dir.Path()}, "", false, &faulty), cli::kExitUsage);
+    EXPECT_NE(err.str().find("フォルダを読めません: " + dir.Path()), std::string::npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"a.txt"});
+}
+
 TEST_F(CliTest, TheDigitsQuestion) {
     for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(100 + i)), "");
     const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*", dir.Path()};
