@@ -17,7 +17,8 @@ ensure_packages() {
 }
 
 # What the build needs on every machine.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenchmark-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenchmark-dev
+    qt6-base-dev libgl-dev fonts-ipafont-gothic)
 
 # Configures and builds into build/ (or $BUILD_DIR).
 build_tree() {

@@ -1,3 +1,6 @@
+// The POSIX side; TempDirWin.cpp is the Windows one.
+#ifndef _WIN32
+
 #include "support/TempDir.h"
 
 #include <dirent.h>
@@ -102,6 +105,37 @@ void MakeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0755) != 0) throw SystemError("mkdir", path);
 }
 
+void SetReadOnly(const std::string& path, bool readOnly) {
+    if (chmod(path.c_str(), readOnly ? 0444 : 0644) != 0) throw SystemError("chmod", path);
+}
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) throw SystemError("stat", path);
+    return (st.st_mode & 0222) == 0;
+}
+
+void MakeHidden(const std::string& path) {
+    const auto name = path.substr(path.rfind('/') + 1);
+    if (name.empty() || name.front() != '.')
+        throw std::runtime_error("only a dot name is hidden here: " + path);
+}
+
+bool MakeSymlink(const std::string& target, const std::string& link) {
+    return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+CurrentDirScope::CurrentDirScope(const std::string& folder) {
+    const std::unique_ptr<char, decltype(&std::free)> cwd(get_current_dir_name(), &std::free);
+    if (!cwd) throw SystemError("getcwd", folder);
+    previous_ = cwd.get();
+    if (chdir(folder.c_str()) != 0) throw SystemError("chdir", folder);
+}
+
+CurrentDirScope::~CurrentDirScope() {
+    if (chdir(previous_.c_str()) != 0) std::abort();  // every later test would run elsewhere
+}
+
 std::set<std::string> ListNames(const std::string& folder) {
     const auto names = RawNames(folder);
     return {names.begin(), names.end()};
@@ -158,3 +192,5 @@ void MakeWritable(const std::string& folder) {
 }
 
 } // namespace yotsubane::test
+
+#endif

@@ -7,16 +7,33 @@
 
 namespace yotsubane::test {
 
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+// FILETIME counts 100-nanosecond steps.
+inline constexpr long kTimeStepNs = 100;
+#else
+inline constexpr char kSeparator = '/';
+inline constexpr long kTimeStepNs = 1;
+#endif
+
+// A path written with "/" in the platform's separator.
+inline std::string NativePath(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = kSeparator;
+    return path;
+}
+
 class TempDir {
 public:
-    // Under $TMPDIR (or /tmp) unless `parent` is given.
+    // Under $TMPDIR (or /tmp; on Windows the user's temporary folder) unless
+    // `parent` is given.
     explicit TempDir(const std::string& parent = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::string operator/(const std::string& name) const { return path_ + kSeparator + name; }
 
 private:
     std::string path_;
@@ -36,9 +53,31 @@ void SetMtime(const std::string& path, std::int64_t seconds, long nanoseconds = 
 // Removes a tree, giving write permission back where needed.
 void RemoveTree(const std::string& path);
 
+// Read-only as the platform has it: no write bit (mode 0444, or 0644 when
+// cleared) on POSIX, the read-only attribute on Windows.
+void SetReadOnly(const std::string& path, bool readOnly);
+bool IsReadOnly(const std::string& path);
+// Hidden as the platform has it: on POSIX the name must begin with a dot,
+// which is all it takes; on Windows the attribute is set.
+void MakeHidden(const std::string& path);
+// False where links cannot be made (Windows without the privilege).
+bool MakeSymlink(const std::string& target, const std::string& link);
+
+// The working directory for one scope.
+class CurrentDirScope {
+public:
+    explicit CurrentDirScope(const std::string& folder);
+    ~CurrentDirScope();
+    CurrentDirScope(const CurrentDirScope&) = delete;
+    CurrentDirScope& operator=(const CurrentDirScope&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // Makes a folder refuse new and removed entries: by its mode for a normal
-// user, by the immutable flag for root, whom modes do not stop. False when
-// neither works here.
+// user, by the immutable flag for root, whom modes do not stop; on Windows by
+// an access rule. False when none works here.
 bool MakeUnwritable(const std::string& folder);
 void MakeWritable(const std::string& folder);
 

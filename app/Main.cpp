@@ -1,0 +1,277 @@
+#include "Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "ProgramFont.h"
+#include "ToolbarImages.h"
+#include "components/BrowseFolderDlg.h"
+#include "components/FileDrop.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+namespace {
+
+std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+QString FromBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// The hourglass for one scope, also when an error leaves it.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The list does not repaint for one scope.
+class ListUpdates {
+public:
+    explicit ListUpdates(TFileListBoxEx& list) : list_(list) { list_.BeginUpdate(); }
+    ~ListUpdates() { list_.EndUpdate(); }
+    ListUpdates(const ListUpdates&) = delete;
+    ListUpdates& operator=(const ListUpdates&) = delete;
+
+private:
+    TFileListBoxEx& list_;
+};
+
+// Characters at or below the blank, from both ends.
+QString TrimControls(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32) ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32) --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(IFileSystem& fs, std::vector<std::string> args,
+                   std::unique_ptr<IMessenger> messenger, QWidget* parent)
+    : QMainWindow(parent), fs_(fs), messenger_(std::move(messenger)) {
+    if (!messenger_) messenger_ = std::make_unique<TMessageBoxMessenger>(this);
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kProgramTitle);
+    setFont(ProgramFont());
+    resize(733, 590);
+    setMinimumSize(300, 460);
+    FormCreate(args);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+template <typename Command> bool TfrmMain::Guarded(Command&& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(error);
+        return false;
+    }
+}
+
+void TfrmMain::ReportError(const std::exception& error) {
+    messenger_->Error(FromBytes(ErrorReportText(error.what())));
+}
+
+// Date and time texts are fixed as "yyyy/mm/dd hh:nn:ss" by the listing and
+// the engine, whatever the locale, so there are no formats to set here.
+void TfrmMain::FormCreate(const std::vector<std::string>& args) {
+    Guarded([&] {
+        ImageList1 = ToolbarImages();
+        busy_ = false;
+        folderOpened_ = false;
+        dropMarkShown_ = false;
+        BuildMenus();
+        BuildToolBar();
+        BuildLayout();
+        FileDrop1 = new TFileDrop(this);
+        FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
+        connect(FileDrop1, &TFileDrop::FileDrop, this,
+                [this](int num, const QStringList& files, int x, int y) {
+                    FileDrop1FileDrop(num, files, x, y);
+                });
+        BrowseDlg1 = new TBrowseFolderDlg(this);
+        BrowseDlg1->setObjectName(QStringLiteral("BrowseDlg1"));
+        BrowseDlg1->TextLine1 = QStringLiteral("リネームするフォルダの選択");
+        FileListBoxEx1->Model().Clear();
+        setWindowTitle(kProgramTitle);
+        HeaderControl1->resizeSection(0, FileListBoxEx1->NameWidth());
+        HeaderControl1->resizeSection(1, FileListBoxEx1->SizeWidth());
+        HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
+        HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
+        mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+        mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+        mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+        if (!args.empty() && fs_.FolderExists(args.front())) OpenFolder(args.front());
+    });
+}
+
+QString TfrmMain::StatusText(int panel) const {
+    return (panel == 0 ? Bar1Panel0 : Bar1Panel1)->text();
+}
+
+void TfrmMain::OpenFolder(const std::string& path) {
+    if (!folderOpened_) FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
+    FileListBoxEx1->SetDirectory(path);
+}
+
+void TfrmMain::mnuOpenFolderClick() {
+    if (busy_) return;
+    BrowseDlg1->Directory = FromBytes(FileListBoxEx1->Directory());
+    if (!BrowseDlg1->Execute()) return;
+    Guarded([&] {
+        const WaitCursor wait;
+        const ListUpdates frozen(*FileListBoxEx1);
+        OpenFolder(ToBytes(BrowseDlg1->Directory));
+    });
+}
+
+void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
+    if (busy_) return;
+    Guarded([&] {
+        const std::string first = ToBytes(files.value(0));
+        if (files.isEmpty() || !fs_.FolderExists(first)) return;
+        const ListUpdates frozen(*FileListBoxEx1);
+        if (!folderOpened_) {
+            FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
+            folderOpened_ = true;
+        }
+        FileListBoxEx1->SetDirectory(first);
+    });
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::mnuRefreshClick() {
+    if (busy_ || !folderOpened_) return;
+    Guarded([&] {
+        const WaitCursor wait;
+        FileListBoxEx1->Rescan();
+    });
+}
+
+void TfrmMain::mnuCloseClick() {
+    if (!busy_) close();
+}
+
+void TfrmMain::edtFilterChange() { btnApplyFilter->setEnabled(true); }
+
+bool TfrmMain::edtFilterKeyDown(int key) {
+    if (busy_ || !folderOpened_ || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
+    bool changed = false;
+    if (TrimControls(edtFilter->text()).isEmpty()) {
+        edtFilter->setText(QStringLiteral("*.*"));
+        changed = true;
+    }
+    if (ApplyFilterSteps(changed)) edtFilter->setModified(false);
+    return true;
+}
+
+void TfrmMain::edtFilterExit() { ApplyFilterSteps(false); }
+
+void TfrmMain::btnApplyFilterClick() { ApplyFilterSteps(false); }
+
+// After Enter the modified flag is cleared, so that leaving the edit does not
+// apply the same text again; an error leaves the button and the flag as they were.
+bool TfrmMain::ApplyFilterSteps(bool changed) {
+    if (TrimControls(edtFilter->text()).isEmpty()) {
+        edtFilter->setText(QStringLiteral("*.*"));
+        changed = true;
+    }
+    const bool applied = Guarded([&] {
+        if (changed || edtFilter->isModified()) FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
+    });
+    if (applied) btnApplyFilter->setEnabled(false);
+    return applied;
+}
+
+void TfrmMain::FileListBoxEx1Change() {
+    if (busy_) return;
+    if (!folderOpened_) {
+        folderOpened_ = true;
+        ApplySortMenu();
+        return;
+    }
+    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + FromBytes(FileListBoxEx1->Directory()));
+    Bar1Panel0->setText(QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
+}
+
+void TfrmMain::HeaderControl1SectionResize(int section, int width) {
+    switch (section) {
+    case 0: FileListBoxEx1->SetNameWidth(width); break;
+    case 1: FileListBoxEx1->SetSizeWidth(width); break;
+    case 2: FileListBoxEx1->SetTimeWidth(width); break;
+    case 3: FileListBoxEx1->SetAttrWidth(width); break;
+    default: break;
+    }
+}
+
+void TfrmMain::HeaderControl1SectionClick(int section) {
+    QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp,
+                              mnuSortByAttribute};
+    if (section >= 0 && section < 4) {
+        QAction* item = items[section];
+        if (item->isChecked()) {
+            (mnuSortOfAscending->isChecked() ? mnuSortOfDescending : mnuSortOfAscending)
+                ->setChecked(true);
+        } else {
+            item->setChecked(true);
+            mnuSortOfAscending->setChecked(true);
+        }
+    }
+    Guarded([&] { ApplySortMenu(); });
+}
+
+void TfrmMain::SortByMenu(QAction* item) {
+    item->setChecked(true);
+    if (folderOpened_) Guarded([&] { ApplySortMenu(); });
+}
+
+void TfrmMain::ApplySortMenu() {
+    const ListUpdates frozen(*FileListBoxEx1);
+    const std::pair<QAction*, TSortOrder> keys[] = {{mnuSortByName, TSortOrder::soName},
+                                                    {mnuSortBySize, TSortOrder::soSize},
+                                                    {mnuSortByTimestamp, TSortOrder::soTime},
+                                                    {mnuSortByAttribute, TSortOrder::soAttr}};
+    for (const auto& [item, order] : keys) {
+        if (!item->isChecked()) continue;
+        FileListBoxEx1->SetSortOrder(order);
+        break;
+    }
+    FileListBoxEx1->SetSortDirection(mnuSortOfAscending->isChecked() ? TSortDirection::sdUpword
+                                                                     : TSortDirection::sdDownword);
+}
+
+void TfrmMain::Panel1Resize() {
+    Panel3->move(Panel1->width() - Panel3->width(), 0);
+    edtFilter->resize(Panel3->x() - edtFilter->x(), edtFilter->height());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtFilter) {
+        if (event->type() == QEvent::KeyPress)
+            return edtFilterKeyDown(static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::FocusOut) {
+            // Leaving the window or opening a menu is no leaving of the edit.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                edtFilterExit();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace yotsubane

@@ -1,0 +1,126 @@
+#pragma once
+// The main window: menus, tool bar, the file list with its header and filter
+// row on the left, the option panel on the right, the status bar.
+
+#include <QIcon>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ErrorReport.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+
+namespace yotsubane {
+
+class IFileSystem;
+class TBrowseFolderDlg;
+class TFileDrop;
+class TFileListBoxEx;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `args` are the command-line arguments after the program's name.
+    // `messenger` shows messages; null means message boxes.
+    TfrmMain(IFileSystem& fs, std::vector<std::string> args,
+             std::unique_ptr<IMessenger> messenger = nullptr, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+    bool FolderOpened() const { return folderOpened_; }
+    QString StatusText(int panel) const;
+
+    TFileListBoxEx& FileList() const { return *FileListBoxEx1; }
+    TBrowseFolderDlg& BrowseDialog() const { return *BrowseDlg1; }
+
+    // Commands, by the handler names the menus and buttons run.
+    void mnuOpenFolderClick();
+    void mnuRefreshClick();
+    void mnuCloseClick();
+    void FileDrop1FileDrop(int num, const QStringList& files, int x, int y);
+    void edtFilterChange();
+    // Enter in the filter edit; false when the key is left to the edit.
+    bool edtFilterKeyDown(int key);
+    void edtFilterExit();
+    void btnApplyFilterClick();
+    void FileListBoxEx1Change();
+    void HeaderControl1SectionResize(int section, int width);
+    void HeaderControl1SectionClick(int section);
+    void SortByMenu(QAction* item);
+    void ApplySortMenu();
+    void Panel1Resize();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const std::vector<std::string>& args);
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildLayout();
+    QWidget* BuildLeftSide();
+    QWidget* BuildFilterRow();
+    QWidget* BuildRightSide();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption, int image,
+                     void (TfrmMain::*handler)());
+    QAction* AddSortItem(QMenu* menu, const char* name, const QString& caption,
+                         QActionGroup* group);
+    // Opens a folder by the rule every way of opening shares.
+    void OpenFolder(const std::string& path);
+    // False when the mask was rejected.
+    bool ApplyFilterSteps(bool changed);
+    // Runs a command; an error it raises goes to the error report.
+    template <typename Command> bool Guarded(Command&& command);
+    void ReportError(const std::exception& error);
+    void NotYetBuilt() {}
+
+    IFileSystem& fs_;
+    std::unique_ptr<IMessenger> messenger_;
+    bool busy_ = false;
+    bool folderOpened_ = false;
+    int dropIndex_ = 0;
+    bool dropMarkShown_ = false;
+    std::array<QIcon, 7> ImageList1;
+
+    QLabel* Bar1Panel0 = nullptr;
+    QLabel* Bar1Panel1 = nullptr;
+    QFrame* zzBaseLeft = nullptr;
+    QFrame* zzBaseRight = nullptr;
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLineEdit* edtFilter = nullptr;
+    QToolButton* btnApplyFilter = nullptr;
+    QHeaderView* HeaderControl1 = nullptr;
+    TFileListBoxEx* FileListBoxEx1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TFileDrop* FileDrop1 = nullptr;
+    TBrowseFolderDlg* BrowseDlg1 = nullptr;
+
+    QAction* mnuOpenFolder = nullptr;
+    QAction* mnuRefresh = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuGoUp = nullptr;
+    QAction* mnuGoDown = nullptr;
+    QAction* mnuExecute = nullptr;
+    QAction* mnuSortByName = nullptr;
+    QAction* mnuSortBySize = nullptr;
+    QAction* mnuSortByTimestamp = nullptr;
+    QAction* mnuSortByAttribute = nullptr;
+    QAction* mnuSortOfAscending = nullptr;
+    QAction* mnuSortOfDescending = nullptr;
+};
+
+} // namespace yotsubane

@@ -1,0 +1,291 @@
+// The main window's menus, tool bar and panels.
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Main.h"
+#include "ToolbarImages.h"
+#include "listing/widgets/FileListBoxEx.h"
+
+namespace yotsubane {
+namespace {
+
+constexpr int kNoImage = -1;
+
+QFrame* Panel(const char* name, QWidget* parent, int innerBorder = 0) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setContentsMargins(innerBorder, innerBorder, innerBorder, innerBorder);
+    return panel;
+}
+
+// Swallows the tool tips of the tool bar's buttons, which show no hints.
+class NoHints : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+// Reports its own resizes, so that the filter edit can follow.
+class ResizePanel : public QFrame {
+public:
+    ResizePanel(QWidget* parent, std::function<void()> onResize)
+        : QFrame(parent), onResize_(std::move(onResize)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        onResize_();
+    }
+
+private:
+    std::function<void()> onResize_;
+};
+
+// 120 pixels hold a whole time in the program's first font; a wider stand-in
+// font gets the width that the time text needs, so that it is never cut.
+int TimeColumnWidth(const QFontMetrics& metrics) {
+    const int needed = metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 23;
+    return std::max(120, needed);
+}
+
+} // namespace
+
+QAction* TfrmMain::AddItem(QMenu* menu, const char* name, const QString& caption, int image,
+                           void (TfrmMain::*handler)()) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    if (image != kNoImage) item->setIcon(ImageList1[static_cast<std::size_t>(image)]);
+    connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return item;
+}
+
+QAction* TfrmMain::AddSortItem(QMenu* menu, const char* name, const QString& caption,
+                               QActionGroup* group) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, item] { SortByMenu(item); });
+    return item;
+}
+
+void TfrmMain::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpenFolder = AddItem(file, "mnuOpenFolder", QStringLiteral("フォルダを選択する(&O)..."), 1,
+                            &TfrmMain::mnuOpenFolderClick);
+    mnuOpenFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuRefresh = AddItem(file, "mnuRefresh", QStringLiteral("最新の情報に更新(&R)"), 2,
+                         &TfrmMain::mnuRefreshClick);
+    mnuRefresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    file->addSeparator();
+    mnuClose = AddItem(file, "mnuClose", QStringLiteral("アプリケーションの終了(&X)"), 0,
+                       &TfrmMain::mnuCloseClick);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuDelete = AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5,
+                        &TfrmMain::NotYetBuilt);
+    mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    AddItem(edit, "mnuSelectAll", QStringLiteral("すべてのファイルを選択(&A)"), kNoImage,
+            &TfrmMain::NotYetBuilt)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    AddItem(edit, "L1", QStringLiteral("選択ファイルの反転(&L)"), kNoImage, &TfrmMain::NotYetBuilt)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    edit->addSeparator();
+    AddItem(edit, "S1", QStringLiteral("ファイル名変更(&S)..."), kNoImage, &TfrmMain::NotYetBuilt)
+        ->setShortcut(QKeySequence(Qt::Key_F2));
+    edit->addSeparator();
+    mnuGoUp = AddItem(edit, "mnuGoUp", QStringLiteral("上に移動(&U)"), 3, &TfrmMain::NotYetBuilt);
+    mnuGoDown =
+        AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::NotYetBuilt);
+    edit->addSeparator();
+    mnuExecute =
+        AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6, &TfrmMain::NotYetBuilt);
+    mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
+
+    QMenu* sort = menuBar()->addMenu(QStringLiteral("ソート(&S)"));
+    sort->setObjectName(QStringLiteral("mnuSort"));
+    auto* keys = new QActionGroup(this);
+    auto* directions = new QActionGroup(this);
+    mnuSortByName = AddSortItem(sort, "mnuSortByName", QStringLiteral("ファイル名(&F)"), keys);
+    mnuSortBySize = AddSortItem(sort, "mnuSortBySize", QStringLiteral("サイズ(&S)"), keys);
+    mnuSortByTimestamp =
+        AddSortItem(sort, "mnuSortByTimestamp", QStringLiteral("更新日時(&U)"), keys);
+    mnuSortByAttribute = AddSortItem(sort, "mnuSortByAttribute", QStringLiteral("属性(&A)"), keys);
+    sort->addSeparator();
+    mnuSortOfAscending =
+        AddSortItem(sort, "mnuSortOfAscending", QStringLiteral("昇順(&U)"), directions);
+    mnuSortOfDescending =
+        AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
+    mnuSortByName->setChecked(true);
+    mnuSortOfAscending->setChecked(true);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("Help1"));
+    AddItem(help, "mnuAbout", QStringLiteral("バージョン情報(&A)..."), kNoImage,
+            &TfrmMain::NotYetBuilt);
+}
+
+void TfrmMain::BuildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setContentsMargins(2, 1, 1, 1);
+    auto* noHints = new NoHints(bar);
+    const auto button = [&](const char* name, QAction* action) {
+        bar->addAction(action);
+        QWidget* widget = bar->widgetForAction(action);
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setFixedSize(25, 24);
+        widget->installEventFilter(noHints);
+    };
+    button("ToolButton1", mnuClose);
+    bar->addSeparator();
+    button("ToolButton3", mnuOpenFolder);
+    button("ToolButton4", mnuRefresh);
+    bar->addSeparator();
+    button("ToolButton6", mnuGoUp);
+    button("ToolButton7", mnuGoDown);
+    bar->addSeparator();
+    button("ToolButton9", mnuDelete);
+    bar->addSeparator();
+    button("ToolButton11", mnuExecute);
+}
+
+QWidget* TfrmMain::BuildFilterRow() {
+    Panel1 = new ResizePanel(zzBaseLeft, [this] { Panel1Resize(); });
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(25);
+    auto* label = new QLabel(QStringLiteral("フィルタ："), Panel1);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->move(2, 6);
+    edtFilter = new QLineEdit(QStringLiteral("*.*"), Panel1);
+    edtFilter->setObjectName(QStringLiteral("edtFilter"));
+    edtFilter->setGeometry(52, 4, 100, 20);
+    edtFilter->installEventFilter(this);
+    label->setBuddy(edtFilter);
+    Panel3 = Panel("Panel3", Panel1);
+    Panel3->setFixedSize(27, 25);
+    btnApplyFilter = new QToolButton(Panel3);
+    btnApplyFilter->setObjectName(QStringLiteral("btnApplyFilter"));
+    btnApplyFilter->setAutoRaise(true);
+    btnApplyFilter->setIcon(ApplyFilterImage());
+    btnApplyFilter->setGeometry(4, 5, 19, 18);
+    btnApplyFilter->setFocusPolicy(Qt::NoFocus);
+    btnApplyFilter->setEnabled(false);
+    connect(edtFilter, &QLineEdit::textChanged, this, [this] { edtFilterChange(); });
+    connect(btnApplyFilter, &QToolButton::clicked, this, [this] { btnApplyFilterClick(); });
+    return Panel1;
+}
+
+QWidget* TfrmMain::BuildLeftSide() {
+    zzBaseLeft = Panel("zzBaseLeft", this, 3);
+    auto* layout = new QVBoxLayout(zzBaseLeft);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+
+    QFrame* panel4 = Panel("Panel4", zzBaseLeft);
+    panel4->setFrameShape(QFrame::Box);
+    panel4->setFrameShadow(QFrame::Plain);
+    panel4->setLineWidth(1);
+    auto* inner = new QVBoxLayout(panel4);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, panel4);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    auto* sections = new QStandardItemModel(0, 4, HeaderControl1);
+    sections->setHorizontalHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("サイズ"),
+                                         QStringLiteral("更新日付"), QStringLiteral("属性")});
+    HeaderControl1->setModel(sections);
+    HeaderControl1->setSectionsMovable(false);
+    HeaderControl1->setSectionsClickable(true);
+    HeaderControl1->setHighlightSections(false);
+    HeaderControl1->setStretchLastSection(false);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setFixedHeight(17);
+    connect(HeaderControl1, &QHeaderView::sectionResized, this,
+            [this](int section, int, int width) { HeaderControl1SectionResize(section, width); });
+    connect(HeaderControl1, &QHeaderView::sectionClicked, this,
+            [this](int section) { HeaderControl1SectionClick(section); });
+    inner->addWidget(HeaderControl1);
+
+    FileListBoxEx1 = new TFileListBoxEx(fs_, panel4);
+    FileListBoxEx1->setObjectName(QStringLiteral("FileListBoxEx1"));
+    FileListBoxEx1->SetShowDirectory(false);
+    FileListBoxEx1->SetShowHiddenSysFile(true);
+    FileListBoxEx1->SetNameWidth(160);
+    FileListBoxEx1->SetSizeWidth(60);
+    FileListBoxEx1->SetTimeWidth(TimeColumnWidth(FileListBoxEx1->fontMetrics()));
+    FileListBoxEx1->SetAttrWidth(70);
+    FileListBoxEx1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] { FileListBoxEx1Change(); });
+    inner->addWidget(FileListBoxEx1, 1);
+
+    layout->addWidget(panel4, 1);
+    layout->addWidget(BuildFilterRow());
+    return zzBaseLeft;
+}
+
+QWidget* TfrmMain::BuildRightSide() {
+    QFrame* separator = Panel("zzBaseSeparator", this, 3);
+    separator->setFixedWidth(231);
+    auto* outer = new QVBoxLayout(separator);
+    outer->setContentsMargins(3, 3, 3, 3);
+    zzBaseRight = Panel("zzBaseRight", separator);
+    auto* inner = new QVBoxLayout(zzBaseRight);
+    inner->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(zzBaseRight);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setWidget(new QWidget(ScrollBox1));
+    inner->addWidget(ScrollBox1);
+    outer->addWidget(zzBaseRight);
+    return separator;
+}
+
+void TfrmMain::BuildLayout() {
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildLeftSide(), 1);
+    layout->addWidget(BuildRightSide());
+    setCentralWidget(central);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("Bar1"));
+    bar->setFixedHeight(21);
+    bar->setSizeGripEnabled(true);
+    Bar1Panel0 = new QLabel(bar);
+    Bar1Panel0->setFixedWidth(100);
+    Bar1Panel0->setFrameShape(QFrame::Panel);
+    Bar1Panel0->setFrameShadow(QFrame::Sunken);
+    Bar1Panel1 = new QLabel(bar);
+    Bar1Panel1->setMinimumWidth(50);
+    Bar1Panel1->setFrameShape(QFrame::Panel);
+    Bar1Panel1->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(Bar1Panel0);
+    bar->addWidget(Bar1Panel1, 1);
+}
+
+} // namespace yotsubane

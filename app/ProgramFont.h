@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QFont>
+
+namespace yotsubane {
+
+// "ＭＳ Ｐゴシック" 12 pixels where it exists, then its free stand-ins.
+QFont ProgramFont();
+
+} // namespace yotsubane

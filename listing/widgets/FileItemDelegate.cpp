@@ -1,0 +1,112 @@
+#include "FileItemDelegate.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+#include "FileListBoxEx.h"
+#include "FileListModel.h"
+#include "listing/FFileUtil.h"
+
+namespace yotsubane {
+namespace {
+
+QString FromName(std::string_view name) {
+    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// The part of the item from `left` to `right` (exclusive), full height.
+QRect Span(int left, int right, const QRect& item) {
+    return QRect(left, item.top(), std::max(0, right - left), item.height());
+}
+
+// The name as its column shows it: without the extension when that has a
+// column of its own. The extension is a byte suffix of the name.
+std::string_view NameText(const TFileInfo& entry, bool separateExt) {
+    std::string_view name = entry.Name;
+    if (separateExt) name.remove_suffix(std::min(entry.Ext.size(), name.size()));
+    return name;
+}
+
+QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
+    if (!(option.state & QStyle::State_Enabled)) return QPalette::Disabled;
+    return (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+}
+
+} // namespace
+
+std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
+                                       const QRect& item) {
+    std::vector<TColumnText> texts;
+    int x = item.left();
+    const int right = item.left() + item.width();
+    texts.push_back({FromName(NameText(entry, columns.separateExt)), Span(x + 18, right, item),
+                     entry.IsDirectory ? columns.nameWidth + columns.extWidth
+                                       : columns.nameWidth - 33,
+                     Qt::AlignLeft});
+    x += columns.nameWidth;
+    if (columns.separateExt) {
+        texts.push_back({FromName(entry.Ext), Span(x + 2, x + columns.extWidth, item),
+                         columns.extWidth - 17, Qt::AlignLeft});
+        x += columns.extWidth;
+    }
+    if (!columns.report) return texts;
+    const QString size = entry.IsDirectory ? QStringLiteral("<DIR>") : QString::number(entry.Size);
+    texts.push_back({size, Span(x + 2, x + columns.sizeWidth, item), columns.sizeWidth - 2,
+                     Qt::AlignRight});
+    x += columns.sizeWidth;
+    texts.push_back({QString::fromStdString(FileTimeToStr(entry.Time)),
+                     Span(x + 6, x + columns.timeWidth, item), columns.timeWidth - 21,
+                     Qt::AlignLeft});
+    x += columns.timeWidth;
+    texts.push_back({QString::fromStdString(FileAttrToStr(entry.Attr)),
+                     Span(x + 2, x + columns.attrWidth, item), columns.attrWidth - 17,
+                     Qt::AlignLeft});
+    return texts;
+}
+
+TFileItemDelegate::TFileItemDelegate(const TFileListModel& model, QObject* parent)
+    : QAbstractItemDelegate(parent), model_(model) {}
+
+QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return QSize(itemWidth_, kItemHeight);
+}
+
+const QIcon& TFileItemDelegate::IconFor(const TFileInfo& entry) const {
+    return entry.IsDirectory ? icons_.FolderIcon() : icons_.FileIcon(FromName(entry.Name));
+}
+
+void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= model_.RowCount()) return;
+    const TFileInfo& entry = model_.Entry(index.row());
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = GroupOf(option);
+    const QColor fill = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+
+    painter->save();
+    painter->fillRect(option.rect, fill);
+    IconFor(entry).paint(painter, QRect(option.rect.topLeft(), QSize(kIconSize, kIconSize)));
+    painter->setFont(option.font);
+    painter->setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    for (const TColumnText& column : LayOutColumns(entry, columns_, option.rect)) {
+        painter->drawText(column.rect, static_cast<int>(column.alignment | Qt::AlignVCenter) |
+                                           Qt::TextSingleLine,
+                          TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text,
+                                                         column.limit));
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = fill;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
+    painter->restore();
+}
+
+} // namespace yotsubane

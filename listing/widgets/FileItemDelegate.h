@@ -1,0 +1,69 @@
+#pragma once
+// Paints one item of the file list: its icon, then the columns name,
+// extension, size, time and attributes, each text shortened to its limit.
+
+#include <QAbstractItemDelegate>
+#include <QRect>
+#include <QString>
+#include <vector>
+
+#include "FileIconCache.h"
+#include "listing/FileInfoList.h"
+
+namespace yotsubane {
+
+class TFileListModel;
+
+// What the control's settings say about the columns of an item.
+struct TFileColumns {
+    int nameWidth = 100;
+    int extWidth = 50;
+    int sizeWidth = 80;
+    int timeWidth = 150;
+    int attrWidth = 30;
+    bool separateExt = false;
+    bool report = true;  // size, time and attributes are shown
+};
+
+// One text of an item as it is drawn: clipped to `rect`, shortened to `limit`
+// pixels, centred vertically.
+struct TColumnText {
+    QString text;
+    QRect rect;
+    int limit = 0;
+    Qt::Alignment alignment;
+};
+
+// The texts of `entry` within the item rectangle `item`, left to right.
+std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
+                                       const QRect& item);
+
+class TFileItemDelegate : public QAbstractItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kItemHeight = 18;
+    static constexpr int kIconSize = 16;
+
+    TFileItemDelegate(const TFileListModel& model, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // Every item has the same size: the height of a row and the width that
+    // the view should scroll over (0 when it should not scroll).
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    const TFileColumns& Columns() const { return columns_; }
+    void SetColumns(const TFileColumns& columns) { columns_ = columns; }
+    int ItemWidth() const { return itemWidth_; }
+    void SetItemWidth(int width) { itemWidth_ = width; }
+
+private:
+    const QIcon& IconFor(const TFileInfo& entry) const;
+
+    const TFileListModel& model_;
+    TFileColumns columns_;
+    int itemWidth_ = 0;
+    mutable TFileIconCache icons_;
+};
+
+} // namespace yotsubane

@@ -1,0 +1,318 @@
+#include "FileListBoxEx.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <filesystem>
+
+#include "FileItemDelegate.h"
+#include "FileListModel.h"
+#include "listing/FFileUtil.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+namespace {
+
+// Keeps the list's repainting suspended for one scope, also when it is left
+// by an exception.
+class UpdateGuard {
+public:
+    explicit UpdateGuard(TFileListBoxEx& list) : list_(list) { list_.BeginUpdate(); }
+    ~UpdateGuard() { list_.EndUpdate(); }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    TFileListBoxEx& list_;
+};
+
+std::string CurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::string() : path.string();
+}
+
+QString FromBytes(const std::string& text) {
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+// Cutting `text` before position `i` would separate the halves of a
+// character outside the basic plane.
+bool SplitsPair(const QString& text, qsizetype i) {
+    return i < text.size() && text.at(i - 1).isHighSurrogate() && text.at(i).isLowSurrogate();
+}
+
+} // namespace
+
+TFileListBoxEx::TFileListBoxEx(IFileSystem& fs, QWidget* parent)
+    : QListView(parent),
+      fs_(fs),
+      list_(fs),
+      model_(std::make_unique<TFileListModel>()),
+      directory_(CurrentDirectory()) {
+    delegate_ = new TFileItemDelegate(*model_, this);
+    setFrameShape(QFrame::NoFrame);
+    setUniformItemSizes(true);
+    setItemDelegate(delegate_);
+    setModel(model_.get());
+    resize(150, 300);
+    ApplyViewStyle();
+    list_.SetDirectory(directory_);
+}
+
+// The model goes before the base class, so the view lets go of it first.
+TFileListBoxEx::~TFileListBoxEx() { setModel(nullptr); }
+
+const std::string& TFileListBoxEx::Mask() const { return list_.Mask(); }
+TSortOrder TFileListBoxEx::SortOrder() const { return list_.SortOrder(); }
+
+template <typename Change> void TFileListBoxEx::ChangeList(const Change& change) {
+    model_->Clear();
+    change();
+    RebuildItems();
+}
+
+void TFileListBoxEx::SetDirectory(const std::string& path) {
+    directory_ = path;
+    ChangeList([this] { list_.SetDirectory(directory_); });
+}
+
+void TFileListBoxEx::SetMask(const std::string& text) {
+    ChangeList([this, &text] { list_.SetMask(text); });
+}
+
+void TFileListBoxEx::SetSortOrder(TSortOrder order) {
+    ChangeList([this, order] { list_.SetSortOrder(order); });
+}
+
+void TFileListBoxEx::Rescan() { SetDirectory(directory_); }
+
+void TFileListBoxEx::SetSortDirection(TSortDirection direction) {
+    sortDirection_ = direction;
+    RebuildItems();
+}
+
+void TFileListBoxEx::SetShowDirectory(bool show) {
+    showDirectory_ = show;
+    RebuildItems();
+}
+
+void TFileListBoxEx::SetShowHiddenSysFile(bool show) {
+    showHiddenSysFile_ = show;
+    RebuildItems();
+}
+
+void TFileListBoxEx::SetSeparateExt(bool separate) {
+    separateExt_ = separate;
+    SetViewStyle(viewStyle_);
+}
+
+void TFileListBoxEx::SetHorzScroll(bool scroll) {
+    horzScroll_ = scroll;
+    ApplyHorzScroll();
+}
+
+void TFileListBoxEx::SetViewStyle(TFileListViewStyle style) {
+    viewStyle_ = style;
+    ApplyViewStyle();
+    RebuildItems();
+}
+
+// In the report the view scrolls sideways over the item width that the
+// delegate reports; 0 keeps every item as wide as the view.
+void TFileListBoxEx::ApplyHorzScroll() {
+    if (viewStyle_ != TFileListViewStyle::vsReport) return;
+    const int width = horzScroll_ ? TotalWidth() : 0;
+    if (delegate_->ItemWidth() == width) return;
+    delegate_->SetItemWidth(width);
+    scheduleDelayedItemsLayout();
+}
+
+// The list style fills columns top to bottom and scrolls sideways through
+// them; the number of columns is fixed by the width at the time of setting.
+void TFileListBoxEx::ApplyViewStyle() {
+    if (viewStyle_ == TFileListViewStyle::vsList) {
+        horzScroll_ = false;
+        const int columnWidth = ListColumnWidth();
+        setResizeMode(QListView::Adjust);
+        setWrapping(true);
+        setGridSize(QSize(columnWidth, TFileItemDelegate::kItemHeight));
+        delegate_->SetItemWidth(columnWidth);
+    } else {
+        setResizeMode(QListView::Fixed);
+        setWrapping(false);
+        setGridSize(QSize());
+        delegate_->SetItemWidth(horzScroll_ ? TotalWidth() : 0);
+    }
+    PushColumns();
+    scheduleDelayedItemsLayout();
+}
+
+int TFileListBoxEx::ListColumnWidth() const {
+    const int unit = nameWidth_ + 28 + (separateExt_ ? extWidth_ : 0);
+    const int columns = unit > 0 ? std::max(1, width() / unit) : 1;
+    return std::max(1, width() / columns);
+}
+
+void TFileListBoxEx::PushColumns() {
+    delegate_->SetColumns({nameWidth_, extWidth_, sizeWidth_, timeWidth_, attrWidth_, separateExt_,
+                           viewStyle_ == TFileListViewStyle::vsReport});
+    viewport()->update();
+}
+
+void TFileListBoxEx::SetNameWidth(int width) {
+    nameWidth_ = width;
+    PushColumns();
+}
+
+void TFileListBoxEx::SetExtWidth(int width) {
+    extWidth_ = width;
+    PushColumns();
+}
+
+void TFileListBoxEx::SetSizeWidth(int width) {
+    sizeWidth_ = width;
+    PushColumns();
+}
+
+void TFileListBoxEx::SetTimeWidth(int width) {
+    timeWidth_ = width;
+    PushColumns();
+}
+
+void TFileListBoxEx::SetAttrWidth(int width) {
+    attrWidth_ = width;
+    PushColumns();
+}
+
+int TFileListBoxEx::TotalWidth() const {
+    return 18 + nameWidth_ + (separateExt_ ? extWidth_ : 0) + sizeWidth_ + timeWidth_ + attrWidth_;
+}
+
+void TFileListBoxEx::SetFileEdit(QLineEdit* edit) { fileEdit_ = edit; }
+QLineEdit* TFileListBoxEx::FileEdit() const { return fileEdit_; }
+
+std::string TFileListBoxEx::FileName() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? FilePath(current.row()) : std::string();
+}
+
+void TFileListBoxEx::SetFileName(const std::string& name) {
+    const char separators[] = {'/', fs_.Separator(), '\0'};
+    const std::size_t cut = name.find_last_of(separators);
+    const std::string_view base =
+        cut == std::string::npos ? std::string_view(name) : std::string_view(name).substr(cut + 1);
+    const auto& rows = model_->Rows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [base](const TFileInfo* e) {
+        return CompareText(e->Name, base) == 0;
+    });
+    if (found == rows.end()) return;
+    const QModelIndex index = model_->index(static_cast<int>(found - rows.begin()));
+    // With several selected items the current one only carries the focus mark.
+    selectionModel()->setCurrentIndex(index, selectionMode() == QAbstractItemView::SingleSelection
+                                                 ? QItemSelectionModel::ClearAndSelect
+                                                 : QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+std::string TFileListBoxEx::FilePath(int index) const {
+    return CombinePath(directory_, Item(index).Name, fs_.Separator());
+}
+
+bool TFileListBoxEx::ItemIsDirectory(int index) const { return Item(index).IsDirectory; }
+
+TFileListBoxEx::FileDetails TFileListBoxEx::GetFileInfo(int index) const {
+    const TFileInfo& entry = Item(index);
+    return {FilePath(index), entry.Size, entry.Time, entry.Attr};
+}
+
+int TFileListBoxEx::Count() const { return model_->RowCount(); }
+
+const TFileInfo& TFileListBoxEx::Item(int index) const { return model_->Entry(index); }
+
+std::vector<std::string> TFileListBoxEx::ItemNames() const {
+    std::vector<std::string> names;
+    names.reserve(model_->Rows().size());
+    for (const TFileInfo* entry : model_->Rows()) names.push_back(entry->Name);
+    return names;
+}
+
+std::vector<int> TFileListBoxEx::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TFileListBoxEx::RebuildItems() {
+    model_->Clear();
+    ScrollToStart();
+    AddItems();
+}
+
+void TFileListBoxEx::AddItems() {
+    {
+        const UpdateGuard guard(*this);
+        model_->Append(VisibleEntries());
+    }
+    Q_EMIT Changed();
+}
+
+// Sub-folders before files in either direction; descending reads each group
+// of the ascending order backwards.
+std::vector<const TFileInfo*> TFileListBoxEx::VisibleEntries() const {
+    const auto& entries = list_.Entries();
+    std::vector<const TFileInfo*> rows;
+    rows.reserve(entries.size());
+    const auto take = [&](bool folders) {
+        const auto add = [&](const TFileInfo& e) {
+            if (e.IsDirectory != folders) return;
+            if (showHiddenSysFile_ || (e.Attr & (faHidden | faSysFile)) == 0) rows.push_back(&e);
+        };
+        if (sortDirection_ == TSortDirection::sdUpword)
+            std::for_each(entries.begin(), entries.end(), add);
+        else
+            std::for_each(entries.rbegin(), entries.rend(), add);
+    };
+    if (showDirectory_) take(true);
+    take(false);
+    return rows;
+}
+
+// Emptying the list returns to its first row; in the list style the columns
+// scroll sideways, so that is the start too.
+void TFileListBoxEx::ScrollToStart() {
+    verticalScrollBar()->setValue(0);
+    if (viewStyle_ == TFileListViewStyle::vsList) horizontalScrollBar()->setValue(0);
+}
+
+void TFileListBoxEx::BeginUpdate() {
+    if (updateDepth_++ == 0) viewport()->setUpdatesEnabled(false);
+}
+
+void TFileListBoxEx::EndUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0) viewport()->setUpdatesEnabled(true);
+}
+
+QString TFileListBoxEx::AbbreviateText(const QFontMetrics& metrics, const QString& text,
+                                       int limit) {
+    if (metrics.horizontalAdvance(text) <= limit) return text;
+    QString shortened;
+    for (qsizetype i = 1; i <= text.size() && metrics.horizontalAdvance(shortened) <= limit; ++i)
+        if (!SplitsPair(text, i)) shortened = text.left(i) + QStringLiteral("..");
+    return shortened;
+}
+
+void TFileListBoxEx::mouseReleaseEvent(QMouseEvent* event) {
+    if (fileEdit_ && event->button() == Qt::LeftButton) fileEdit_->setText(FromBytes(FileName()));
+    QListView::mouseReleaseEvent(event);
+}
+
+void TFileListBoxEx::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    if (viewStyle_ == TFileListViewStyle::vsReport) ApplyHorzScroll();
+}
+
+} // namespace yotsubane

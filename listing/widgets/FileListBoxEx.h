@@ -1,0 +1,146 @@
+#pragma once
+// The file list of the main window: the entries of one folder as items, in
+// display order (sub-folders first), drawn in columns with an icon. The order
+// of the items is the order in which a batch renames the files.
+
+#include <QListView>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "listing/FileInfoList.h"
+
+class QLineEdit;
+
+namespace yotsubane {
+
+class IFileSystem;
+class TFileItemDelegate;
+class TFileListModel;
+
+class TFileListBoxEx : public QListView {
+    Q_OBJECT
+public:
+    // Reads the process's current directory into the file list; the items
+    // stay empty until the first rebuild.
+    explicit TFileListBoxEx(IFileSystem& fs, QWidget* parent = nullptr);
+    ~TFileListBoxEx() override;
+
+    // Setting reads the folder (also the one shown) and rebuilds the items.
+    const std::string& Directory() const { return directory_; }
+    void SetDirectory(const std::string& path);
+    // Setting rebuilds the items always; the folder is read only for a new text.
+    const std::string& Mask() const;
+    void SetMask(const std::string& text);
+    TSortOrder SortOrder() const;
+    void SetSortOrder(TSortOrder order);
+
+    TSortDirection SortDirection() const { return sortDirection_; }
+    void SetSortDirection(TSortDirection direction);
+    bool ShowDirectory() const { return showDirectory_; }
+    void SetShowDirectory(bool show);
+    bool ShowHiddenSysFile() const { return showHiddenSysFile_; }
+    void SetShowHiddenSysFile(bool show);
+    bool SeparateExt() const { return separateExt_; }
+    void SetSeparateExt(bool separate);
+    bool HorzScroll() const { return horzScroll_; }
+    void SetHorzScroll(bool scroll);
+    TFileListViewStyle ViewStyle() const { return viewStyle_; }
+    void SetViewStyle(TFileListViewStyle style);
+
+    int NameWidth() const { return nameWidth_; }
+    int ExtWidth() const { return extWidth_; }
+    int SizeWidth() const { return sizeWidth_; }
+    int TimeWidth() const { return timeWidth_; }
+    int AttrWidth() const { return attrWidth_; }
+    void SetNameWidth(int width);
+    void SetExtWidth(int width);
+    void SetSizeWidth(int width);
+    void SetTimeWidth(int width);
+    void SetAttrWidth(int width);
+    int TotalWidth() const;
+
+    // An edit that gets the full path of a clicked entry; not owned.
+    void SetFileEdit(QLineEdit* edit);
+    QLineEdit* FileEdit() const;
+
+    // The current item's path; empty when there is none.
+    std::string FileName() const;
+    // Makes current the first item whose name equals the part of `name` after
+    // its last "/" (a-z as A-Z); nothing when none matches.
+    void SetFileName(const std::string& name);
+    std::string FilePath(int index) const;
+    bool ItemIsDirectory(int index) const;
+    struct FileDetails {
+        std::string path;
+        std::int64_t size = 0;
+        FileTime time;
+        std::uint32_t attr = 0;
+    };
+    FileDetails GetFileInfo(int index) const;
+
+    // The items: the entries shown, in display order.
+    int Count() const;
+    const TFileInfo& Item(int index) const;
+    // The names of the items in display order: the rename order.
+    std::vector<std::string> ItemNames() const;
+    // The rows that are selected, ascending.
+    std::vector<int> SelectedRows() const;
+
+    void RebuildItems();
+    void AddItems();
+    // Reads the folder again.
+    void Rescan();
+
+    // Stops and resumes repainting; calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
+    TFileListModel& Model() const { return *model_; }
+
+    // "<text>.." cut to the first such text wider than `limit` pixels, never
+    // inside a character; the whole text when it fits; empty for a negative limit.
+    static QString AbbreviateText(const QFontMetrics& metrics, const QString& text, int limit);
+
+Q_SIGNALS:
+    // After every rebuild of the items.
+    void Changed();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ApplyViewStyle();
+    void ApplyHorzScroll();
+    // Drops the rows, lets `change` rescan or resort the file list, then
+    // rebuilds; the rows are dropped first because they point into entries
+    // that the change releases, also when it throws.
+    template <typename Change> void ChangeList(const Change& change);
+    std::vector<const TFileInfo*> VisibleEntries() const;
+    int ListColumnWidth() const;
+    void PushColumns();
+    void ScrollToStart();
+
+    IFileSystem& fs_;
+    TFileInfoList list_;
+    std::unique_ptr<TFileListModel> model_;
+    TFileItemDelegate* delegate_ = nullptr;  // a child of this view
+    std::string directory_;
+    TSortDirection sortDirection_ = TSortDirection::sdUpword;
+    bool showDirectory_ = true;
+    bool showHiddenSysFile_ = false;
+    bool separateExt_ = false;
+    bool horzScroll_ = false;
+    TFileListViewStyle viewStyle_ = TFileListViewStyle::vsReport;
+    int nameWidth_ = 100;
+    int extWidth_ = 50;
+    int sizeWidth_ = 80;
+    int timeWidth_ = 150;
+    int attrWidth_ = 30;
+    int updateDepth_ = 0;
+    QPointer<QLineEdit> fileEdit_;
+};
+
+} // namespace yotsubane

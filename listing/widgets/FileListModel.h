@@ -1,0 +1,40 @@
+#pragma once
+// The items of the file list: references to entries of a TFileInfoList, in
+// display order. The entries belong to the list; whoever rescans it must drop
+// the rows first.
+
+#include <QAbstractListModel>
+#include <vector>
+
+#include "listing/FileInfoList.h"
+
+namespace yotsubane {
+
+class TFileListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using Row = const TFileInfo*;
+
+    explicit TFileListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The display role is the entry's name.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Replaces every row in one reset.
+    void SetRows(std::vector<Row> rows);
+    // Appends rows after the last one.
+    void Append(const std::vector<Row>& rows);
+    // Drops every row in one reset.
+    void Clear();
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    const TFileInfo& Entry(int row) const { return *rows_[static_cast<std::size_t>(row)]; }
+    const std::vector<Row>& Rows() const { return rows_; }
+
+private:
+    std::vector<Row> rows_;
+};
+
+} // namespace yotsubane

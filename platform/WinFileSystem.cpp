@@ -1,0 +1,219 @@
+#include "WinFileSystem.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "Utf8.h"
+#include "WinFileTime.h"
+#include "WinHandle.h"
+#include "WinPath.h"
+#include "WinText.h"
+
+namespace yotsubane {
+namespace {
+
+// The bits the program sets; the others that SetFileAttributesW takes are
+// kept as they are.
+constexpr DWORD kSettableBits =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kKeptBits =
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
+constexpr std::size_t kMaxNameUnits = 255;
+constexpr std::string_view kForbiddenChars = "\\/:*?\"<>|";
+
+std::optional<DWORD> AttributesAt(const std::wstring& path) {
+    const DWORD attr = GetFileAttributesW(path.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return attr;
+}
+
+std::optional<DWORD> AttributesAt(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    return wide ? AttributesAt(*wide) : std::nullopt;
+}
+
+std::string_view FinalName(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+// CON, NUL, COM1 ... open the device instead of a file, with any extension
+// and with blanks before it.
+bool IsDeviceName(std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL",
+                                                                 "CONIN$", "CONOUT$"};
+    for (const auto device : kDevices)
+        if (EqualsAsciiNoCase(base, device)) return true;
+    if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+    return EqualsAsciiNoCase(base.substr(0, 3), "COM") || EqualsAsciiNoCase(base.substr(0, 3), "LPT");
+}
+
+bool HasForbiddenChar(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || kForbiddenChars.find(c) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// Opens the entry itself, never what a link points to.
+UniqueHandle OpenEntry(const std::wstring& path, DWORD access) {
+    return AdoptHandle(CreateFileW(path.c_str(), access,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(const std::wstring& path) {
+    const auto handle = OpenEntry(path, 0);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return std::nullopt;
+    return info;
+}
+
+// Two names of one file: hard links, not one name in two spellings of case.
+bool AreTwoLinksOfOneFile(const std::wstring& from, const std::wstring& to) {
+    if (CompareStringOrdinal(from.c_str(), -1, to.c_str(), -1, TRUE) == CSTR_EQUAL) return false;
+    const auto a = IdentityOf(from);
+    const auto b = IdentityOf(to);
+    return a && b && a->dwVolumeSerialNumber == b->dwVolumeSerialNumber &&
+           a->nFileIndexHigh == b->nFileIndexHigh && a->nFileIndexLow == b->nFileIndexLow;
+}
+
+DirEntry EntryOf(const WIN32_FIND_DATAW& data, std::string name) {
+    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return DirEntry{std::move(name), isDirectory, isDirectory ? 0 : static_cast<std::int64_t>(size),
+                    FromFiletime(data.ftLastWriteTime), data.dwFileAttributes};
+}
+
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+} // namespace
+
+bool WinFileSystem::FileExists(const std::string& path) {
+    const auto attr = AttributesAt(path);
+    return attr && (*attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool WinFileSystem::FolderExists(const std::string& path) {
+    const auto attr = AttributesAt(path);
+    return attr && (*attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool WinFileSystem::MakeFolder(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    return wide && CreateDirectoryW(wide->c_str(), nullptr);
+}
+
+bool WinFileSystem::RemoveFolder(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    return wide && RemoveDirectoryW(wide->c_str());
+}
+
+bool WinFileSystem::MoveEntry(const std::string& from, const std::string& to) {
+    if (!IsValidName(FinalName(to))) return false;
+    const auto source = ToWinPath(from);
+    const auto target = ToWinPath(to);
+    return source && target && MoveFileExW(source->c_str(), target->c_str(), 0);
+}
+
+bool WinFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
+    if (!IsValidName(FinalName(to))) return false;
+    const auto source = ToWinPath(from);
+    const auto target = ToWinPath(to);
+    if (!source || !target) return false;
+    // Where the rename between two links of one file changes nothing, the
+    // source name alone has to go.
+    if (AreTwoLinksOfOneFile(*source, *target)) return DeleteFileW(source->c_str());
+    return MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool WinFileSystem::DeleteEntry(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    return wide && DeleteFileW(wide->c_str());
+}
+
+std::optional<std::uint32_t> WinFileSystem::ReadAttributes(const std::string& path) {
+    const auto attr = AttributesAt(path);
+    if (!attr) return std::nullopt;
+    return static_cast<std::uint32_t>(*attr);
+}
+
+bool WinFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
+    const auto wide = ToWinPath(path);
+    if (!wide) return false;
+    const auto current = AttributesAt(*wide);
+    if (!current) return false;
+    const DWORD wanted = (*current & kKeptBits) | (attributes & kSettableBits);
+    if ((*current & (kKeptBits | kSettableBits)) == wanted) return true;
+    return SetFileAttributesW(wide->c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
+}
+
+std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return FromFiletime(data.ftLastWriteTime);
+}
+
+bool WinFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
+    const auto written = ToFiletime(time);
+    const auto wide = ToWinPath(path);
+    if (!written || !wide) return false;
+    const auto handle = OpenEntry(*wide, FILE_WRITE_ATTRIBUTES);
+    return handle && SetFileTime(handle.get(), nullptr, nullptr, &*written);
+}
+
+bool WinFileSystem::ListFolder(const std::string& folder,
+                               const std::function<void(DirEntry&&)>& onEntry) {
+    if (folder.empty()) return false;  // "\*" would be the root of the current drive
+    const auto pattern = ToWinPath(JoinPath(folder, "*"));
+    if (!pattern) return false;
+    WIN32_FIND_DATAW data;
+    const auto find = AdoptFindHandle(FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data,
+                                                       FindExSearchNameMatch, nullptr,
+                                                       FIND_FIRST_EX_LARGE_FETCH));
+    // Only the root of a drive can be a folder with no entry at all.
+    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND && FolderExists(folder);
+    do {
+        if (!IsDotEntry(data.cFileName)) onEntry(EntryOf(data, Narrow(data.cFileName)));
+    } while (FindNextFileW(find.get(), &data));
+    return true;
+}
+
+std::string WinFileSystem::StoredName(std::string_view name) const {
+    const auto last = name.find_last_not_of(". ");
+    return std::string(last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1));
+}
+
+bool WinFileSystem::IsValidName(std::string_view name) const {
+    if (name.empty() || name == "." || name == ".." || HasForbiddenChar(name) || IsDeviceName(name))
+        return false;
+    const auto wide = Widen(name);
+    return wide && wide->size() <= kMaxNameUnits;
+}
+
+std::string WinFileSystem::JoinPath(std::string_view folder, std::string_view name) const {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '\\').append(name);
+    return path;
+}
+
+std::unique_ptr<IFileSystem> MakeNativeFileSystem() { return std::make_unique<WinFileSystem>(); }
+
+} // namespace yotsubane

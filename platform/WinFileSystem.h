@@ -1,0 +1,31 @@
+#pragma once
+// The file system through the wide Win32 API; paths are UTF-8 at this edge.
+// Names follow Windows' rules: final dots and blanks are not stored, case is
+// kept but does not tell names apart, and device names are no file names.
+
+#include "FileSystem.h"
+
+namespace yotsubane {
+
+class WinFileSystem : public IFileSystem {
+public:
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    bool MakeFolder(const std::string& path) override;
+    bool RemoveFolder(const std::string& path) override;
+    bool MoveEntry(const std::string& from, const std::string& to) override;
+    bool ReplaceEntry(const std::string& from, const std::string& to) override;
+    bool DeleteEntry(const std::string& path) override;
+    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
+    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
+    std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
+    bool WriteModifiedTime(const std::string& path, FileTime time) override;
+    bool ListFolder(const std::string& folder,
+                    const std::function<void(DirEntry&&)>& onEntry) override;
+    std::string StoredName(std::string_view name) const override;
+    bool IsValidName(std::string_view name) const override;
+    std::string JoinPath(std::string_view folder, std::string_view name) const override;
+    char Separator() const override { return '\\'; }
+};
+
+} // namespace yotsubane

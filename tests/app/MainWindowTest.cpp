@@ -1,0 +1,318 @@
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <unistd.h>
+
+#include "app/Main.h"
+#include "components/BrowseFolderDlg.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+using test::TempDir;
+using test::WriteFile;
+
+class RecordingMessenger : public IMessenger {
+public:
+    explicit RecordingMessenger(QStringList& errors) : errors_(errors) {}
+    void Error(const QString& text) override { errors_ << text; }
+
+private:
+    QStringList& errors_;
+};
+
+using Names = std::vector<std::string>;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
+    QStringList errors_;
+
+    std::unique_ptr<TfrmMain> Start(std::vector<std::string> args = {}) {
+        errors_.clear();
+        return std::make_unique<TfrmMain>(*fs_, std::move(args),
+                                          std::make_unique<RecordingMessenger>(errors_));
+    }
+    static QAction* Item(TfrmMain& w, const char* name) {
+        return w.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    static QLineEdit* Filter(TfrmMain& w) {
+        return w.findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+    }
+    static QString Title(const std::string& folder) {
+        return QStringLiteral("ヨツバネ - ") + QString::fromStdString(folder);
+    }
+    static void Drop(TfrmMain& w, const QStringList& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &drop);
+    }
+    // Types `text` into the filter edit as a person would, replacing its text.
+    static void TypeFilter(TfrmMain& w, const QString& text) {
+        QLineEdit* edit = Filter(w);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Sizes 30, 10, 20 and names in another order: each key gives its own order.
+    static void Fill(const TempDir& dir) {
+        WriteFile(dir / "b.txt", std::string(30, 'b'));
+        WriteFile(dir / "a.txt", std::string(10, 'a'));
+        WriteFile(dir / "c.jpg", std::string(20, 'c'));
+        WriteFile(dir / "README", "");
+        test::MakeDir(dir / "sub.d");
+    }
+
+private Q_SLOTS:
+    void startsWithAFolderArgument() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path(), "ignored"});
+        QCOMPARE(w->windowTitle(), Title(dir.Path()));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+        QCOMPARE(w->StatusText(1), QString());
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
+        QVERIFY(w->FolderOpened());
+        QCOMPARE(w->size(), QSize(733, 590));
+        QCOMPARE(w->minimumSize(), QSize(300, 460));
+        QCOMPARE(Item(*w, "mnuGoUp")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Up));
+        QCOMPARE(Item(*w, "mnuClose")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    }
+
+    void aRelativePathStandsInTheTitleAsTyped() {
+        TempDir parent;
+        test::MakeDir(parent / "写真");
+        WriteFile(parent / "写真/x.jpg", "");
+        const std::string cwd = get_current_dir_name();
+        QCOMPARE(chdir(parent.Path().c_str()), 0);
+        auto w = Start({"写真"});
+        QCOMPARE(chdir(cwd.c_str()), 0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("ヨツバネ - 写真"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("1個のファイル"));
+    }
+
+    void aFileOrMissingArgumentIsIgnored() {
+        TempDir dir;
+        WriteFile(dir / "f.txt", "");
+        for (const std::string& arg : {dir / "f.txt", dir / "missing"}) {
+            auto w = Start({arg});
+            QCOMPARE(w->windowTitle(), QStringLiteral("ヨツバネ"));
+            QCOMPARE(w->StatusText(0), QString());
+            QCOMPARE(w->FileList().Count(), 0);
+            QVERIFY(!w->FolderOpened());
+            w->mnuRefreshClick();
+            QVERIFY(!w->edtFilterKeyDown(Qt::Key_Return));
+            QCOMPARE(w->windowTitle(), QStringLiteral("ヨツバネ"));
+            QVERIFY(errors_.isEmpty());
+        }
+    }
+
+    void headerClicksSortAndReverse() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        const auto click = [&](int section) { w->HeaderControl1SectionClick(section); };
+        click(1);
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "c.jpg", "b.txt"}));
+        click(1);
+        QCOMPARE(w->FileList().ItemNames(), (Names{"b.txt", "c.jpg", "a.txt"}));
+        QVERIFY(Item(*w, "mnuSortOfDescending")->isChecked());
+        click(1);
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "c.jpg", "b.txt"}));
+        click(1);
+        click(0);  // a new key while descending: ascending again
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
+        QVERIFY(Item(*w, "mnuSortByName")->isChecked());
+        QVERIFY(Item(*w, "mnuSortOfAscending")->isChecked());
+        // A real click on the header's second section does the same.
+        auto* header = w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, 8));
+        QVERIFY(Item(*w, "mnuSortBySize")->isChecked());
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "c.jpg", "b.txt"}));
+    }
+
+    void sortMenuAndSectionWidths() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        Item(*w, "mnuSortOfDescending")->trigger();
+        QCOMPARE(w->FileList().ItemNames(), (Names{"c.jpg", "b.txt", "a.txt"}));
+        Item(*w, "mnuSortByTimestamp")->trigger();
+        QVERIFY(!Item(*w, "mnuSortByName")->isChecked());
+        QVERIFY(Item(*w, "mnuSortOfDescending")->isChecked());
+        auto* header = w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"));
+        QCOMPARE(header->sectionSize(0), 160);
+        QCOMPARE(header->sectionSize(3), 70);
+        header->resizeSection(3, 90);
+        QCOMPARE(w->FileList().AttrWidth(), 90);
+        QCOMPARE(w->FileList().ExtWidth(), 50);
+    }
+
+    void aSortChosenBeforeAnyFolderWaitsForTheFirstOne() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start();
+        Item(*w, "mnuSortBySize")->trigger();
+        QVERIFY(Item(*w, "mnuSortBySize")->isChecked());
+        QCOMPARE(w->FileList().Count(), 0);
+        Drop(*w, {QString::fromStdString(dir.Path())});
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "c.jpg", "b.txt"}));
+        QCOMPARE(w->windowTitle(), Title(dir.Path()));
+    }
+
+    void dropsOpenOnlyAFirstFolder() {
+        TempDir one, two;
+        Fill(one);
+        WriteFile(two / "z.txt", "");
+        auto w = Start();
+        Drop(*w, {QString::fromStdString(one / "a.txt"), QString::fromStdString(two.Path())});
+        QVERIFY(!w->FolderOpened());
+        Drop(*w, {QString::fromStdString(two.Path()), QString::fromStdString(one.Path())});
+        QCOMPARE(w->windowTitle(), Title(two.Path()));
+        QCOMPARE(w->FileList().ItemNames(), Names{"z.txt"});
+    }
+
+    void openFolderThroughTheDialog() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start();
+        QString offered;
+        std::optional<QString> answer;
+        w->BrowseDialog().SetChooser([&](const TBrowseFolderDlg& d) {
+            offered = d.Directory;
+            return answer;
+        });
+        w->mnuOpenFolderClick();
+        QCOMPARE(offered, QString::fromStdString(w->FileList().Directory()));
+        QVERIFY(!w->FolderOpened());
+        answer = QString::fromStdString(dir.Path());
+        TypeFilter(*w, QStringLiteral("*.jpg"));  // typed before any folder: used by the first
+        Item(*w, "mnuOpenFolder")->trigger();
+        QCOMPARE(w->FileList().ItemNames(), Names{"c.jpg"});
+        QCOMPARE(w->BrowseDialog().TextLine1, QStringLiteral("リネームするフォルダの選択"));
+    }
+
+    void filterRules() {
+        TempDir dir;
+        Fill(dir);
+        WriteFile(dir / " lead.txt", "");
+        auto w = Start({dir.Path()});
+        auto* apply = w->findChild<QToolButton*>(QStringLiteral("btnApplyFilter"));
+        QVERIFY(!apply->isEnabled());
+
+        TypeFilter(*w, QStringLiteral("*.jpg;READ*"));
+        QVERIFY(apply->isEnabled());
+        QTest::keyClick(Filter(*w), Qt::Key_Return);
+        QCOMPARE(w->FileList().ItemNames(), (Names{"c.jpg", "README"}));
+        QVERIFY(!apply->isEnabled());
+        QVERIFY(!Filter(*w)->isModified());
+
+        TypeFilter(*w, QStringLiteral("   "));
+        QTest::keyClick(Filter(*w), Qt::Key_Return);
+        QCOMPARE(Filter(*w)->text(), QStringLiteral("*.*"));
+        QCOMPARE(w->FileList().Count(), 4);
+
+        TypeFilter(*w, QStringLiteral(" *"));  // the blank is part of the mask
+        w->btnApplyFilterClick();
+        QCOMPARE(w->FileList().ItemNames(), Names{" lead.txt"});
+
+        TypeFilter(*w, QStringLiteral("*.[txt"));
+        QTest::keyClick(Filter(*w), Qt::Key_Return);
+        QCOMPARE(errors_, QStringList{QStringLiteral(
+                              "3 番目の文字（'*.[txt'）は正しくないマスク文字です.")});
+        QVERIFY(apply->isEnabled());
+        QVERIFY(Filter(*w)->isModified());
+        QCOMPARE(w->FileList().Count(), 0);
+
+        TypeFilter(*w, QStringLiteral("*.txt"));
+        w->edtFilterExit();
+        QCOMPARE(w->FileList().ItemNames(), (Names{" lead.txt", "a.txt", "b.txt"}));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+    }
+
+    void aFilterTypedLaterWaitsUntilApplied() {
+        TempDir one, two;
+        Fill(one);
+        Fill(two);
+        auto w = Start({one.Path()});
+        TypeFilter(*w, QStringLiteral("*.jpg"));
+        Drop(*w, {QString::fromStdString(two.Path())});
+        QCOMPARE(w->FileList().Count(), 3);  // the previous mask holds
+        QTest::keyClick(Filter(*w), Qt::Key_Return);
+        QCOMPARE(w->FileList().ItemNames(), Names{"c.jpg"});
+    }
+
+    void refreshShowsFilesThatCameAndWent() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        WriteFile(dir / "new.txt", "");
+        unlink((dir / "a.txt").c_str());
+        Item(*w, "mnuRefresh")->trigger();
+        QCOMPARE(w->FileList().ItemNames(), (Names{"b.txt", "c.jpg", "new.txt"}));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+    }
+
+    void commandsAreRefusedWhileBusy() {
+        TempDir dir, other;
+        Fill(dir);
+        WriteFile(other / "o.txt", "");
+        auto w = Start({dir.Path()});
+        w->SetBusy(true);
+        bool asked = false;
+        w->BrowseDialog().SetChooser([&](const TBrowseFolderDlg&) {
+            asked = true;
+            return std::optional(QString::fromStdString(other.Path()));
+        });
+        w->mnuOpenFolderClick();
+        QVERIFY(!asked);
+        Drop(*w, {QString::fromStdString(other.Path())});
+        WriteFile(dir / "new.txt", "");
+        w->mnuRefreshClick();
+        QVERIFY(!w->edtFilterKeyDown(Qt::Key_Return));
+        w->show();
+        w->mnuCloseClick();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->FileList().Count(), 3);
+        QCOMPARE(w->windowTitle(), Title(dir.Path()));
+        w->SetBusy(false);
+        w->mnuCloseClick();
+        QVERIFY(!w->isVisible());
+    }
+
+    void theFilterEditReachesTheApplyButton() {
+        TempDir dir;
+        auto w = Start({dir.Path()});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const int width : {733, 500}) {
+            w->resize(width, 590);
+            QCoreApplication::processEvents();
+            auto* panel3 = w->findChild<QFrame*>(QStringLiteral("Panel3"));
+            QCOMPARE(Filter(*w)->geometry().right() + 1, panel3->x());
+            QCOMPARE(panel3->x() + panel3->width(), panel3->parentWidget()->width());
+        }
+        QCOMPARE(w->findChild<QFrame*>(QStringLiteral("zzBaseSeparator"))->width(), 231);
+    }
+};
+
+} // namespace yotsubane
+
+QTEST_MAIN(yotsubane::MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,110 @@
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include "components/BrowseFolderDlg.h"
+#include "components/FileDrop.h"
+
+namespace yotsubane {
+
+// Sends a drop of `paths` onto `target` as the desktop's file manager would.
+bool DropOn(QWidget& target, const QStringList& paths, QPoint at = {5, 7}) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    return drop.isAccepted();
+}
+
+class ComponentsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dropReportsEveryPathInOrder() {
+        QWidget window;
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        const QStringList paths = {QStringLiteral("/a/写真"), QStringLiteral("/b"),
+                                   QStringLiteral("/c d")};
+        QVERIFY(DropOn(window, paths));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy[0][0].toInt(), 3);
+        QCOMPARE(spy[0][1].toStringList(), paths);
+        QCOMPARE(spy[0][2].toInt(), 5);
+        QCOMPARE(spy[0][3].toInt(), 7);
+        // A long path arrives whole.
+        const QString longPath = QStringLiteral("/") + QString(400, QLatin1Char('x'));
+        QVERIFY(DropOn(window, {longPath}));
+        QCOMPARE(spy[1][1].toStringList(), QStringList{longPath});
+    }
+
+    void acceptSwitchesDropsOffAndOn() {
+        QWidget window;
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        drop.SetAccept(false);
+        QVERIFY(!window.acceptDrops());
+        QVERIFY(!DropOn(window, {QStringLiteral("/a")}));
+        drop.SetAccept(true);
+        QVERIFY(DropOn(window, {QStringLiteral("/a")}));
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void aDestroyedControlLeavesNothingHooked() {
+        QWidget window;
+        TFileDrop drop(&window);
+        auto* control = new QWidget(&window);
+        drop.SetControl(control);
+        QCOMPARE(drop.Target(), control);
+        delete control;
+        QVERIFY(!drop.Accept());
+        QCOMPARE(drop.Target(), nullptr);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        QVERIFY(!DropOn(window, {QStringLiteral("/a")}));
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void aDropWithoutFilesIsNotTaken() {
+        QWidget window;
+        TFileDrop drop(&window);
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QDragEnterEvent enter({1, 1}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void browseDialogInstructionAndResult() {
+        QWidget owner;
+        TBrowseFolderDlg dialog(&owner);
+        QCOMPARE(dialog.Caption, QStringLiteral("フォルダの参照"));
+        dialog.TextLine1 = QStringLiteral("一行目");
+        QCOMPARE(dialog.InstructionText(), QStringLiteral("一行目"));
+        dialog.TextLine2 = QStringLiteral("二行目");
+        QCOMPARE(dialog.InstructionText(), QStringLiteral("一行目\n二行目"));
+
+        dialog.Directory = QStringLiteral("/start");
+        QString seen;
+        dialog.SetChooser([&seen](const TBrowseFolderDlg& d) -> std::optional<QString> {
+            seen = d.Directory;
+            return std::nullopt;
+        });
+        QVERIFY(!dialog.Execute());
+        QCOMPARE(seen, QStringLiteral("/start"));
+        QCOMPARE(dialog.Directory, QStringLiteral("/start"));
+        dialog.SetChooser([](const TBrowseFolderDlg&) { return std::optional(QStringLiteral("/x")); });
+        QVERIFY(dialog.Execute());
+        QCOMPARE(dialog.Directory, QStringLiteral("/x"));
+    }
+};
+
+} // namespace yotsubane
+
+QTEST_MAIN(yotsubane::ComponentsTest)
+#include "ComponentsTest.moc"
