@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QEvent>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,17 +47,13 @@ public:
     }
     TFileListBoxEx& Box() { return box_; }
 
-    // Lays out and paints what a user would see now.
-    void Paint() {
-        QCoreApplication::processEvents();
-    }
+    // Lays out and paints what a user would see now, as the event loop does:
+    // one paint of the viewport for each change.
+    void Paint() { QCoreApplication::processEvents(); }
 
 private:
     std::unique_ptr<IFileSystem> fs_;
     TFileListBoxEx box_;
-public:
-    struct Counter : QObject { int n = 0; bool eventFilter(QObject*, QEvent* e) override { if (e->type() == QEvent::Paint) ++n; return false; } } counter;
-    void Install() { box_.viewport()->installEventFilter(&counter); }
 };
 
 void BM_ScanSort(benchmark::State& state, const BenchFolder* folder) {
@@ -87,12 +82,10 @@ void BM_ScrollPage(benchmark::State& state, const BenchFolder* folder) {
     list.Box().SetDirectory(folder->Path());
     list.Paint();
     QScrollBar& bar = *list.Box().verticalScrollBar();
-    list.Install();
     for (auto _ : state) {
         bar.setValue(bar.value() >= bar.maximum() ? 0 : bar.value() + bar.pageStep());
         list.Paint();
     }
-    std::fprintf(stderr, "paints %d iterations %d\n", list.counter.n, (int)state.iterations());
 }
 
 constexpr int kOpenIterations = 3;

@@ -85,7 +85,8 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const TFileInfo& entry = model_.Entry(index.row());
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = GroupOf(option);
-    const QColor fill = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    const QColor fill =
+        option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
 
     painter->save();
     painter->fillRect(option.rect, fill);

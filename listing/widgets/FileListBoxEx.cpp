@@ -241,7 +241,8 @@ std::vector<std::string> TFileListBoxEx::ItemNames() const {
 
 std::vector<int> TFileListBoxEx::SelectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row());
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -38,7 +38,9 @@ QList<int> LimitsOf(const std::vector<TColumnText>& columns) {
     return limits;
 }
 
-bool EndsInsideAPair(const QString& text) { return !text.isEmpty() && text.back().isHighSurrogate(); }
+bool EndsInsideAPair(const QString& text) {
+    return !text.isEmpty() && text.back().isHighSurrogate();
+}
 
 } // namespace
 
@@ -91,7 +93,8 @@ private Q_SLOTS:
         TFileColumns columns;
         columns.separateExt = separateExt;
         columns.report = report;
-        const auto laid = LayOutColumns(Entry(folder, name, size, attr), columns, QRect(0, 0, 500, 18));
+        const auto laid =
+            LayOutColumns(Entry(folder, name, size, attr), columns, QRect(0, 0, 500, 18));
         QCOMPARE(TextsOf(laid), texts);
         QCOMPARE(LimitsOf(laid), limits);
     }

@@ -52,6 +52,14 @@ private:
     void Folders(const QStringList& names) const {
         for (const auto& n : names) MakeDir(*dir_ / n.toStdString());
     }
+    // `count` empty files f0.txt ... numbered with `digits` digits.
+    void NumberedFiles(int count, int digits) const {
+        for (int i = 0; i < count; ++i)
+            Files({QStringLiteral("f%1.txt").arg(i, digits, 10, QLatin1Char('0'))});
+    }
+    static void AddAction(const char* name, const ListAction& action) {
+        QTest::newRow(name) << action;
+    }
     std::size_t Scans() const { return fs_->CountOf(FsOp::ListFolder); }
 
     std::unique_ptr<TempDir> dir_;
@@ -78,8 +86,8 @@ private Q_SLOTS:
 
     void settingTheFolderReadsItAgain_data() {
         QTest::addColumn<ListAction>("reread");
-        QTest::newRow("SetDirectory") << ListAction([](TFileListBoxEx& b) { b.SetDirectory(b.Directory()); });
-        QTest::newRow("Rescan") << ListAction([](TFileListBoxEx& b) { b.Rescan(); });
+        AddAction("SetDirectory", [](TFileListBoxEx& b) { b.SetDirectory(b.Directory()); });
+        AddAction("Rescan", [](TFileListBoxEx& b) { b.Rescan(); });
     }
     void settingTheFolderReadsItAgain() {
         QFETCH(ListAction, reread);
@@ -97,14 +105,14 @@ private Q_SLOTS:
     // between stays out, and the change is announced once.
     void rebuildsWithoutReading_data() {
         QTest::addColumn<ListAction>("action");
-        QTest::newRow("same mask") << ListAction([](TFileListBoxEx& b) { b.SetMask(b.Mask()); });
-        QTest::newRow("sort order") << ListAction([](TFileListBoxEx& b) { b.SetSortOrder(TSortOrder::soSize); });
-        QTest::newRow("same sort order") << ListAction([](TFileListBoxEx& b) { b.SetSortOrder(b.SortOrder()); });
-        QTest::newRow("direction") << ListAction([](TFileListBoxEx& b) { b.SetSortDirection(b.SortDirection()); });
-        QTest::newRow("hidden") << ListAction([](TFileListBoxEx& b) { b.SetShowHiddenSysFile(true); });
-        QTest::newRow("folders") << ListAction([](TFileListBoxEx& b) { b.SetShowDirectory(false); });
-        QTest::newRow("view style") << ListAction([](TFileListBoxEx& b) { b.SetViewStyle(b.ViewStyle()); });
-        QTest::newRow("separate ext") << ListAction([](TFileListBoxEx& b) { b.SetSeparateExt(true); });
+        AddAction("same mask", [](TFileListBoxEx& b) { b.SetMask(b.Mask()); });
+        AddAction("sort order", [](TFileListBoxEx& b) { b.SetSortOrder(TSortOrder::soSize); });
+        AddAction("same sort order", [](TFileListBoxEx& b) { b.SetSortOrder(b.SortOrder()); });
+        AddAction("direction", [](TFileListBoxEx& b) { b.SetSortDirection(b.SortDirection()); });
+        AddAction("hidden", [](TFileListBoxEx& b) { b.SetShowHiddenSysFile(true); });
+        AddAction("folders", [](TFileListBoxEx& b) { b.SetShowDirectory(false); });
+        AddAction("view style", [](TFileListBoxEx& b) { b.SetViewStyle(b.ViewStyle()); });
+        AddAction("separate ext", [](TFileListBoxEx& b) { b.SetSeparateExt(true); });
     }
     void rebuildsWithoutReading() {
         QFETCH(ListAction, action);
@@ -197,7 +205,7 @@ private Q_SLOTS:
     }
 
     void rebuildDropsSelectionAndScrollsToTop() {
-        for (int i = 0; i < 200; ++i) Files({QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'))});
+        NumberedFiles(200, 3);
         TFileListBoxEx box(*fs_);
         box.setSelectionMode(QAbstractItemView::ExtendedSelection);
         box.SetDirectory(dir_->Path());
@@ -218,8 +226,8 @@ private Q_SLOTS:
     // nothing, announces nothing and passes the error on.
     void rejectedMaskEmptiesTheListAndPassesTheError_data() {
         QTest::addColumn<ListAction>("action");
-        QTest::newRow("SetMask") << ListAction([](TFileListBoxEx& b) { b.SetMask("*.txt;[x"); });
-        QTest::newRow("SetDirectory") << ListAction([](TFileListBoxEx& b) {
+        AddAction("SetMask", [](TFileListBoxEx& b) { b.SetMask("*.txt;[x"); });
+        AddAction("SetDirectory", [](TFileListBoxEx& b) {
             try {
                 b.SetMask("*.txt;[x");
             } catch (const TMaskError&) {
@@ -297,7 +305,7 @@ private Q_SLOTS:
     }
 
     void listStyleFillsColumnsAndStopsSidewaysScrolling() {
-        for (int i = 0; i < 30; ++i) Files({QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'))});
+        NumberedFiles(30, 2);
         TFileListBoxEx box(*fs_);
         box.SetDirectory(dir_->Path());
         box.resize(400, 18 * 10);
