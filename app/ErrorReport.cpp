@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "AskOverwrite.h"
+
 namespace yotsubane {
 
 std::string ErrorReportText(const std::string& message) {
@@ -10,8 +12,23 @@ std::string ErrorReportText(const std::string& message) {
     return last <= '.' ? message : message + ".";
 }
 
+TMessageBoxMessenger::TMessageBoxMessenger(QWidget* parent) : parent_(parent) {}
+TMessageBoxMessenger::~TMessageBoxMessenger() = default;
+
 void TMessageBoxMessenger::Error(const QString& text) {
     QMessageBox::critical(parent_, kProgramTitle, text, QMessageBox::Ok);
+}
+
+bool TMessageBoxMessenger::AskYesNo(const QString& text) {
+    return QMessageBox::information(parent_, kProgramTitle, text,
+                                    QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+TOverwriteAnswer TMessageBoxMessenger::AskOverwrite(const QString& message) {
+    if (!dialog_) dialog_ = new TfrmAskOverwrite(parent_);
+    dialog_->SetMessage(message);
+    return dialog_->Ask();
 }
 
 } // namespace yotsubane

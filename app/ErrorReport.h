@@ -2,7 +2,10 @@
 // The one place where an error that a command does not handle is shown.
 
 #include <QString>
+#include <memory>
 #include <string>
+
+#include "engine/RenameHost.h"
 
 class QWidget;
 
@@ -21,15 +24,26 @@ public:
     virtual ~IMessenger() = default;
     // A message box with the program's title, an error icon and OK.
     virtual void Error(const QString& text) = 0;
+    // Yes and No with the information icon, Yes the default; true for Yes.
+    virtual bool AskYesNo(const QString& text) = 0;
+    // The overwrite dialog with `message` as its question.
+    virtual TOverwriteAnswer AskOverwrite(const QString& message) = 0;
 };
+
+class TfrmAskOverwrite;
 
 class TMessageBoxMessenger : public IMessenger {
 public:
-    explicit TMessageBoxMessenger(QWidget* parent) : parent_(parent) {}
+    explicit TMessageBoxMessenger(QWidget* parent);
+    ~TMessageBoxMessenger() override;
     void Error(const QString& text) override;
+    bool AskYesNo(const QString& text) override;
+    // The dialog is made when a collision first needs it.
+    TOverwriteAnswer AskOverwrite(const QString& message) override;
 
 private:
     QWidget* parent_;
+    TfrmAskOverwrite* dialog_ = nullptr;  // owned by the parent window
 };
 
 } // namespace yotsubane

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "OptionPanel.h"
 #include "ProgramFont.h"
 #include "ToolbarImages.h"
 #include "components/BrowseFolderDlg.h"
@@ -58,21 +59,21 @@ QString TrimControls(const QString& text) {
 
 } // namespace
 
-TfrmMain::TfrmMain(IFileSystem& fs, std::vector<std::string> args,
-                   std::unique_ptr<IMessenger> messenger, QWidget* parent)
-    : QMainWindow(parent), fs_(fs), messenger_(std::move(messenger)) {
+TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
+    : QMainWindow(parent), fs_(fs), messenger_(std::move(startup.messenger)),
+      settingsPath_(std::move(startup.settingsPath)) {
     if (!messenger_) messenger_ = std::make_unique<TMessageBoxMessenger>(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
     setFont(ProgramFont());
     resize(733, 590);
     setMinimumSize(300, 460);
-    FormCreate(args);
+    FormCreate(startup.args);
 }
 
 TfrmMain::~TfrmMain() = default;
 
-template <typename Command> bool TfrmMain::Guarded(Command&& command) {
+bool TfrmMain::Guarded(const std::function<void()>& command) {
     try {
         command();
         return true;
@@ -89,7 +90,7 @@ void TfrmMain::ReportError(const std::exception& error) {
 // Date and time texts are fixed as "yyyy/mm/dd hh:nn:ss" by the listing and
 // the engine, whatever the locale, so there are no formats to set here.
 void TfrmMain::FormCreate(const std::vector<std::string>& args) {
-    Guarded([&] {
+    const bool built = Guarded([&] {
         ImageList1 = ToolbarImages();
         busy_ = false;
         folderOpened_ = false;
@@ -117,6 +118,19 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
         if (!args.empty() && fs_.FolderExists(args.front())) OpenFolder(args.front());
     });
+    // A settings file that fails to load leaves every option enabled as built.
+    if (!built || !Guarded([&] { LoadSettings(); })) return;
+    OptionPanel1->chkBaseFileNameClick();
+    OptionPanel1->chkExtensionClick();
+    OptionPanel1->chkAttributeClick();
+    OptionPanel1->chkSeqClick();
+    OptionPanel1->chkTimestampClick();
+    OptionPanel1->chkSuffixClick();
+}
+
+void TfrmMain::SetStatus(int panel, const QString& text) {
+    (panel == 0 ? Bar1Panel0 : Bar1Panel1)->setText(text);
+    Q_EMIT StatusChanged(panel, text);
 }
 
 QString TfrmMain::StatusText(int panel) const {
@@ -206,7 +220,7 @@ void TfrmMain::FileListBoxEx1Change() {
         return;
     }
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + FromBytes(FileListBoxEx1->Directory()));
-    Bar1Panel0->setText(QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
+    SetStatus(0, QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
 }
 
 void TfrmMain::HeaderControl1SectionResize(int section, int width) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +28,22 @@ class IFileSystem;
 class TBrowseFolderDlg;
 class TFileDrop;
 class TFileListBoxEx;
+class TOptionPanel;
+
+// What the window starts with.
+struct TStartup {
+    // The command-line arguments after the program's name.
+    std::vector<std::string> args;
+    // The settings file; empty for none.
+    std::string settingsPath;
+    // Shows messages and asks questions; null means message boxes.
+    std::unique_ptr<IMessenger> messenger;
+};
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // `args` are the command-line arguments after the program's name.
-    // `messenger` shows messages; null means message boxes.
-    TfrmMain(IFileSystem& fs, std::vector<std::string> args,
-             std::unique_ptr<IMessenger> messenger = nullptr, QWidget* parent = nullptr);
+    TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     bool Busy() const { return busy_; }
@@ -44,6 +53,7 @@ public:
 
     TFileListBoxEx& FileList() const { return *FileListBoxEx1; }
     TBrowseFolderDlg& BrowseDialog() const { return *BrowseDlg1; }
+    TOptionPanel& Options() const { return *OptionPanel1; }
 
     // Commands, by the handler names the menus and buttons run.
     void mnuOpenFolderClick();
@@ -61,12 +71,24 @@ public:
     void SortByMenu(QAction* item);
     void ApplySortMenu();
     void Panel1Resize();
+    void mnuExecuteClick();
+
+    void LoadSettings();
+    // Throws TSettingsWriteError when the file cannot be written.
+    void SaveSettings();
+
+Q_SIGNALS:
+    // A status bar panel got a new text.
+    void StatusChanged(int panel, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const std::vector<std::string>& args);
+    void SetStatus(int panel, const QString& text);
+    class BatchScope;
     void BuildMenus();
     void BuildToolBar();
     void BuildLayout();
@@ -82,12 +104,13 @@ private:
     // False when the mask was rejected.
     bool ApplyFilterSteps(bool changed);
     // Runs a command; an error it raises goes to the error report.
-    template <typename Command> bool Guarded(Command&& command);
+    bool Guarded(const std::function<void()>& command);
     void ReportError(const std::exception& error);
     void NotYetBuilt() {}
 
     IFileSystem& fs_;
     std::unique_ptr<IMessenger> messenger_;
+    std::string settingsPath_;
     bool busy_ = false;
     bool folderOpened_ = false;
     int dropIndex_ = 0;
@@ -105,6 +128,7 @@ private:
     QHeaderView* HeaderControl1 = nullptr;
     TFileListBoxEx* FileListBoxEx1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
+    TOptionPanel* OptionPanel1 = nullptr;
     TFileDrop* FileDrop1 = nullptr;
     TBrowseFolderDlg* BrowseDlg1 = nullptr;
 

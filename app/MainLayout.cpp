@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Main.h"
+#include "OptionPanel.h"
 #include "ToolbarImages.h"
 #include "listing/widgets/FileListBoxEx.h"
 
@@ -115,8 +116,8 @@ void TfrmMain::BuildMenus() {
     mnuGoDown =
         AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::NotYetBuilt);
     edit->addSeparator();
-    mnuExecute =
-        AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6, &TfrmMain::NotYetBuilt);
+    mnuExecute = AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6,
+                         &TfrmMain::mnuExecuteClick);
     mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
 
     QMenu* sort = menuBar()->addMenu(QStringLiteral("ソート(&S)"));
@@ -257,7 +258,8 @@ QWidget* TfrmMain::BuildRightSide() {
     ScrollBox1 = new QScrollArea(zzBaseRight);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setWidget(new QWidget(ScrollBox1));
+    OptionPanel1 = new TOptionPanel(*messenger_, ScrollBox1);
+    ScrollBox1->setWidget(OptionPanel1);
     inner->addWidget(ScrollBox1);
     outer->addWidget(zzBaseRight);
     return separator;

@@ -1,20 +1,25 @@
 // ヨツバネ: renames many files of one folder in one operation.
 
 #include <QApplication>
+#include <QFile>
 
 #include "Main.h"
 #include "ProgramFont.h"
 #include "platform/FileSystem.h"
+#include "settings/Settings.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yotsubane"));
     QApplication::setFont(yotsubane::ProgramFont());
+    const auto fs = yotsubane::MakeNativeFileSystem();
+    yotsubane::TStartup startup;
     // Arguments stay the bytes they were given, so paths reach the file
     // system unchanged.
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto fs = yotsubane::MakeNativeFileSystem();
-    yotsubane::TfrmMain frmMain(*fs, args);
+    startup.args.assign(argv + 1, argv + argc);
+    startup.settingsPath = yotsubane::SettingsPath(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    yotsubane::TfrmMain frmMain(*fs, std::move(startup));
     frmMain.show();
     return QApplication::exec();
 }

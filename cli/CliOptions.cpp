@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/TimeAndAttributes.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 namespace yotsubane::cli {
 namespace {
@@ -80,6 +82,7 @@ private:
     }
 
     bool Option(const std::string& arg);
+    bool SettingsFileOption(const std::string& arg, bool& known);
     bool ListingOption(const std::string& arg, bool& known);
     bool NameOption(const std::string& arg, bool& known);
     bool TimeOption(const std::string& arg, bool& known);
@@ -89,19 +92,37 @@ private:
     std::size_t pos_ = 0;
     CliOptions options_;
     std::string error_;
+    // Set by the options given after the last --settings; a settings file
+    // may carry any of these, and options after it override them.
     bool timeAbsolute_ = false;
     bool timeRelative_ = false;
+    bool caseGiven_ = false;
 };
 
 bool Parser::Option(const std::string& arg) {
     bool known = true;
-    for (auto group : {&Parser::ListingOption, &Parser::NameOption, &Parser::TimeOption,
-                       &Parser::RunOption}) {
+    for (auto group : {&Parser::SettingsFileOption, &Parser::ListingOption, &Parser::NameOption,
+                       &Parser::TimeOption, &Parser::RunOption}) {
         known = true;
         const bool ok = (this->*group)(arg, known);
         if (known) return ok;
     }
     return Fail("不明なオプションです: " + arg);
+}
+
+// Every option of the file's "Settings" section, in place of those so far.
+bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
+    if (arg != "--settings") {
+        known = false;
+        return false;
+    }
+    const auto path = Value(arg);
+    if (!path) return false;
+    const TIniFile ini(*path);
+    if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
+    options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    timeAbsolute_ = timeRelative_ = caseGiven_ = false;
+    return true;
 }
 
 bool Parser::ListingOption(const std::string& arg, bool& known) {
@@ -147,8 +168,8 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
     if (arg == "--replace")
         return (s.Replace = true) && Text(arg, s.Replace_Before) && Text(arg, s.Replace_After);
     if (arg == "--upper" || arg == "--lower") {
-        if (s.UpperLower) return Fail("--upper と --lower は同時に指定できません");
-        s.UpperLower = true;
+        if (caseGiven_) return Fail("--upper と --lower は同時に指定できません");
+        caseGiven_ = s.UpperLower = true;
         s.UpperLowerIndex = arg == "--upper" ? 0 : 1;
         return true;
     }
@@ -243,6 +264,9 @@ std::string UsageText() {
   --shift-hours N       更新日時を N 時間ずらす
   --shift-minutes N     更新日時を N 分ずらす
   --attr LETTERS        属性をちょうど R（読み取り専用）、H、S、A にする（"" で全て解除）
+設定:
+  --settings FILE       設定ファイル（yotsubane.ini）のオプションを全て使う
+                        （後に書いたオプションはその値だけを変える）
 実行:
   --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
   --yes                 連番の桁を広げる確認に「はい」と答える

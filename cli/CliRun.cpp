@@ -1,12 +1,14 @@
 #include "CliRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
 
 #include "CliOptions.h"
 #include "TerminalHost.h"
+#include "engine/BatchMessages.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
@@ -40,7 +42,10 @@ Names ReadOrder(std::istream& in, IFileSystem& fs) {
 
 Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
     if (file == "-") return ReadOrder(io.in, fs);
-    std::ifstream in(file, std::ios::binary);
+    // Through a path made from UTF-8, so that Windows does not read the name
+    // in its ANSI code page.
+    std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())),
+                     std::ios::binary);
     if (!in) return {{}, "--order のファイルを読めません: " + file};
     return ReadOrder(in, fs);
 }

@@ -47,9 +47,4 @@ private:
     Tally tally_;
 };
 
-// The question the window asks, word for word.
-std::string OverwriteMessage(const std::string& oldName, const std::string& newName);
-// The message about files left in the temporary folder.
-std::string FilesLeftMessage(const std::string& tempFolderPath);
-
 } // namespace yotsubane::cli

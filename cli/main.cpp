@@ -1,6 +1,10 @@
 // yotsubane-cli: the renaming engine from a terminal.
 
+#ifdef _WIN32
+#include "WinConsole.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iostream>
@@ -8,6 +12,19 @@
 #include "CliRun.h"
 #include "platform/FileSystem.h"
 
+#ifdef _WIN32
+int main() {
+    std::ios::sync_with_stdio(false);
+    yotsubane::cli::WinConsole console;
+    yotsubane::cli::CliIo io{std::cin, console.Out(), console.Err(), nullptr,
+                             console.ErrIsConsole()};
+    io.answers = [&console](bool inTakenByOrder) { return console.Answers(inTakenByOrder); };
+    const auto fs = yotsubane::MakeNativeFileSystem();
+    const int status = yotsubane::cli::RunCli(console.Arguments(), io, *fs);
+    console.Out().flush();
+    return status;
+}
+#else
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,3 +40,4 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return status;
 }
+#endif

@@ -7,3 +7,4 @@ ensure_packages "${BUILD_PACKAGES[@]}"
 build_tree
 build=${BUILD_DIR:-$here/../build}
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+bash "$here/test-windows.sh"

@@ -12,20 +12,13 @@
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
+#include "RecordingMessenger.h"
 
 namespace yotsubane {
 
 using test::TempDir;
 using test::WriteFile;
 
-class RecordingMessenger : public IMessenger {
-public:
-    explicit RecordingMessenger(QStringList& errors) : errors_(errors) {}
-    void Error(const QString& text) override { errors_ << text; }
-
-private:
-    QStringList& errors_;
-};
 
 using Names = std::vector<std::string>;
 
@@ -37,8 +30,10 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<TfrmMain> Start(std::vector<std::string> args = {}) {
         errors_.clear();
-        return std::make_unique<TfrmMain>(*fs_, std::move(args),
-                                          std::make_unique<RecordingMessenger>(errors_));
+        TStartup startup;
+        startup.args = std::move(args);
+        startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+        return std::make_unique<TfrmMain>(*fs_, std::move(startup));
     }
     static QAction* Item(TfrmMain& w, const char* name) {
         return w.findChild<QAction*>(QString::fromLatin1(name));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <sstream>
 
@@ -167,7 +166,7 @@ TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
     MakeFiles({"a", "b"});
     FaultyFileSystem faulty;
     faulty.FailWhen([](const FsCall& c) {
-        return c.op == FsOp::MoveEntry && c.path.find("/tmp0000/a") != std::string::npos;
+        return c.op == FsOp::MoveEntry && c.path.find(NativePath("/tmp0000/a")) != std::string::npos;
     });
     EXPECT_EQ(Run({"--seq", "--mask", "*", dir.Path()}, "", false, &faulty),
               cli::kExitFilesFailed);
@@ -181,10 +180,11 @@ TEST_F(CliTest, AFolderNamedLikeAnOptionAfterTheDoubleDash) {
     MakeDir(dir / "-x");
     WriteFile(dir / "-x/f.txt", "");
     WriteFile(dir / "-x/-y.txt", "");
-    const std::string cwd = get_current_dir_name();
-    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    const int status = Run({"--upper", "--", "-x"});
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    int status = -1;
+    {
+        const CurrentDirScope inside(dir.Path());
+        status = Run({"--upper", "--", "-x"});
+    }
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ListNames(dir / "-x"), (std::set<std::string>{"-Y.TXT", "F.TXT"}));
 }
@@ -194,12 +194,31 @@ TEST_F(CliTest, TimeAttributesAndProgress) {
     EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--attr", "R", "--mask", "*", dir.Path()}, "",
                   true), 0);
     EXPECT_NE(err.str().find("\r33 ％完了\r66 ％完了\r100 ％完了\n"), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(stat((dir / "b").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0222, 0u);
+    EXPECT_TRUE(IsReadOnly(dir / "b"));
     const auto time = fs->ReadModifiedTime(dir / "b");
     EXPECT_EQ(ToLocal(*time), (LocalDateTime{2024, 1, 2, 3, 4, 5}));
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
+    MakeFiles({"b.txt", "a.txt"});
+    TempDir settingsDir;
+    const std::string ini = settingsDir / "yotsubane.ini";
+    WriteFile(ini, "[Placement]\nPosition=1,2,3,4\n[Settings]\nSequence=1\nNumberLength=3\n"
+                   "StartNumber=5\nPrefix=1\nPrefix_Value=x_\nUpperLower=1\nUpperLowerIndex=0\n"
+                   "Extension=1\nExtention_Value=jpg\n");
+    // Options before it are replaced, options after it change single values.
+    EXPECT_EQ(Run({"--dry-run", "--suffix", "_s", "--settings", ini, "--start", "7", "--lower",
+                   dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "a.txt\tx_a007.jpg\nb.txt\tx_b008.jpg\n");
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.txt\tx_A005.jpg\nb.txt\tx_B006.jpg\n");
+    EXPECT_EQ(Run({"--seq", "--settings", settingsDir / "missing.ini", dir.Path()}),
+              cli::kExitUsage);
+    EXPECT_NE(err.str().find("設定ファイルを読み込めません: "), std::string::npos) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(BatchTest, TakenTemporaryNamesAreSkipped) {
 TEST_F(BatchTest, NoTemporaryFolderMeansNothingIsTouched) {
     MakeFiles({"a", "b"});
     FaultyFileSystem faulty;
-    faulty.PretendFolderWhen(OpOn(FsOp::FolderExists, "/tmp"));
+    faulty.PretendFolderWhen(OpOn(FsOp::FolderExists, NativePath("/tmp")));
     EXPECT_FALSE(Run({"a", "b"}, Numbering(), faulty));
     EXPECT_EQ(faulty.CountOf(FsOp::FolderExists), 10000u);
     EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 0u);
@@ -189,8 +189,8 @@ TEST_F(BatchTest, AFileThatCannotGoHomeIsReportedOnce) {
     FaultyFileSystem faulty;
     // a and b cannot take their new names, and neither can go back.
     faulty.FailWhen([](const FsCall& c) {
-        return c.op == FsOp::MoveEntry && c.path.find("/tmp0000/") != std::string::npos &&
-               c.path.find("/tmp0000/c") == std::string::npos;
+        return c.op == FsOp::MoveEntry && c.path.find(NativePath("/tmp0000/")) != std::string::npos &&
+               c.path.find(NativePath("/tmp0000/c")) == std::string::npos;
     });
     ASSERT_TRUE(Run({"a", "b", "c"}, Numbering(), faulty));
     EXPECT_EQ(host.filesLeft, std::vector<std::string>{dir / "tmp0000"});
@@ -203,7 +203,7 @@ TEST_F(BatchTest, AFileThatCannotGoHomeIsReportedOnce) {
 TEST_F(BatchTest, AFileThatCannotGoInIsLeftOutWithoutANumber) {
     MakeFiles({"a", "b"});
     FaultyFileSystem faulty;
-    faulty.FailWhen(OpTo(FsOp::MoveEntry, "/tmp0000/a"));
+    faulty.FailWhen(OpTo(FsOp::MoveEntry, NativePath("/tmp0000/a")));
     ASSERT_TRUE(Run({"a", "b", "gone"}, Numbering(), faulty));
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b000000"}));
     EXPECT_EQ(host.progress, (std::vector<int>{33, 66, 100}));
@@ -251,10 +251,15 @@ TEST_F(BatchTest, RefusedNewNamesReturnTheFile) {
 
 TEST_F(BatchTest, FinalDotsOfANewNameAreDropped) {
     MakeFiles({"archive.tar.gz", "keep."});
+#ifdef _WIN32
+    const std::string kept = "keep";  // Windows itself drops the dot when the file is made
+#else
+    const std::string kept = "keep.";
+#endif
     TRenameSettings s = ClearedRenameSettings();
     s.Extension = true;
     ASSERT_TRUE(Run({"archive.tar.gz"}, s));
-    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", "keep."}));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", kept}));
     // A listed name that ends in a dot still goes out and back whole.
     TRenameSettings prefix = ClearedRenameSettings();
     prefix.Prefix = true;
@@ -269,27 +274,44 @@ TEST_F(BatchTest, ListedNamesThatAreNoPlainNamesArePassedOver) {
     WriteFile(dir / "outside", "outside");
     TempDir work;
     WriteFile(work / "a", "a");
-    const std::string up = "../" + dir.Path().substr(dir.Path().rfind('/') + 1) + "/outside";
-    ASSERT_TRUE(ExecuteRename(work.Path(), {up, "inner/f", "a", ".", ".."}, Numbering(), host, fs));
+    const std::string up =
+        NativePath("../") + dir.Path().substr(dir.Path().rfind(kSeparator) + 1) + NativePath("/outside");
+    std::vector<std::string> names = {up, "inner/f", "a", ".", ".."};
+    if (kSeparator != '/') names.push_back(NativePath("inner/f"));
+    ASSERT_TRUE(ExecuteRename(work.Path(), names, Numbering(), host, fs));
     EXPECT_EQ(ListNames(work.Path()), std::set<std::string>{"a000000"});
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"inner", "outside"}));
     EXPECT_EQ(ListNames(dir / "inner"), std::set<std::string>{"f"});
 }
 
 TEST_F(BatchTest, UnusualNamesWork) {
+#ifdef _WIN32
+    // Control characters and bytes that are no UTF-8 cannot be names there.
+    const std::vector<std::string> names = {
+        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.PNG", "写真.JPG",
+        std::string(255, 'L'),
+    };
+    const std::set<std::string> renamed = {
+        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.png", "写真.jpg",
+        std::string(255, 'l'),
+    };
+#else
     const std::vector<std::string> names = {
         "line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.JPG",
         std::string(255, 'L'),
     };
+    const std::set<std::string> renamed = {
+        "line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.jpg",
+        std::string(255, 'l'),
+    };
+#endif
     MakeFiles(names);
     const auto before = ContentsOf(dir.Path());
     TRenameSettings s = ClearedRenameSettings();
     s.UpperLower = true;
     s.UpperLowerIndex = 1;
     ASSERT_TRUE(Run(names, s));
-    EXPECT_EQ(ListNames(dir.Path()),
-              (std::set<std::string>{"line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp",
-                                     "bad\xFF\xFEutf8", "写真.jpg", std::string(255, 'l')}));
+    EXPECT_EQ(ListNames(dir.Path()), renamed);
     ExpectNothingLost(before);
 }
 

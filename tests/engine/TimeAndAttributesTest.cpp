@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <ctime>
 
 #include "BatchFixture.h"
 #include "engine/TimeAndAttributes.h"
+#include "support/ZoneScope.h"
 
 namespace yotsubane::test {
 namespace {
@@ -19,21 +16,6 @@ FileTime Local(int y, int mo, int d, int h, int mi, int s, int ns = 0) {
 // Times are local: run in a zone with a real offset and no daylight saving.
 class TimeStageTest : public BatchTest {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        oldZone_ = old ? old : "";
-        hadZone_ = old != nullptr;
-        setenv("TZ", "Asia/Tokyo", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadZone_)
-            setenv("TZ", oldZone_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
     FileTime TimeAfter(FileTime start, const TRenameSettings& settings) {
         WriteFile(dir / "f", "f");
         fs.WriteModifiedTime(dir / "f", start);
@@ -57,8 +39,7 @@ protected:
     }
 
 private:
-    std::string oldZone_;
-    bool hadZone_ = false;
+    ZoneScope zone_{kTokyoZone};
 };
 
 TEST_F(TimeStageTest, RelativeShiftsByWholeMinutesKeepingSecondsAndFractions) {
@@ -83,7 +64,7 @@ TEST_F(TimeStageTest, AbsoluteSetsExactlyTheGivenSecond) {
 }
 
 TEST_F(TimeStageTest, AnImpossibleDateKeepsTheTimeWhole) {
-    const FileTime start = Local(2020, 6, 1, 10, 0, 1, 123);
+    const FileTime start = Local(2020, 6, 1, 10, 0, 1, 123 * kTimeStepNs);
     for (const char* text : {"2024/13/01 00:00:00", "2023/02/29 00:00:00", "2024/02/30 00:00:00",
                              "2024/  /01 00:00:00", "    /01/01 00:00:00", "2024/01/01 24:00:00",
                              "2024-01-01 00:00:00", "", "2024/01/01"})
@@ -95,7 +76,7 @@ TEST_F(TimeStageTest, AnImpossibleDateKeepsTheTimeWhole) {
 
 TEST_F(TimeStageTest, AReadOnlyFileGetsItsTimeAndStaysReadOnly) {
     WriteFile(dir / "f", "f");
-    chmod((dir / "f").c_str(), 0444);
+    SetReadOnly(dir / "f", true);
     fs.WriteModifiedTime(dir / "f", Local(2020, 1, 1, 0, 0, 0));
     const TRenameSettings s = Relative(1, 0);
     UpdateTimeAndAttributes(dir / "f", s, 0, fs);
@@ -129,7 +110,7 @@ TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
     };
     for (const auto& c : cases) {
         WriteFile(dir / "f", "f");
-        chmod((dir / "f").c_str(), c.readOnlyBefore ? 0444 : 0644);
+        SetReadOnly(dir / "f", c.readOnlyBefore);
         const FileTime start = Local(2020, 1, 1, 0, 0, 0);
         fs.WriteModifiedTime(dir / "f", start);
         UpdateTimeAndAttributes(dir / "f", c.settings, AttributeValue(c.settings), fs);
@@ -137,24 +118,22 @@ TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
         if (c.settings.Timestamp) {
             EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0)) << c.label;
         }
-        chmod((dir / "f").c_str(), 0644);
+        SetReadOnly(dir / "f", false);
     }
 }
 
 TEST_F(TimeStageTest, ALinkIsChangedNeverItsTarget) {
     TempDir outside;
     WriteFile(outside / "target", "t");
-    chmod((outside / "target").c_str(), 0644);
+    SetReadOnly(outside / "target", false);
     const FileTime start = Local(2020, 1, 1, 0, 0, 0);
     fs.WriteModifiedTime(outside / "target", start);
-    ASSERT_EQ(symlink((outside / "target").c_str(), (dir / "link").c_str()), 0);
+    if (!MakeSymlink(outside / "target", dir / "link")) GTEST_SKIP() << kNoSymlinks;
     TRenameSettings s = Relative(1, 0);
     s.Attribute = true;
     s.AttrReadOnly = true;
     ASSERT_TRUE(Run({"link"}, s));
-    struct stat st {};
-    ASSERT_EQ(stat((outside / "target").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_FALSE(IsReadOnly(outside / "target"));
     EXPECT_EQ(*fs.ReadModifiedTime(outside / "target"), start);
 }
 

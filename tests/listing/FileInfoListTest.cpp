@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <set>
 
@@ -66,10 +65,13 @@ TEST(ListingMask, AdmitsFilesAndAlwaysEverySubFolder) {
 }
 
 TEST_F(ListingTest, EntryFields) {
+    // As fine as the platform keeps times.
+    constexpr long kFraction = 123'456'789 / kTimeStepNs * kTimeStepNs;
     WriteFile(dir / "a.tar.gz", "12345");
-    SetMtime(dir / "a.tar.gz", 1'049'522'828, 123'456'789);
+    SetMtime(dir / "a.tar.gz", 1'049'522'828, kFraction);
     Files({".profile", "dot.", "noext"});
-    chmod((dir / "noext").c_str(), 0444);
+    MakeHidden(dir / ".profile");
+    SetReadOnly(dir / "noext", true);
     Folders({"dir.x"});
     SetMtime(dir / "dir.x", 1'000'000'000);
     list.SetMask("*");
@@ -83,7 +85,7 @@ TEST_F(ListingTest, EntryFields) {
     EXPECT_FALSE(archive.IsDirectory);
     EXPECT_EQ(archive.Ext, ".gz");
     EXPECT_EQ(archive.Size, 5);
-    EXPECT_EQ(archive.Time, (FileTime{1'049'522'828, 123'456'789}));
+    EXPECT_EQ(archive.Time, (FileTime{1'049'522'828, kFraction}));
     EXPECT_TRUE(folder.IsDirectory);
     EXPECT_EQ(folder.Ext, "");
     EXPECT_EQ(folder.Size, 0);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "ListingFixture.h"
 
@@ -24,13 +23,20 @@ TEST(CompareText, BytesWithAsciiLettersUpperCased) {
 }
 
 TEST_F(ListingTest, ByNameFoldersAndFilesInOneSequence) {
-    Files({"File2.txt", "File10.txt", "_a", "ab", "abc", "ABCD", "a.txt", "A.txt", "ｚ"});
+    std::vector<std::string> files = {"File2.txt", "File10.txt", "_a", "ab", "abc", "ABCD", "a.txt",
+                                      "A.txt", "ｚ"};
+    std::vector<std::string> sorted = {"A.txt", "a.txt", "ab", "abc", "ABCD", "AB_dir",
+                                       "File10.txt", "File2.txt", "Folder", "_a", "ｚ"};
+#ifdef _WIN32
+    // Names that differ only in case are one name there.
+    std::erase(files, "A.txt");
+    std::erase(sorted, "A.txt");
+#endif
+    Files(files);
     Folders({"Folder", "AB_dir"});
     list.SetMask("*");
     list.SetDirectory(dir.Path());
-    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"A.txt", "a.txt", "ab", "abc", "ABCD",
-                                                       "AB_dir", "File10.txt", "File2.txt", "Folder",
-                                                       "_a", "ｚ"}));
+    EXPECT_EQ(NamesOf(list), sorted);
 }
 
 TEST_F(ListingTest, ByExtensionThenName) {
@@ -48,19 +54,25 @@ TEST_F(ListingTest, BySizeTimeAndAttributesWithNameForTies) {
     WriteFile(dir / "one", "a");
     WriteFile(dir / "B", "");
     WriteFile(dir / "a", "");
-    SetMtime(dir / "three", 2'000'000'000, 5);
+    SetMtime(dir / "three", 2'000'000'000, 5 * kTimeStepNs);
     SetMtime(dir / "one", 500'000'000);
-    SetMtime(dir / "B", 2'000'000'000, 4);
+    SetMtime(dir / "B", 2'000'000'000, 4 * kTimeStepNs);
     SetMtime(dir / "a", -1'000'000'000);  // before 1970
-    chmod((dir / "one").c_str(), 0444);
+    SetReadOnly(dir / "one", true);
     WriteFile(dir / ".h", "");
+    MakeHidden(dir / ".h");
     SetMtime(dir / ".h", 1'000'000'000);
     list.SetMask("*");
     list.SetDirectory(dir.Path());
     const std::pair<TSortOrder, std::vector<std::string>> cases[] = {
         {TSortOrder::soSize, {".h", "B", "a", "one", "three"}},
         {TSortOrder::soTime, {"a", "one", ".h", "B", "three"}},
+#ifdef _WIN32
+        // New files are archived there: 0x20, then 0x21 and 0x22.
+        {TSortOrder::soAttr, {"B", "a", "three", "one", ".h"}},
+#else
         {TSortOrder::soAttr, {"one", ".h", "B", "a", "three"}},  // 0x01, 0x02, then 0x80
+#endif
         {TSortOrder::soName, {".h", "a", "B", "one", "three"}},
     };
     for (const auto& [order, names] : cases) {

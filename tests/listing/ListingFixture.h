@@ -29,7 +29,7 @@ inline std::vector<DirEntry> Enumerate(IFileSystem& fs, const std::string& folde
 class ListingTest : public ::testing::Test {
 protected:
     void Files(const std::vector<std::string>& names) {
-        for (const auto& n : names) WriteFile(dir / n, "");
+        for (const auto& n : names) WriteFileExactName(dir.Path(), n, "");
     }
     void Folders(const std::vector<std::string>& names) {
         for (const auto& n : names) MakeDir(dir / n);

@@ -93,6 +93,11 @@ void WriteFile(const std::string& path, const std::string& content) {
     if (!out) throw SystemError("write", path);
 }
 
+void WriteFileExactName(const std::string& folder, const std::string& name,
+                        const std::string& content) {
+    WriteFile(folder + "/" + name, content);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SystemError("open", path);
@@ -122,7 +127,8 @@ void MakeHidden(const std::string& path) {
 }
 
 bool MakeSymlink(const std::string& target, const std::string& link) {
-    return symlink(target.c_str(), link.c_str()) == 0;
+    if (symlink(target.c_str(), link.c_str()) != 0) throw SystemError("symlink", link);
+    return true;
 }
 
 CurrentDirScope::CurrentDirScope(const std::string& folder) {

@@ -41,6 +41,10 @@ private:
 
 // Writes `content` to a new file (replacing any).
 void WriteFile(const std::string& path, const std::string& content);
+// Makes `folder`'s file of exactly that name: on Windows through a "\\?\"
+// path, which keeps the final dots and blanks that a plain path drops.
+void WriteFileExactName(const std::string& folder, const std::string& name,
+                        const std::string& content);
 // The file's content; throws when it cannot be read.
 std::string ReadFile(const std::string& path);
 void MakeDir(const std::string& path);
@@ -60,8 +64,12 @@ bool IsReadOnly(const std::string& path);
 // Hidden as the platform has it: on POSIX the name must begin with a dot,
 // which is all it takes; on Windows the attribute is set.
 void MakeHidden(const std::string& path);
-// False where links cannot be made (Windows without the privilege).
+// False where the platform makes no links here (Windows without the
+// privilege, wine); throws when the call fails otherwise.
 bool MakeSymlink(const std::string& target, const std::string& link);
+inline constexpr const char* kNoSymlinks =
+    "symbolic links cannot be made here: Windows needs a privilege or developer mode, "
+    "and wine makes none";
 
 // The working directory for one scope.
 class CurrentDirScope {

@@ -67,6 +67,17 @@ std::vector<Entry> EntriesOf(const std::wstring& literalFolder, const std::strin
     return entries;
 }
 
+void WriteWide(const std::wstring& path, const std::string& content, const std::string& shown) {
+    const auto file = AdoptHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw SystemError("open", shown);
+    DWORD written = 0;
+    if (!::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                     nullptr) ||
+        written != content.size())
+        throw SystemError("write", shown);
+}
+
 std::string ReadWide(const std::wstring& path, const std::string& shown) {
     const auto file = AdoptHandle(CreateFileW(path.c_str(), GENERIC_READ,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -221,14 +232,14 @@ TempDir::~TempDir() {
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-    const auto file = AdoptHandle(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) throw SystemError("open", path);
-    DWORD written = 0;
-    if (!::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
-                     nullptr) ||
-        written != content.size())
-        throw SystemError("write", path);
+    WriteWide(WidePath(path), content, path);
+}
+
+void WriteFileExactName(const std::string& folder, const std::string& name,
+                        const std::string& content) {
+    const auto wideName = Widen(name);
+    if (!wideName) throw std::runtime_error("not UTF-8: " + name);
+    WriteWide(LiteralPath(folder) + L"\\" + *wideName, content, folder + "\\" + name);
 }
 
 std::string ReadFile(const std::string& path) { return ReadWide(WidePath(path), path); }
@@ -283,10 +294,15 @@ bool MakeSymlink(const std::string& target, const std::string& link) {
         targetAttr != INVALID_FILE_ATTRIBUTES && (targetAttr & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const auto wideTarget = Widen(native);
     const std::wstring linkPath = WidePath(link);
-    if (!wideTarget) return false;
+    if (!wideTarget) throw std::runtime_error("not UTF-8: " + target);
     const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
                         (isFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
-    if (!CreateSymbolicLinkW(linkPath.c_str(), wideTarget->c_str(), flags)) return false;
+    if (!CreateSymbolicLinkW(linkPath.c_str(), wideTarget->c_str(), flags)) {
+        // Without the privilege, or too old a system for the unprivileged flag.
+        const DWORD error = GetLastError();
+        if (error == ERROR_PRIVILEGE_NOT_HELD || error == ERROR_INVALID_PARAMETER) return false;
+        throw SystemError("CreateSymbolicLinkW", link);
+    }
     // Some systems answer success and make nothing.
     const DWORD made = GetFileAttributesW(linkPath.c_str());
     return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

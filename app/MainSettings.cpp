@@ -1,0 +1,67 @@
+// The settings file: read while the window is made, written when it closes.
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+#include "Main.h"
+#include "OptionPanel.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "platform/FileSystem.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+
+namespace yotsubane {
+namespace {
+
+TRect RectOf(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+int ShowCmdOf(const QWidget& w) {
+    if (w.isMaximized()) return 3;
+    return w.isMinimized() ? 2 : 1;
+}
+
+} // namespace
+
+void TfrmMain::LoadSettings() {
+    if (settingsPath_.empty()) return;
+    const TIniFile ini(settingsPath_);
+    const TPlacement placement = ReadPlacement(ini, RectOf(geometry()));
+    const TRect& p = placement.Position;
+    setGeometry(p.Left, p.Top, p.Right - p.Left, p.Bottom - p.Top);
+    if (placement.ShowCmd == 3) setWindowState(windowState() | Qt::WindowMaximized);
+    OptionPanel1->Apply(ReadRenameSettings(ini, CurrentDatetimeText()));
+
+    const std::string last = ReadLastOpenDir(ini);
+    if (last.empty() || !fs_.FolderExists(last) || folderOpened_) return;
+    // The window comes to the front also when the folder cannot be listed.
+    struct Front {
+        TfrmMain& w;
+        ~Front() {
+            w.FileListBoxEx1->EndUpdate();
+            w.raise();
+            w.activateWindow();
+        }
+    } front{*this};
+    FileListBoxEx1->BeginUpdate();
+    FileListBoxEx1->SetMask(edtFilter->text().toUtf8().toStdString());
+    FileListBoxEx1->SetDirectory(last);
+    folderOpened_ = true;
+}
+
+void TfrmMain::SaveSettings() {
+    if (settingsPath_.empty()) return;
+    TIniFile ini(settingsPath_);
+    WritePlacement(ini, {RectOf(normalGeometry()), ShowCmdOf(*this)});
+    WriteRenameSettings(ini, OptionPanel1->Gather());
+    if (folderOpened_) WriteLastOpenDir(ini, FileListBoxEx1->Directory());
+    ini.Save();
+}
+
+// The window closes also when the settings cannot be written: the error is
+// shown, and the user is never kept from leaving.
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    Guarded([&] { SaveSettings(); });
+    event->accept();
+}
+
+} // namespace yotsubane

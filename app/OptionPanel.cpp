@@ -1,0 +1,418 @@
+#include "OptionPanel.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <climits>
+
+#include "ErrorReport.h"
+
+namespace yotsubane {
+namespace {
+
+std::string Bytes(const QLineEdit* edit) { return edit->text().toUtf8().toStdString(); }
+QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+// A spin field whose text is no integer counts as its lower limit (0 where
+// it has none).
+int SpinValue(const QSpinBox* spin) {
+    bool ok = false;
+    const int value = spin->cleanText().toInt(&ok);
+    if (ok) return std::clamp(value, spin->minimum(), spin->maximum());
+    return spin->minimum() == INT_MIN ? 0 : spin->minimum();
+}
+
+int SelectedIndex(const QButtonGroup* group) { return group->checkedId(); }
+
+void Select(QButtonGroup* group, int index) {
+    if (QAbstractButton* button = group->button(std::clamp(index, -1, 1))) {
+        button->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons()) button->setChecked(false);
+    group->setExclusive(true);
+}
+
+constexpr int kNoLimitLow = INT_MIN;
+constexpr int kNoLimitHigh = INT_MAX;
+
+} // namespace
+
+TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent)
+    : QWidget(parent), messenger_(messenger) {
+    setObjectName(QStringLiteral("OptionPanel"));
+    Build();
+}
+
+QCheckBox* TOptionPanel::Check(const char* name, const QString& text, QRect place, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->raise();
+    return box;
+}
+
+QLineEdit* TOptionPanel::Edit(const char* name, QRect place, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(place);
+    return edit;
+}
+
+QSpinBox* TOptionPanel::Spin(const char* name, QRect place, int low, int high, int value,
+                             QWidget* parent) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setGeometry(place);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    return spin;
+}
+
+QFrame* TOptionPanel::Group(const char* name, QRect place) {
+    auto* group = new QFrame(this);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    group->setGeometry(place);
+    return group;
+}
+
+void TOptionPanel::Label(const char* name, const QString& text, QPoint at, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(at);
+}
+
+QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& first,
+                                const QString& second, QButtonGroup*& group) {
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(8, 2, 4, 2);
+    group = new QButtonGroup(box);
+    int id = 0;
+    for (const QString& text : {first, second}) {
+        auto* button = new QRadioButton(text, box);
+        layout->addWidget(button);
+        group->addButton(button, id++);
+    }
+    return box;
+}
+
+void TOptionPanel::Build() {
+    BuildSequence();
+    BuildNameOptions();
+    BuildTimestamp();
+    BuildAttributes();
+    // Narrower than the room beside a vertical scroll bar, so only that one shows.
+    setMinimumSize(200, 525);
+    for (auto [box, routine] : std::initializer_list<std::pair<QCheckBox*, void (TOptionPanel::*)()>>{
+             {chkSeq, &TOptionPanel::chkSeqClick},
+             {chkKeepOrgFileName, &TOptionPanel::chkKeepOrgFileNameClick},
+             {chkPrefix, &TOptionPanel::chkPrefixClick},
+             {chkSuffix, &TOptionPanel::chkSuffixClick},
+             {chkReplace, &TOptionPanel::chkReplaceClick},
+             {chkUpperLower, &TOptionPanel::chkUpperLowerClick},
+             {chkExtension, &TOptionPanel::chkExtensionClick},
+             {chkTimestamp, &TOptionPanel::chkTimestampClick},
+             {chkAttribute, &TOptionPanel::chkAttributeClick}})
+        connect(box, &QCheckBox::toggled, this, [this, routine = routine] { (this->*routine)(); });
+    connect(timestampButtons_, &QButtonGroup::buttonToggled, this,
+            [this](QAbstractButton*, bool checked) {
+                if (checked) grpTimestampClick();
+            });
+}
+
+void TOptionPanel::BuildSequence() {
+    QFrame* pnlSeq = Group("pnlSeq", {18, 14, 175, 135});
+    chkSeq = Check("chkSeq", QStringLiteral("連番(&S)"), {12, 8, 69, 19}, this);
+    chkKeepOrgFileName = Check("chkKeepOrgFileName", QStringLiteral("元のファイル名に付加(&A)"),
+                               {12, 16, 149, 17}, pnlSeq);
+    Label("Label3", QStringLiteral("基本ﾌｧｲﾙ名："), {22, 41}, pnlSeq);
+    edtBaseFileName = Edit("edtBaseFileName", {97, 36, 64, 20}, pnlSeq);
+    Label("Label5", QStringLiteral("連番桁数："), {22, 63}, pnlSeq);
+    edtDigit = Spin("edtDigit", {97, 60, 66, 21}, kMinNumberLength, kMaxNumberLength, 6, pnlSeq);
+    Label("Label6", QStringLiteral("開始番号："), {22, 87}, pnlSeq);
+    edtStartNo = Spin("edtStartNo", {97, 84, 66, 21}, kMinStartNumber, kMaxStartNumber, 1, pnlSeq);
+    chkAutoUpDigit =
+        Check("chkAutoUpDigit", QStringLiteral("自動で桁を増やす(&I)"), {12, 108, 133, 17}, pnlSeq);
+}
+
+void TOptionPanel::BuildNameOptions() {
+    chkPrefix = Check("chkPrefix", QStringLiteral("接頭語追加(&T)"), {12, 154, 113, 17}, this);
+    edtPrefix = Edit("edtPrefix", {127, 152, 66, 20}, this);
+    chkSuffix = Check("chkSuffix", QStringLiteral("接尾語追加(&B)"), {12, 178, 113, 17}, this);
+    edtSuffix = Edit("edtSuffix", {127, 176, 66, 20}, this);
+    QFrame* pnlReplace = Group("pnlReplace", {18, 210, 175, 61});
+    chkReplace = Check("chkReplace", QStringLiteral("置換(&R)"), {12, 202, 65, 17}, this);
+    for (auto [name, text, y] : {std::tuple{"Label2", QStringLiteral("検索文字列："), 13},
+                                 std::tuple{"Label7", QStringLiteral("置換文字列："), 37}}) {
+        auto* label = new QLabel(text, pnlReplace);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setGeometry(18, y, 66, 14);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    edtBeforeStr = Edit("edtBeforeStr", {101, 9, 66, 20}, pnlReplace);
+    edtAfterStr = Edit("edtAfterStr", {101, 33, 66, 20}, pnlReplace);
+    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39}, QStringLiteral("大文字"),
+                           QStringLiteral("小文字"), upperLowerButtons_);
+    chkUpperLower =
+        Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
+    chkExtension = Check("chkExtension", QStringLiteral("拡張子変換(&E)"), {12, 322, 105, 17}, this);
+    edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
+}
+
+void TOptionPanel::BuildTimestamp() {
+    chkTimestamp =
+        Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
+    grpTimestamp = Radios("grpTimestamp", {32, 360, 161, 33}, QStringLiteral("絶対指定"),
+                          QStringLiteral("相対指定"), timestampButtons_);
+    timestampButtons_->button(0)->setChecked(true);
+    auto* pnlTimestamp = new QFrame(this);
+    pnlTimestamp->setObjectName(QStringLiteral("pnlTimestamp"));
+    pnlTimestamp->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pnlTimestamp->setGeometry(32, 398, 161, 21);
+    pnlTimestamp->setAutoFillBackground(true);
+    pnlTimestamp->setBackgroundRole(QPalette::Base);
+    edtTimestamp = Edit("edtTimestamp", {20, 1, 117, 19}, pnlTimestamp);
+    edtTimestamp->setFrame(false);
+    edtTimestamp->setInputMask(kTimestampMask);
+    QFont fixed = edtTimestamp->font();
+    fixed.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"),
+                       QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+    fixed.setPixelSize(12);
+    edtTimestamp->setFont(fixed);
+    edtTimestamp->installEventFilter(this);
+    edtTimestampHour = Spin("edtTimestampHour", {32, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
+    Label("Label4", QStringLiteral("時間"), {88, 428}, this);
+    edtTimestampMin = Spin("edtTimestampMin", {124, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
+    Label("Label8", QStringLiteral("分"), {180, 428}, this);
+}
+
+void TOptionPanel::BuildAttributes() {
+    QFrame* pnlAttribute = Group("pnlAttribute", {14, 460, 175, 59});
+    chkAttribute = Check("chkAttribute", QStringLiteral("属性の変更(&A)"), {12, 454, 101, 17}, this);
+    chkAttrSystem = Check("chkAttrSystem", QStringLiteral("システム"), {12, 14, 77, 17}, pnlAttribute);
+    chkAttrReadOnly =
+        Check("chkAttrReadOnly", QStringLiteral("読込専用"), {92, 14, 77, 17}, pnlAttribute);
+    chkAttrArchive =
+        Check("chkAttrArchive", QStringLiteral("アーカイブ"), {12, 36, 77, 17}, pnlAttribute);
+    chkAttrHidden = Check("chkAttrHidden", QStringLiteral("隠し"), {92, 34, 77, 21}, pnlAttribute);
+}
+
+TRenameSettings TOptionPanel::Gather() const {
+    TRenameSettings s;
+    s.Sequence = chkSeq->isChecked();
+    s.AppendSeq = chkKeepOrgFileName->isChecked();
+    s.BaseFileName = Bytes(edtBaseFileName);
+    s.NumberLength = SpinValue(edtDigit);
+    s.StartNumber = SpinValue(edtStartNo);
+    s.AutoUpDigit = chkAutoUpDigit->isChecked();
+    s.Prefix = chkPrefix->isChecked();
+    s.Prefix_Value = Bytes(edtPrefix);
+    s.Suffix = chkSuffix->isChecked();
+    s.Suffix_Value = Bytes(edtSuffix);
+    s.Replace = chkReplace->isChecked();
+    s.Replace_Before = Bytes(edtBeforeStr);
+    s.Replace_After = Bytes(edtAfterStr);
+    s.UpperLower = chkUpperLower->isChecked();
+    s.UpperLowerIndex = SelectedIndex(upperLowerButtons_);
+    s.Extension = chkExtension->isChecked();
+    s.Extention_Value = Bytes(edtExtention);
+    s.Timestamp = chkTimestamp->isChecked();
+    s.TimestampType = SelectedIndex(timestampButtons_);
+    s.Datetime = edtTimestamp->displayText().toUtf8().toStdString();
+    s.TimestampHour = SpinValue(edtTimestampHour);
+    s.TimestampMin = SpinValue(edtTimestampMin);
+    s.Attribute = chkAttribute->isChecked();
+    s.AttrSystem = chkAttrSystem->isChecked();
+    s.AttrHidden = chkAttrHidden->isChecked();
+    s.AttrReadOnly = chkAttrReadOnly->isChecked();
+    s.AttrArchive = chkAttrArchive->isChecked();
+    return s;
+}
+
+void TOptionPanel::Apply(const TRenameSettings& s) {
+    chkSeq->setChecked(s.Sequence);
+    chkKeepOrgFileName->setChecked(s.AppendSeq);
+    edtBaseFileName->setText(Text(s.BaseFileName));
+    edtDigit->setValue(s.NumberLength);
+    edtStartNo->setValue(s.StartNumber);
+    chkAutoUpDigit->setChecked(s.AutoUpDigit);
+    chkPrefix->setChecked(s.Prefix);
+    edtPrefix->setText(Text(s.Prefix_Value));
+    chkSuffix->setChecked(s.Suffix);
+    edtSuffix->setText(Text(s.Suffix_Value));
+    chkReplace->setChecked(s.Replace);
+    edtBeforeStr->setText(Text(s.Replace_Before));
+    edtAfterStr->setText(Text(s.Replace_After));
+    chkUpperLower->setChecked(s.UpperLower);
+    Select(upperLowerButtons_, s.UpperLowerIndex);
+    chkExtension->setChecked(s.Extension);
+    edtExtention->setText(Text(s.Extention_Value));
+    chkTimestamp->setChecked(s.Timestamp);
+    Select(timestampButtons_, s.TimestampType);
+    edtTimestamp->setText(Text(s.Datetime));
+    edtTimestampHour->setValue(s.TimestampHour);
+    edtTimestampMin->setValue(s.TimestampMin);
+    chkAttribute->setChecked(s.Attribute);
+    chkAttrSystem->setChecked(s.AttrSystem);
+    chkAttrHidden->setChecked(s.AttrHidden);
+    chkAttrReadOnly->setChecked(s.AttrReadOnly);
+    chkAttrArchive->setChecked(s.AttrArchive);
+}
+
+void TOptionPanel::SetNumberLength(int digits) { edtDigit->setValue(digits); }
+
+void TOptionPanel::Focus(QWidget* control) const {
+    if (window()->isVisible()) control->setFocus(Qt::OtherFocusReason);
+}
+
+bool TOptionPanel::BaseNameMode() const {
+    return chkSeq->isChecked() && !chkKeepOrgFileName->isChecked();
+}
+
+void TOptionPanel::chkSeqClick() {
+    const bool s = chkSeq->isChecked();
+    for (QWidget* control : {static_cast<QWidget*>(chkKeepOrgFileName), static_cast<QWidget*>(edtDigit),
+                             static_cast<QWidget*>(edtStartNo), static_cast<QWidget*>(chkAutoUpDigit)})
+        control->setEnabled(s);
+    chkKeepOrgFileNameClick();
+    if (s && !edtBaseFileName->isEnabled()) Focus(edtDigit);
+}
+
+void TOptionPanel::chkKeepOrgFileNameClick() {
+    edtBaseFileName->setEnabled(BaseNameMode());
+    chkReplaceClick();
+    chkUpperLowerClick();
+    chkPrefixClick();
+    if (edtBaseFileName->isEnabled()) Focus(edtBaseFileName);
+}
+
+void TOptionPanel::chkBaseFileNameClick() {
+    chkPrefixClick();
+    chkReplaceClick();
+    chkUpperLowerClick();
+    edtBaseFileName->setEnabled(BaseNameMode());
+    if (BaseNameMode()) Focus(edtBaseFileName);
+}
+
+void TOptionPanel::chkPrefixClick() {
+    chkPrefix->setEnabled(!BaseNameMode());
+    edtPrefix->setEnabled(chkPrefix->isEnabled() && chkPrefix->isChecked());
+    if (edtPrefix->isEnabled()) Focus(edtPrefix);
+}
+
+void TOptionPanel::chkSuffixClick() {
+    edtSuffix->setEnabled(chkSuffix->isEnabled() && chkSuffix->isChecked());
+    if (chkSuffix->isChecked()) Focus(edtSuffix);
+}
+
+void TOptionPanel::chkReplaceClick() {
+    chkReplace->setEnabled(!(BaseNameMode() && chkExtension->isChecked()));
+    const bool on = chkReplace->isChecked() && chkReplace->isEnabled();
+    edtBeforeStr->setEnabled(on);
+    edtAfterStr->setEnabled(on);
+    if (on) Focus(edtBeforeStr);
+}
+
+void TOptionPanel::chkUpperLowerClick() {
+    chkUpperLower->setEnabled(!(BaseNameMode() && chkExtension->isChecked()));
+    grpUpperLower->setEnabled(chkUpperLower->isChecked() && chkUpperLower->isEnabled());
+    if (grpUpperLower->isEnabled()) {
+        QAbstractButton* selected = upperLowerButtons_->checkedButton();
+        Focus(selected ? selected : upperLowerButtons_->button(0));
+    }
+}
+
+void TOptionPanel::chkExtensionClick() {
+    chkReplaceClick();
+    chkUpperLowerClick();
+    edtExtention->setEnabled(chkExtension->isChecked());
+    if (chkExtension->isChecked()) Focus(edtExtention);
+}
+
+void TOptionPanel::chkTimestampClick() {
+    grpTimestamp->setEnabled(chkTimestamp->isChecked());
+    if (grpTimestamp->isEnabled()) {
+        grpTimestampClick();
+        return;
+    }
+    edtTimestamp->setEnabled(false);
+    edtTimestampHour->setEnabled(false);
+    edtTimestampMin->setEnabled(false);
+}
+
+void TOptionPanel::grpTimestampClick() {
+    const int index = SelectedIndex(timestampButtons_);
+    if (index < 0) return;
+    const bool absolute = index == 0;
+    edtTimestamp->setEnabled(absolute);
+    edtTimestampHour->setEnabled(!absolute);
+    edtTimestampMin->setEnabled(!absolute);
+    Focus(absolute ? static_cast<QWidget*>(edtTimestamp) : edtTimestampHour);
+}
+
+void TOptionPanel::chkAttributeClick() {
+    const bool on = chkAttribute->isChecked();
+    for (QCheckBox* box : {chkAttrSystem, chkAttrHidden, chkAttrReadOnly, chkAttrArchive})
+        box->setEnabled(on);
+    if (on) Focus(chkAttrSystem);
+}
+
+// A required place left blank keeps the focus in the field, with the cursor
+// on that place; Esc gives back the text the field had when entered.
+bool TOptionPanel::RejectTimestampExit() {
+    if (!edtTimestamp->isModified() || edtTimestamp->hasAcceptableInput()) return false;
+    QApplication::beep();
+    const QString shown = edtTimestamp->displayText();
+    static constexpr int kRequired[] = {1, 2, 3, 5, 6, 8, 9};
+    int cursor = 0;
+    for (const int place : kRequired) {
+        if (shown.at(place) != QLatin1Char(' ')) continue;
+        cursor = place;
+        break;
+    }
+    edtTimestamp->setFocus(Qt::OtherFocusReason);
+    edtTimestamp->setCursorPosition(cursor);
+    messenger_.Error(QString::fromUtf8(
+        ErrorReportText("入力値が不正です。エスケープキーで変更を取り消せます").c_str()));
+    return true;
+}
+
+bool TOptionPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edtTimestamp) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (!edtTimestamp->isModified()) timestampOnEnter_ = edtTimestamp->text();
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RejectTimestampExit();
+        break;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            edtTimestamp->setText(timestampOnEnter_);
+            edtTimestamp->setModified(false);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace yotsubane

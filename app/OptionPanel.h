@@ -1,0 +1,105 @@
+#pragma once
+// The rename options on the right of the main window, with the rules by which
+// each option switches its dependent controls on and off.
+
+#include <QWidget>
+
+#include "engine/RenameSettings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace yotsubane {
+
+class IMessenger;
+
+class TOptionPanel : public QWidget {
+    Q_OBJECT
+public:
+    TOptionPanel(IMessenger& messenger, QWidget* parent);
+
+    // The record the execute command and the settings file take.
+    TRenameSettings Gather() const;
+    // Puts values into the controls, keeping spin fields and radio groups in
+    // their limits; the refresh routines then run through the boxes' changes.
+    void Apply(const TRenameSettings& settings);
+    // The sequence-digits question's answer lands here.
+    void SetNumberLength(int digits);
+
+    // Refresh routines.
+    void chkSeqClick();
+    void chkKeepOrgFileNameClick();
+    void chkBaseFileNameClick();
+    void chkPrefixClick();
+    void chkSuffixClick();
+    void chkReplaceClick();
+    void chkUpperLowerClick();
+    void chkExtensionClick();
+    void chkTimestampClick();
+    void grpTimestampClick();
+    void chkAttributeClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build();
+    void BuildSequence();
+    void BuildNameOptions();
+    void BuildTimestamp();
+    void BuildAttributes();
+    QCheckBox* Check(const char* name, const QString& text, QRect place, QWidget* parent);
+    QLineEdit* Edit(const char* name, QRect place, QWidget* parent);
+    QSpinBox* Spin(const char* name, QRect place, int low, int high, int value, QWidget* parent);
+    QFrame* Group(const char* name, QRect place);
+    void Label(const char* name, const QString& text, QPoint at, QWidget* parent);
+    QGroupBox* Radios(const char* name, QRect place, const QString& first, const QString& second,
+                      QButtonGroup*& group);
+    void Focus(QWidget* control) const;
+    bool BaseNameMode() const;
+    // Leaving the date field with a required place empty.
+    bool RejectTimestampExit();
+
+    IMessenger& messenger_;
+    QString timestampOnEnter_;
+
+    QCheckBox* chkSeq = nullptr;
+    QCheckBox* chkKeepOrgFileName = nullptr;
+    QLineEdit* edtBaseFileName = nullptr;
+    QSpinBox* edtDigit = nullptr;
+    QSpinBox* edtStartNo = nullptr;
+    QCheckBox* chkAutoUpDigit = nullptr;
+    QCheckBox* chkPrefix = nullptr;
+    QLineEdit* edtPrefix = nullptr;
+    QCheckBox* chkSuffix = nullptr;
+    QLineEdit* edtSuffix = nullptr;
+    QCheckBox* chkReplace = nullptr;
+    QLineEdit* edtBeforeStr = nullptr;
+    QLineEdit* edtAfterStr = nullptr;
+    QCheckBox* chkUpperLower = nullptr;
+    QGroupBox* grpUpperLower = nullptr;
+    QButtonGroup* upperLowerButtons_ = nullptr;
+    QCheckBox* chkExtension = nullptr;
+    QLineEdit* edtExtention = nullptr;
+    QCheckBox* chkTimestamp = nullptr;
+    QGroupBox* grpTimestamp = nullptr;
+    QButtonGroup* timestampButtons_ = nullptr;
+    QLineEdit* edtTimestamp = nullptr;
+    QSpinBox* edtTimestampHour = nullptr;
+    QSpinBox* edtTimestampMin = nullptr;
+    QCheckBox* chkAttribute = nullptr;
+    QCheckBox* chkAttrSystem = nullptr;
+    QCheckBox* chkAttrHidden = nullptr;
+    QCheckBox* chkAttrReadOnly = nullptr;
+    QCheckBox* chkAttrArchive = nullptr;
+};
+
+// The date field's input mask: four year places of which the first may stay
+// blank, month and day required, the time's places optional.
+inline const QString kTimestampMask = QStringLiteral("0999/99/99 00:00:00; ");
+
+} // namespace yotsubane

@@ -1,0 +1,30 @@
+#include "WindowRenameHost.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "ErrorReport.h"
+#include "engine/BatchMessages.h"
+
+namespace yotsubane {
+
+TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showStatus,
+                                     IMessenger& messenger)
+    : showStatus_(std::move(showStatus)), messenger_(messenger) {}
+
+void TWindowRenameHost::ShowProgress(int percent) {
+    showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
+    // Repaints and keeps the window answering; the busy flag turns commands away.
+    QCoreApplication::processEvents();
+}
+
+TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName,
+                                                     const std::string& newName) {
+    return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName)));
+}
+
+void TWindowRenameHost::ReportFilesLeft(const std::string& tempFolderPath) {
+    messenger_.Error(QString::fromStdString(FilesLeftMessage(tempFolderPath)));
+}
+
+} // namespace yotsubane

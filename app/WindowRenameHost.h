@@ -1,0 +1,30 @@
+#pragma once
+// The main window as the host of a batch: progress in the status bar with the
+// window kept responsive, the overwrite dialog, the files-left message.
+
+#include <functional>
+
+#include "engine/RenameHost.h"
+
+class QString;
+
+namespace yotsubane {
+
+class IMessenger;
+
+class TWindowRenameHost : public TRenameHost {
+public:
+    // `showStatus` writes the status bar's progress panel.
+    TWindowRenameHost(std::function<void(const QString&)> showStatus, IMessenger& messenger);
+
+    void ShowProgress(int percent) override;
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
+                                      const std::string& newName) override;
+    void ReportFilesLeft(const std::string& tempFolderPath) override;
+
+private:
+    std::function<void(const QString&)> showStatus_;
+    IMessenger& messenger_;
+};
+
+} // namespace yotsubane

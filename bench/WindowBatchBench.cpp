@@ -1,0 +1,90 @@
+// A batch run through the window, with the progress shown and events
+// processed for every file, against the same batch with a silent host.
+//
+//   build/bench/bench_window_batch
+// Parent of the work folder: $YOTSUBANE_BENCH_SHM (default /dev/shm).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "BenchFolder.h"
+#include "RatioReporter.h"
+#include "app/Main.h"
+#include "app/OptionPanel.h"
+#include "engine/ExecuteRename.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane::bench {
+namespace {
+
+constexpr int kFiles = 10'000;
+
+std::string ShmParent() {
+    const char* value = std::getenv("YOTSUBANE_BENCH_SHM");
+    return value && *value ? value : "/dev/shm";
+}
+
+TRenameSettings SixDigits() {
+    TRenameSettings s = ClearedRenameSettings();
+    s.Sequence = true;
+    return s;
+}
+
+class SilentHost : public TRenameHost {
+public:
+    void ShowProgress(int) override {}
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+        return TOverwriteAnswer::oaNo;
+    }
+    void ReportFilesLeft(const std::string&) override {}
+};
+
+void BM_SilentBatch(benchmark::State& state) {
+    BenchFolder folder(ShmParent(), kFiles);
+    const auto fs = MakeNativeFileSystem();
+    SilentHost host;
+    for (auto _ : state) {
+        ExecuteRename(folder.Path(), folder.Names(), SixDigits(), host, *fs);
+        state.PauseTiming();
+        folder.Refill();
+        state.ResumeTiming();
+    }
+}
+
+// The whole command: progress for every file, then the list read again.
+void BM_WindowBatch(benchmark::State& state) {
+    BenchFolder folder(ShmParent(), kFiles);
+    const auto fs = MakeNativeFileSystem();
+    TStartup startup;
+    startup.args = {folder.Path()};
+    TfrmMain window(*fs, std::move(startup));
+    window.Options().Apply(SixDigits());
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.mnuExecuteClick();
+        state.PauseTiming();
+        folder.Refill();
+        window.mnuRefreshClick();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace yotsubane::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    return yotsubane::bench::RunWithRatios({
+        {"window batch / silent batch, 10,000 files",
+         {"BM_WindowBatch/iterations:5", "BM_SilentBatch/iterations:5"}},
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The texts a batch's host shows, shared by the window and the command line.
+
+#include <string>
+
+namespace yotsubane {
+
+// The overwrite question for one collision.
+std::string OverwriteMessage(const std::string& oldName, const std::string& newName);
+// The message about files left in the temporary folder.
+std::string FilesLeftMessage(const std::string& tempFolderPath);
+
+} // namespace yotsubane

@@ -1,0 +1,144 @@
+#include "Settings.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <variant>
+
+#include "IniFile.h"
+#include "platform/FileTime.h"
+
+namespace yotsubane {
+namespace {
+
+using BoolField = bool TRenameSettings::*;
+using IntField = int TRenameSettings::*;
+using TextField = std::string TRenameSettings::*;
+
+struct SettingsKey {
+    const char* name;
+    std::variant<BoolField, IntField, TextField> field;
+    int low = INT_MIN;  // limits kept on load
+    int high = INT_MAX;
+};
+
+using R = TRenameSettings;
+
+// Written before the main table for older readers, and never read.
+constexpr std::array<SettingsKey, 8> kWriteOnlyKeys{{
+    {"Rename", &R::Sequence},
+    {"NameHead", &R::Prefix_Value},
+    {"NumberLength", &R::NumberLength},
+    {"StartNumber", &R::StartNumber},
+    {"UpperLower", &R::UpperLower},
+    {"UpperLowerIndex", &R::UpperLowerIndex},
+    {"Extensionention", &R::Extension},
+    {"FileExtention", &R::Extention_Value},
+}};
+
+// In the order of writing.
+constexpr std::array<SettingsKey, 27> kKeys{{
+    {"Sequence", &R::Sequence},
+    {"AppendSeq", &R::AppendSeq},
+    {"BaseFileName", &R::BaseFileName},
+    {"NumberLength", &R::NumberLength, kMinNumberLength, kMaxNumberLength},
+    {"StartNumber", &R::StartNumber, kMinStartNumber, kMaxStartNumber},
+    {"AutoUpDigit", &R::AutoUpDigit},
+    {"Prefix", &R::Prefix},
+    {"Prefix_Value", &R::Prefix_Value},
+    {"Suffix", &R::Suffix},
+    {"Suffix_Value", &R::Suffix_Value},
+    {"Replace", &R::Replace},
+    {"Replace_Before", &R::Replace_Before},
+    {"Replace_After", &R::Replace_After},
+    {"UpperLower", &R::UpperLower},
+    {"UpperLowerIndex", &R::UpperLowerIndex, -1, 1},  // -1 selects no button
+    {"Extension", &R::Extension},
+    {"Extention_Value", &R::Extention_Value},
+    {"Timestamp", &R::Timestamp},
+    {"TimestampType", &R::TimestampType, -1, 1},
+    {"TimestampHour", &R::TimestampHour},
+    {"TimestampMin", &R::TimestampMin},
+    {"Attribute", &R::Attribute},
+    {"AttrSystem", &R::AttrSystem},
+    {"AttrHidden", &R::AttrHidden},
+    {"AttrReadOnly", &R::AttrReadOnly},
+    {"AttrArchive", &R::AttrArchive},
+    {"Datetime", &R::Datetime},
+}};
+
+constexpr const char* kPosition = "Position";
+constexpr const char* kShowCmd = "ShowCmd";
+constexpr const char* kLastOpenDir = "LastOpenDir";
+constexpr int kShowCmdDefault = 5;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+void ReadKey(const TIniFile& ini, const SettingsKey& key, const R& defaults, R& out) {
+    const auto read = Overloaded{
+        [&](BoolField f) { out.*f = ini.ReadBool(kSettingsSection, key.name, defaults.*f); },
+        [&](IntField f) {
+            const int value = ini.ReadInteger(kSettingsSection, key.name, defaults.*f);
+            out.*f = std::clamp(value, key.low, key.high);
+        },
+        [&](TextField f) { out.*f = ini.ReadString(kSettingsSection, key.name, defaults.*f); },
+    };
+    std::visit(read, key.field);
+}
+
+void WriteKey(TIniFile& ini, const SettingsKey& key, const R& settings) {
+    const auto write = Overloaded{
+        [&](BoolField f) { ini.WriteBool(kSettingsSection, key.name, settings.*f); },
+        [&](IntField f) { ini.WriteInteger(kSettingsSection, key.name, settings.*f); },
+        [&](TextField f) { ini.WriteString(kSettingsSection, key.name, settings.*f); },
+    };
+    std::visit(write, key.field);
+}
+
+} // namespace
+
+TPlacement ReadPlacement(const TIniFile& ini, const TRect& current) {
+    TPlacement placement;
+    const std::string position = ini.ReadString(kPlacementSection, kPosition, RectToStr(current));
+    placement.Position = StrToRect(position);
+    placement.ShowCmd = ini.ReadInteger(kPlacementSection, kShowCmd, kShowCmdDefault);
+    return placement;
+}
+
+void WritePlacement(TIniFile& ini, const TPlacement& placement) {
+    ini.WriteString(kPlacementSection, kPosition, RectToStr(placement.Position));
+    ini.WriteInteger(kPlacementSection, kShowCmd, placement.ShowCmd);
+}
+
+TRenameSettings ReadRenameSettings(const TIniFile& ini, const std::string& now) {
+    R defaults;
+    defaults.Datetime = now;
+    R settings;
+    for (const auto& key : kKeys) ReadKey(ini, key, defaults, settings);
+    return settings;
+}
+
+std::string CurrentDatetimeText() {
+    const auto now = ToLocal({static_cast<std::int64_t>(std::time(nullptr)), 0});
+    return now ? FormatLocal(*now) : std::string();
+}
+
+void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings) {
+    for (const auto& key : kWriteOnlyKeys) WriteKey(ini, key, settings);
+    for (const auto& key : kKeys) WriteKey(ini, key, settings);
+}
+
+std::string ReadLastOpenDir(const TIniFile& ini) {
+    return ini.ReadString(kSettingsSection, kLastOpenDir, {});
+}
+
+void WriteLastOpenDir(TIniFile& ini, const std::string& folder) {
+    ini.WriteString(kSettingsSection, kLastOpenDir, folder);
+}
+
+} // namespace yotsubane

@@ -1,0 +1,63 @@
+#pragma once
+// The keys of the settings file: the window's placement, every rename option
+// and the last folder.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/RenameSettings.h"
+
+namespace yotsubane {
+
+class TIniFile;
+
+inline constexpr const char* kPlacementSection = "Placement";
+inline constexpr const char* kSettingsSection = "Settings";
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// A stored position whose item is no integer; what() is "'x' は整数ではありません".
+class TConvertError : public std::runtime_error {
+public:
+    explicit TConvertError(const std::string& item);
+};
+
+// Four comma-separated integers; any other count gives 0,0,640,480.
+TRect StrToRect(const std::string& text);
+std::string RectToStr(const TRect& rect);
+
+struct TPlacement {
+    TRect Position;
+    int ShowCmd = 5;  // 1 normal, 2 minimized, 3 maximized
+};
+
+// `current` is the window's bounds, the default of "Position". Throws
+// TConvertError for a malformed position.
+TPlacement ReadPlacement(const TIniFile& ini, const TRect& current);
+void WritePlacement(TIniFile& ini, const TPlacement& placement);
+
+// Every option of the main table with its default and limits; `now` is the
+// default of "Datetime" ("yyyy/mm/dd hh:nn:ss").
+TRenameSettings ReadRenameSettings(const TIniFile& ini, const std::string& now);
+// The current local date and time as "Datetime" has it.
+std::string CurrentDatetimeText();
+// The eight keys written for older readers first, then the main table in order.
+void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings);
+
+// "LastOpenDir": empty when missing.
+std::string ReadLastOpenDir(const TIniFile& ini);
+void WriteLastOpenDir(TIniFile& ini, const std::string& folder);
+
+// Where the settings live: beside the program (its path with ".ini" for the
+// extension) when that file exists or the program's folder is writable,
+// otherwise the per-user configuration folder.
+std::string SettingsPath(const std::string& programPath);
+
+} // namespace yotsubane

@@ -1,0 +1,207 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "RecordingMessenger.h"
+#include "app/Main.h"
+#include "app/OptionPanel.h"
+#include "engine/BatchMessages.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+using test::ListNames;
+using test::TempDir;
+using test::WriteFile;
+using A = TOverwriteAnswer;
+using Names = std::set<std::string>;
+
+class ExecuteTest : public QObject {
+    Q_OBJECT
+
+    test::FaultyFileSystem fs_;
+    QStringList errors_;
+    RecordingMessenger* messenger_ = nullptr;
+    TempDir settingsDir_;
+
+    // The window on a folder, with the options of a first start.
+    std::unique_ptr<TfrmMain> Start(const TempDir& dir) {
+        errors_.clear();
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.settingsPath = settingsDir_ / "none.ini";
+        auto messenger = std::make_unique<RecordingMessenger>(errors_);
+        messenger_ = messenger.get();
+        startup.messenger = std::move(messenger);
+        return std::make_unique<TfrmMain>(fs_, std::move(startup));
+    }
+    static void Files(const TempDir& dir, const std::vector<std::string>& names) {
+        for (const auto& name : names) WriteFile(dir / name, name);
+    }
+    // The filter "?" as a person would apply it.
+    static void ShowOnlySingleLetters(TfrmMain& w) {
+        auto* filter = w.findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->setText(QStringLiteral("?"));
+        filter->setModified(true);
+        w.btnApplyFilterClick();
+    }
+    static TRenameSettings Numbering(int digits, int start) {
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.NumberLength = digits;
+        s.StartNumber = start;
+        return s;
+    }
+
+private Q_SLOTS:
+    void defaultOptionsOnThreeFiles() {
+        TempDir dir;
+        Files(dir, {"b.txt", "a.txt", "c.txt"});
+        auto w = Start(dir);
+        w->findChild<QAction*>(QStringLiteral("mnuSortOfDescending"))->trigger();
+        QSignalSpy status(w.get(), &TfrmMain::StatusChanged);
+        w->findChild<QAction*>(QStringLiteral("mnuExecute"))->trigger();
+        QStringList progress;
+        for (const auto& call : status)
+            if (call[0].toInt() == 1) progress << call[1].toString();
+        QCOMPARE(progress, (QStringList{QStringLiteral("33 ％完了"), QStringLiteral("66 ％完了"),
+                                        QStringLiteral("100 ％完了"), QString()}));
+        // Renamed in the list's order, then read again in the sort order.
+        QCOMPARE(ListNames(dir.Path()), (Names{"a000002.txt", "b000001.txt", "c000000.txt"}));
+        QCOMPARE(w->FileList().ItemNames(),
+                 (std::vector<std::string>{"c000000.txt", "b000001.txt", "a000002.txt"}));
+        QCOMPARE(w->StatusText(1), QString());
+        QVERIFY(!w->Busy());
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("zzBaseLeft"))->isEnabled());
+        QVERIFY(errors_.isEmpty());
+    }
+
+    void theDigitsQuestion() {
+        TempDir dir;
+        for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(10 + i) + ".x"), "");
+        auto w = Start(dir);
+        w->Options().Apply(Numbering(1, 0));
+        w->mnuExecuteClick();  // answered No
+        QCOMPARE(messenger_->questions,
+                 QStringList{QStringLiteral("連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 "
+                                            "桁に変更して続行しますか？")});
+        QCOMPARE(ListNames(dir.Path()).count("f10.x"), 1u);
+        QCOMPARE(w->Options().Gather().NumberLength, 1);
+        messenger_->yesNo = {true};
+        w->mnuExecuteClick();
+        QCOMPARE(w->Options().Gather().NumberLength, 2);
+        QCOMPARE(ListNames(dir.Path()).count("f1000.x"), 1u);
+        QCOMPARE(ListNames(dir.Path()).count("f2111.x"), 1u);
+    }
+
+    void overwriteAnswersAcrossCollisions() {
+        struct Case {
+            std::deque<A> answers;
+            Names after;
+            int questions;
+        };
+        const Case cases[] = {
+            {{A::oaYes, A::oaNo, A::oaNo}, {"a1", "b", "b2", "c", "c3", "d4"}, 3},
+            {{A::oaNo, A::oaYesToAll}, {"a", "a1", "b2", "c3", "d4"}, 2},
+            {{A::oaNoToAll}, {"a", "a1", "b", "b2", "c", "c3", "d4"}, 1},
+        };
+        for (const auto& c : cases) {
+            TempDir dir;
+            Files(dir, {"a", "b", "c", "d", "a1", "b2", "c3"});
+            auto w = Start(dir);
+            ShowOnlySingleLetters(*w);
+            QCOMPARE(w->FileList().Count(), 4);
+            w->Options().Apply(Numbering(1, 1));
+            messenger_->overwrite = c.answers;
+            w->mnuExecuteClick();
+            QCOMPARE(ListNames(dir.Path()), c.after);
+            QCOMPARE(messenger_->questions.size(), c.questions);
+        }
+    }
+
+    void theOverwriteQuestionNamesBothFiles() {
+        TempDir dir;
+        Files(dir, {"a.txt", "a.doc"});
+        auto w = Start(dir);
+        TRenameSettings s = ClearedRenameSettings();
+        s.Extension = true;
+        s.Extention_Value = "x";
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QCOMPARE(messenger_->questions,
+                 QStringList{QString::fromStdString(OverwriteMessage("a.txt", "a.x"))});
+    }
+
+    void onlyTimeAndAttributes() {
+        TempDir dir;
+        Files(dir, {"a.txt", "b.txt"});
+        auto w = Start(dir);
+        TRenameSettings s = ClearedRenameSettings();
+        s.Attribute = true;
+        s.AttrReadOnly = true;
+        w->Options().Apply(s);
+        const std::size_t before = fs_.CountOf(test::FsOp::MakeFolder);
+        w->mnuExecuteClick();
+        QCOMPARE(fs_.CountOf(test::FsOp::MakeFolder), before);
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(*fs_.ReadAttributes(dir / "a.txt") & faReadOnly, faReadOnly);
+        QCOMPARE(w->FileList().Count(), 2);
+    }
+
+    void nothingToDoDoesNothing() {
+        TempDir dir, empty;
+        Files(dir, {"a.txt"});
+        auto w = Start(dir);
+        w->Options().Apply(ClearedRenameSettings());
+        QSignalSpy status(w.get(), &TfrmMain::StatusChanged);
+        w->mnuExecuteClick();
+        QCOMPARE(ListNames(dir.Path()), Names{"a.txt"});
+        auto none = Start(empty);
+        QSignalSpy noStatus(none.get(), &TfrmMain::StatusChanged);
+        none->mnuExecuteClick();
+        QCOMPARE(status.count() + noStatus.count(), 0);
+        QVERIFY(messenger_->questions.isEmpty());
+    }
+
+    // While the batch waits for an answer, the window is busy and F5 does nothing.
+    void aSecondExecuteDuringABatchDoesNothing() {
+        TempDir dir;
+        Files(dir, {"a", "b", "a1"});
+        auto w = Start(dir);
+        ShowOnlySingleLetters(*w);
+        w->Options().Apply(Numbering(1, 1));
+        bool sawBusy = false;
+        messenger_->whileAsking = [&] {
+            sawBusy = w->Busy() && !w->findChild<QWidget*>(QStringLiteral("zzBaseRight"))->isEnabled();
+            QTest::keyClick(w.get(), Qt::Key_F5);
+            w->mnuExecuteClick();
+        };
+        w->mnuExecuteClick();
+        QVERIFY(sawBusy);
+        QCOMPARE(messenger_->questions.size(), 1);
+        QCOMPARE(ListNames(dir.Path()), (Names{"a", "a1", "b2"}));
+    }
+
+    void filesLeftAreReportedOnce() {
+        TempDir dir;
+        Files(dir, {"a.txt", "b.txt", "c.txt"});
+        fs_.FailWhen([](const test::FsCall& c) {
+            return c.op == test::FsOp::MoveEntry && c.path.find("/tmp0000/") != std::string::npos &&
+                   c.path.find("/tmp0000/c") == std::string::npos;
+        });
+        auto w = Start(dir);
+        w->mnuExecuteClick();
+        QCOMPARE(errors_, QStringList{QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))});
+        QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"c000002.txt"});
+        QVERIFY(!w->Busy());
+    }
+};
+
+} // namespace yotsubane
+
+QTEST_MAIN(yotsubane::ExecuteTest)
+#include "ExecuteTest.moc"

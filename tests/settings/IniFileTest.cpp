@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "settings/IniFile.h"
+#include "support/TempDir.h"
+
+namespace yotsubane::test {
+namespace {
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+std::string WithLineEnds(std::string text, const std::string& eol) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += eol;
+        else out.push_back(c);
+    }
+    return out;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    TIniFile Load(const std::string& content) {
+        WriteFile(path, content);
+        return TIniFile(path);
+    }
+
+    TempDir dir;
+    const std::string path = dir / "settings.ini";
+};
+
+TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {
+    const TIniFile ini = Load(
+        "outside=before any section\n"
+        "  [ Settings ]  \n"
+        "  Plain  =  value with  inner blanks \t\n"
+        "Quoted=\"  kept inside  \"\n"
+        "Single='x'\n"
+        "Mixed=\"x'\n"
+        "Inner=a \"b\" c\n"
+        "Twice=\"\"x\"\"\n"
+        "Empty=\n"
+        "Equals=a=b\n"
+        "Crlf=windows\r\n"
+        "Long=" + Repeat("a", 3000) + "\n"
+        "Wide=" + Repeat("あ", 3000) + "\n"
+        "no equals sign\n"
+        "[Other]\n"
+        "Plain=other\n");
+    const std::string fb = "fallback";
+    const struct {
+        const char* section;
+        const char* key;
+        std::string expected;
+    } cases[] = {
+        {"Settings", "Plain", "value with  inner blanks"},
+        {"SETTINGS", "pLAIN", "value with  inner blanks"},
+        {"Settings", "Quoted", "  kept inside  "},
+        {"Settings", "Single", "x"},
+        {"Settings", "Mixed", "\"x'"},
+        {"Settings", "Inner", "a \"b\" c"},
+        {"Settings", "Twice", "\"x\""},
+        {"Settings", "Empty", ""},
+        {"Settings", "Equals", "a=b"},
+        {"Settings", "Crlf", "windows"},
+        {"Settings", "Long", Repeat("a", 2047)},
+        {"Settings", "Wide", Repeat("あ", 2047)},
+        {"Other", "Plain", "other"},
+        {"Settings", "Missing", fb},
+        {"Settings", "outside", fb},
+        {"Settings", "no equals sign", fb},
+        {"Nowhere", "Plain", fb},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, fb), c.expected) << c.section << "." << c.key;
+    EXPECT_TRUE(ini.Loaded());
+    EXPECT_FALSE(TIniFile(dir / "missing.ini").Loaded());
+}
+
+TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
+    const struct {
+        const char* text;
+        int expected;  // 99 is the fallback
+    } cases[] = {
+        {"12", 12},           {"-7", -7},           {" 42\t", 42},
+        {"\"7\"", 7},         {"$1F", 31},          {"0x1f", 31},
+        {"0X10", 16},         {"-$10", -16},        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},           {"2147483648", 99},
+        {"$100000000", 99},   {"yes", 99},          {"1.5", 99},
+        {"", 99},             {"+5", 99},           {"0x", 99},
+        {"$", 99},            {"-", 99},            {"1 2", 99},
+        {"12abc", 99},        {"--1", 99},
+    };
+    for (const auto& c : cases) {
+        const TIniFile ini = Load(std::string("[S]\nk=") + c.text + "\n");
+        EXPECT_EQ(ini.ReadInteger("S", "k", 99), c.expected) << c.text;
+    }
+    const TIniFile ini = Load("[S]\ntwo=2\nzero=0x0\nword=yes\n");
+    EXPECT_TRUE(ini.ReadBool("S", "two", false));
+    EXPECT_FALSE(ini.ReadBool("S", "zero", true));
+    EXPECT_TRUE(ini.ReadBool("S", "word", true));
+    EXPECT_FALSE(ini.ReadBool("S", "word", false));
+    EXPECT_TRUE(ini.ReadBool("S", "missing", true));
+}
+
+// Replaced where it stands, appended after the section's last key, a new
+// section at the end; every other line stays as it was, line ends included.
+TEST_F(IniFileTest, WritesInPlaceAndKeepsUnknownLines) {
+    for (const std::string eol : {"\n", "\r\n"}) {
+        TIniFile ini = Load(WithLineEnds("; a comment\n"
+                                         "[Settings]\n"
+                                         "Keep=1\n"
+                                         "  name = old\n"
+                                         "junk line\n"
+                                         "\n"
+                                         "[Other]\n"
+                                         "x=1\n",
+                                         eol));
+        ini.WriteString("settings", "NAME", "new");
+        ini.WriteString("Settings", "Added", "two\nlines");
+        ini.WriteInteger("Other", "y", -3);
+        ini.WriteBool("New", "flag", true);
+        ini.Save();
+        EXPECT_EQ(ReadFile(path), WithLineEnds("; a comment\n"
+                                               "[Settings]\n"
+                                               "Keep=1\n"
+                                               "  name =new\n"
+                                               "Added=two\n"
+                                               "junk line\n"
+                                               "\n"
+                                               "[Other]\n"
+                                               "x=1\n"
+                                               "y=-3\n"
+                                               "\n"
+                                               "[New]\n"
+                                               "flag=1\n",
+                                               eol));
+    }
+}
+
+TEST_F(IniFileTest, AFirstSaveMakesTheFile) {
+    TIniFile ini(path);
+    ini.WriteString("A", "k", "v");
+    ini.WriteString("B", "k", "w");
+    ini.Save();
+    const TIniFile again(path);
+    EXPECT_EQ(again.ReadString("A", "k", ""), "v");
+    EXPECT_EQ(again.ReadString("B", "k", ""), "w");
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"settings.ini"}));
+}
+
+TEST_F(IniFileTest, ARefusedSaveThrowsAndLeavesTheOldFile) {
+    const std::string old = "[Settings]\nPrefix=1\n";
+    const std::string expected = path + " に書き込めません";
+    WriteFile(path, old);
+    {
+        TIniFile ini(path);
+        ini.WriteString("Settings", "Prefix", "0");
+        const UnwritableScope locked(dir.Path());
+        if (!locked.Active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
+        try {
+            ini.Save();
+            ADD_FAILURE() << "no error";
+        } catch (const TSettingsWriteError& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"settings.ini"}));
+}
+
+TEST_F(IniFileTest, AReadOnlyFileRefusesTheSave) {
+    const std::string old = "[Settings]\nPrefix=1\n";
+    WriteFile(path, old);
+    SetReadOnly(path, true);
+    if (std::ofstream(path, std::ios::app))
+        GTEST_SKIP() << "read-only files still take writes here (as they do for root)";
+    TIniFile ini(path);
+    ini.WriteString("Settings", "Prefix", "0");
+    EXPECT_THROW(ini.Save(), TSettingsWriteError);
+    SetReadOnly(path, false);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"settings.ini"}));
+}
+
+} // namespace
+} // namespace yotsubane::test

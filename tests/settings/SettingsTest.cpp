@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+
+#include "engine/TimeAndAttributes.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+// For readable failures of whole records.
+void PrintTo(const TRect& r, std::ostream* os) {
+    *os << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+}
+
+namespace test {
+namespace {
+
+auto Fields(const TRenameSettings& s) {
+    return std::tie(s.Sequence, s.AppendSeq, s.BaseFileName, s.NumberLength, s.StartNumber,
+                    s.AutoUpDigit, s.Prefix, s.Prefix_Value, s.Suffix, s.Suffix_Value, s.Replace,
+                    s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
+                    s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
+                    s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
+                    s.AttrReadOnly, s.AttrArchive);
+}
+
+// Every field away from its default.
+TRenameSettings Changed() {
+    TRenameSettings s;
+    s.Sequence = false;
+    s.AppendSeq = false;
+    s.BaseFileName = "写真";
+    s.NumberLength = 3;
+    s.StartNumber = 999999;
+    s.AutoUpDigit = true;
+    s.Prefix = true;
+    s.Prefix_Value = "pre [x]=;";
+    s.Suffix = true;
+    s.Suffix_Value = "_suf";
+    s.Replace = true;
+    s.Replace_Before = "IMG";
+    s.Replace_After = "画像";
+    s.UpperLower = true;
+    s.UpperLowerIndex = -1;
+    s.Extension = true;
+    s.Extention_Value = ".jpeg";
+    s.Timestamp = true;
+    s.TimestampType = 1;
+    s.Datetime = "2024/02/29 23:59:58";
+    s.TimestampHour = -30;
+    s.TimestampMin = 45;
+    s.Attribute = true;
+    s.AttrSystem = true;
+    s.AttrHidden = true;
+    s.AttrReadOnly = true;
+    s.AttrArchive = true;
+    return s;
+}
+
+TRenameSettings DefaultsAt(const std::string& now) {
+    TRenameSettings s;
+    s.Datetime = now;
+    return s;
+}
+
+constexpr const char* kNow = "2000/01/02 03:04:05";
+constexpr TRect kCurrent{1, 2, 3, 4};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TIniFile Load(const std::string& content) {
+        WriteFile(path, content);
+        return TIniFile(path);
+    }
+
+    TempDir dir;
+    const std::string path = dir / "yotsubane.ini";
+};
+
+TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
+    {
+        TIniFile ini(path);
+        WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
+        WriteRenameSettings(ini, Changed());
+        WriteLastOpenDir(ini, "/home/user/写真");
+        ini.Save();
+    }
+    const TIniFile ini(path);
+    EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(Changed()));
+    const TPlacement placement = ReadPlacement(ini, kCurrent);
+    EXPECT_EQ(placement.Position, (TRect{-8, -8, 1928, 1088}));
+    EXPECT_EQ(placement.ShowCmd, 3);
+    EXPECT_EQ(ReadLastOpenDir(ini), "/home/user/写真");
+}
+
+TEST_F(SettingsTest, AMissingFileGivesTheDefaults) {
+    const TIniFile ini(dir / "none.ini");
+    EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
+    const TPlacement placement = ReadPlacement(ini, kCurrent);
+    EXPECT_EQ(placement.Position, kCurrent);
+    EXPECT_EQ(placement.ShowCmd, 5);
+    EXPECT_EQ(ReadLastOpenDir(ini), "");
+    EXPECT_TRUE(ParseDatetimeField(CurrentDatetimeText())) << CurrentDatetimeText();
+}
+
+TEST_F(SettingsTest, NumbersAreKeptInsideTheirLimitsOnLoad) {
+    const struct {
+        const char* line;
+        int TRenameSettings::*field;
+        int expected;
+    } cases[] = {
+        {"NumberLength=0", &TRenameSettings::NumberLength, 1},
+        {"NumberLength=500", &TRenameSettings::NumberLength, 100},
+        {"NumberLength=$0A", &TRenameSettings::NumberLength, 10},
+        {"NumberLength=1.5", &TRenameSettings::NumberLength, 6},
+        {"StartNumber=-5", &TRenameSettings::StartNumber, 0},
+        {"StartNumber=1000000", &TRenameSettings::StartNumber, 999999},
+        {"StartNumber=99999999999", &TRenameSettings::StartNumber, 0},
+        {"TimestampHour=-30", &TRenameSettings::TimestampHour, -30},
+        {"TimestampMin=100000", &TRenameSettings::TimestampMin, 100000},
+        {"UpperLowerIndex=5", &TRenameSettings::UpperLowerIndex, 1},
+        {"UpperLowerIndex=-3", &TRenameSettings::UpperLowerIndex, -1},
+        {"TimestampType=7", &TRenameSettings::TimestampType, 1},
+        {"TimestampType=-1", &TRenameSettings::TimestampType, -1},
+    };
+    for (const auto& c : cases) {
+        const TIniFile ini = Load(std::string("[Settings]\n") + c.line + "\n");
+        EXPECT_EQ(ReadRenameSettings(ini, kNow).*c.field, c.expected) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, BooleansAreIntegers) {
+    const struct {
+        const char* line;
+        bool TRenameSettings::*field;
+        bool expected;
+    } cases[] = {
+        {"Sequence=yes", &TRenameSettings::Sequence, true},
+        {"Sequence=0", &TRenameSettings::Sequence, false},
+        {"Prefix=2", &TRenameSettings::Prefix, true},
+        {"Prefix=0x0", &TRenameSettings::Prefix, false},
+        {"Prefix=-1", &TRenameSettings::Prefix, true},
+        {"AppendSeq=", &TRenameSettings::AppendSeq, true},
+        {"attrarchive=1", &TRenameSettings::AttrArchive, true},
+    };
+    for (const auto& c : cases) {
+        const TIniFile ini = Load(std::string("[settings]\n") + c.line + "\n");
+        EXPECT_EQ(ReadRenameSettings(ini, kNow).*c.field, c.expected) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, TheWrittenButUnreadKeysChangeNothing) {
+    const TIniFile ini = Load(
+        "[Settings]\nRename=0\nNameHead=x\nExtensionention=1\nFileExtention=y\n");
+    EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
+}
+
+TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {
+    TRenameSettings s;
+    s.Prefix_Value = "p";
+    s.Extention_Value = "e";
+    s.UpperLowerIndex = 1;
+    s.Datetime = kNow;
+    TIniFile ini(path);
+    WritePlacement(ini, {{206, 151, 939, 741}, 1});
+    WriteRenameSettings(ini, s);
+    WriteLastOpenDir(ini, "/data");
+    ini.Save();
+    std::string content = ReadFile(path);
+    std::erase(content, '\r');
+    EXPECT_EQ(content,
+              "[Placement]\nPosition=206,151,939,741\nShowCmd=1\n\n"
+              "[Settings]\nRename=1\nNameHead=p\nNumberLength=6\nStartNumber=0\nUpperLower=0\n"
+              "UpperLowerIndex=1\nExtensionention=0\nFileExtention=e\nSequence=1\nAppendSeq=1\n"
+              "BaseFileName=\nAutoUpDigit=0\nPrefix=0\nPrefix_Value=p\nSuffix=0\nSuffix_Value=\n"
+              "Replace=0\nReplace_Before=\nReplace_After=\nExtension=0\nExtention_Value=e\n"
+              "Timestamp=0\nTimestampType=0\nTimestampHour=-9\nTimestampMin=0\nAttribute=0\n"
+              "AttrSystem=0\nAttrHidden=0\nAttrReadOnly=0\nAttrArchive=0\n"
+              "Datetime=2000/01/02 03:04:05\nLastOpenDir=/data\n");
+}
+
+TEST_F(SettingsTest, TheOriginalFileLoadsAndIsWrittenBackUnchanged) {
+    const std::string original = ReadFile(YOTSUBANE_SETTINGS_FIXTURE);
+    const TIniFile ini = Load(original);
+    TRenameSettings expected;
+    expected.Sequence = true;
+    expected.AppendSeq = false;
+    expected.BaseFileName = "写真";
+    expected.NumberLength = 4;
+    expected.StartNumber = 10;
+    expected.AutoUpDigit = true;
+    expected.Prefix = true;
+    expected.Prefix_Value = "旅行_";
+    expected.Replace = true;
+    expected.Replace_Before = "IMG";
+    expected.Replace_After = "img";
+    expected.UpperLower = true;
+    expected.UpperLowerIndex = 1;
+    expected.Extension = true;
+    expected.Extention_Value = "jpg";
+    expected.Timestamp = true;
+    expected.TimestampType = 1;
+    expected.TimestampMin = 30;
+    expected.Attribute = true;
+    expected.AttrReadOnly = true;
+    expected.AttrArchive = true;
+    expected.Datetime = "2003/04/05 06:07:08";
+    const TRenameSettings loaded = ReadRenameSettings(ini, kNow);
+    EXPECT_EQ(Fields(loaded), Fields(expected));
+    const TPlacement placement = ReadPlacement(ini, kCurrent);
+    EXPECT_EQ(placement.Position, (TRect{206, 151, 939, 741}));
+    EXPECT_EQ(placement.ShowCmd, 3);
+    const std::string folder = ReadLastOpenDir(ini);
+    EXPECT_EQ(folder, "C:\\Documents and Settings\\user\\My Documents\\My Pictures");
+
+    TIniFile again(path);
+    WritePlacement(again, placement);
+    WriteRenameSettings(again, loaded);
+    WriteLastOpenDir(again, folder);
+    again.Save();
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(SettingsTest, JunkAndHugeLinesGiveDefaults) {
+    std::mt19937 random(7);
+    std::string junk;
+    for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>(random()));
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const std::string files[] = {
+        junk,
+        "[Settings]\n" + huge + "\n" + std::string(1, '\0') + "=1\n=\n[\n]\n[Settings\n",
+        "[Placement]\n[Other]\nSequence=0\n",
+        "Sequence=0\nPosition=1,2,3,4\n",
+        std::string(3, '\0'),
+    };
+    for (const auto& content : files) {
+        TIniFile ini = Load(content);
+        EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
+        EXPECT_EQ(ReadPlacement(ini, kCurrent).Position, kCurrent);
+        WriteRenameSettings(ini, Changed());
+        ini.Save();
+        EXPECT_EQ(Fields(ReadRenameSettings(TIniFile(path), kNow)), Fields(Changed()));
+    }
+}
+
+TEST(StrToRectTest, ReadsCommaText) {
+    const TRect fallback{0, 0, 640, 480};
+    const struct {
+        const char* text;
+        TRect expected;
+    } cases[] = {
+        {"206,151,939,741", {206, 151, 939, 741}},
+        {"10 20 300 400", {10, 20, 300, 400}},
+        {"10, 20, 300, 400", {10, 20, 300, 400}},
+        {" \t10 ,20\n,300,\"400\"  ", {10, 20, 300, 400}},
+        {"-5,$10,$ff,0", {-5, 16, 255, 0}},
+        {"10,20,30", fallback},
+        {"1,2,3,4,5", fallback},
+        {"", fallback},
+        {",", fallback},
+        {"\"1,2\",3,4", fallback},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrToRect(c.text), c.expected) << c.text;
+}
+
+TEST(StrToRectTest, AnItemThatIsNoIntegerIsAnError) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"10,20,x,40", "'x' は整数ではありません"},
+        {"1,2,3,", "'' は整数ではありません"},
+        {"1,,3,4", "'' は整数ではありません"},
+        {"1,2,3,0x10", "'0x10' は整数ではありません"},
+        {"1,2,\"3 4\",5", "'3 4' は整数ではありません"},
+        {"1,2,3,\"a\"\"b\"", "'a\"b' は整数ではありません"},
+        {"1,2,3,99999999999", "'99999999999' は整数ではありません"},
+        {"a,b,c,d", "'a' は整数ではありません"},
+    };
+    for (const auto& c : cases) {
+        try {
+            StrToRect(c.text);
+            ADD_FAILURE() << "no error: " << c.text;
+        } catch (const TConvertError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.text;
+        }
+    }
+}
+
+TEST(StrToRectTest, RectToStrJoinsWithCommas) {
+    EXPECT_EQ(RectToStr({206, 151, 939, 741}), "206,151,939,741");
+    EXPECT_EQ(RectToStr({-1, 0, 2147483647, -2147483647 - 1}), "-1,0,2147483647,-2147483648");
+}
+
+TEST_F(SettingsTest, APositionIsReadThroughStrToRect) {
+    EXPECT_EQ(ReadPlacement(Load("[Placement]\nPosition=10,20,30\n"), kCurrent).Position,
+              (TRect{0, 0, 640, 480}));
+    EXPECT_EQ(ReadPlacement(Load("[Placement]\nPosition=\" 10 20 300 400 \"\nShowCmd=2\n"),
+                            kCurrent)
+                  .Position,
+              (TRect{10, 20, 300, 400}));
+    EXPECT_THROW(ReadPlacement(Load("[Placement]\nPosition=1,2,3,z\n"), kCurrent), TConvertError);
+}
+
+} // namespace
+} // namespace test
+} // namespace yotsubane
