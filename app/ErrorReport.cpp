@@ -15,8 +15,10 @@ std::string ErrorReportText(const std::string& message) {
 TMessageBoxMessenger::TMessageBoxMessenger(QWidget* parent) : parent_(parent) {}
 TMessageBoxMessenger::~TMessageBoxMessenger() = default;
 
-void TMessageBoxMessenger::Error(const QString& text) {
-    QMessageBox::critical(parent_, kProgramTitle, text, QMessageBox::Ok);
+void TMessageBoxMessenger::Error(const QString& text) { Failure(kProgramTitle, text); }
+
+void TMessageBoxMessenger::Failure(const QString& caption, const QString& text) {
+    QMessageBox::critical(parent_, caption, text, QMessageBox::Ok);
 }
 
 bool TMessageBoxMessenger::AskYesNo(const QString& text) {

@@ -24,6 +24,8 @@ public:
     virtual ~IMessenger() = default;
     // A message box with the program's title, an error icon and OK.
     virtual void Error(const QString& text) = 0;
+    // An error box with its own caption and OK.
+    virtual void Failure(const QString& caption, const QString& text) = 0;
     // Yes and No with the information icon, Yes the default; true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
     // The overwrite dialog with `message` as its question.
@@ -37,6 +39,7 @@ public:
     explicit TMessageBoxMessenger(QWidget* parent);
     ~TMessageBoxMessenger() override;
     void Error(const QString& text) override;
+    void Failure(const QString& caption, const QString& text) override;
     bool AskYesNo(const QString& text) override;
     // The dialog is made when a collision first needs it.
     TOverwriteAnswer AskOverwrite(const QString& message) override;

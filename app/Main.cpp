@@ -12,6 +12,8 @@
 
 #include "OptionPanel.h"
 #include "ProgramFont.h"
+#include "ProgramIcon.h"
+#include "components/ShellEx.h"
 #include "ToolbarImages.h"
 #include "components/BrowseFolderDlg.h"
 #include "components/FileDrop.h"
@@ -104,6 +106,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
                 [this](int num, const QStringList& files, int x, int y) {
                     FileDrop1FileDrop(num, files, x, y);
                 });
+        ShellEx1 = new TShellEx(this);
+        ShellEx1->setObjectName(QStringLiteral("ShellEx1"));
+        setWindowIcon(ProgramIcon());
         BrowseDlg1 = new TBrowseFolderDlg(this);
         BrowseDlg1->setObjectName(QStringLiteral("BrowseDlg1"));
         BrowseDlg1->TextLine1 = QStringLiteral("リネームするフォルダの選択");

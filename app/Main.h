@@ -29,6 +29,8 @@ class TBrowseFolderDlg;
 class TFileDrop;
 class TFileListBoxEx;
 class TOptionPanel;
+class TShellEx;
+class TAboutBox;
 
 // What the window starts with.
 struct TStartup {
@@ -73,6 +75,25 @@ public:
     void Panel1Resize();
     void mnuExecuteClick();
 
+    // List editing.
+    void mnuDeleteClick();
+    void mnuGoUpClick();
+    void mnuGoDownClick();
+    void mnuSelectAllClick();
+    void L1Click();
+    void FileListBoxEx1DblClick();
+    void FileListBoxEx1DragOver(int x, int y);
+    void FileListBoxEx1DragDrop(int x, int y);
+    void FileListBoxEx1EndDrag(int x, int y);
+    void UpdateDropMark(int x, int y);
+    void MoveDroppedItems();
+    int DropIndex() const { return dropIndex_; }
+    bool DropMarkShown() const { return dropMarkShown_; }
+
+    void S1Click();
+    void mnuAboutClick();
+    TShellEx& Shell() const { return *ShellEx1; }
+
     void LoadSettings();
     // Throws TSettingsWriteError when the file cannot be written.
     void SaveSettings();
@@ -106,7 +127,6 @@ private:
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
     void ReportError(const std::exception& error);
-    void NotYetBuilt() {}
 
     IFileSystem& fs_;
     std::unique_ptr<IMessenger> messenger_;
@@ -115,6 +135,9 @@ private:
     bool folderOpened_ = false;
     int dropIndex_ = 0;
     bool dropMarkShown_ = false;
+    int dropMarkLeft_ = 0;
+    int dropMarkTop_ = 0;
+    int dropMarkRight_ = 0;
     std::array<QIcon, 7> ImageList1;
 
     QLabel* Bar1Panel0 = nullptr;
@@ -131,6 +154,8 @@ private:
     TOptionPanel* OptionPanel1 = nullptr;
     TFileDrop* FileDrop1 = nullptr;
     TBrowseFolderDlg* BrowseDlg1 = nullptr;
+    TShellEx* ShellEx1 = nullptr;
+    TAboutBox* AboutBox = nullptr;
 
     QAction* mnuOpenFolder = nullptr;
     QAction* mnuRefresh = nullptr;

@@ -101,20 +101,20 @@ void TfrmMain::BuildMenus() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     mnuDelete = AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5,
-                        &TfrmMain::NotYetBuilt);
+                        &TfrmMain::mnuDeleteClick);
     mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     AddItem(edit, "mnuSelectAll", QStringLiteral("すべてのファイルを選択(&A)"), kNoImage,
-            &TfrmMain::NotYetBuilt)
+            &TfrmMain::mnuSelectAllClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    AddItem(edit, "L1", QStringLiteral("選択ファイルの反転(&L)"), kNoImage, &TfrmMain::NotYetBuilt)
+    AddItem(edit, "L1", QStringLiteral("選択ファイルの反転(&L)"), kNoImage, &TfrmMain::L1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     edit->addSeparator();
-    AddItem(edit, "S1", QStringLiteral("ファイル名変更(&S)..."), kNoImage, &TfrmMain::NotYetBuilt)
+    AddItem(edit, "S1", QStringLiteral("ファイル名変更(&S)..."), kNoImage, &TfrmMain::S1Click)
         ->setShortcut(QKeySequence(Qt::Key_F2));
     edit->addSeparator();
-    mnuGoUp = AddItem(edit, "mnuGoUp", QStringLiteral("上に移動(&U)"), 3, &TfrmMain::NotYetBuilt);
+    mnuGoUp = AddItem(edit, "mnuGoUp", QStringLiteral("上に移動(&U)"), 3, &TfrmMain::mnuGoUpClick);
     mnuGoDown =
-        AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::NotYetBuilt);
+        AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
     edit->addSeparator();
     mnuExecute = AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6,
                          &TfrmMain::mnuExecuteClick);
@@ -140,7 +140,7 @@ void TfrmMain::BuildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
     AddItem(help, "mnuAbout", QStringLiteral("バージョン情報(&A)..."), kNoImage,
-            &TfrmMain::NotYetBuilt);
+            &TfrmMain::mnuAboutClick);
 }
 
 void TfrmMain::BuildToolBar() {
@@ -240,6 +240,13 @@ QWidget* TfrmMain::BuildLeftSide() {
     FileListBoxEx1->SetAttrWidth(70);
     FileListBoxEx1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] { FileListBoxEx1Change(); });
+    connect(FileListBoxEx1, &TFileListBoxEx::DoubleClicked, this, [this] { FileListBoxEx1DblClick(); });
+    connect(FileListBoxEx1, &TFileListBoxEx::DragOverAt, this,
+            [this](QPoint at) { FileListBoxEx1DragOver(at.x(), at.y()); });
+    connect(FileListBoxEx1, &TFileListBoxEx::DroppedAt, this,
+            [this](QPoint at) { FileListBoxEx1DragDrop(at.x(), at.y()); });
+    connect(FileListBoxEx1, &TFileListBoxEx::DragEnded, this,
+            [this](QPoint at) { FileListBoxEx1EndDrag(at.x(), at.y()); });
     inner->addWidget(FileListBoxEx1, 1);
 
     layout->addWidget(panel4, 1);

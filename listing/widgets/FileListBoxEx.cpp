@@ -58,6 +58,8 @@ TFileListBoxEx::TFileListBoxEx(IFileSystem& fs, QWidget* parent)
     setItemDelegate(delegate_);
     setModel(model_.get());
     resize(150, 300);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     ApplyViewStyle();
     list_.SetDirectory(directory_);
 }
@@ -307,8 +309,10 @@ QString TFileListBoxEx::AbbreviateText(const QFontMetrics& metrics, const QStrin
 }
 
 void TFileListBoxEx::mouseReleaseEvent(QMouseEvent* event) {
+    dragArmed_ = false;
+    // A press on the selection released without a drag changes nothing.
+    if (!std::exchange(pressedOnSelection_, false)) QListView::mouseReleaseEvent(event);
     if (fileEdit_ && event->button() == Qt::LeftButton) fileEdit_->setText(FromBytes(FileName()));
-    QListView::mouseReleaseEvent(event);
 }
 
 void TFileListBoxEx::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "listing/FileInfoList.h"
+#include "listing/ListEdits.h"
 
 class QLineEdit;
 
@@ -99,6 +102,30 @@ public:
 
     TFileListModel& Model() const { return *model_; }
 
+    // Editing the items: the selection as one flag per row, and an edit of
+    // the rows applied as one change, with its selection.
+    std::vector<bool> SelectionFlags() const;
+    bool AnySelected() const;
+    void ApplyEdit(const TListEdit& edit);
+    void SelectAllItems();
+    // Keeps the first visible row.
+    void InvertSelection();
+    int TopIndex() const;
+    void SetTopIndex(int row);
+    // The row under a point of the viewport; Count() outside the rows.
+    int RowAt(QPoint point) const;
+    // A row's rectangle; for Count(), the one just below the last row.
+    QRect RowRect(int row) const;
+
+    // Drags of rows: the list is their only source and only target.
+    static const QString kRowsMimeType;
+    bool Dragging() const { return dragging_; }
+    void BeginRowDrag();
+    void EndRowDrag(QPoint at);
+    // A line of 2 pixels drawn over the rows; none erases it.
+    void SetDropMark(std::optional<QLine> line);
+    std::optional<QLine> DropMark() const { return dropMark_; }
+
     // "<text>.." cut to the first such text wider than `limit` pixels, never
     // inside a character; the whole text when it fits; empty for a negative limit.
     static QString AbbreviateText(const QFontMetrics& metrics, const QString& text, int limit);
@@ -106,9 +133,23 @@ public:
 Q_SIGNALS:
     // After every rebuild of the items.
     void Changed();
+    // A drag of rows is over the list (outside it after it left).
+    void DragOverAt(QPoint point);
+    void DroppedAt(QPoint point);
+    // A drag that the list started is over, dropped or cancelled.
+    void DragEnded(QPoint point);
+    void DoubleClicked();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -141,6 +182,13 @@ private:
     int attrWidth_ = 30;
     int updateDepth_ = 0;
     QPointer<QLineEdit> fileEdit_;
+    void StartRowDrag();
+    void SelectRows(const std::vector<bool>& selected);
+    bool dragging_ = false;
+    bool dragArmed_ = false;         // a press that a drag may follow
+    bool pressedOnSelection_ = false;  // a press that keeps the selection
+    QPoint pressPos_;
+    std::optional<QLine> dropMark_;
 };
 
 } // namespace yotsubane

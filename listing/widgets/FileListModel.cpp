@@ -38,4 +38,29 @@ void TFileListModel::Append(const std::vector<Row>& rows) {
 
 void TFileListModel::Clear() { SetRows({}); }
 
+void TFileListModel::Reorder(const std::vector<std::size_t>& order) {
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(rows_.size());
+    std::vector<Row> rows(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        rows[k] = rows_[order[k]];
+        newRowOf[order[k]] = static_cast<int>(k);
+    }
+    rows_ = std::move(rows);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after << createIndex(newRowOf[static_cast<std::size_t>(index.row())], index.column());
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListModel::Keep(const std::vector<std::size_t>& order) {
+    std::vector<Row> rows;
+    rows.reserve(order.size());
+    for (const std::size_t old : order) rows.push_back(rows_[old]);
+    SetRows(std::move(rows));
+}
+
 } // namespace yotsubane

@@ -28,6 +28,11 @@ public:
     void Append(const std::vector<Row>& rows);
     // Drops every row in one reset.
     void Clear();
+    // The same rows in a new order (order[k] is the old row now at k), as one
+    // layout change that views and persistent indexes follow.
+    void Reorder(const std::vector<std::size_t>& order);
+    // Only the rows `order` names, in that order, in one reset.
+    void Keep(const std::vector<std::size_t>& order);
 
     int RowCount() const { return static_cast<int>(rows_.size()); }
     const TFileInfo& Entry(int row) const { return *rows_[static_cast<std::size_t>(row)]; }

@@ -20,6 +20,9 @@ public:
     std::function<void()> whileAsking;
 
     void Error(const QString& text) override { errors_ << text; }
+    void Failure(const QString& caption, const QString& text) override {
+        errors_ << caption + QStringLiteral(": ") + text;
+    }
     bool AskYesNo(const QString& text) override {
         questions << text;
         return Next(yesNo, false);
