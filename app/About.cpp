@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "ProgramFont.h"
 #include "ProgramIcon.h"
@@ -22,13 +23,12 @@ TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFont(ProgramFont());
-    setFixedSize(214, 157);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* product = new QLabel(ProductNameText(), this);
     product->setObjectName(QStringLiteral("ProductName"));
     product->setGeometry(41, 12, 133, 14);
-    auto* copyright = new QLabel(QStringLiteral("Copyright © 2026 ヨツバネ開発チーム"), this);
+    auto* copyright = new QLabel(QStringLiteral("© 2026 ヨツバネ開発チーム"), this);
     copyright->setObjectName(QStringLiteral("Copyright"));
     copyright->setGeometry(12, 32, 191, 14);
     copyright->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -56,6 +56,14 @@ TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    // The box is 214 wide, wider only when the build's address needs it.
+    const int width = std::max(214, UrlLabel1->fontMetrics().horizontalAdvance(UrlLabel1->text()) + 24);
+    setFixedSize(width, 157);
+    const int centre = width / 2;
+    for (QWidget* control : {static_cast<QWidget*>(product), static_cast<QWidget*>(copyright),
+                             static_cast<QWidget*>(icon), static_cast<QWidget*>(ok)})
+        control->move(control->x() + centre - 107, control->y());
+    UrlLabel1->setGeometry(12, 92, width - 24, 14);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
