@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "OptionPanel.h"
+#include "Preview.h"
 #include "ProgramFont.h"
 #include "ProgramIcon.h"
 #include "components/ShellEx.h"
@@ -20,6 +21,7 @@
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 namespace yotsubane {
 namespace {
@@ -63,7 +65,8 @@ QString TrimControls(const QString& text) {
 
 TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
     : QMainWindow(parent), fs_(fs), messenger_(std::move(startup.messenger)),
-      settingsPath_(std::move(startup.settingsPath)) {
+      settingsPath_(std::move(startup.settingsPath)), stateFolder_(std::move(startup.stateFolder)),
+      trash_(std::move(startup.trash)) {
     if (!messenger_) messenger_ = std::make_unique<TMessageBoxMessenger>(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
@@ -118,6 +121,17 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(1, FileListBoxEx1->SizeWidth());
         HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
         HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
+        HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+        Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_,
+                                [this](const QString& problems) {
+                                    if (!busy_) SetStatus(1, problems);
+                                },
+                                this);
+        connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
+            if (!busy_) Preview1->RowsChanged();
+        });
+        connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });
+        connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
         mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
         mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
         mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -219,6 +233,7 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
 
 void TfrmMain::FileListBoxEx1Change() {
     if (busy_) return;
+    CheckFolderJournal();
     if (!folderOpened_) {
         folderOpened_ = true;
         ApplySortMenu();
@@ -234,11 +249,21 @@ void TfrmMain::HeaderControl1SectionResize(int section, int width) {
     case 1: FileListBoxEx1->SetSizeWidth(width); break;
     case 2: FileListBoxEx1->SetTimeWidth(width); break;
     case 3: FileListBoxEx1->SetAttrWidth(width); break;
+    case 4: FileListBoxEx1->SetPreviewWidth(width); break;
     default: break;
     }
 }
 
+void TfrmMain::mnuShowPreviewClick() {
+    const bool show = mnuShowPreview->isChecked();
+    FileListBoxEx1->SetShowPreview(show);
+    HeaderControl1->setSectionHidden(4, !show);
+}
+
+// The column of new names sorts nothing, and a click there keeps the order
+// the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {
+    if (section == 4) return;
     QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp,
                               mnuSortByAttribute};
     if (section >= 0 && section < 4) {

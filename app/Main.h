@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ErrorReport.h"
+#include "platform/Trash.h"
 
 class QAction;
 class QActionGroup;
@@ -31,6 +32,9 @@ class TFileListBoxEx;
 class TOptionPanel;
 class TShellEx;
 class TAboutBox;
+struct TJournalPlace;
+struct TReverseResult;
+class TPreview;
 
 // What the window starts with.
 struct TStartup {
@@ -40,6 +44,10 @@ struct TStartup {
     std::string settingsPath;
     // Shows messages and asks questions; null means message boxes.
     std::unique_ptr<IMessenger> messenger;
+    // Where batches keep their journals (empty: none, and no undo), and the
+    // trash that overwritten files go to (null: they are replaced).
+    std::string stateFolder;
+    std::unique_ptr<ITrash> trash;
 };
 
 class TfrmMain : public QMainWindow {
@@ -74,6 +82,9 @@ public:
     void ApplySortMenu();
     void Panel1Resize();
     void mnuExecuteClick();
+    // Undo of the folder's last batch; the recovery of one that was cut off.
+    void mnuUndoClick();
+    void UpdateUndoItem();
 
     // List editing.
     void mnuDeleteClick();
@@ -92,6 +103,8 @@ public:
 
     void S1Click();
     void mnuAboutClick();
+    void mnuShowPreviewClick();
+    TPreview& Preview() const { return *Preview1; }
     TShellEx& Shell() const { return *ShellEx1; }
 
     void LoadSettings();
@@ -127,10 +140,17 @@ private:
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
     void ReportError(const std::exception& error);
+    TJournalPlace JournalPlace() const;
+    void CheckFolderJournal();
+    void AskRecovery(const std::string& folder);
+    void FinishReverse(const TReverseResult& result);
 
     IFileSystem& fs_;
     std::unique_ptr<IMessenger> messenger_;
     std::string settingsPath_;
+    std::string stateFolder_;
+    std::unique_ptr<ITrash> trash_;
+    std::string journalFolder_;  // the folder whose journal was last looked at
     bool busy_ = false;
     bool folderOpened_ = false;
     int dropIndex_ = 0;
@@ -155,9 +175,12 @@ private:
     TFileDrop* FileDrop1 = nullptr;
     TBrowseFolderDlg* BrowseDlg1 = nullptr;
     TShellEx* ShellEx1 = nullptr;
+    TPreview* Preview1 = nullptr;
+    QAction* mnuShowPreview = nullptr;
     TAboutBox* AboutBox = nullptr;
 
     QAction* mnuOpenFolder = nullptr;
+    QAction* mnuUndo = nullptr;
     QAction* mnuRefresh = nullptr;
     QAction* mnuClose = nullptr;
     QAction* mnuDelete = nullptr;

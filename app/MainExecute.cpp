@@ -8,6 +8,7 @@
 #include "WindowRenameHost.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
+#include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
 
 namespace yotsubane {
@@ -64,13 +65,16 @@ void TfrmMain::mnuExecuteClick() {
         const std::vector<std::string> names = FileListBoxEx1->ItemNames();
         BatchScope batch(*this);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-        if (!ExecuteRename(FileListBoxEx1->Directory(), names, settings, host, fs_)) return;
+        if (!ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings, host, fs_,
+                                    JournalPlace()))
+            return;
         batch.RestoreCursor();
         batch.ClearBusy();
         mnuRefreshClick();
         batch.ResumeList();
         SetStatus(1, QString());
         batch.EnablePanels();
+        UpdateUndoItem();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -100,6 +101,10 @@ void TfrmMain::BuildMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuUndo = AddItem(edit, "mnuUndo", QStringLiteral("元に戻す(&Z)"), kNoImage, &TfrmMain::mnuUndoClick);
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuUndo->setEnabled(false);
+    edit->addSeparator();
     mnuDelete = AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5,
                         &TfrmMain::mnuDeleteClick);
     mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -136,6 +141,13 @@ void TfrmMain::BuildMenus() {
         AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
     mnuSortByName->setChecked(true);
     mnuSortOfAscending->setChecked(true);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    mnuShowPreview = AddItem(view, "mnuShowPreview", QStringLiteral("変更後の名前を表示(&P)"),
+                             kNoImage, &TfrmMain::mnuShowPreviewClick);
+    mnuShowPreview->setCheckable(true);
+    mnuShowPreview->setChecked(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -214,9 +226,10 @@ QWidget* TfrmMain::BuildLeftSide() {
 
     HeaderControl1 = new QHeaderView(Qt::Horizontal, panel4);
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
-    auto* sections = new QStandardItemModel(0, 4, HeaderControl1);
+    auto* sections = new QStandardItemModel(0, 5, HeaderControl1);
     sections->setHorizontalHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("サイズ"),
-                                         QStringLiteral("更新日付"), QStringLiteral("属性")});
+                                         QStringLiteral("更新日付"), QStringLiteral("属性"),
+                                         QStringLiteral("変更後の名前")});
     HeaderControl1->setModel(sections);
     HeaderControl1->setSectionsMovable(false);
     HeaderControl1->setSectionsClickable(true);
@@ -239,6 +252,12 @@ QWidget* TfrmMain::BuildLeftSide() {
     FileListBoxEx1->SetTimeWidth(TimeColumnWidth(FileListBoxEx1->fontMetrics()));
     FileListBoxEx1->SetAttrWidth(70);
     FileListBoxEx1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FileListBoxEx1->SetShowPreview(true);
+    // The new names stand right of the other columns: the list scrolls
+    // sideways to them, and the header with it.
+    FileListBoxEx1->SetHorzScroll(true);
+    connect(FileListBoxEx1->horizontalScrollBar(), &QScrollBar::valueChanged, HeaderControl1,
+            &QHeaderView::setOffset);
     connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] { FileListBoxEx1Change(); });
     connect(FileListBoxEx1, &TFileListBoxEx::DoubleClicked, this, [this] { FileListBoxEx1DblClick(); });
     connect(FileListBoxEx1, &TFileListBoxEx::DragOverAt, this,

@@ -1,6 +1,8 @@
 // The settings file: read while the window is made, written when it closes.
 
 #include <QCloseEvent>
+#include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include "Main.h"
@@ -30,6 +32,8 @@ void TfrmMain::LoadSettings() {
     setGeometry(p.Left, p.Top, p.Right - p.Left, p.Bottom - p.Top);
     if (placement.ShowCmd == 3) setWindowState(windowState() | Qt::WindowMaximized);
     OptionPanel1->Apply(ReadRenameSettings(ini, CurrentDatetimeText()));
+    mnuShowPreview->setChecked(ReadShowPreview(ini));
+    mnuShowPreviewClick();
 
     const std::string last = ReadLastOpenDir(ini);
     if (last.empty() || !fs_.FolderExists(last) || folderOpened_) return;
@@ -54,6 +58,7 @@ void TfrmMain::SaveSettings() {
     WritePlacement(ini, {RectOf(normalGeometry()), ShowCmdOf(*this)});
     WriteRenameSettings(ini, OptionPanel1->Gather());
     if (folderOpened_) WriteLastOpenDir(ini, FileListBoxEx1->Directory());
+    WriteShowPreview(ini, mnuShowPreview->isChecked());
     ini.Save();
 }
 

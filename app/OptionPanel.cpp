@@ -131,6 +131,18 @@ void TOptionPanel::Build() {
             [this](QAbstractButton*, bool checked) {
                 if (checked) grpTimestampClick();
             });
+    ReportChanges();
+}
+
+void TOptionPanel::ReportChanges() {
+    const auto changed = [this] { Q_EMIT Changed(); };
+    for (QCheckBox* box : findChildren<QCheckBox*>()) connect(box, &QCheckBox::toggled, this, changed);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, changed);
+    for (QSpinBox* spin : findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (QButtonGroup* group : {upperLowerButtons_, timestampButtons_})
+        connect(group, &QButtonGroup::buttonToggled, this, changed);
 }
 
 void TOptionPanel::BuildSequence() {

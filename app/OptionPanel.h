@@ -43,11 +43,16 @@ public:
     void grpTimestampClick();
     void chkAttributeClick();
 
+Q_SIGNALS:
+    // Any control's value changed, by the user or by the program.
+    void Changed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();
+    void ReportChanges();
     void BuildSequence();
     void BuildNameOptions();
     void BuildTimestamp();

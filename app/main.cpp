@@ -6,6 +6,8 @@
 #include "Main.h"
 #include "ProgramFont.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
+#include "platform/Trash.h"
 #include "settings/Settings.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     startup.args.assign(argv + 1, argv + argc);
     startup.settingsPath = yotsubane::SettingsPath(
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    startup.stateFolder = yotsubane::DefaultStateFolder();
+    startup.trash = yotsubane::MakeNativeTrash();
     yotsubane::TfrmMain frmMain(*fs, std::move(startup));
     frmMain.show();
     return QApplication::exec();

@@ -17,6 +17,7 @@
 #include "RatioReporter.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
+#include "engine/RenamePlan.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane::bench {
@@ -125,6 +126,45 @@ void BM_ComposeEveryOption(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A folder of names in memory: the plan needs no disk.
+struct PlanInput {
+    std::vector<TFolderEntry> folder;
+    std::vector<std::string> listed;
+};
+
+const PlanInput& HundredThousandNames() {
+    static const PlanInput input = [] {
+        PlanInput in;
+        char name[32];
+        for (int i = 0; i < 100'000; ++i) {
+            std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
+            in.listed.emplace_back(name);
+            in.folder.push_back({name, false});
+        }
+        return in;
+    }();
+    return input;
+}
+
+void BM_ComposeLoop(benchmark::State& state) {
+    const auto& in = HundredThousandNames();
+    const TRenameSettings s = SixDigits();
+    for (auto _ : state) {
+        TSequenceCounter counter = StartCounter(s);
+        for (const auto& name : in.listed) benchmark::DoNotOptimize(ComposeNewName(name, s, counter));
+    }
+}
+
+void BM_Plan(benchmark::State& state) {
+    const auto& in = HundredThousandNames();
+    const auto fs = MakeNativeFileSystem();
+    const TRenameSettings s = SixDigits();
+    for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(in.folder, in.listed, s, *fs, false));
+}
+
+BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent())->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -141,6 +181,7 @@ int main(int argc, char** argv) {
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RawLoop/shm/100000/iterations:3"}},
         {"batch / raw loop, disk, 100,000 files",
          {"BM_ExecuteRename/disk/100000/iterations:2", "BM_RawLoop/disk/100000/iterations:2"}},
+        {"plan / bare composition, 100,000 names", {"BM_Plan", "BM_ComposeLoop"}},
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
     });

@@ -44,6 +44,7 @@ public:
         options_.folder = folders.front();
         if (timeAbsolute_ && timeRelative_)
             return UsageError{"--time と --shift-hours / --shift-minutes は同時に指定できません"};
+        if (options_.journalCommand != JournalCommand::None) return options_;
         if (!AnyOptionOn(options_.settings))
             return UsageError{"変更する内容がありません（--seq、--prefix などを指定してください）"};
         return options_;
@@ -220,6 +221,10 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
     if (arg == "--dry-run") return options_.dryRun = true;
     if (arg == "--yes") return options_.acceptDigits = true;
     if (arg == "--quiet") return options_.quiet = true;
+    if (arg == "--undo" || arg == "--recover") {
+        options_.journalCommand = arg == "--undo" ? JournalCommand::Undo : JournalCommand::Recover;
+        return true;
+    }
     if (arg == "--overwrite") {
         const auto mode = Value(arg);
         if (!mode) return false;
@@ -272,6 +277,9 @@ std::string UsageText() {
   --yes                 連番の桁を広げる確認に「はい」と答える
   --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）
   --quiet               進み具合と集計を表示しない
+元に戻す:
+  --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
+  --recover             中断されたリネームの一時フォルダのファイルを元の名前に戻す
 
 終了コード: 0 全て完了、1 失敗または一時フォルダに残ったファイルあり、
             2 使い方の誤りまたは正しくないマスク、3 桁の確認に「いいえ」

@@ -12,6 +12,8 @@
 namespace yotsubane::cli {
 
 enum class OverwritePolicy { Ask, Yes, No };
+// Instead of a batch: undo the folder's last one, or recover one cut off.
+enum class JournalCommand { None, Undo, Recover };
 
 struct CliOptions {
     std::string folder;
@@ -24,6 +26,7 @@ struct CliOptions {
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
+    JournalCommand journalCommand = JournalCommand::None;
 };
 
 struct HelpRequested {};

@@ -11,7 +11,9 @@
 #include "engine/BatchMessages.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
+#include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
+#include "engine/Undo.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
 
@@ -82,17 +84,22 @@ bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::o
 // The names the batch would give, in list order, without touching a file.
 void PrintPlan(const CliOptions& o, const std::vector<std::string>& names, IFileSystem& fs,
                CliIo& io) {
-    TSequenceCounter counter = StartCounter(o.settings);
-    const bool namesChange = NamesChange(o.settings);
-    for (const auto& name : names) {
-        if (!fs.FileExists(fs.JoinPath(o.folder, name))) {
-            io.err << "見つかりません: " << name << '\n';
-            continue;
+    std::vector<TFolderEntry> folder;
+    fs.ListFolder(o.folder, [&](DirEntry&& e) { folder.push_back({std::move(e.name), e.isDirectory}); });
+    const auto plan = PlanRenames(folder, names, o.settings, fs, fs.FoldsCase());
+    int changed = 0;
+    int problems = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        io.out << names[i] << '\t' << plan[i].newName;
+        if (IsProblem(plan[i].status)) {
+            io.out << '\t' << StatusWord(plan[i].status);
+            ++problems;
+        } else if (plan[i].status == TPlanStatus::Renamed) {
+            ++changed;
         }
-        const std::string newName =
-            namesChange ? fs.StoredName(ComposeNewName(name, o.settings, counter)) : name;
-        io.out << name << '\t' << newName << '\n';
+        io.out << '\n';
     }
+    io.err << "変更 " << changed << " 件、問題 " << problems << " 件\n";
 }
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
@@ -111,6 +118,7 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         io.err << kProgram << "フォルダが見つかりません: " << o.folder << '\n';
         return kExitUsage;
     }
+    if (o.journalCommand != JournalCommand::None) return RunJournalCommand(o, io, fs);
     const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
         io.err << kProgram << names.error << '\n';
@@ -126,7 +134,8 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal && !o.quiet);
-    const bool made = ExecuteRename(o.folder, names.list, o.settings, host, fs);
+    const bool made = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs,
+                                             {io.stateFolder, io.trash});
     host.Done();
     if (!made) {
         io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "

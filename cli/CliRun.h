@@ -9,9 +9,12 @@
 
 namespace yotsubane {
 class IFileSystem;
+class ITrash;
 }
 
 namespace yotsubane::cli {
+
+struct CliOptions;
 
 enum ExitStatus {
     kExitDone = 0,
@@ -29,7 +32,14 @@ struct CliIo {
     std::function<std::istream*(bool inTakenByOrder)> answers;
     // Whether progress may be drawn on `err`.
     bool errIsTerminal = false;
+    // Where batches keep their journals (empty: none, and nothing to undo),
+    // and where overwritten files go (null: they are replaced).
+    std::string stateFolder = {};
+    ITrash* trash = nullptr;
 };
+
+// --undo and --recover.
+int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs);
 
 int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs);
 

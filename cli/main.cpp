@@ -11,6 +11,8 @@
 
 #include "CliRun.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
+#include "platform/Trash.h"
 
 #ifdef _WIN32
 int main() {
@@ -20,6 +22,9 @@ int main() {
                              console.ErrIsConsole()};
     io.answers = [&console](bool inTakenByOrder) { return console.Answers(inTakenByOrder); };
     const auto fs = yotsubane::MakeNativeFileSystem();
+    const auto trash = yotsubane::MakeNativeTrash();
+    io.stateFolder = yotsubane::DefaultStateFolder();
+    io.trash = trash.get();
     const int status = yotsubane::cli::RunCli(console.Arguments(), io, *fs);
     console.Out().flush();
     return status;
@@ -36,6 +41,9 @@ int main(int argc, char** argv) {
         return terminal.is_open() ? &terminal : nullptr;
     };
     const auto fs = yotsubane::MakeNativeFileSystem();
+    const auto trash = yotsubane::MakeNativeTrash();
+    io.stateFolder = yotsubane::DefaultStateFolder();
+    io.trash = trash.get();
     const int status = yotsubane::cli::RunCli(args, io, *fs);
     std::cout.flush();
     return status;

@@ -6,6 +6,7 @@
 #include "ComposeNewName.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 
 namespace yotsubane {
 
@@ -14,10 +15,6 @@ std::string TempFolderName(int counter) {
     std::snprintf(name, sizeof name, "tmp%04d", counter);
     return name;
 }
-
-namespace {
-
-enum class Remembered { None, OverwriteAll, RefuseAll };
 
 std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem& fs) {
     for (int counter = 0; counter < kTempFolderCount; ++counter) {
@@ -28,41 +25,65 @@ std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem
     return std::nullopt;
 }
 
+namespace {
+
+enum class Remembered { None, OverwriteAll, RefuseAll };
+
+// Without an observer the batch reports to this one, which does nothing.
+class NoObserver : public TBatchObserver {
+public:
+    void BatchStarted(const std::string&, const std::string&,
+                      const std::vector<std::string>&) override {}
+    void MovedIn(std::size_t) override {}
+    void Replaced(std::size_t, const std::string&) override {}
+    void FileDone(std::size_t, const std::string&, TFileOutcome) override {}
+    void BatchEnded() override {}
+};
+
 class Batch {
 public:
     Batch(const std::string& folder, const std::vector<std::string>& names,
-          const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs)
+          const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+          const TBatchExtras& extras)
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
+          observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
           counter_(StartCounter(settings)), attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
     void RunInPlace() {
+        observer_.BatchStarted(folder_, {}, names_);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             ShowProgress(i);
             const std::string path = fs_.JoinPath(folder_, names_[i]);
             if (!IsPlainName(names_[i]) || !fs_.FileExists(path)) {
-                host_.FileFinished(names_[i], {}, TFileOutcome::Skipped);
+                Finish(i, {}, TFileOutcome::Skipped);
                 continue;
             }
             UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_);
-            host_.FileFinished(names_[i], names_[i], TFileOutcome::UpdatedInPlace);
+            Finish(i, names_[i], TFileOutcome::UpdatedInPlace);
         }
+        observer_.BatchEnded();
     }
 
     // Every file into the temporary folder, then each back under its new name.
     void RunThrough(const std::string& tempFolder) {
         temp_ = tempFolder;
         inTemp_.assign(names_.size(), false);
-        for (std::size_t i = 0; i < names_.size(); ++i)
+        observer_.BatchStarted(folder_, temp_, names_);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
             inTemp_[i] = IsPlainName(names_[i]) && fs_.MoveEntry(OldPath(i), WorkPath(i));
+            if (inTemp_[i]) observer_.MovedIn(i);
+        }
         try {
             for (std::size_t i = 0; i < names_.size(); ++i) RenameOne(i);
         } catch (...) {
             ReturnUnfinished();
             FinishTemp();
+            observer_.BatchEnded();  // every file is accounted for
             throw;
         }
         FinishTemp();
+        observer_.BatchEnded();
     }
 
 private:
@@ -78,10 +99,7 @@ private:
     void RenameOne(std::size_t i) {
         ShowProgress(i);
         // Only a file that went in is in our private folder.
-        if (!inTemp_[i]) {
-            host_.FileFinished(names_[i], {}, TFileOutcome::Skipped);
-            return;
-        }
+        if (!inTemp_[i]) return Finish(i, {}, TFileOutcome::Skipped);
         const std::string newName = fs_.StoredName(ComposeNewName(names_[i], settings_, counter_));
         if (!fs_.IsValidName(newName)) return Finish(i, newName, ReturnHome(i, TFileOutcome::Failed));
         const std::string newPath = fs_.JoinPath(folder_, newName);
@@ -91,8 +109,7 @@ private:
                 return Finish(i, newName, ReturnHome(i, TFileOutcome::Refused));
             replace = true;
         }
-        const bool moved = replace ? fs_.ReplaceEntry(WorkPath(i), newPath)
-                                   : fs_.MoveEntry(WorkPath(i), newPath);
+        const bool moved = replace ? Replace(i, newPath) : fs_.MoveEntry(WorkPath(i), newPath);
         if (!moved) return Finish(i, newName, ReturnHome(i, TFileOutcome::Failed));
         inTemp_[i] = false;
         UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
@@ -117,6 +134,23 @@ private:
         return false;
     }
 
+    // The existing file goes to the trash where there is one, and comes back
+    // when the move fails; elsewhere it is replaced in one step.
+    bool Replace(std::size_t i, const std::string& newPath) {
+        const auto trashed = trash_ ? trash_->MoveToTrash(newPath) : std::nullopt;
+        if (!trashed) {
+            if (!fs_.ReplaceEntry(WorkPath(i), newPath)) return false;
+            observer_.Replaced(i, {});
+            return true;
+        }
+        if (fs_.MoveEntry(WorkPath(i), newPath)) {
+            observer_.Replaced(i, *trashed);
+            return true;
+        }
+        trash_->Restore(*trashed, newPath);
+        return false;
+    }
+
     // Moves the file back to its old name; `outcome` when that works.
     TFileOutcome ReturnHome(std::size_t i, TFileOutcome outcome) {
         if (!fs_.MoveEntry(WorkPath(i), OldPath(i))) return TFileOutcome::LeftInTemp;
@@ -125,6 +159,7 @@ private:
     }
 
     void Finish(std::size_t i, const std::string& newName, TFileOutcome outcome) {
+        observer_.FileDone(i, newName, outcome);
         host_.FileFinished(names_[i], newName, outcome);
     }
 
@@ -143,6 +178,9 @@ private:
     const TRenameSettings& settings_;
     TRenameHost& host_;
     IFileSystem& fs_;
+    NoObserver noObserver_;
+    TBatchObserver& observer_;
+    ITrash* trash_;
     TSequenceCounter counter_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;
@@ -154,7 +192,13 @@ private:
 
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs) {
-    Batch batch(folder, names, settings, host, fs);
+    return ExecuteRename(folder, names, settings, host, fs, TBatchExtras{});
+}
+
+bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
+                   const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                   const TBatchExtras& extras) {
+    Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings)) {
         batch.RunInPlace();
         return true;

@@ -152,12 +152,12 @@ void TFileInfoList::Scan() {
             folders.push_back(FolderInfo(std::move(e)));
             return;
         }
-        if (rejected) return;
         try {
-            if (Admits(pieces_, e.name)) files.push_back(FileInfo(std::move(e)));
+            if (!rejected && Admits(pieces_, e.name)) return files.push_back(FileInfo(std::move(e)));
         } catch (const TMaskError& error) {
             rejected = error;
         }
+        others_.push_back(std::move(e.name));
     });
     scanFailed_ = !listed;
     if (!listed) return;
@@ -187,6 +187,9 @@ void TFileInfoList::Sort() {
     }
 }
 
-void TFileInfoList::ClearEntries() { entries_.clear(); }
+void TFileInfoList::ClearEntries() {
+    entries_.clear();
+    others_.clear();
+}
 
 } // namespace yotsubane

@@ -49,6 +49,9 @@ public:
     std::size_t Count() const { return entries_.size(); }
     const TFileInfo& operator[](std::size_t index) const { return entries_[index]; }
     const std::vector<TFileInfo>& Entries() const { return entries_; }
+    // The folder's other files, which the mask did not admit: new names can
+    // still meet them.
+    const std::vector<std::string>& OtherNames() const { return others_; }
 
     // Sub-folders first, then the files that the mask admits. A rejected mask
     // piece throws TMaskError; the entries gathered so far stay, unsorted.
@@ -67,6 +70,7 @@ private:
     std::vector<TMask> pieces_;
     TSortOrder sortOrder_ = TSortOrder::soName;
     std::vector<TFileInfo> entries_;
+    std::vector<std::string> others_;
     bool scanFailed_ = false;
 };
 

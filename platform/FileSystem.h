@@ -73,6 +73,8 @@ public:
     // The folder path joined with a name; the separator is always added.
     virtual std::string JoinPath(std::string_view folder, std::string_view name) const = 0;
     virtual char Separator() const = 0;
+    // Whether names that differ only in ASCII case are one name here.
+    virtual bool FoldsCase() const { return false; }
 };
 
 // The file system of the platform the program runs on.

@@ -26,6 +26,7 @@ public:
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;
     char Separator() const override { return '\\'; }
+    bool FoldsCase() const override { return true; }
 };
 
 } // namespace yotsubane

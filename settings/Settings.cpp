@@ -142,3 +142,11 @@ void WriteLastOpenDir(TIniFile& ini, const std::string& folder) {
 }
 
 } // namespace yotsubane
+
+namespace yotsubane {
+
+bool ReadShowPreview(const TIniFile& ini) { return ini.ReadBool(kSettingsSection, "ShowPreview", true); }
+
+void WriteShowPreview(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowPreview", show); }
+
+} // namespace yotsubane

@@ -51,6 +51,10 @@ std::string CurrentDatetimeText();
 // The eight keys written for older readers first, then the main table in order.
 void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 
+// "ShowPreview": whether the column of new names is shown; true when missing.
+bool ReadShowPreview(const TIniFile& ini);
+void WriteShowPreview(TIniFile& ini, bool show);
+
 // "LastOpenDir": empty when missing.
 std::string ReadLastOpenDir(const TIniFile& ini);
 void WriteLastOpenDir(TIniFile& ini, const std::string& folder);

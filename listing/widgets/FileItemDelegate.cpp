@@ -39,7 +39,7 @@ QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
 } // namespace
 
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item) {
+                                       const QRect& item, const TPlannedName* planned) {
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();
@@ -65,6 +65,13 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     texts.push_back({QString::fromStdString(FileAttrToStr(entry.Attr)),
                      Span(x + 2, x + columns.attrWidth, item), columns.attrWidth - 17,
                      Qt::AlignLeft});
+    x += columns.attrWidth;
+    if (!columns.preview || !planned) return texts;
+    const auto tone = IsProblem(planned->status)                  ? TColumnText::Tone::Problem
+                      : planned->status == TPlanStatus::Unchanged ? TColumnText::Tone::Muted
+                                                                  : TColumnText::Tone::Normal;
+    texts.push_back({FromName(planned->newName), Span(x + 2, x + columns.previewWidth, item),
+                     columns.previewWidth - 17, Qt::AlignLeft, tone});
     return texts;
 }
 
@@ -92,9 +99,14 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->fillRect(option.rect, fill);
     IconFor(entry).paint(painter, QRect(option.rect.topLeft(), QSize(kIconSize, kIconSize)));
     painter->setFont(option.font);
-    painter->setPen(
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    for (const TColumnText& column : LayOutColumns(entry, columns_, option.rect)) {
+    const QColor text =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor muted = option.palette.color(QPalette::Disabled, QPalette::Text);
+    for (const TColumnText& column :
+         LayOutColumns(entry, columns_, option.rect, model_.Preview(index.row()))) {
+        painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
+                        : column.tone == TColumnText::Tone::Muted          ? muted
+                                                                           : QColor(Qt::red));
         painter->drawText(column.rect, static_cast<int>(column.alignment | Qt::AlignVCenter) |
                                            Qt::TextSingleLine,
                           TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileIconCache.h"
+#include "engine/RenamePlan.h"
 #include "listing/FileInfoList.h"
 
 namespace yotsubane {
@@ -23,20 +24,25 @@ struct TFileColumns {
     int attrWidth = 30;
     bool separateExt = false;
     bool report = true;  // size, time and attributes are shown
+    bool preview = false;  // the new name follows, in report style only
+    int previewWidth = 160;
 };
 
 // One text of an item as it is drawn: clipped to `rect`, shortened to `limit`
 // pixels, centred vertically.
 struct TColumnText {
+    enum class Tone { Normal, Muted, Problem };
     QString text;
     QRect rect;
     int limit = 0;
     Qt::Alignment alignment;
+    Tone tone = Tone::Normal;
 };
 
-// The texts of `entry` within the item rectangle `item`, left to right.
+// The texts of `entry` within the item rectangle `item`, left to right; the
+// new name last when there is a plan for it.
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item);
+                                       const QRect& item, const TPlannedName* planned = nullptr);
 
 class TFileItemDelegate : public QAbstractItemDelegate {
     Q_OBJECT

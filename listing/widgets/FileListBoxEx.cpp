@@ -158,9 +158,30 @@ int TFileListBoxEx::ListColumnWidth() const {
     return std::max(1, width() / columns);
 }
 
+void TFileListBoxEx::SetShowPreview(bool show) {
+    showPreview_ = show;
+    PushColumns();
+    ApplyHorzScroll();
+}
+
+void TFileListBoxEx::SetPreviewWidth(int width) {
+    previewWidth_ = width;
+    PushColumns();
+    ApplyHorzScroll();
+}
+
+std::vector<TFolderEntry> TFileListBoxEx::FolderEntries() const {
+    std::vector<TFolderEntry> folder;
+    folder.reserve(list_.Count() + list_.OtherNames().size());
+    for (const TFileInfo& entry : list_.Entries()) folder.push_back({entry.Name, entry.IsDirectory});
+    for (const std::string& name : list_.OtherNames()) folder.push_back({name, false});
+    return folder;
+}
+
 void TFileListBoxEx::PushColumns() {
     delegate_->SetColumns({nameWidth_, extWidth_, sizeWidth_, timeWidth_, attrWidth_, separateExt_,
-                           viewStyle_ == TFileListViewStyle::vsReport});
+                           viewStyle_ == TFileListViewStyle::vsReport, showPreview_,
+                           previewWidth_});
     viewport()->update();
 }
 
@@ -190,7 +211,8 @@ void TFileListBoxEx::SetAttrWidth(int width) {
 }
 
 int TFileListBoxEx::TotalWidth() const {
-    return 18 + nameWidth_ + (separateExt_ ? extWidth_ : 0) + sizeWidth_ + timeWidth_ + attrWidth_;
+    return 18 + nameWidth_ + (separateExt_ ? extWidth_ : 0) + sizeWidth_ + timeWidth_ + attrWidth_ +
+           (showPreview_ ? previewWidth_ : 0);
 }
 
 void TFileListBoxEx::SetFileEdit(QLineEdit* edit) { fileEdit_ = edit; }

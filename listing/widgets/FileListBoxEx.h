@@ -13,6 +13,7 @@
 
 #include "listing/FileInfoList.h"
 #include "listing/ListEdits.h"
+#include "engine/RenamePlan.h"
 
 class QLineEdit;
 
@@ -63,6 +64,14 @@ public:
     void SetTimeWidth(int width);
     void SetAttrWidth(int width);
     int TotalWidth() const;
+
+    // The column of new names after the attributes.
+    bool ShowPreview() const { return showPreview_; }
+    void SetShowPreview(bool show);
+    int PreviewWidth() const { return previewWidth_; }
+    void SetPreviewWidth(int width);
+    // Everything the folder held at the last reading, whatever is shown.
+    std::vector<TFolderEntry> FolderEntries() const;
 
     // An edit that gets the full path of a clicked entry; not owned.
     void SetFileEdit(QLineEdit* edit);
@@ -139,6 +148,8 @@ Q_SIGNALS:
     // A drag that the list started is over, dropped or cancelled.
     void DragEnded(QPoint point);
     void DoubleClicked();
+    // The rows were moved or taken out without a rebuild.
+    void RowsEdited();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -180,6 +191,8 @@ private:
     int sizeWidth_ = 80;
     int timeWidth_ = 150;
     int attrWidth_ = 30;
+    bool showPreview_ = false;
+    int previewWidth_ = 160;
     int updateDepth_ = 0;
     QPointer<QLineEdit> fileEdit_;
     void StartRowDrag();

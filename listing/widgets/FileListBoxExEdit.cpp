@@ -57,6 +57,7 @@ void TFileListBoxEx::ApplyEdit(const TListEdit& edit) {
     SelectRows(edit.selected);
     SetTopIndex(std::min(top, std::max(Count() - 1, 0)));
     EndUpdate();
+    Q_EMIT RowsEdited();
 }
 
 void TFileListBoxEx::SelectAllItems() {

@@ -13,8 +13,43 @@ int TFileListModel::rowCount(const QModelIndex& parent) const {
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole) return {};
-    return QFile::decodeName(QByteArray::fromStdString(Entry(index.row()).Name));
+    const TPlannedName* planned = Preview(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return QFile::decodeName(QByteArray::fromStdString(Entry(index.row()).Name));
+    case PreviewRole:
+        return planned ? QVariant(QFile::decodeName(QByteArray::fromStdString(planned->newName)))
+                       : QVariant();
+    case PreviewStatusRole:
+        return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
+    case Qt::ToolTipRole:
+        return planned && IsProblem(planned->status) ? QVariant(ProblemText(*planned)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QString ProblemText(const TPlannedName& planned) {
+    switch (planned.status) {
+    case TPlanStatus::Exists:
+        return QStringLiteral("同じ名前のファイルがこのフォルダにあります（上書きの確認が出ます）");
+    case TPlanStatus::Duplicate:
+        return QStringLiteral("前のファイルと同じ名前になります（上書きの確認が出ます）");
+    case TPlanStatus::Case:
+        return QStringLiteral("大文字と小文字だけが違う名前のファイルがあります");
+    case TPlanStatus::Missing:
+        return QStringLiteral("ファイルが見つかりません");
+    case TPlanStatus::Invalid:
+        if (planned.newName.empty()) return QStringLiteral("名前が空になります");
+        if (planned.newName.find('/') != std::string::npos)
+            return QStringLiteral("「/」は名前に使えません");
+        if (planned.newName.size() > 255) return QStringLiteral("名前が長すぎます");
+        return QStringLiteral("この名前は使えないか、同じ名前のフォルダがあります");
+    case TPlanStatus::Unchanged:
+    case TPlanStatus::Renamed:
+        break;
+    }
+    return {};
 }
 
 Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
@@ -22,8 +57,19 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+void TFileListModel::SetPreview(std::vector<TPlannedName> plan) {
+    preview_ = std::move(plan);
+    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(RowCount() - 1), {PreviewRole});
+}
+
+const TPlannedName* TFileListModel::Preview(int row) const {
+    if (preview_.size() != rows_.size() || row < 0 || row >= RowCount()) return nullptr;
+    return &preview_[static_cast<std::size_t>(row)];
+}
+
 void TFileListModel::SetRows(std::vector<Row> rows) {
     beginResetModel();
+    preview_.clear();
     rows_ = std::move(rows);
     endResetModel();
 }
@@ -33,6 +79,7 @@ void TFileListModel::Append(const std::vector<Row>& rows) {
     const int first = RowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     rows_.insert(rows_.end(), rows.begin(), rows.end());
+    preview_.clear();
     endInsertRows();
 }
 
@@ -47,6 +94,7 @@ void TFileListModel::Reorder(const std::vector<std::size_t>& order) {
         newRowOf[order[k]] = static_cast<int>(k);
     }
     rows_ = std::move(rows);
+    preview_.clear();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <vector>
 
+#include "engine/RenamePlan.h"
 #include "listing/FileInfoList.h"
 
 namespace yotsubane {
@@ -14,6 +15,8 @@ class TFileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using Row = const TFileInfo*;
+    // The new name of a row and its status, while a plan for the rows is set.
+    enum Roles { PreviewRole = Qt::UserRole + 1, PreviewStatusRole };
 
     explicit TFileListModel(QObject* parent = nullptr);
 
@@ -38,8 +41,17 @@ public:
     const TFileInfo& Entry(int row) const { return *rows_[static_cast<std::size_t>(row)]; }
     const std::vector<Row>& Rows() const { return rows_; }
 
+    // The plan for the rows as they stand; dropped whenever the rows change.
+    void SetPreview(std::vector<TPlannedName> plan);
+    // Null when there is none for this row.
+    const TPlannedName* Preview(int row) const;
+
 private:
     std::vector<Row> rows_;
+    std::vector<TPlannedName> preview_;
 };
+
+// What stands in the way of a planned name, for its tooltip.
+QString ProblemText(const TPlannedName& planned);
 
 } // namespace yotsubane

@@ -91,10 +91,11 @@ private Q_SLOTS:
         TempDir parent;
         test::MakeDir(parent / "写真");
         WriteFile(parent / "写真/x.jpg", "");
-        const std::string cwd = get_current_dir_name();
-        QCOMPARE(chdir(parent.Path().c_str()), 0);
-        auto w = Start({"写真"});
-        QCOMPARE(chdir(cwd.c_str()), 0);
+        std::unique_ptr<TfrmMain> w;
+        {
+            const test::CurrentDirScope inParent(parent.Path());
+            w = Start({"写真"});
+        }
         QCOMPARE(w->windowTitle(), QStringLiteral("ヨツバネ - 写真"));
         QCOMPARE(w->StatusText(0), QStringLiteral("1個のファイル"));
     }

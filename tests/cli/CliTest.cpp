@@ -223,3 +223,22 @@ TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
 
 } // namespace
 } // namespace yotsubane::test
+
+namespace yotsubane::test {
+namespace {
+
+TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
+    MakeFiles({"a", "a1", "b", "c.txt", "c.doc"});
+    EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "1", "--start", "1", "--order", "-", dir.Path()},
+                  "a\nb\nmissing\n"),
+              0);
+    EXPECT_EQ(out.str(), "a\ta1\texists\nb\tb2\nmissing\t\tmissing\n");
+    EXPECT_NE(err.str().find("変更 1 件、問題 2 件"), std::string::npos) << err.str();
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b", "c.doc", "c.txt"}));
+}
+
+} // namespace
+} // namespace yotsubane::test

@@ -1,0 +1,69 @@
+#include "Preview.h"
+
+#include <QtConcurrent>
+#include <algorithm>
+
+#include "OptionPanel.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+
+QString ProblemCountText(const std::vector<TPlannedName>& plan) {
+    const auto problems =
+        std::count_if(plan.begin(), plan.end(), [](const TPlannedName& p) { return IsProblem(p.status); });
+    return problems == 0 ? QString() : QStringLiteral("衝突 %1件").arg(problems);
+}
+
+TPreview::TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
+                   std::function<void(const QString&)> showProblems, QObject* parent)
+    : QObject(parent), list_(list), options_(options), naming_(naming),
+      showProblems_(std::move(showProblems)) {
+    connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { Finished(); });
+}
+
+// A plan still being made must not outlive what it reads.
+TPreview::~TPreview() { watcher_.waitForFinished(); }
+
+void TPreview::RowsChanged() {
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->folder = list_.FolderEntries();
+    snapshot->listed = list_.ItemNames();
+    snapshot_ = std::move(snapshot);
+    OptionsChanged();
+}
+
+void TPreview::OptionsChanged() {
+    ++generation_;
+    if (watcher_.isRunning()) {
+        again_ = true;
+        return;
+    }
+    Start();
+}
+
+bool TPreview::Busy() const { return watcher_.isRunning() || again_; }
+
+void TPreview::Start() {
+    if (!snapshot_) return;
+    again_ = false;
+    running_ = generation_;
+    const bool foldsCase = naming_.FoldsCase();
+    watcher_.setFuture(QtConcurrent::run(
+        [snapshot = snapshot_, settings = options_.Gather(), &naming = naming_, foldsCase] {
+            return PlanRenames(snapshot->folder, snapshot->listed, settings, naming, foldsCase);
+        }));
+}
+
+// A plan for rows or options that have changed since is dropped, and the
+// newest request planned.
+void TPreview::Finished() {
+    if (again_ || running_ != generation_) return Start();
+    std::vector<TPlannedName> plan = watcher_.result();
+    if (plan.size() != static_cast<std::size_t>(list_.Count())) return;
+    showProblems_(ProblemCountText(plan));
+    list_.Model().SetPreview(std::move(plan));
+}
+
+} // namespace yotsubane

@@ -1,0 +1,56 @@
+#pragma once
+// Keeps the list's column of new names up to date: every change of an option,
+// of the rows or of the folder plans the batch again, off the window's thread,
+// so that typing never waits for a large folder.
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "engine/RenamePlan.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+class TFileListBoxEx;
+class TOptionPanel;
+
+class TPreview : public QObject {
+    Q_OBJECT
+public:
+    // `showProblems` writes the count of problems ("" for none).
+    TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
+             std::function<void(const QString&)> showProblems, QObject* parent);
+    ~TPreview() override;
+
+    // A new reading of the folder or new rows: the snapshot is made again.
+    void RowsChanged();
+    // The options changed: the same rows, planned again.
+    void OptionsChanged();
+    // Whether a plan is still being made.
+    bool Busy() const;
+
+private:
+    struct Snapshot {
+        std::vector<TFolderEntry> folder;
+        std::vector<std::string> listed;
+    };
+    void Start();
+    void Finished();
+
+    TFileListBoxEx& list_;
+    const TOptionPanel& options_;
+    const IFileSystem& naming_;
+    std::function<void(const QString&)> showProblems_;
+    std::shared_ptr<const Snapshot> snapshot_;
+    QFutureWatcher<std::vector<TPlannedName>> watcher_;
+    std::uint64_t generation_ = 0;  // of the rows and options asked for
+    std::uint64_t running_ = 0;     // of the plan being made
+    bool again_ = false;            // asked for while a plan was being made
+};
+
+// "衝突 N件", or nothing when there are no problems.
+QString ProblemCountText(const std::vector<TPlannedName>& plan);
+
+} // namespace yotsubane

@@ -1,0 +1,39 @@
+#pragma once
+// What a batch lets a watcher see (the journal), and where an overwritten file
+// may go instead of being lost.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "RenameHost.h"
+
+namespace yotsubane {
+
+class ITrash;
+
+class TBatchObserver {
+public:
+    virtual ~TBatchObserver() = default;
+    // Before the first file is touched; `tempFolder` is empty when names do
+    // not change and the files stay where they are.
+    virtual void BatchStarted(const std::string& folder, const std::string& tempFolder,
+                              const std::vector<std::string>& names) = 0;
+    // The file `index` of the list went into the temporary folder.
+    virtual void MovedIn(std::size_t index) = 0;
+    // The file that had the new name of `index` was overwritten: it now lies
+    // at `trashedPath`, or is gone when that is empty.
+    virtual void Replaced(std::size_t index, const std::string& trashedPath) = 0;
+    // What became of the file `index`, with the name the batch composed.
+    virtual void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) = 0;
+    virtual void BatchEnded() = 0;
+};
+
+struct TBatchExtras {
+    TBatchObserver* observer = nullptr;
+    // Where an overwritten file goes; null, or a volume without a trash,
+    // replaces it as before.
+    ITrash* trash = nullptr;
+};
+
+} // namespace yotsubane

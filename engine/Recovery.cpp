@@ -1,0 +1,95 @@
+// The interrupted batch taken back. The temporary folder's contents tell
+// which files are still in it, so a journal whose last records were lost
+// still brings every one of them home.
+
+#include "ReverseSteps.h"
+#include "Undo.h"
+#include "platform/JournalFile.h"
+#include "platform/Trash.h"
+
+namespace yotsubane {
+namespace {
+
+using reverse::RestoreStamp;
+using reverse::StillPlaced;
+using reverse::WasMoved;
+using reverse::WasTouched;
+
+class RecoveryRun {
+public:
+    RecoveryRun(const TJournal& j, IFileSystem& fs, ITrash* trash) : j_(j), fs_(fs), trash_(trash) {}
+
+    TReverseResult Run() {
+        if (!j_.tempFolder.empty()) TakeBackRenames();
+        UndoTouches();
+        if (!j_.tempFolder.empty()) BringHome();
+        ReportLost();
+        const std::string& temp = j_.tempFolder;
+        if (!temp.empty() && fs_.FolderExists(temp) && !fs_.RemoveFolder(temp)) result_.tempLeft = temp;
+        return std::move(result_);
+    }
+
+private:
+    std::string InFolder(const std::string& name) const { return fs_.JoinPath(j_.folder, name); }
+    std::string InTemp(const std::string& name) const { return fs_.JoinPath(j_.tempFolder, name); }
+
+    // Renamed files back into the temporary folder, last first, each
+    // overwritten file back from the trash behind it.
+    void TakeBackRenames() {
+        for (std::size_t i = j_.entries.size(); i-- > 0;) {
+            const TJournalEntry& e = j_.entries[i];
+            if (!WasMoved(e) || fs_.FileExists(InTemp(e.oldName))) continue;
+            if (!StillPlaced(j_, e, fs_) || !fs_.MoveEntry(InFolder(e.newName), InTemp(e.oldName))) {
+                result_.leftAlone.push_back(e.newName);
+                continue;
+            }
+            if (!e.trashed.empty() && trash_) trash_->Restore(e.trashed, InFolder(e.newName));
+        }
+    }
+
+    void UndoTouches() {
+        for (const auto& e : j_.entries)
+            if (WasTouched(e) && StillPlaced(j_, e, fs_)) RestoreStamp(InFolder(e.newName), e, fs_);
+    }
+
+    void BringHome() {
+        for (const auto& e : j_.entries) {
+            const std::string from = InTemp(e.oldName);
+            if (!fs_.FileExists(from)) continue;
+            const std::string home = InFolder(e.oldName);
+            if (fs_.MoveEntry(from, home)) {
+                RestoreStamp(home, e, fs_);
+                ++result_.restored;
+            } else {
+                result_.leftAlone.push_back(e.oldName);
+            }
+        }
+    }
+
+    // A file that the list had, that is neither home nor in the temporary
+    // folder, and whose rename was not recorded: its record was lost.
+    void ReportLost() {
+        for (const auto& e : j_.entries) {
+            if (!e.known || e.outcome) continue;
+            const bool home = fs_.FileExists(InFolder(e.oldName));
+            const bool inTemp = !j_.tempFolder.empty() && fs_.FileExists(InTemp(e.oldName));
+            if (!home && !inTemp) result_.leftAlone.push_back(e.oldName);
+        }
+    }
+
+    const TJournal& j_;
+    IFileSystem& fs_;
+    ITrash* trash_;
+    TReverseResult result_;
+};
+
+} // namespace
+
+TReverseResult RecoverBatch(const TFolderJournal& last, IFileSystem& fs, ITrash* trash) {
+    if (!last.Interrupted()) return {};
+    TReverseResult result = RecoveryRun(*last.journal, fs, trash).Run();
+    RemoveFile(last.path);
+    return result;
+}
+
+} // namespace yotsubane

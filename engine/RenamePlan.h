@@ -1,0 +1,49 @@
+#pragma once
+// What a batch would do, computed without touching a file: the new name of
+// each listed file and whether anything stands in its way. The batch and the
+// plan compose names the same way and number the same files.
+
+#include <string>
+#include <vector>
+
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+enum class TPlanStatus {
+    Unchanged,  // the new name is the old one
+    Renamed,
+    Exists,     // a file outside the batch has the name: the overwrite question comes
+    Duplicate,  // an earlier file of the batch gets the same name: this one will ask
+    Invalid,    // no such name can exist here, or a folder has it
+    Case,       // differs only in case from another name, on a volume that folds case
+    Missing,    // not in the folder: passed over, using no number
+};
+
+struct TPlannedName {
+    std::string newName;  // empty for Missing
+    TPlanStatus status = TPlanStatus::Unchanged;
+};
+
+struct TFolderEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+
+// `folder` is what the folder holds now, `listed` the files to rename in list
+// order; numbers get the width the digits question would set, and every
+// overwrite question is taken as answered No. `naming` gives
+// the file system's name rules only; `foldsCase` says names that differ only
+// in ASCII case are one name there.
+std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
+                                      const std::vector<std::string>& listed,
+                                      const TRenameSettings& settings, const IFileSystem& naming,
+                                      bool foldsCase);
+
+bool IsProblem(TPlanStatus status);
+// The short word the command line prints for a problem; empty for none.
+const char* StatusWord(TPlanStatus status);
+
+} // namespace yotsubane

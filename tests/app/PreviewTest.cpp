@@ -1,0 +1,142 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include "RecordingMessenger.h"
+#include "app/Main.h"
+#include "app/OptionPanel.h"
+#include "app/Preview.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
+#include "platform/FileSystem.h"
+#include "settings/IniFile.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+using test::TempDir;
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
+    QStringList errors_;
+
+    std::unique_ptr<TfrmMain> Start(const TempDir& dir, const std::vector<std::string>& files,
+                                    std::string ini = {}) {
+        for (const auto& name : files) test::WriteFile(dir / name, name);
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.settingsPath = std::move(ini);
+        startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+        auto w = std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        w->Options().Apply(ClearedRenameSettings());
+        return w;
+    }
+    static void Settle(TfrmMain& w) {
+        QTRY_VERIFY(!w.Preview().Busy());
+        QCoreApplication::processEvents();
+    }
+    static QString NewName(TfrmMain& w, int row) {
+        return w.FileList().model()->index(row, 0).data(TFileListModel::PreviewRole).toString();
+    }
+    static TPlanStatus Status(TfrmMain& w, int row) {
+        return static_cast<TPlanStatus>(
+            w.FileList().model()->index(row, 0).data(TFileListModel::PreviewStatusRole).toInt());
+    }
+
+private Q_SLOTS:
+    void followsTheOptionsAsTheyAreTyped() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "b.txt", "pa.txt"});
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("a.txt"));
+        QCOMPARE(Status(*w, 0), TPlanStatus::Unchanged);
+        w->findChild<QCheckBox*>(QStringLiteral("chkPrefix"))->click();
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edtPrefix")), QStringLiteral("p"));
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("pa.txt"));
+        QCOMPARE(Status(*w, 0), TPlanStatus::Renamed);  // pa.txt is in the batch: away then
+        QCOMPARE(NewName(*w, 2), QStringLiteral("ppa.txt"));
+        QCOMPARE(w->StatusText(1), QString());
+        // Renaming only two of them: the third keeps its name and is in the way.
+        w->FileList().selectionModel()->select(w->FileList().model()->index(2, 0),
+                                               QItemSelectionModel::Select);
+        w->mnuDeleteClick();
+        Settle(*w);
+        QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
+        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 1件"));
+        QVERIFY(w->FileList().model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(
+            QStringLiteral("上書き")));
+    }
+
+    void followsTheOrderTheFolderAndTheFilter() {
+        TempDir dir, other;
+        auto w = Start(dir, {"a.txt", "b.txt", "c.jpg"});
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.NumberLength = 1;
+        w->Options().Apply(s);
+        Settle(*w);
+        QCOMPARE(NewName(*w, 1), QStringLiteral("b1.txt"));
+        w->FileList().selectionModel()->select(w->FileList().model()->index(1, 0),
+                                               QItemSelectionModel::Select);
+        w->mnuGoUpClick();
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("b0.txt"));
+        auto* filter = w->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->setText(QStringLiteral("*.jpg"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("c0.jpg"));
+        test::WriteFile(other / "z.txt", "");
+        w->FileList().SetMask("*.*");
+        w->FileList().SetDirectory(other.Path());
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("z0.txt"));
+    }
+
+    void aFileHiddenByTheFilterStillCounts() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "a.jpg"});
+        auto* filter = w->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->setText(QStringLiteral("*.txt"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        TRenameSettings s = ClearedRenameSettings();
+        s.Extension = true;
+        s.Extention_Value = "jpg";
+        w->Options().Apply(s);
+        Settle(*w);
+        QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
+    }
+
+    void theColumnShowsAndHidesAndTheChoiceIsKept() {
+        TempDir dir, settings;
+        const std::string ini = settings / "yotsubane.ini";
+        {
+            auto w = Start(dir, {"a.txt"}, ini);
+            QVERIFY(w->FileList().ShowPreview());
+            w->findChild<QAction*>(QStringLiteral("mnuShowPreview"))->trigger();
+            QVERIFY(!w->FileList().ShowPreview());
+            QVERIFY(w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"))->isSectionHidden(4));
+            w->close();
+        }
+        QCOMPARE(TIniFile(ini).ReadString("Settings", "ShowPreview", ""), std::string("0"));
+        auto w = Start(dir, {}, ini);
+        QVERIFY(!w->FileList().ShowPreview());
+        // The header's fifth section leaves the sort alone.
+        w->FileList().selectionModel()->select(w->FileList().model()->index(0, 0),
+                                               QItemSelectionModel::Select);
+        w->HeaderControl1SectionClick(4);
+        QVERIFY(w->FileList().AnySelected());
+    }
+};
+
+} // namespace yotsubane
+
+QTEST_MAIN(yotsubane::PreviewTest)
+#include "PreviewTest.moc"

@@ -1,0 +1,68 @@
+#pragma once
+// A folder whose batches keep a journal in a state folder of their own, and a
+// trash in the test's own home.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Undo.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace yotsubane::test {
+
+class JournalTest : public ::testing::Test {
+protected:
+    void MakeFiles(const std::vector<std::string>& names) {
+        for (const auto& name : names) WriteFile(dir / name, name + "#");
+    }
+    // Name to content, for every file of the folder.
+    std::map<std::string, std::string> Files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& name : ListNames(dir.Path())) files[name] = ReadFile(dir / name);
+        return files;
+    }
+    // The content each file was made with, under its name.
+    static std::map<std::string, std::string> Made(const std::vector<std::string>& names) {
+        std::map<std::string, std::string> files;
+        for (const auto& name : names) files[name] = name + "#";
+        return files;
+    }
+
+    bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
+        return ExecuteJournaledRename(dir.Path(), names, settings, host, fs, Place());
+    }
+    TJournalPlace Place() { return {state.Path(), trash.get()}; }
+    TFolderJournal Last() { return LoadFolderJournal(dir.Path(), Place(), fs); }
+    TReverseResult Undo() { return UndoLastBatch(Last(), fs, trash.get()); }
+    TReverseResult Recover() { return RecoverBatch(Last(), fs, trash.get()); }
+
+    static TRenameSettings Numbering(int digits = 6, int start = 0) {
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.NumberLength = digits;
+        s.StartNumber = start;
+        return s;
+    }
+    // The empty base name: "2.txt", "1.txt" listed in this order swap.
+    static TRenameSettings BareNumbers() {
+        TRenameSettings s = Numbering(1, 1);
+        s.AppendSeq = false;
+        return s;
+    }
+
+    TempDir dir;
+    TempDir state;
+    TempDir home;
+    RecordingHost host;
+    std::unique_ptr<IFileSystem> native = MakeNativeFileSystem();
+    IFileSystem& fs = *native;
+    std::unique_ptr<ITrash> trash = MakeNativeTrash(NativePath(home.Path() + "/Trash"));
+};
+
+} // namespace yotsubane::test

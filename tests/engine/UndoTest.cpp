@@ -1,0 +1,124 @@
+#include "JournalFixture.h"
+
+namespace yotsubane::test {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+
+TEST_F(JournalTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
+    MakeFiles({"a.txt", "b.txt", "c.txt"});
+    ASSERT_TRUE(Run({"a.txt", "b.txt", "c.txt"}, Numbering(2, 1)));
+    const Contents numbered = Files();
+    EXPECT_EQ(Last().UndoableFiles(), 3);
+    EXPECT_EQ(UndoQuestion(3), "直前のリネーム（3個のファイル）を元に戻しますか？");
+
+    const TReverseResult undone = Undo();
+    EXPECT_EQ(undone.restored, 3);
+    EXPECT_TRUE(undone.leftAlone.empty());
+    EXPECT_EQ(Files(), Made({"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(Undo().restored, 3);
+    EXPECT_EQ(Files(), numbered);
+    // Nothing is written into the renamed folder.
+    EXPECT_EQ(ListNames(dir.Path()).size(), 3u);
+}
+
+TEST_F(JournalTest, SwappedNamesSwapBack) {
+    MakeFiles({"1.txt", "2.txt"});
+    ASSERT_TRUE(Run({"2.txt", "1.txt"}, BareNumbers()));
+    EXPECT_EQ(Files(), (Contents{{"1.txt", "2.txt#"}, {"2.txt", "1.txt#"}}));
+    Undo();
+    EXPECT_EQ(Files(), Made({"1.txt", "2.txt"}));
+}
+
+TEST_F(JournalTest, TheOverwrittenFileComesBackFromTheTrash) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no trash to bring a file back from on Windows";
+#endif
+    MakeFiles({"a", "a1", "b"});
+    host.answers = {TOverwriteAnswer::oaYes};
+    ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
+    EXPECT_EQ(Files(), (Contents{{"a1", "a#"}, {"b", "b#"}}));
+    const std::string trashed = home.Path() + "/Trash/files/a1";
+    EXPECT_EQ(ReadFile(trashed), "a1#");
+    EXPECT_EQ(ListNames(home.Path() + "/Trash/info"), (std::set<std::string>{"a1.trashinfo"}));
+
+    Undo();
+    EXPECT_EQ(Files(), Made({"a", "a1", "b"}));
+    EXPECT_TRUE(ListNames(home.Path() + "/Trash/files").empty());
+    EXPECT_TRUE(ListNames(home.Path() + "/Trash/info").empty());
+    // Redone, the file that came back goes to the trash again; undone, back.
+    Undo();
+    EXPECT_EQ(Files(), (Contents{{"a1", "a#"}, {"b", "b#"}}));
+    Undo();
+    EXPECT_EQ(Files(), Made({"a", "a1", "b"}));
+}
+
+TEST_F(JournalTest, TimesAndAttributesComeBack) {
+    MakeFiles({"a.txt", "b.txt"});
+    SetMtime(dir / "a.txt", 1000000000, 123456700);
+    SetMtime(dir / "b.txt", 1100000000);
+    SetReadOnly(dir / "b.txt", true);
+    TRenameSettings s = Numbering(1, 0);
+    s.Timestamp = true;
+    s.TimestampType = 0;
+    s.Datetime = "2020/01/02 03:04:05";
+    s.Attribute = true;
+    s.AttrReadOnly = true;
+    ASSERT_TRUE(Run({"a.txt", "b.txt"}, s));
+    ASSERT_TRUE(IsReadOnly(dir / "a0.txt"));
+
+    Undo();
+    EXPECT_EQ(fs.ReadModifiedTime(dir / "a.txt"), (FileTime{1000000000, 123456700}));
+    EXPECT_EQ(fs.ReadModifiedTime(dir / "b.txt"), (FileTime{1100000000, 0}));
+    EXPECT_FALSE(IsReadOnly(dir / "a.txt"));
+    EXPECT_TRUE(IsReadOnly(dir / "b.txt"));
+}
+
+TEST_F(JournalTest, TimesChangedInPlaceComeBack) {
+    MakeFiles({"a.txt"});
+    SetMtime(dir / "a.txt", 1000000000);
+    TRenameSettings s = ClearedRenameSettings();
+    s.Timestamp = true;
+    s.TimestampType = 1;
+    s.TimestampHour = 2;
+    ASSERT_TRUE(Run({"a.txt"}, s));
+    EXPECT_EQ(Last().UndoableFiles(), 1);
+    Undo();
+    EXPECT_EQ(fs.ReadModifiedTime(dir / "a.txt"), (FileTime{1000000000, 0}));
+}
+
+TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
+    MakeFiles({"a", "b", "c", "d"});
+    ASSERT_TRUE(Run({"a", "b", "c", "d"}, Numbering(1, 1)));
+    RemoveTree(dir / "a1");                   // gone from where the batch put it
+    WriteFile(dir / "b2", "other");           // another file under its name
+    SetMtime(dir / "b2", 1200000000);
+    WriteFile(dir / "c", "outside");          // its old name taken
+
+    const TReverseResult result = Undo();
+    EXPECT_EQ(result.restored, 1);
+    EXPECT_EQ(result.leftAlone, (std::vector<std::string>{"a1", "b2", "c3"}));
+    EXPECT_EQ(Files(), (Contents{{"b2", "other"}, {"c", "outside"}, {"c3", "c#"}, {"d", "d#"}}));
+    EXPECT_EQ(LeftAloneMessage(result), "次のファイルは元に戻せませんでした。\na1\nb2\nc3");
+}
+
+TEST_F(JournalTest, NothingToUndoWithoutAFinishedBatch) {
+    MakeFiles({"a"});
+    EXPECT_EQ(Last().UndoableFiles(), 0);
+    TRenameSettings refusedAll = Numbering(1, 1);
+    MakeFiles({"a1"});
+    ASSERT_TRUE(Run({"a"}, refusedAll));  // answered No
+    EXPECT_EQ(Last().UndoableFiles(), 0);
+    EXPECT_EQ(Undo().restored, 0);
+}
+
+TEST_F(JournalTest, TheJournalLivesInTheStateFolderPerFolder) {
+    TempDir other;
+    const std::string first = JournalPathFor(state.Path(), dir.Path(), fs);
+    EXPECT_EQ(first.rfind(state.Path(), 0), 0u);
+    EXPECT_NE(first, JournalPathFor(state.Path(), other.Path(), fs));
+    EXPECT_NE(first.find(dir.Path().substr(dir.Path().find_last_of("/\\") + 1)), std::string::npos);
+}
+
+} // namespace
+} // namespace yotsubane::test

@@ -1,0 +1,121 @@
+// The settings file reader on any bytes: a save of what was read writes the
+// same lines back, a second load gives the same values, and a value written
+// by the program reads back while every other value stays.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "settings/IniFile.h"
+
+namespace {
+
+using namespace yotsubane;
+
+std::string Trimmed(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// Section and key names that the text seems to hold, and the program's own.
+std::pair<std::vector<std::string>, std::vector<std::string>> NamesIn(const std::string& text) {
+    std::set<std::string> sections = {"Settings", "Placement"};
+    std::set<std::string> keys = {"Sequence", "Position"};
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line) && sections.size() + keys.size() < 24;) {
+        const std::string t = Trimmed(line);
+        if (!t.empty() && t[0] == '[' && t.find(']') != std::string::npos)
+            sections.insert(Trimmed(t.substr(1, t.find(']') - 1)));
+        else if (line.find('=') != std::string::npos)
+            keys.insert(Trimmed(line.substr(0, line.find('='))));
+    }
+    return {{sections.begin(), sections.end()}, {keys.begin(), keys.end()}};
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One file for this process, removed at exit.
+class ScratchFile {
+public:
+    ScratchFile() {
+        char pattern[] = "/tmp/yotsubane-ini-fuzz-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0) close(fd);
+        path_ = pattern;
+    }
+    ~ScratchFile() { unlink(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+    void Fill(const std::string& content) const {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+    }
+
+private:
+    std::string path_;
+};
+
+using Values = std::vector<std::string>;
+
+Values ValuesOf(const TIniFile& ini, const std::vector<std::string>& sections,
+                const std::vector<std::string>& keys) {
+    Values values;
+    for (const auto& s : sections)
+        for (const auto& k : keys) values.push_back(ini.ReadString(s, k, "\x01none"));
+    return values;
+}
+
+// A name the program would write: letters, digits and "_".
+std::string PlainName(const std::string& text, const char* fallback) {
+    std::string name;
+    for (const char c : text)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') name += c;
+    return name.empty() ? fallback : name.substr(0, 16);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const ScratchFile file;
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    file.Fill(content);
+    const auto [sections, keys] = NamesIn(content);
+
+    const TIniFile first(file.Path());
+    const Values before = ValuesOf(first, sections, keys);
+    first.Save();
+    const std::string saved = ReadAll(file.Path());
+    FUZZ_CHECK(saved == content || saved == content + "\n", "a save without changes rewrote the lines");
+    TIniFile second(file.Path());
+    FUZZ_CHECK(ValuesOf(second, sections, keys) == before, "values changed across a save");
+
+    const std::string section = PlainName(sections.back(), "S");
+    const std::string key = PlainName(keys.back(), "K");
+    const std::string value = PlainName(content.substr(0, 40), "v");
+    second.WriteString(section, key, value);
+    second.Save();
+    const TIniFile third(file.Path());
+    FUZZ_CHECK(third.ReadString(section, key, {}) == value, "the written value did not come back");
+    const Values after = ValuesOf(third, sections, keys);
+    for (std::size_t s = 0, at = 0; s < sections.size(); ++s)
+        for (std::size_t k = 0; k < keys.size(); ++k, ++at)
+            if (Lowered(sections[s]) != Lowered(section) || Lowered(keys[k]) != Lowered(key))
+                FUZZ_CHECK(after[at] == before[at], "writing [%s] %s changed [%s] %s", section.c_str(),
+                           key.c_str(), sections[s].c_str(), keys[k].c_str());
+    return 0;
+}
