@@ -175,7 +175,8 @@ private:
             return false;
         e.outcome = static_cast<TFileOutcome>(*outcome);
         e.newName = *name;
-        if (f[4] != "-") e.modifiedAfter = ParseTime(f[4], f[5]);
+        if (f[4] == "=" && e.known) e.modifiedAfter = e.modified;
+        else if (f[4] != "-") e.modifiedAfter = ParseTime(f[4], f[5]);
         return true;
     }
 
@@ -205,7 +206,8 @@ std::optional<TJournal> ReadJournal(const std::string& path) {
 
 std::optional<TJournal> ParseJournal(const std::string& text) { return Parser().Run(text); }
 
-TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs) : path_(std::move(path)), fs_(fs) {}
+TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool timesChange)
+    : path_(std::move(path)), fs_(fs), timesChange_(timesChange) {}
 
 // One pass over the folder gives every listed file's time and attributes.
 void TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -253,9 +255,14 @@ void TJournalWriter::Restored(std::size_t index) {
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
     if (!file_ || outcome == TFileOutcome::Skipped) return;
     const bool placed = outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace;
-    const auto after = placed ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName)) : std::nullopt;
     pending_ += "D\t" + std::to_string(index) + '\t' + std::to_string(static_cast<int>(outcome)) +
-                '\t' + Escaped(newName) + '\t' + TimeFields(after) + '\n';
+                '\t' + Escaped(newName) + '\t';
+    if (placed && !timesChange_)
+        pending_ += "=\t=";  // the time it had before
+    else
+        pending_ += TimeFields(placed ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName))
+                                      : std::nullopt);
+    pending_ += '\n';
     Flush();
 }
 

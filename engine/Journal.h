@@ -55,7 +55,9 @@ std::optional<TJournal> ParseJournal(const std::string& text);
 // none. When the file cannot be made the batch runs without one.
 class TJournalWriter : public TBatchObserver {
 public:
-    TJournalWriter(std::string path, IFileSystem& fs);
+    // `timesChange`: the batch gives files new times, which are then read
+    // back one by one; otherwise a moved file keeps the time it had.
+    TJournalWriter(std::string path, IFileSystem& fs, bool timesChange = true);
 
     void BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
@@ -73,6 +75,7 @@ private:
 
     std::string path_;
     IFileSystem& fs_;
+    bool timesChange_;
     std::optional<TJournalFile> file_;
     std::string folder_;
     std::string pending_;

@@ -8,3 +8,6 @@ build_tree
 build=${BUILD_DIR:-$here/../build}
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 bash "$here/test-windows.sh"
+# The whole tree again under AddressSanitizer and UBSan, then a minute of each fuzzer.
+bash "$here/test-sanitizers.sh"
+FUZZ_SECONDS=60 bash "$here/test-fuzz.sh"

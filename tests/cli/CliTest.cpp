@@ -27,6 +27,7 @@ protected:
         answerStream.clear();
         answerStream.str(answers);
         CliIo io{in, out, err, nullptr, terminal};
+        io.stateFolder = stateFolder;
         if (terminal)
             io.answers = [this](bool inTaken) -> std::istream* {
                 return inTaken ? &answerStream : &in;
@@ -41,6 +42,7 @@ protected:
     std::istringstream in;
     std::istringstream answerStream;
     std::string answers;
+    std::string stateFolder;  // none: no journal
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -238,6 +240,24 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), 0);
     EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b", "c.doc", "c.txt"}));
+}
+
+TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 1);
+    EXPECT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
+    out.str({});
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(out.str(), "元に戻したファイル 2 件\n");
+    // A file whose old name is taken meanwhile is reported, and the status says so.
+    WriteFile(dir / "a0.txt", "outside");
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 1);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
 }
 
 } // namespace

@@ -55,8 +55,10 @@ std::string ReadAll(const std::string& path) {
 class ScratchFile {
 public:
     ScratchFile() {
-        char pattern[] = "/tmp/yotsubane-ini-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
+        // Memory-backed where there is such a folder: every save syncs.
+        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        pattern += "/yotsubane-ini-fuzz-XXXXXX";
+        const int fd = mkstemp(pattern.data());
         if (fd >= 0) close(fd);
         path_ = pattern;
     }

@@ -1,0 +1,76 @@
+// The batch with its journal against the batch alone, 100,000 files on tmpfs.
+//
+//   build/bench/bench_journal
+// Parent of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm); the
+// journal's state folder lies there too.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "BenchFolder.h"
+#include "RatioReporter.h"
+#include "engine/ExecuteRename.h"
+#include "engine/Undo.h"
+#include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
+
+namespace yotsubane::bench {
+namespace {
+
+const std::string& ShmParent() {
+    static const std::string parent = [] {
+        const char* value = std::getenv("YOTSUBANE_BENCH_SHM");
+        return std::string(value && *value ? value : "/dev/shm");
+    }();
+    return parent;
+}
+
+class SilentHost : public TRenameHost {
+public:
+    void ShowProgress(int) override {}
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+        return TOverwriteAnswer::oaNo;
+    }
+    void ReportFilesLeft(const std::string&) override {}
+};
+
+TRenameSettings SixDigits() {
+    TRenameSettings s = ClearedRenameSettings();
+    s.Sequence = true;
+    s.NumberLength = 6;
+    return s;
+}
+
+void BM_Batch(benchmark::State& state, bool journal) {
+    BenchFolder folder(ShmParent(), static_cast<int>(state.range(0)));
+    const std::string stateFolder = ShmParent() + "/yotsubane-bench-state";
+    MakeFolders(stateFolder);
+    const auto fs = MakeNativeFileSystem();
+    SilentHost host;
+    const TRenameSettings settings = SixDigits();
+    const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
+    for (auto _ : state) {
+        ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, *fs, place);
+        state.PauseTiming();
+        folder.Refill();
+        state.ResumeTiming();
+    }
+    RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Alternating, so that neither gets a warmer cache.
+BENCHMARK_CAPTURE(BM_Batch, plain, false)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Batch, journal, true)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace yotsubane::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    return yotsubane::bench::RunWithRatios({
+        {"batch with journal / without, tmpfs, 100,000 files",
+         {"BM_Batch/journal/100000/iterations:5", "BM_Batch/plain/100000/iterations:5"}},
+    });
+}
