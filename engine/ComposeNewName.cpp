@@ -7,12 +7,6 @@
 namespace yotsubane {
 namespace {
 
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = AsciiUpper(c);
-    return out;
-}
-
 // Whether `foldedBefore` matches at `pos` and the match ends where a
 // character ends, so that no character is cut in two.
 bool MatchesAt(std::string_view text, std::size_t pos, std::string_view foldedBefore) {
@@ -48,7 +42,7 @@ TSequenceCounter StartCounter(const TRenameSettings& settings) {
 
 std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after) {
     if (before.empty()) return std::string(text);
-    const std::string folded = UpperAscii(before);
+    const std::string folded = AsciiUpperCopy(before);
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;

@@ -175,8 +175,7 @@ private:
             return false;
         e.outcome = static_cast<TFileOutcome>(*outcome);
         e.newName = *name;
-        if (f[4] == "=" && e.known) e.modifiedAfter = e.modified;
-        else if (f[4] != "-") e.modifiedAfter = ParseTime(f[4], f[5]);
+        if (f[4] != "-") e.modifiedAfter = ParseTime(f[4], f[5]);
         return true;
     }
 
@@ -206,8 +205,8 @@ std::optional<TJournal> ReadJournal(const std::string& path) {
 
 std::optional<TJournal> ParseJournal(const std::string& text) { return Parser().Run(text); }
 
-TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool timesChange)
-    : path_(std::move(path)), fs_(fs), timesChange_(timesChange) {}
+TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange)
+    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange) {}
 
 // One pass over the folder gives every listed file's time and attributes.
 void TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -218,10 +217,12 @@ void TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     if (!file_) return;
     folder_ = folder;
     std::unordered_map<std::string, Stat> stats;
-    stats.reserve(names.size());
-    fs_.ListFolder(folder, [&](DirEntry&& e) {
-        if (!e.isDirectory) stats.emplace(std::move(e.name), Stat{e.modified, e.attributes});
-    });
+    if (stampsChange_) {
+        stats.reserve(names.size());
+        fs_.ListFolder(folder, [&](DirEntry&& e) {
+            if (!e.isDirectory) stats.emplace(std::move(e.name), Stat{e.modified, e.attributes});
+        });
+    }
     std::string text(kHeader);
     text.reserve(names.size() * 48);
     text += "B\t" + Escaped(folder) + '\t' + Escaped(tempFolder) + '\n';
@@ -257,11 +258,9 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
     const bool placed = outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace;
     pending_ += "D\t" + std::to_string(index) + '\t' + std::to_string(static_cast<int>(outcome)) +
                 '\t' + Escaped(newName) + '\t';
-    if (placed && !timesChange_)
-        pending_ += "=\t=";  // the time it had before
-    else
-        pending_ += TimeFields(placed ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName))
-                                      : std::nullopt);
+    pending_ += TimeFields(placed && stampsChange_
+                               ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName))
+                               : std::nullopt);
     pending_ += '\n';
     Flush();
 }

@@ -55,9 +55,10 @@ std::optional<TJournal> ParseJournal(const std::string& text);
 // none. When the file cannot be made the batch runs without one.
 class TJournalWriter : public TBatchObserver {
 public:
-    // `timesChange`: the batch gives files new times, which are then read
-    // back one by one; otherwise a moved file keeps the time it had.
-    TJournalWriter(std::string path, IFileSystem& fs, bool timesChange = true);
+    // `stampsChange`: the batch gives files new times or attributes, so the
+    // old ones are recorded and the new times read back; a rename alone
+    // changes neither, and the journal then holds names only.
+    TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange = true);
 
     void BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
@@ -75,7 +76,7 @@ private:
 
     std::string path_;
     IFileSystem& fs_;
-    bool timesChange_;
+    bool stampsChange_;
     std::optional<TJournalFile> file_;
     std::string folder_;
     std::string pending_;

@@ -70,7 +70,7 @@ private:
     // folder, and whose rename was not recorded: its record was lost.
     void ReportLost() {
         for (const auto& e : j_.entries) {
-            if (!e.known || e.outcome) continue;
+            if (e.outcome || !(e.known || e.movedIn)) continue;
             const bool home = fs_.FileExists(InFolder(e.oldName));
             const bool inTemp = !j_.tempFolder.empty() && fs_.FileExists(InTemp(e.oldName));
             if (!home && !inTemp) result_.leftAlone.push_back(e.oldName);

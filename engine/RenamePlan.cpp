@@ -10,12 +10,6 @@
 namespace yotsubane {
 namespace {
 
-std::string Folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = AsciiUpper(c);
-    return out;
-}
-
 // The names a new name may meet: files that stay outside the batch, folders,
 // and the new names the batch has given so far; each by its exact and, where
 // the volume folds case, its folded form. Keys view strings that outlive the
@@ -27,7 +21,7 @@ public:
 
     void Add(std::string_view name, Kind kind) {
         exact_.insert_or_assign(name, kind);
-        if (foldsCase_) folded_.emplace(Folded(name), kind);
+        if (foldsCase_) folded_.emplace(AsciiUpperCopy(name), kind);
     }
     // True when `name` was there as a file.
     bool RemoveFile(std::string_view name) {
@@ -46,7 +40,7 @@ public:
     Hit Find(std::string_view name) const {
         if (const auto it = exact_.find(name); it != exact_.end()) return {true, it->second, false};
         if (!foldsCase_) return {};
-        if (const auto it = folded_.find(Folded(name)); it != folded_.end())
+        if (const auto it = folded_.find(AsciiUpperCopy(name)); it != folded_.end())
             return {true, it->second, true};
         return {};
     }

@@ -151,7 +151,8 @@ bool ExecuteJournaledRename(const std::string& folder, const std::vector<std::st
                             const TJournalPlace& place) {
     if (place.stateFolder.empty())
         return ExecuteRename(folder, names, settings, host, fs, TBatchExtras{nullptr, place.trash});
-    TJournalWriter journal(JournalPathFor(place.stateFolder, folder, fs), fs, settings.Timestamp);
+    TJournalWriter journal(JournalPathFor(place.stateFolder, folder, fs), fs,
+                           settings.Timestamp || settings.Attribute);
     return ExecuteRename(folder, names, settings, host, fs, TBatchExtras{&journal, place.trash});
 }
 

@@ -48,4 +48,10 @@ std::size_t Utf8CharCount(std::string_view text) {
     return count;
 }
 
+std::string AsciiUpperCopy(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+
 } // namespace yotsubane

@@ -3,6 +3,7 @@
 // byte that starts no valid sequence, which is a character of its own.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace yotsubane {
@@ -19,5 +20,8 @@ std::size_t Utf8CharCount(std::string_view text);
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// The text with a-z as A-Z; every other byte as it is.
+std::string AsciiUpperCopy(std::string_view text);
 
 } // namespace yotsubane

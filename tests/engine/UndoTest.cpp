@@ -89,7 +89,13 @@ TEST_F(JournalTest, TimesChangedInPlaceComeBack) {
 
 TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
     MakeFiles({"a", "b", "c", "d"});
-    ASSERT_TRUE(Run({"a", "b", "c", "d"}, Numbering(1, 1)));
+    // With times changed the journal knows each file's time, and tells a
+    // file put in its place from it.
+    TRenameSettings s = Numbering(1, 1);
+    s.Timestamp = true;
+    s.TimestampType = 1;
+    s.TimestampHour = 1;
+    ASSERT_TRUE(Run({"a", "b", "c", "d"}, s));
     RemoveTree(dir / "a1");                   // gone from where the batch put it
     WriteFile(dir / "b2", "other");           // another file under its name
     SetMtime(dir / "b2", 1200000000);
