@@ -7,12 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <cstdlib>
 
 #include "BenchFolder.h"
 #include "RatioReporter.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
+#include "app/Preview.h"
 #include "engine/ExecuteRename.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -73,6 +75,45 @@ void BM_WindowBatch(benchmark::State& state) {
     }
 }
 
+// What a keystroke in an option edit costs the window's thread with 100,000
+// files listed: the plan itself is made on another thread.
+void BM_KeystrokeOnTheWindowsThread(benchmark::State& state) {
+    BenchFolder folder(ShmParent(), 100'000);
+    const auto fs = MakeNativeFileSystem();
+    TStartup startup;
+    startup.args = {folder.Path()};
+    TfrmMain window(*fs, std::move(startup));
+    TRenameSettings s = SixDigits();
+    s.Prefix = true;
+    window.Options().Apply(s);
+    auto* prefix = window.findChild<QLineEdit*>(QStringLiteral("edtPrefix"));
+    int typed = 0;
+    for (auto _ : state) {
+        prefix->setText(QString::number(++typed));
+        state.PauseTiming();
+        while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// A new reading of the folder: the snapshot the plans read is made again.
+void BM_PreviewSnapshot(benchmark::State& state) {
+    BenchFolder folder(ShmParent(), 100'000);
+    const auto fs = MakeNativeFileSystem();
+    TStartup startup;
+    startup.args = {folder.Path()};
+    TfrmMain window(*fs, std::move(startup));
+    for (auto _ : state) {
+        window.Preview().RowsChanged();
+        state.PauseTiming();
+        while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_KeystrokeOnTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
