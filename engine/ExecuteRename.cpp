@@ -71,7 +71,9 @@ public:
         inTemp_.assign(names_.size(), false);
         observer_.BatchStarted(folder_, temp_, names_);
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            inTemp_[i] = IsPlainName(names_[i]) && fs_.MoveEntry(OldPath(i), WorkPath(i));
+            // Only files take part: a listed folder stays where it is.
+            inTemp_[i] = IsPlainName(names_[i]) && fs_.FileExists(OldPath(i)) &&
+                         fs_.MoveEntry(OldPath(i), WorkPath(i));
             if (inTemp_[i]) observer_.MovedIn(i);
         }
         try {

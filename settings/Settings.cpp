@@ -78,6 +78,7 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 void ReadKey(const TIniFile& ini, const SettingsKey& key, const R& defaults, R& out) {
     const auto read = Overloaded{

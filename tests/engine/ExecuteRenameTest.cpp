@@ -274,12 +274,14 @@ TEST_F(BatchTest, ListedNamesThatAreNoPlainNamesArePassedOver) {
     WriteFile(dir / "outside", "outside");
     TempDir work;
     WriteFile(work / "a", "a");
+    MakeDir(work / "folder");
     const std::string up =
         NativePath("../") + dir.Path().substr(dir.Path().rfind(kSeparator) + 1) + NativePath("/outside");
-    std::vector<std::string> names = {up, "inner/f", "a", ".", ".."};
+    std::vector<std::string> names = {up, "inner/f", "a", ".", "..", "folder"};
     if (kSeparator != '/') names.push_back(NativePath("inner/f"));
     ASSERT_TRUE(ExecuteRename(work.Path(), names, Numbering(), host, fs));
-    EXPECT_EQ(ListNames(work.Path()), std::set<std::string>{"a000000"});
+    EXPECT_EQ(ListNames(work.Path()), (std::set<std::string>{"a000000", "folder"}));
+    EXPECT_TRUE(host.filesLeft.empty()) << "a listed folder is left where it is";
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"inner", "outside"}));
     EXPECT_EQ(ListNames(dir / "inner"), std::set<std::string>{"f"});
 }

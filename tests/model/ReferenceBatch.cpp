@@ -227,7 +227,8 @@ private:
     }
 
     void Through() {
-        for (const auto& name : c_.list) inTemp_.push_back(RefIsValidName(name) && fs_.Move(name, Work(name)));
+        for (const auto& name : c_.list)
+            inTemp_.push_back(RefIsValidName(name) && fs_.FileExists(name) && fs_.Move(name, Work(name)));
         try {
             for (std::size_t i = 0; i < c_.list.size(); ++i) RenameOne(i);
         } catch (const HostStop&) {
