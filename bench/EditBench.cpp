@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "listing/ListEdits.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -17,11 +18,6 @@
 
 namespace yotsubane::bench {
 namespace {
-
-std::string ShmParent() {
-    const char* value = std::getenv("YOTSUBANE_BENCH_SHM");
-    return value && *value ? value : "/dev/shm";
-}
 
 // Every other item, so that neither end is selected and every command moves
 // all of them.

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
@@ -23,35 +24,6 @@
 namespace yotsubane::bench {
 namespace {
 
-std::string Parent(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    return value && *value ? value : fallback;
-}
-
-const std::string& ShmParent() {
-    static const std::string parent = Parent("YOTSUBANE_BENCH_SHM", "/dev/shm");
-    return parent;
-}
-const std::string& DiskParent() {
-    static const std::string parent = Parent("YOTSUBANE_BENCH_DISK", "/tmp");
-    return parent;
-}
-
-class SilentHost : public TRenameHost {
-public:
-    void ShowProgress(int) override {}
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
-        return TOverwriteAnswer::oaNo;
-    }
-    void ReportFilesLeft(const std::string&) override {}
-};
-
-TRenameSettings SixDigits() {
-    TRenameSettings s = ClearedRenameSettings();
-    s.Sequence = true;
-    s.NumberLength = 6;
-    return s;
-}
 
 std::string Numbered(const std::string& name, int number) {
     const auto dot = name.rfind('.');
@@ -77,8 +49,8 @@ void RawLoop(const std::string& folder, std::vector<std::string>& names) {
     rmdir(temp.c_str());
 }
 
-void BM_RawLoop(benchmark::State& state, const std::string* parent) {
-    BenchFolder folder(*parent, static_cast<int>(state.range(0)));
+void BM_RawLoop(benchmark::State& state, std::string (*parent)()) {
+    BenchFolder folder(parent(), static_cast<int>(state.range(0)));
     std::vector<std::string> names = folder.Names();
     for (auto _ : state) {
         RawLoop(folder.Path(), names);
@@ -90,8 +62,8 @@ void BM_RawLoop(benchmark::State& state, const std::string* parent) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_ExecuteRename(benchmark::State& state, const std::string* parent) {
-    BenchFolder folder(*parent, static_cast<int>(state.range(0)));
+void BM_ExecuteRename(benchmark::State& state, std::string (*parent)()) {
+    BenchFolder folder(parent(), static_cast<int>(state.range(0)));
     const auto fs = MakeNativeFileSystem();
     SilentHost host;
     const TRenameSettings settings = SixDigits();
@@ -165,10 +137,10 @@ void BM_Plan(benchmark::State& state) {
 BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent())->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent())->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent())->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ComposeEveryOption);
 
 } // namespace

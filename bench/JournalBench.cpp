@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "engine/ExecuteRename.h"
 #include "engine/Undo.h"
@@ -18,29 +19,7 @@
 namespace yotsubane::bench {
 namespace {
 
-const std::string& ShmParent() {
-    static const std::string parent = [] {
-        const char* value = std::getenv("YOTSUBANE_BENCH_SHM");
-        return std::string(value && *value ? value : "/dev/shm");
-    }();
-    return parent;
-}
 
-class SilentHost : public TRenameHost {
-public:
-    void ShowProgress(int) override {}
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
-        return TOverwriteAnswer::oaNo;
-    }
-    void ReportFilesLeft(const std::string&) override {}
-};
-
-TRenameSettings SixDigits() {
-    TRenameSettings s = ClearedRenameSettings();
-    s.Sequence = true;
-    s.NumberLength = 6;
-    return s;
-}
 
 void BM_Batch(benchmark::State& state, bool journal) {
     BenchFolder folder(ShmParent(), static_cast<int>(state.range(0)));

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "listing/FileInfoList.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -24,11 +25,6 @@
 
 namespace yotsubane::bench {
 namespace {
-
-std::string FromEnvironment(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    return value && *value ? value : fallback;
-}
 
 // The list as the main window sets it up, shown at the main window's size.
 class ShownList {

@@ -18,17 +18,13 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane::bench {
 namespace {
-
-std::string FromEnvironment(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    return value && *value ? value : fallback;
-}
 
 struct PlainEntry {
     std::string name;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
@@ -24,25 +25,6 @@ namespace {
 
 constexpr int kFiles = 10'000;
 
-std::string ShmParent() {
-    const char* value = std::getenv("YOTSUBANE_BENCH_SHM");
-    return value && *value ? value : "/dev/shm";
-}
-
-TRenameSettings SixDigits() {
-    TRenameSettings s = ClearedRenameSettings();
-    s.Sequence = true;
-    return s;
-}
-
-class SilentHost : public TRenameHost {
-public:
-    void ShowProgress(int) override {}
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
-        return TOverwriteAnswer::oaNo;
-    }
-    void ReportFilesLeft(const std::string&) override {}
-};
 
 void BM_SilentBatch(benchmark::State& state) {
     BenchFolder folder(ShmParent(), kFiles);
