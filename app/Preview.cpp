@@ -26,10 +26,16 @@ TPreview::TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFil
 // A plan still being made must not outlive what it reads.
 TPreview::~TPreview() { watcher_.waitForFinished(); }
 
+const TPlanBase& TPreview::Snapshot::Base(const IFileSystem& naming) const {
+    std::call_once(prepared, [&] { base = PreparePlan(folder, listed, naming, foldsCase); });
+    return *base;
+}
+
 void TPreview::RowsChanged() {
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->folder = list_.FolderEntries();
     snapshot->listed = list_.ItemNames();
+    snapshot->foldsCase = naming_.FoldsCase();
     snapshot_ = std::move(snapshot);
     OptionsChanged();
 }
@@ -49,10 +55,9 @@ void TPreview::Start() {
     if (!snapshot_) return;
     again_ = false;
     running_ = generation_;
-    const bool foldsCase = naming_.FoldsCase();
     watcher_.setFuture(QtConcurrent::run(
-        [snapshot = snapshot_, settings = options_.Gather(), &naming = naming_, foldsCase] {
-            return PlanRenames(snapshot->folder, snapshot->listed, settings, naming, foldsCase);
+        [snapshot = snapshot_, settings = options_.Gather(), &naming = naming_] {
+            return PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming);
         }));
 }
 

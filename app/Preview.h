@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "engine/RenamePlan.h"
 
@@ -32,9 +33,15 @@ public:
     bool Busy() const;
 
 private:
+    // What every plan of one reading and one list reads; the folder's table
+    // is made once, by the first plan.
     struct Snapshot {
         std::vector<TFolderEntry> folder;
         std::vector<std::string> listed;
+        bool foldsCase = false;
+        mutable std::once_flag prepared;
+        mutable std::shared_ptr<const TPlanBase> base;
+        const TPlanBase& Base(const IFileSystem& naming) const;
     };
     void Start();
     void Finished();

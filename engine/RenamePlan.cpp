@@ -64,26 +64,60 @@ TPlanStatus StatusOf(const NameTable::Hit& hit) {
 
 } // namespace
 
-std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
-                                      const std::vector<std::string>& listed,
-                                      const TRenameSettings& settings, const IFileSystem& naming,
-                                      bool foldsCase) {
-    NameTable taken(foldsCase, folder.size() + listed.size());
-    for (const auto& entry : folder)
-        taken.Add(entry.name, entry.isDirectory ? NameTable::Kind::Folder : NameTable::Kind::File);
-    // Every listed file leaves its name while it waits in the temporary folder.
-    std::vector<bool> present(listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        present[i] = naming.IsValidName(listed[i]) && taken.RemoveFile(listed[i]);
+class TPlanBase {
+public:
+    TPlanBase(std::vector<TFolderEntry> folder, const std::vector<std::string>& listed,
+              const IFileSystem& naming, bool foldsCase)
+        : folder_(std::move(folder)), outside_(foldsCase, folder_.size()), foldsCase_(foldsCase) {
+        for (const auto& entry : folder_)
+            outside_.Add(entry.name, entry.isDirectory ? NameTable::Kind::Folder : NameTable::Kind::File);
+        // Every listed file leaves its name while it waits in the temporary folder.
+        present_.resize(listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            present_[i] = naming.IsValidName(listed[i]) && outside_.RemoveFile(listed[i]);
+    }
 
+    const NameTable& Outside() const { return outside_; }
+    bool Present(std::size_t i) const { return present_[i]; }
+    bool FoldsCase() const { return foldsCase_; }
+
+private:
+    std::vector<TFolderEntry> folder_;  // the names the table views
+    NameTable outside_;
+    std::vector<bool> present_;
+    bool foldsCase_;
+};
+
+namespace {
+
+// A name met first among those the batch gives or gives back, then outside it.
+NameTable::Hit FindName(const NameTable& batch, const NameTable& outside, std::string_view name) {
+    const NameTable::Hit hit = batch.Find(name);
+    if (hit.found && !hit.byCaseOnly) return hit;
+    const NameTable::Hit other = outside.Find(name);
+    if (other.found && (!other.byCaseOnly || !hit.found)) return other;
+    return hit;
+}
+
+} // namespace
+
+std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
+                                             const std::vector<std::string>& listed,
+                                             const IFileSystem& naming, bool foldsCase) {
+    return std::make_shared<const TPlanBase>(std::move(folder), listed, naming, foldsCase);
+}
+
+std::vector<TPlannedName> PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
+                                      const TRenameSettings& settings, const IFileSystem& naming) {
     TRenameSettings s = settings;
     if (const int digits = NeededSequenceDigits(s, static_cast<int>(listed.size())))
         s.NumberLength = digits;
     TSequenceCounter counter = StartCounter(s);
     const bool namesChange = NamesChange(s);
+    NameTable batch(base.FoldsCase(), listed.size());
     std::vector<TPlannedName> plan(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (!present[i]) {
+        if (!base.Present(i)) {
             plan[i].status = TPlanStatus::Missing;
             continue;
         }
@@ -93,18 +127,26 @@ std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
         }
         std::string& newName = plan[i].newName;
         newName = naming.StoredName(ComposeNewName(listed[i], s, counter));
-        TPlanStatus status = naming.IsValidName(newName) ? StatusOf(taken.Find(newName))
-                                                         : TPlanStatus::Invalid;
+        TPlanStatus status = naming.IsValidName(newName)
+                                 ? StatusOf(FindName(batch, base.Outside(), newName))
+                                 : TPlanStatus::Invalid;
         if (status == TPlanStatus::Renamed && newName == listed[i]) status = TPlanStatus::Unchanged;
         plan[i].status = status;
         // Until an answer says otherwise, a file in the way keeps its name and
         // this one goes back to its old name, which is then taken again.
         if (IsProblem(status))
-            taken.Add(listed[i], NameTable::Kind::File);
+            batch.Add(listed[i], NameTable::Kind::File);
         else
-            taken.Add(newName, NameTable::Kind::BatchName);
+            batch.Add(newName, NameTable::Kind::BatchName);
     }
     return plan;
+}
+
+std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
+                                      const std::vector<std::string>& listed,
+                                      const TRenameSettings& settings, const IFileSystem& naming,
+                                      bool foldsCase) {
+    return PlanRenames(*PreparePlan(folder, listed, naming, foldsCase), listed, settings, naming);
 }
 
 bool IsProblem(TPlanStatus status) {

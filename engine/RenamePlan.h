@@ -3,6 +3,7 @@
 // each listed file and whether anything stands in its way. The batch and the
 // plan compose names the same way and number the same files.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,16 @@ struct TFolderEntry {
     std::string name;
     bool isDirectory = false;
 };
+
+// What a folder holds apart from the files to rename: made once for a reading
+// of the folder and a list, and planned against for every change of options.
+class TPlanBase;
+std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
+                                             const std::vector<std::string>& listed,
+                                             const IFileSystem& naming, bool foldsCase);
+// `listed` must be the list the base was prepared for.
+std::vector<TPlannedName> PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
+                                      const TRenameSettings& settings, const IFileSystem& naming);
 
 // `folder` is what the folder holds now, `listed` the files to rename in list
 // order; numbers get the width the digits question would set, and every
