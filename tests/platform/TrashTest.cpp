@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "platform/Trash.h"
 #include "support/TempDir.h"
@@ -18,10 +18,16 @@ TEST(TrashTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     EXPECT_EQ(*first, home / "Trash/files/a b%.txt");
     EXPECT_EQ(ReadFile(*first), "first");
     const std::string info = ReadFile(home / "Trash/info/a b%.txt.trashinfo");
-    EXPECT_TRUE(std::regex_match(
-        info, std::regex("\\[Trash Info\\]\nPath=/.*/a%20b%25\\.txt\n"
-                         "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=/", 0), 0u) << info;
+    const auto path = info.find("/a%20b%25.txt\nDeletionDate=");
+    ASSERT_NE(path, std::string::npos) << info;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    char end = 0;
+    EXPECT_EQ(std::sscanf(info.c_str() + path + 27, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h,
+                          &mi, &se, &end),
+              7)
         << info;
+    EXPECT_EQ(end, '\n');
 
     // A second file of that name gets a name of its own.
     WriteFile(dir / "a b%.txt", "second");
