@@ -26,24 +26,24 @@ TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label1->setGeometry(10, 10, 347 - 20, 160 - 39 - 20);
-    struct Spec {
+    struct ButtonLayout {
         const char* name;
         const char* text;
         int left;
         Result result;
     };
-    const Spec buttons[] = {{"Button1", "はい", 10, mrYes},
+    const ButtonLayout buttons[] = {{"Button1", "はい", 10, mrYes},
                             {"Button2", "いいえ", 94, mrNo},
                             {"Button3", "全てはい", 178, mrYesToAll},
                             {"Button4", "全ていいえ", 262, mrNoToAll}};
     QWidget* previous = nullptr;
-    for (const auto& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        button->setGeometry(spec.left, 160 - 39 + 8, 75, 25);
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setGeometry(b.left, 160 - 39 + 8, 75, 25);
         button->setAutoDefault(false);
         button->setDefault(false);
-        const int result = spec.result;
+        const int result = b.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         if (previous) setTabOrder(previous, button);
         previous = button;
