@@ -1,5 +1,8 @@
 // The batch against a plain loop of the same system calls, on tmpfs and disk,
-// its growth from 10,000 to 100,000 files, and the speed of name composition.
+// against a direct renamer's loop (one check and one rename per file), the
+// present all-through-temp scheme against the direct one on a batch where
+// every file takes another's name, its growth from 10,000 to 100,000 files,
+// and the speed of name composition.
 //
 //   build/bench/bench_engine [--benchmark_filter=...]
 // Parents of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm) and
@@ -10,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -49,6 +53,31 @@ void RawLoop(const std::string& folder, std::vector<std::string>& names) {
     rmdir(temp.c_str());
 }
 
+// A direct renamer as bare system calls: one existence check and one rename
+// per file.
+void DirectRawLoop(const std::string& folder, std::vector<std::string>& names) {
+    struct stat st {};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string target = Numbered(names[i], static_cast<int>(i));
+        const std::string to = folder + "/" + target;
+        if (lstat(to.c_str(), &st) != 0) rename((folder + "/" + names[i]).c_str(), to.c_str());
+        names[i] = std::move(target);
+    }
+}
+
+void BM_DirectRawLoop(benchmark::State& state, std::string (*parent)()) {
+    BenchFolder folder(parent(), static_cast<int>(state.range(0)));
+    std::vector<std::string> names = folder.Names();
+    for (auto _ : state) {
+        DirectRawLoop(folder.Path(), names);
+        state.PauseTiming();
+        folder.Refill();
+        names = folder.Names();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_RawLoop(benchmark::State& state, std::string (*parent)()) {
     BenchFolder folder(parent(), static_cast<int>(state.range(0)));
     std::vector<std::string> names = folder.Names();
@@ -62,20 +91,50 @@ void BM_RawLoop(benchmark::State& state, std::string (*parent)()) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_ExecuteRename(benchmark::State& state, std::string (*parent)()) {
-    BenchFolder folder(parent(), static_cast<int>(state.range(0)));
+void RunBatches(benchmark::State& state, const std::string& parent, const TRenameSettings& settings,
+                TBatchStrategy strategy, bool reversed) {
+    BenchFolder folder(parent, static_cast<int>(state.range(0)));
     const auto fs = MakeNativeFileSystem();
     SilentHost host;
-    const TRenameSettings settings = SixDigits();
+    TBatchExtras extras;
+    extras.strategy = strategy;
     std::vector<std::string> names = folder.Names();
+    if (reversed) std::reverse(names.begin(), names.end());
     for (auto _ : state) {
-        ExecuteRename(folder.Path(), names, settings, host, *fs);
+        ExecuteRename(folder.Path(), names, settings, host, *fs, extras);
         state.PauseTiming();
         folder.Refill();
-        names = folder.Names();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ExecuteRename(benchmark::State& state, std::string (*parent)()) {
+    RunBatches(state, parent(), SixDigits(), TBatchStrategy::DirectWherePossible, false);
+}
+
+void BM_AllThroughTemp(benchmark::State& state, std::string (*parent)()) {
+    RunBatches(state, parent(), SixDigits(), TBatchStrategy::AllThroughTemp, false);
+}
+
+// The folder's names listed last first and numbered from 0: each file takes
+// the name of the one at the other end.
+TRenameSettings Swapping(int count) {
+    TRenameSettings s = SixDigits();
+    s.AppendSeq = false;
+    s.BaseFileName = "f";
+    s.NumberLength = static_cast<int>(std::to_string(count - 1).size());
+    return s;
+}
+
+void BM_SwapDirect(benchmark::State& state, std::string (*parent)()) {
+    RunBatches(state, parent(), Swapping(static_cast<int>(state.range(0))),
+               TBatchStrategy::DirectWherePossible, true);
+}
+
+void BM_SwapAllThroughTemp(benchmark::State& state, std::string (*parent)()) {
+    RunBatches(state, parent(), Swapping(static_cast<int>(state.range(0))),
+               TBatchStrategy::AllThroughTemp, true);
 }
 
 void BM_ComposeEveryOption(benchmark::State& state) {
@@ -143,6 +202,13 @@ BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(
 BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_DirectRawLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DirectRawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_AllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SwapDirect, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_SwapDirect, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ComposeEveryOption);
 
 } // namespace
@@ -151,6 +217,16 @@ BENCHMARK(BM_ComposeEveryOption);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     return yotsubane::bench::RunWithRatios({
+        {"batch / direct raw loop, tmpfs, 100,000 files",
+         {"BM_ExecuteRename/shm/100000/iterations:3", "BM_DirectRawLoop/shm/100000/iterations:3"}},
+        {"batch / direct raw loop, disk, 100,000 files",
+         {"BM_ExecuteRename/disk/100000/iterations:2", "BM_DirectRawLoop/disk/100000/iterations:2"}},
+        {"batch / all-through-temp batch, tmpfs",
+         {"BM_ExecuteRename/shm/100000/iterations:3", "BM_AllThroughTemp/shm/100000/iterations:3"}},
+        {"swaps: batch / all-through-temp, tmpfs",
+         {"BM_SwapDirect/shm/100000/iterations:3", "BM_SwapAllThroughTemp/shm/100000/iterations:3"}},
+        {"swaps: batch / all-through-temp, disk",
+         {"BM_SwapDirect/disk/100000/iterations:2", "BM_SwapAllThroughTemp/disk/100000/iterations:2"}},
         {"batch / raw loop, tmpfs, 100,000 files",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RawLoop/shm/100000/iterations:3"}},
         {"batch / raw loop, disk, 100,000 files",

@@ -15,11 +15,12 @@ class ITrash;
 class TBatchObserver {
 public:
     virtual ~TBatchObserver() = default;
-    // Before the first file is touched; `tempFolder` is empty when names do
-    // not change and the files stay where they are.
+    // Before the first file is touched; `tempFolder` is empty when no file
+    // passes through one (names unchanged, or every file renamed directly).
     virtual void BatchStarted(const std::string& folder, const std::string& tempFolder,
                               const std::vector<std::string>& names) = 0;
-    // The file `index` of the list went into the temporary folder.
+    // The file `index` of the list went into the temporary folder. A file
+    // renamed without it gets no such call before its FileDone.
     virtual void MovedIn(std::size_t index) = 0;
     // The file that had the new name of `index` was overwritten: it now lies
     // at `trashedPath`, or is gone when that is empty.
@@ -29,11 +30,20 @@ public:
     virtual void BatchEnded() = 0;
 };
 
+enum class TBatchStrategy {
+    // Only files whose old name another file of the batch takes, or whose
+    // name changes only in case, pass through the temporary folder.
+    DirectWherePossible,
+    // Every file into the temporary folder and back.
+    AllThroughTemp,
+};
+
 struct TBatchExtras {
     TBatchObserver* observer = nullptr;
     // Where an overwritten file goes; null, or a volume without a trash,
     // replaces it as before.
     ITrash* trash = nullptr;
+    TBatchStrategy strategy = TBatchStrategy::DirectWherePossible;
 };
 
 } // namespace yotsubane

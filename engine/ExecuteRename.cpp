@@ -1,12 +1,16 @@
 #include "ExecuteRename.h"
 
 #include <cstdio>
+#include <deque>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ComposeNewName.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
+#include "platform/Utf8.h"
 
 namespace yotsubane {
 
@@ -28,6 +32,43 @@ std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem
 namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
+
+// `upper` in ASCII upper case.
+bool LooksLikeTempFolder(const std::string& upper) {
+    if (upper.size() != 7 || upper.compare(0, 3, "TMP") != 0) return false;
+    for (std::size_t k = 3; k < 7; ++k)
+        if (upper[k] < '0' || upper[k] > '9') return false;
+    return true;
+}
+
+// The files of a folder from one listing, so that the plan needs no check
+// per file; without a listing every question goes to the file system.
+class FolderFiles {
+public:
+    FolderFiles(const std::string& folder, IFileSystem& fs, std::size_t expected) {
+        exact_.reserve(expected);
+        listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+            all_.emplace_back(name);
+            if (!isDirectory) exact_.emplace(all_.back());
+        });
+    }
+    // Whether the file system must be asked: no listing, or the name is
+    // there in another case only, which a volume that folds case may take.
+    bool MustAsk(const std::string& name, const std::string& folded) {
+        if (!listed_) return true;
+        if (exact_.count(name)) return false;
+        if (folded_.empty())
+            for (const auto& entry : all_) folded_.emplace(AsciiUpperCopy(entry));
+        return folded_.count(folded) > 0;
+    }
+    bool Listed(const std::string& name) const { return exact_.count(name) > 0; }
+
+private:
+    bool listed_ = false;
+    std::deque<std::string> all_;
+    std::unordered_set<std::string_view> exact_;
+    std::unordered_set<std::string> folded_;
+};
 
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
@@ -72,20 +113,82 @@ public:
         observer_.BatchStarted(folder_, temp_, names_);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             // Only files take part: a listed folder stays where it is.
-            inTemp_[i] = IsPlainName(names_[i]) && fs_.FileExists(OldPath(i)) &&
-                         fs_.MoveEntry(OldPath(i), WorkPath(i));
-            if (inTemp_[i]) observer_.MovedIn(i);
+            if (IsPlainName(names_[i]) && fs_.FileExists(OldPath(i))) MoveIn(i);
         }
-        try {
-            for (std::size_t i = 0; i < names_.size(); ++i) RenameOne(i);
-        } catch (...) {
-            ReturnUnfinished();
-            FinishTemp();
-            observer_.BatchEnded();  // every file is accounted for
-            throw;
+        RenameAll();
+    }
+
+    // Composes every new name as the rename loop will and marks the files
+    // that must pass through the temporary folder; false when the outcome
+    // cannot be told in advance (two listed names that may be one file).
+    bool PlanDirect() {
+        const std::size_t n = names_.size();
+        std::vector<std::string> folded(n);
+        std::unordered_map<std::string, int> oldSeen;
+        oldSeen.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!IsPlainName(names_[i])) continue;
+            folded[i] = AsciiUpperCopy(names_[i]);
+            if (oldSeen[folded[i]]++ > 0) return false;
         }
-        FinishTemp();
-        observer_.BatchEnded();
+        present_.assign(n, false);
+        viaTemp_.assign(n, false);
+        std::vector<std::string> foldedNew(n);
+        std::unordered_map<std::string, int> newNames;
+        newNames.reserve(n);
+        FolderFiles files(folder_, fs_, n);
+        planned_.assign(n, {});
+        TSequenceCounter counter = counter_;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!IsPlainName(names_[i])) continue;
+            present_[i] = files.MustAsk(names_[i], folded[i]) ? fs_.FileExists(OldPath(i))
+                                                           : files.Listed(names_[i]);
+            if (!present_[i]) continue;
+            const std::string& newName = planned_[i] =
+                fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
+            foldedNew[i] = AsciiUpperCopy(newName);
+            ++newNames[foldedNew[i]];
+            viaTemp_[i] = newName != names_[i] && foldedNew[i] == folded[i];
+            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(foldedNew[i]);
+        }
+        // A file whose name another one takes, earlier or later, leaves it first.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!present_[i]) continue;
+            const auto it = newNames.find(folded[i]);
+            const int others = it == newNames.end() ? 0 : it->second - (foldedNew[i] == folded[i] ? 1 : 0);
+            if (others > 0) viaTemp_[i] = true;
+        }
+        return true;
+    }
+
+    // A new name such as "tmp0000" meets the temporary folder in the
+    // all-through-temp batch; the folder is then made all the same, so that
+    // it fails as there.
+    bool NeedsTemp() const {
+        if (folderInTheWay_) return true;
+        for (std::size_t i = 0; i < viaTemp_.size(); ++i)
+            if (viaTemp_[i]) return true;
+        return false;
+    }
+
+    // After PlanDirect: the marked files into `tempFolder` (empty when none
+    // is), then every file in list order.
+    void RunDirect(const std::string& tempFolder) {
+        temp_ = tempFolder;
+        inTemp_.assign(names_.size(), false);
+        observer_.BatchStarted(folder_, temp_, names_);
+        bool allIn = true;
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (viaTemp_[i]) allIn = MoveIn(i) && allIn;
+        // One that stayed out would shift the numbers after it: the rest go in
+        // too, and the batch ends as the all-through-temp one would.
+        if (!allIn) {
+            for (std::size_t i = 0; i < names_.size(); ++i)
+                if (present_[i] && !viaTemp_[i]) MoveIn(i);
+            present_.assign(names_.size(), false);
+            planned_.clear();
+        }
+        RenameAll();
     }
 
 private:
@@ -98,21 +201,58 @@ private:
         host_.ShowProgress(static_cast<int>(percent));
     }
 
+    bool MoveIn(std::size_t i) {
+        inTemp_[i] = fs_.MoveEntry(OldPath(i), WorkPath(i));
+        if (inTemp_[i]) observer_.MovedIn(i);
+        return inTemp_[i];
+    }
+
+    void RenameAll() {
+        try {
+            for (std::size_t i = 0; i < names_.size(); ++i) RenameOne(i);
+        } catch (...) {
+            ReturnUnfinished();
+            FinishTemp();
+            observer_.BatchEnded();  // every file is accounted for
+            throw;
+        }
+        FinishTemp();
+        observer_.BatchEnded();
+    }
+
+    // The file's present place: the temporary folder, or its old name when
+    // it is renamed directly.
+    std::string From(std::size_t i) const { return inTemp_[i] ? WorkPath(i) : OldPath(i); }
+    bool Direct(std::size_t i) const { return !present_.empty() && present_[i] && !viaTemp_[i]; }
+    TFileOutcome NotMoved(std::size_t i, TFileOutcome outcome) {
+        return inTemp_[i] ? ReturnHome(i, outcome) : outcome;
+    }
+
+    // The plan's name where it holds, composed now where there is none.
+    std::string NewName(std::size_t i) {
+        if (!planned_.empty()) return std::move(planned_[i]);
+        return fs_.StoredName(ComposeNewName(names_[i], settings_, counter_));
+    }
+
     void RenameOne(std::size_t i) {
         ShowProgress(i);
-        // Only a file that went in is in our private folder.
-        if (!inTemp_[i]) return Finish(i, {}, TFileOutcome::Skipped);
-        const std::string newName = fs_.StoredName(ComposeNewName(names_[i], settings_, counter_));
-        if (!fs_.IsValidName(newName)) return Finish(i, newName, ReturnHome(i, TFileOutcome::Failed));
+        // Only a file that went in, or one renamed directly, is ours to move.
+        if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped);
+        const std::string newName = NewName(i);
+        if (!fs_.IsValidName(newName)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         const std::string newPath = fs_.JoinPath(folder_, newName);
+        if (!inTemp_[i] && newName == names_[i]) {
+            UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
+            return Finish(i, newName, TFileOutcome::Renamed);
+        }
         bool replace = false;
         if (fs_.FileExists(newPath)) {
             if (!MayOverwrite(names_[i], newName))
-                return Finish(i, newName, ReturnHome(i, TFileOutcome::Refused));
+                return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
             replace = true;
         }
-        const bool moved = replace ? Replace(i, newPath) : fs_.MoveEntry(WorkPath(i), newPath);
-        if (!moved) return Finish(i, newName, ReturnHome(i, TFileOutcome::Failed));
+        const bool moved = replace ? Replace(i, newPath) : fs_.MoveEntry(From(i), newPath);
+        if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         inTemp_[i] = false;
         UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
         Finish(i, newName, TFileOutcome::Renamed);
@@ -141,11 +281,11 @@ private:
     bool Replace(std::size_t i, const std::string& newPath) {
         const auto trashed = trash_ ? trash_->MoveToTrash(newPath) : std::nullopt;
         if (!trashed) {
-            if (!fs_.ReplaceEntry(WorkPath(i), newPath)) return false;
+            if (!fs_.ReplaceEntry(From(i), newPath)) return false;
             observer_.Replaced(i, {});
             return true;
         }
-        if (fs_.MoveEntry(WorkPath(i), newPath)) {
+        if (fs_.MoveEntry(From(i), newPath)) {
             observer_.Replaced(i, *trashed);
             return true;
         }
@@ -172,7 +312,7 @@ private:
     }
 
     void FinishTemp() {
-        if (!fs_.RemoveFolder(temp_)) host_.ReportFilesLeft(temp_);
+        if (!temp_.empty() && !fs_.RemoveFolder(temp_)) host_.ReportFilesLeft(temp_);
     }
 
     const std::string& folder_;
@@ -188,6 +328,11 @@ private:
     Remembered remembered_ = Remembered::None;
     std::string temp_;
     std::vector<bool> inTemp_;
+    // Planned by PlanDirect; empty for the all-through-temp batch.
+    std::vector<bool> present_;
+    std::vector<bool> viaTemp_;
+    bool folderInTheWay_ = false;
+    std::vector<std::string> planned_;  // empty when names are composed as the batch goes
 };
 
 } // namespace
@@ -203,6 +348,16 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings)) {
         batch.RunInPlace();
+        return true;
+    }
+    if (extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()) {
+        std::string temp;
+        if (batch.NeedsTemp()) {
+            const auto made = MakeTempFolder(folder, fs);
+            if (!made) return false;
+            temp = *made;
+        }
+        batch.RunDirect(temp);
         return true;
     }
     const auto temp = MakeTempFolder(folder, fs);

@@ -1,6 +1,8 @@
 #pragma once
-// One batch: every listed file renamed through a temporary sub-folder, so that
-// new names may reuse old names of the same batch.
+// One batch. A file whose old name another file of the batch takes, or whose
+// name changes only in case, passes through a temporary sub-folder, so that
+// new names may reuse old names of the same batch; the others are renamed
+// directly, with the same outcome and half the renames.
 
 #include <optional>
 #include <string>
@@ -20,8 +22,9 @@ std::string TempFolderName(int counter);
 // Makes the first free one of them in `folder`; its path.
 std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem& fs);
 
-// False when names were to change but no temporary folder could be made;
-// nothing has then been touched.
+// False when names were to change, some file needed a temporary folder and
+// none could be made; nothing has then been touched. A batch that needs no
+// folder makes none.
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs);
 // The same, watched by `extras.observer` and overwriting into `extras.trash`.

@@ -35,7 +35,7 @@ struct TJournalEntry {
 
 struct TJournal {
     std::string folder;
-    std::string tempFolder;  // empty when the names stayed
+    std::string tempFolder;  // empty when no file passed through one
     bool started = false;    // the list reached the disk; files may have moved
     bool ended = false;
     std::vector<TJournalEntry> entries;

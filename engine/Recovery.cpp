@@ -20,7 +20,7 @@ public:
     RecoveryRun(const TJournal& j, IFileSystem& fs, ITrash* trash) : j_(j), fs_(fs), trash_(trash) {}
 
     TReverseResult Run() {
-        if (!j_.tempFolder.empty()) TakeBackRenames();
+        TakeBackRenames();
         UndoTouches();
         if (!j_.tempFolder.empty()) BringHome();
         ReportLost();
@@ -34,16 +34,25 @@ private:
     std::string InTemp(const std::string& name) const { return fs_.JoinPath(j_.tempFolder, name); }
 
     // Renamed files back into the temporary folder, last first, each
-    // overwritten file back from the trash behind it.
+    // overwritten file back from the trash behind it. A file renamed
+    // directly goes straight home: no earlier file took its old name, and
+    // the later ones that did have left it by then.
     void TakeBackRenames() {
         for (std::size_t i = j_.entries.size(); i-- > 0;) {
             const TJournalEntry& e = j_.entries[i];
-            if (!WasMoved(e) || fs_.FileExists(InTemp(e.oldName))) continue;
-            if (!StillPlaced(j_, e, fs_) || !fs_.MoveEntry(InFolder(e.newName), InTemp(e.oldName))) {
+            if (!WasMoved(e)) continue;
+            const bool direct = !e.movedIn || j_.tempFolder.empty();
+            if (!direct && fs_.FileExists(InTemp(e.oldName))) continue;
+            const std::string back = direct ? InFolder(e.oldName) : InTemp(e.oldName);
+            if (!StillPlaced(j_, e, fs_) || !fs_.MoveEntry(InFolder(e.newName), back)) {
                 result_.leftAlone.push_back(e.newName);
                 continue;
             }
             if (!e.trashed.empty() && trash_) trash_->Restore(e.trashed, InFolder(e.newName));
+            if (direct) {
+                RestoreStamp(back, e, fs_);
+                ++result_.restored;
+            }
         }
     }
 

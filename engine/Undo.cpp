@@ -181,6 +181,8 @@ TReverseResult UndoLastBatch(const TFolderJournal& last, IFileSystem& fs, ITrash
 }
 
 std::string RecoveryQuestion(const std::string& tempFolder) {
+    // A batch that renamed every file directly made no folder to name.
+    if (tempFolder.empty()) return "前回のリネームが完了していません。途中までの変更を元に戻しますか？";
     return "前回のリネームが完了していません。一時フォルダ " + tempFolder +
            " のファイルを元の名前に戻しますか？";
 }

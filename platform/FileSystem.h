@@ -63,6 +63,12 @@ public:
     // folder is closed also when `onEntry` throws.
     virtual bool ListFolder(const std::string& folder,
                             const std::function<void(DirEntry&&)>& onEntry) = 0;
+    // The same with names and kinds only, where the platform can give them
+    // without reading each entry (one pass instead of a check per file).
+    virtual bool ListNameKinds(const std::string& folder,
+                               const std::function<void(std::string_view, bool isDirectory)>& onEntry) {
+        return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory); });
+    }
 
     // The name under which a new entry called `name` would be stored
     // (Windows drops final dots; this layer does the same everywhere).

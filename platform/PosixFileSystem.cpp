@@ -139,6 +139,25 @@ bool PosixFileSystem::ListFolder(const std::string& folder,
     return true;
 }
 
+bool PosixFileSystem::ListNameKinds(const std::string& folder,
+                                    const std::function<void(std::string_view, bool)>& onEntry) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return false;
+    const int fd = dirfd(dir.get());
+    while (const dirent* e = readdir(dir.get())) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool isDirectory = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            isDirectory = S_ISDIR(st.st_mode);
+        }
+        onEntry(name, isDirectory);
+    }
+    return true;
+}
+
 std::string PosixFileSystem::StoredName(std::string_view name) const {
     const auto last = name.find_last_not_of('.');
     return std::string(last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1));

@@ -193,10 +193,14 @@ private Q_SLOTS:
                    c.path.find("/tmp0000/c") == std::string::npos;
         });
         auto w = Start(dir);
+        // A change of case alone passes through the temporary folder.
+        TRenameSettings upper = ClearedRenameSettings();
+        upper.UpperLower = true;
+        w->Options().Apply(upper);
         w->mnuExecuteClick();
         QCOMPARE(errors_, QStringList{QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))});
         QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
-        QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"c000002.txt"});
+        QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"C.TXT"});
         QVERIFY(!w->Busy());
     }
 };

@@ -170,7 +170,8 @@ TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
     faulty.FailWhen([](const FsCall& c) {
         return c.op == FsOp::MoveEntry && c.path.find(NativePath("/tmp0000/a")) != std::string::npos;
     });
-    EXPECT_EQ(Run({"--seq", "--mask", "*", dir.Path()}, "", false, &faulty),
+    // A change of case only passes through the temporary folder.
+    EXPECT_EQ(Run({"--upper", "--mask", "*", dir.Path()}, "", false, &faulty),
               cli::kExitFilesFailed);
     EXPECT_NE(out.str().find("失敗 1 件"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("一時フォルダ: " + dir / "tmp0000"), std::string::npos);

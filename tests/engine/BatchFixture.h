@@ -26,12 +26,14 @@ protected:
     std::string ContentAt(const std::string& name) const { return ReadFile(dir / name); }
 
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
-        return ExecuteRename(dir.Path(), names, settings, host, fs);
+        return ExecuteRename(dir.Path(), names, settings, host, fs, extras);
     }
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings,
              IFileSystem& other) {
-        return ExecuteRename(dir.Path(), names, settings, host, other);
+        return ExecuteRename(dir.Path(), names, settings, host, other, extras);
     }
+    // Tests of what happens in the temporary folder send every file through it.
+    void AllThroughTemp() { extras.strategy = TBatchStrategy::AllThroughTemp; }
 
     // Every file the folder held before is still there once (in the folder, or
     // in a temporary folder that was reported), but for the contents in
@@ -65,6 +67,7 @@ protected:
 
     TempDir dir;
     RecordingHost host;
+    TBatchExtras extras;
     std::unique_ptr<IFileSystem> native = MakeNativeFileSystem();
     IFileSystem& fs = *native;
 };

@@ -26,6 +26,7 @@ TEST_F(BatchTest, NamesThatGrowPastTheLimitStayAndStillUseTheirNumbers) {
 
 // Another program makes folders at the names the batch is about to use.
 TEST_F(BatchTest, AFolderThatAppearsAtTheNewNameSendsTheFileHomeOrLeavesIt) {
+    AllThroughTemp();
     MakeFiles({"a", "c"});
     const auto before = ContentsOf(dir.Path());
     FaultyFileSystem faulty;

@@ -38,6 +38,7 @@ TEST_F(BatchTest, FilesSwapNamesWithoutAQuestion) {
 }
 
 TEST_F(BatchTest, AnUnchangedNameGoesOutAndBack) {
+    AllThroughTemp();
     MakeFiles({"a.txt"});
     TRenameSettings s = ClearedRenameSettings();
     s.Replace = true;
@@ -152,6 +153,7 @@ TEST_F(BatchTest, OnlyTimeAndAttributesMakeNoTemporaryFolder) {
 }
 
 TEST_F(BatchTest, TakenTemporaryNamesAreSkipped) {
+    AllThroughTemp();
     MakeDir(dir / "tmp0000");
     WriteFile(dir / "tmp0001", "file");
     MakeFiles({"a"});
@@ -165,6 +167,7 @@ TEST_F(BatchTest, TakenTemporaryNamesAreSkipped) {
 }
 
 TEST_F(BatchTest, NoTemporaryFolderMeansNothingIsTouched) {
+    AllThroughTemp();
     MakeFiles({"a", "b"});
     FaultyFileSystem faulty;
     faulty.PretendFolderWhen(OpOn(FsOp::FolderExists, NativePath("/tmp")));
@@ -176,6 +179,7 @@ TEST_F(BatchTest, NoTemporaryFolderMeansNothingIsTouched) {
 }
 
 TEST_F(BatchTest, AnUnwritableFolderRefusesTheBatch) {
+    AllThroughTemp();
     MakeFiles({"a", "b"});
     const UnwritableScope locked(dir.Path());
     if (!locked.Active()) GTEST_SKIP() << "this file system cannot make a folder unwritable";
@@ -184,6 +188,7 @@ TEST_F(BatchTest, AnUnwritableFolderRefusesTheBatch) {
 }
 
 TEST_F(BatchTest, AFileThatCannotGoHomeIsReportedOnce) {
+    AllThroughTemp();
     MakeFiles({"a", "b", "c"});
     const auto before = ContentsOf(dir.Path());
     FaultyFileSystem faulty;
@@ -201,6 +206,7 @@ TEST_F(BatchTest, AFileThatCannotGoHomeIsReportedOnce) {
 }
 
 TEST_F(BatchTest, AFileThatCannotGoInIsLeftOutWithoutANumber) {
+    AllThroughTemp();
     MakeFiles({"a", "b"});
     FaultyFileSystem faulty;
     faulty.FailWhen(OpTo(FsOp::MoveEntry, NativePath("/tmp0000/a")));
@@ -330,6 +336,100 @@ TEST_F(BatchTest, AnErrorInTheHostSendsUnfinishedFilesHome) {
                  std::runtime_error);
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "b", "c"}));
     ExpectNothingLost(before);
+}
+
+} // namespace
+} // namespace yotsubane::test
+
+// The batch that renames directly where no name of the batch is in the way.
+namespace yotsubane::test {
+namespace {
+
+TEST_F(BatchTest, AnUnchangedNameStaysWithoutAMove) {
+    MakeFiles({"a.txt"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.Replace = true;
+    s.Replace_Before = "zz";
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"a.txt"}, s, faulty));
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 0u);
+    EXPECT_EQ(faulty.CountOf(FsOp::MakeFolder), 0u);
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Renamed);
+}
+
+TEST_F(BatchTest, ABatchWithoutCollisionsNeedsNoTemporaryFolder) {
+    MakeFiles({"a", "b"});
+    FaultyFileSystem faulty;
+    faulty.PretendFolderWhen(OpOn(FsOp::FolderExists, NativePath("/tmp")));
+    EXPECT_TRUE(Run({"a", "b"}, Numbering(), faulty));
+    EXPECT_EQ(faulty.CountOf(FsOp::MakeFolder), 0u);
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 2u);
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "b000001"}));
+}
+
+// Without a folder to make, an unwritable folder fails each file instead.
+TEST_F(BatchTest, AnUnwritableFolderFailsEachDirectRename) {
+    MakeFiles({"a", "b"});
+    const UnwritableScope locked(dir.Path());
+    if (!locked.Active()) GTEST_SKIP() << "this file system cannot make a folder unwritable";
+    EXPECT_TRUE(Run({"a", "b"}, Numbering()));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b"}));
+    ASSERT_EQ(host.finished.size(), 2u);
+    EXPECT_EQ(host.finished[1].outcome, TFileOutcome::Failed);
+}
+
+// A direct rename that fails keeps its number, so later numbers stay as
+// previewed; the file never left its name.
+TEST_F(BatchTest, AFailedDirectRenameKeepsItsNumber) {
+    MakeFiles({"a", "b"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpTo(FsOp::MoveEntry, NativePath("/a000000")));
+    ASSERT_TRUE(Run({"a", "b"}, Numbering(), faulty));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "b000001"}));
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
+}
+
+TEST_F(BatchTest, SwappedNamesPassThroughTheFolderAndTheRestDoNot) {
+    MakeFiles({"x", "f0", "f1"});
+    TRenameSettings s = Numbering(1);
+    s.AppendSeq = false;
+    s.BaseFileName = "f";
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"f1", "f0", "x"}, s, faulty));
+    EXPECT_EQ(ContentAt("f0"), "f1#");
+    EXPECT_EQ(ContentAt("f1"), "f0#");
+    EXPECT_EQ(ContentAt("f2"), "x#");
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f0", "f1", "f2"}));
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 5u);
+}
+
+// A name that changes only in case goes out and back, whatever the volume.
+TEST_F(BatchTest, ACaseOnlyChangePassesThroughTheFolder) {
+    MakeFiles({"a", "B"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.UpperLower = true;
+    FaultyFileSystem faulty;
+    ASSERT_TRUE(Run({"a", "B"}, s, faulty));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"A", "B"}));
+    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 2u);
+}
+
+// One marked file that cannot go in would shift the numbers after it: the
+// batch then sends every file through the folder, as the present scheme does.
+TEST_F(BatchTest, AMarkedFileThatCannotGoInFallsBackToTheFolderForAll) {
+    MakeFiles({"b", "f1", "f0"});
+    TRenameSettings s = Numbering(1);
+    s.AppendSeq = false;
+    s.BaseFileName = "f";
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpTo(FsOp::MoveEntry, NativePath("/tmp0000/f1")));
+    ASSERT_TRUE(Run({"f1", "f0", "b"}, s, faulty));
+    EXPECT_EQ(ContentAt("f1"), "f1#");
+    EXPECT_EQ(ContentAt("f0"), "f0#");
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Skipped);
+    EXPECT_EQ(host.finished[1].newName, "f0");
+    EXPECT_EQ(host.finished[2].newName, "f1");
+    EXPECT_FALSE(fs.FolderExists(dir / "tmp0000"));
 }
 
 } // namespace

@@ -19,11 +19,11 @@ const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.
 class RecoveryTest : public JournalTest {
 protected:
     // Runs the batch in a child that kills itself in `phase` at `k`.
-    void RunKilled(const std::string& phase, int k) {
-        MakeFiles(kNames);
+    void RunKilled(const std::string& phase, int k, const std::vector<std::string>& names = kNames) {
+        MakeFiles(names);
         std::vector<std::string> args = {BATCH_KILLER, dir.Path(), state.Path(), phase,
                                          std::to_string(k)};
-        args.insert(args.end(), kNames.begin(), kNames.end());
+        args.insert(args.end(), names.begin(), names.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -63,6 +63,37 @@ TEST_F(RecoveryTest, KilledWhileRenaming) {
         EXPECT_TRUE(result.leftAlone.empty()) << k;
         ExpectAllHome();
     }
+}
+
+// a.txt and b.txt are renamed directly (to 1.txt and 8.txt), the others
+// through the temporary folder.
+TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
+    const std::vector<std::string> names = {"a.txt", "6.txt", "5.txt", "4.txt",
+                                            "3.txt", "2.txt", "1.txt", "b.txt"};
+    for (const int k : {2, 3, 5, 8}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RunKilled("out", k, names);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        const TReverseResult result = Recover();
+        EXPECT_TRUE(result.leftAlone.empty()) << k;
+        EXPECT_TRUE(result.tempLeft.empty()) << k;
+        EXPECT_EQ(Files(), Made(names)) << k;
+        EXPECT_FALSE(Last().journal.has_value());
+    }
+}
+
+TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+    RunKilled("out", 3, names);
+    ASSERT_TRUE(Last().Interrupted());
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
+    EXPECT_EQ(RecoveryQuestion(Last().journal->tempFolder),
+              "前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+    const TReverseResult result = Recover();
+    EXPECT_TRUE(result.leftAlone.empty());
+    EXPECT_EQ(result.restored, 2);
+    EXPECT_EQ(Files(), Made(names));
 }
 
 TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -111,6 +112,76 @@ TEST_P(ModelBatches, AgreeWithTheReferenceAndLoseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ModelBatches, ::testing::Range(0, kShards));
+
+// What a host and the folder see of a batch; the calls made differ by design.
+std::string Unlike(const Outcome& present, const Outcome& direct) {
+    Outcome a = present;
+    Outcome b = direct;
+    a.faults.clear();
+    b.faults.clear();
+    return Differences(a, b);
+}
+
+bool InFolder(const std::string& relative) { return relative.find('/') == std::string::npos; }
+
+// Faults under which the direct batch may end otherwise, each for the safer:
+// a file that could not go in is left out without a number by the present
+// batch, while a direct rename that fails keeps its number (the preview's);
+// a file that cannot go home stays in the temporary folder there, while a
+// direct one never leaves its name; a batch without a temporary folder
+// cannot fail to make or remove one; the direct batch learns which files are
+// there from one listing, where a failing check would leave one out.
+bool ExplainedByFaults(const ModelCase& c, const RealRun& present) {
+    if (c.unwritable) return true;
+    for (const auto& f : present.outcome.faults) {
+        if (f.op == FsOp::FileExists && std::find(c.list.begin(), c.list.end(), f.path) != c.list.end())
+            return true;
+        const bool moveIn = f.op == FsOp::MoveEntry && InFolder(f.path) && !InFolder(f.to);
+        const bool goHome = f.op == FsOp::MoveEntry && !InFolder(f.path) && InFolder(f.to);
+        const bool folder = f.op == FsOp::MakeFolder || f.op == FsOp::FolderExists ||
+                            f.op == FsOp::RemoveFolder;
+        if (moveIn || goHome || folder) return true;
+    }
+    return false;
+}
+
+class DirectBatches : public ::testing::TestWithParam<int> {};
+
+TEST_P(DirectBatches, EndAsTheAllThroughTempBatchDoes) {
+    const ZoneScope utc("UTC");
+    const auto batches = FromEnvironment("YOTSUBANE_MODEL_BATCHES", kDefaultBatches);
+    const auto first = FromEnvironment("YOTSUBANE_MODEL_FIRST_SEED", 1);
+    int failures = 0;
+    int explained = 0;
+    int compared = 0;
+    for (std::uint64_t seed = first + static_cast<std::uint64_t>(GetParam()); seed < first + batches;
+         seed += kShards) {
+        ModelCase faulted = MakeCase(seed);
+        ModelCase clean = faulted;
+        clean.faults.perMille = 0;
+        for (ModelCase* c : {&clean, &faulted}) {
+            const RealRun present = RunBatch(*c, TBatchStrategy::AllThroughTemp);
+            const RealRun direct = RunBatch(*c, TBatchStrategy::DirectWherePossible);
+            c->unwritable = present.unwritable;
+            ++compared;
+            std::string problems = Unlike(present.outcome, direct.outcome);
+            if (!problems.empty() && ExplainedByFaults(*c, present)) {
+                ++explained;
+                problems.clear();
+            }
+            for (const auto& v : CheckInvariants(*c, direct).violations) problems += v + "; ";
+            if (problems.empty()) continue;
+            if (++failures <= kMaxReported)
+                ADD_FAILURE() << problems << "\n--- case\n" << Describe(*c) << "\n--- present\n"
+                              << Describe(present.outcome) << "--- direct\n" << Describe(direct.outcome);
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    std::cout << "direct shard " << GetParam() << ": " << compared << " runs compared, " << explained
+              << " differing under faults that explain it\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, DirectBatches, ::testing::Range(0, kShards));
 
 } // namespace
 } // namespace yotsubane::test

@@ -86,9 +86,24 @@ std::string Relative(const std::string& path, const std::string& prefix) {
     return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
 }
 
+// The folder the all-through-temp batch would make, under the same faults.
+std::string TempNameFor(const ModelCase& c) {
+    const Tree start = StartTree(c);
+    for (int counter = 0; counter < kTempFolderCount && !c.unwritable; ++counter) {
+        const std::string name = TempFolderName(counter);
+        const auto it = start.find(name);
+        const bool isFolder = it != start.end() && it->second.folder;
+        if (isFolder && !c.faults.Fails(FsOp::FolderExists, name, {}, 0)) continue;
+        if (it == start.end() && !c.faults.Fails(FsOp::MakeFolder, name, {}, 0)) return name;
+    }
+    return {};
+}
+
+bool InFolder(const std::string& relative) { return relative.find('/') == std::string::npos; }
+
 } // namespace
 
-RealRun RunBatch(const ModelCase& c) {
+RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy) {
     RealRun run;
     TempDir root;
     const std::string folder = root / "w";
@@ -102,8 +117,16 @@ RealRun RunBatch(const ModelCase& c) {
     FaultyFileSystem fs;
     FaultDecider faults(c.faults);
     const std::string prefix = folder + "/";
+    const bool direct = strategy == TBatchStrategy::DirectWherePossible;
+    const std::string temp = direct ? TempNameFor(c) : std::string();
     fs.FailWhen([&](const FsCall& call) {
-        return faults.Decide(call.op, Relative(call.path, prefix), Relative(call.to, prefix));
+        const std::string from = Relative(call.path, prefix);
+        const std::string to = Relative(call.to, prefix);
+        const bool directMove = (call.op == FsOp::MoveEntry || call.op == FsOp::ReplaceEntry) &&
+                                !temp.empty() && InFolder(from) && InFolder(to);
+        if (!directMove) return faults.Decide(call.op, from, to);
+        const std::string work = temp + "/" + from;
+        return faults.Decide(FsOp::MoveEntry, from, work) || faults.Decide(call.op, work, to);
     });
     ScriptedHost host(c, run.outcome, folder);
     {
@@ -111,8 +134,11 @@ RealRun RunBatch(const ModelCase& c) {
         if (c.unwritable) locked.emplace(folder);
         run.unwritable = locked && locked->Active();
         try {
-            run.outcome.end = ExecuteRename(folder, c.list, c.settings, host, fs) ? Outcome::End::True
-                                                                                  : Outcome::End::False;
+            TBatchExtras extras;
+            extras.strategy = strategy;
+            run.outcome.end = ExecuteRename(folder, c.list, c.settings, host, fs, extras)
+                                  ? Outcome::End::True
+                                  : Outcome::End::False;
         } catch (const HostStop&) {
             run.outcome.end = Outcome::End::Threw;
         }

@@ -3,6 +3,7 @@
 // fault-injecting file system, and what it left read back.
 
 #include "ModelCase.h"
+#include "engine/BatchObserver.h"
 
 namespace yotsubane::test {
 
@@ -13,6 +14,9 @@ struct RealRun {
     Tree outsideAfter;
 };
 
-RealRun RunBatch(const ModelCase& c);
+// The direct strategy's moves see the faults of the calls the all-through-temp
+// batch makes for them: a file renamed from a to b fails when a -> tmp/a or
+// tmp/a -> b would, so that both strategies meet the same faults.
+RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy = TBatchStrategy::AllThroughTemp);
 
 } // namespace yotsubane::test
