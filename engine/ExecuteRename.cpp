@@ -52,22 +52,16 @@ public:
             if (!isDirectory) exact_.emplace(all_.back());
         });
     }
-    // Whether the file system must be asked: no listing, or the name is
-    // there in another case only, which a volume that folds case may take.
-    bool MustAsk(const std::string& name, const std::string& folded) {
-        if (!listed_) return true;
-        if (exact_.count(name)) return false;
-        if (folded_.empty())
-            for (const auto& entry : all_) folded_.emplace(AsciiUpperCopy(entry));
-        return folded_.count(folded) > 0;
-    }
+    // Whether the file system must be asked: no listing, or a name the
+    // listing lacks, which the file system may still take for another one
+    // (another case, final dots or blanks on Windows).
+    bool MustAsk(const std::string& name) const { return !listed_ || !exact_.count(name); }
     bool Listed(const std::string& name) const { return exact_.count(name) > 0; }
 
 private:
     bool listed_ = false;
     std::deque<std::string> all_;
     std::unordered_set<std::string_view> exact_;
-    std::unordered_set<std::string> folded_;
 };
 
 // Without an observer the batch reports to this one, which does nothing.
@@ -141,8 +135,8 @@ public:
         TSequenceCounter counter = counter_;
         for (std::size_t i = 0; i < n; ++i) {
             if (!IsPlainName(names_[i])) continue;
-            present_[i] = files.MustAsk(names_[i], folded[i]) ? fs_.FileExists(OldPath(i))
-                                                           : files.Listed(names_[i]);
+            present_[i] = files.MustAsk(names_[i]) ? fs_.FileExists(OldPath(i))
+                                                   : files.Listed(names_[i]);
             if (!present_[i]) continue;
             const std::string& newName = planned_[i] =
                 fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
