@@ -9,7 +9,6 @@
 #include "CliOptions.h"
 #include "TerminalHost.h"
 #include "engine/BatchMessages.h"
-#include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
