@@ -1,7 +1,6 @@
 #include "Preview.h"
 
 #include <QtConcurrent>
-#include <algorithm>
 
 #include "OptionPanel.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -10,9 +9,8 @@
 
 namespace yotsubane {
 
-QString ProblemCountText(const std::vector<TPlannedName>& plan) {
-    const auto problems =
-        std::count_if(plan.begin(), plan.end(), [](const TPlannedName& p) { return IsProblem(p.status); });
+QString ProblemCountText(const TPlan& plan) {
+    const std::size_t problems = plan.ProblemCount();
     return problems == 0 ? QString() : QStringLiteral("衝突 %1件").arg(problems);
 }
 
@@ -65,7 +63,7 @@ void TPreview::Start() {
 // newest request planned.
 void TPreview::Finished() {
     if (again_ || running_ != generation_) return Start();
-    std::vector<TPlannedName> plan = watcher_.result();
+    TPlan plan = watcher_.result();
     if (plan.size() != static_cast<std::size_t>(list_.Count())) return;
     showProblems_(ProblemCountText(plan));
     list_.Model().SetPreview(std::move(plan));

@@ -51,13 +51,13 @@ private:
     const IFileSystem& naming_;
     std::function<void(const QString&)> showProblems_;
     std::shared_ptr<const Snapshot> snapshot_;
-    QFutureWatcher<std::vector<TPlannedName>> watcher_;
+    QFutureWatcher<TPlan> watcher_;
     std::uint64_t generation_ = 0;  // of the rows and options asked for
     std::uint64_t running_ = 0;     // of the plan being made
     bool again_ = false;            // asked for while a plan was being made
 };
 
 // "衝突 N件", or nothing when there are no problems.
-QString ProblemCountText(const std::vector<TPlannedName>& plan);
+QString ProblemCountText(const TPlan& plan);
 
 } // namespace yotsubane

@@ -7,7 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 
 #include "BenchFolder.h"
@@ -57,9 +60,11 @@ void BM_WindowBatch(benchmark::State& state) {
     }
 }
 
-// What a keystroke in an option edit costs the window's thread with 100,000
-// files listed: the plan itself is made on another thread.
-void BM_KeystrokeOnTheWindowsThread(benchmark::State& state) {
+// The longest time the window's thread is kept from its events by one
+// keystroke in an option edit with 100,000 files listed, until the new names
+// are shown: the typing itself, the plan handed over, the column repainted.
+// The plan itself is made on another thread.
+void BM_KeystrokeLongestStall(benchmark::State& state) {
     BenchFolder folder(ShmParent(), 100'000);
     const auto fs = MakeNativeFileSystem();
     TStartup startup;
@@ -68,14 +73,30 @@ void BM_KeystrokeOnTheWindowsThread(benchmark::State& state) {
     TRenameSettings s = SixDigits();
     s.Prefix = true;
     window.Options().Apply(s);
+    window.show();
+    QCoreApplication::processEvents();
     auto* prefix = window.findChild<QLineEdit*>(QStringLiteral("edtPrefix"));
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
     int typed = 0;
     for (auto _ : state) {
+        longest = 0;
+        clock.start();
+        lastTick = 0;
+        ticker.start();
         prefix->setText(QString::number(++typed));
-        state.PauseTiming();
         while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+        ticker.stop();
+        state.SetIterationTime(static_cast<double>(longest) / 1e9);
     }
 }
 
@@ -94,7 +115,7 @@ void BM_PreviewSnapshot(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_KeystrokeOnTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_KeystrokeLongestStall)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,8 +1,7 @@
 #include "RenamePlan.h"
 
-#include <unordered_map>
-
 #include "ComposeNewName.h"
+#include "NameTable.h"
 #include "SequenceDigits.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf8.h"
@@ -10,54 +9,13 @@
 namespace yotsubane {
 namespace {
 
-// The names a new name may meet: files that stay outside the batch, folders,
-// and the new names the batch has given so far; each by its exact and, where
-// the volume folds case, its folded form. Keys view strings that outlive the
-// table: the folder's names, the listed names and the plan's new names.
-class NameTable {
-public:
-    enum class Kind : unsigned char { File, Folder, BatchName };
-    NameTable(bool foldsCase, std::size_t size) : foldsCase_(foldsCase) { exact_.reserve(size); }
-
-    void Add(std::string_view name, Kind kind) {
-        exact_.insert_or_assign(name, kind);
-        if (foldsCase_) folded_.emplace(AsciiUpperCopy(name), kind);
-    }
-    // True when `name` was there as a file.
-    bool RemoveFile(std::string_view name) {
-        const auto it = exact_.find(name);
-        if (it == exact_.end() || it->second != Kind::File) return false;
-        exact_.erase(it);
-        return true;
-    }
-
-    // The kind met, and whether only by case.
-    struct Hit {
-        bool found = false;
-        Kind kind = Kind::File;
-        bool byCaseOnly = false;
-    };
-    Hit Find(std::string_view name) const {
-        if (const auto it = exact_.find(name); it != exact_.end()) return {true, it->second, false};
-        if (!foldsCase_) return {};
-        if (const auto it = folded_.find(AsciiUpperCopy(name)); it != folded_.end())
-            return {true, it->second, true};
-        return {};
-    }
-
-private:
-    bool foldsCase_;
-    std::unordered_map<std::string_view, Kind> exact_;
-    std::unordered_multimap<std::string, Kind> folded_;
-};
-
-TPlanStatus StatusOf(const NameTable::Hit& hit) {
+TPlanStatus StatusOf(const TNameTable::Hit& hit) {
     if (!hit.found) return TPlanStatus::Renamed;
     if (hit.byCaseOnly) return TPlanStatus::Case;
     switch (hit.kind) {
-    case NameTable::Kind::Folder: return TPlanStatus::Invalid;
-    case NameTable::Kind::BatchName: return TPlanStatus::Duplicate;
-    case NameTable::Kind::File: break;
+    case TNameTable::Kind::Folder: return TPlanStatus::Invalid;
+    case TNameTable::Kind::BatchName: return TPlanStatus::Duplicate;
+    case TNameTable::Kind::File: break;
     }
     return TPlanStatus::Exists;
 }
@@ -68,33 +26,38 @@ class TPlanBase {
 public:
     TPlanBase(std::vector<TFolderEntry> folder, const std::vector<std::string>& listed,
               const IFileSystem& naming, bool foldsCase)
-        : folder_(std::move(folder)), outside_(foldsCase, folder_.size()), foldsCase_(foldsCase) {
-        for (const auto& entry : folder_)
-            outside_.Add(entry.name, entry.isDirectory ? NameTable::Kind::Folder : NameTable::Kind::File);
-        // Every listed file leaves its name while it waits in the temporary folder.
-        present_.resize(listed.size());
-        for (std::size_t i = 0; i < listed.size(); ++i)
-            present_[i] = naming.IsValidName(listed[i]) && outside_.RemoveFile(listed[i]);
-    }
+        : folder_(std::move(folder)), outside_(OutsideOf(folder_, listed, naming, foldsCase, present_)) {}
 
-    const NameTable& Outside() const { return outside_; }
+    const TNameTable& Outside() const { return outside_; }
     bool Present(std::size_t i) const { return present_[i]; }
-    bool FoldsCase() const { return foldsCase_; }
 
 private:
+    // Every listed file leaves its name while it waits in the temporary
+    // folder: what stays is the folders and the files outside the batch.
+    static TNameTable OutsideOf(const std::vector<TFolderEntry>& folder,
+                                const std::vector<std::string>& listed, const IFileSystem& naming,
+                                bool foldsCase, std::vector<bool>& present) {
+        TNameTable all(foldsCase, folder.size());
+        for (const auto& entry : folder)
+            all.Add(all.KeyOf(entry.name), entry.isDirectory ? TNameTable::Kind::Folder : TNameTable::Kind::File);
+        present.resize(listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            present[i] = naming.IsValidName(listed[i]) && all.RemoveFile(all.KeyOf(listed[i]));
+        return all.Compacted();
+    }
+
     std::vector<TFolderEntry> folder_;  // the names the table views
-    NameTable outside_;
     std::vector<bool> present_;
-    bool foldsCase_;
+    TNameTable outside_;
 };
 
 namespace {
 
 // A name met first among those the batch gives or gives back, then outside it.
-NameTable::Hit FindName(const NameTable& batch, const NameTable& outside, std::string_view name) {
-    const NameTable::Hit hit = batch.Find(name);
+TNameTable::Hit FindName(const TNameTable& batch, const TNameTable& outside, const TNameTable::Key& key) {
+    const TNameTable::Hit hit = batch.Find(key);
     if (hit.found && !hit.byCaseOnly) return hit;
-    const NameTable::Hit other = outside.Find(name);
+    const TNameTable::Hit other = outside.Find(key);
     if (other.found && (!other.byCaseOnly || !hit.found)) return other;
     return hit;
 }
@@ -107,46 +70,97 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
     return std::make_shared<const TPlanBase>(std::move(folder), listed, naming, foldsCase);
 }
 
-std::vector<TPlannedName> PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                                      const TRenameSettings& settings, const IFileSystem& naming) {
-    TRenameSettings s = settings;
-    if (const int digits = NeededSequenceDigits(s, static_cast<int>(listed.size())))
-        s.NumberLength = digits;
-    TSequenceCounter counter = StartCounter(s);
+namespace {
+
+// The new names as the batch composes them, each Renamed or Invalid for now,
+// with the hashes of the valid ones.
+TPlan ComposeAll(const TPlanBase& base, const std::vector<std::string>& listed,
+                 const TRenameSettings& s, const IFileSystem& naming, const TNameTable& table,
+                 std::vector<TNameTable::Key>& keys) {
+    std::size_t bytes = 0;
+    for (const auto& name : listed) bytes += name.size() + 8;
+    TPlan plan;
+    plan.Reserve(listed.size(), bytes);
+    keys.resize(listed.size());
     const bool namesChange = NamesChange(s);
-    NameTable batch(base.FoldsCase(), listed.size());
-    std::vector<TPlannedName> plan(listed.size());
+    TSequenceCounter counter = StartCounter(s);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (!base.Present(i)) {
-            plan[i].status = TPlanStatus::Missing;
-            continue;
+            plan.Append({}, TPlanStatus::Missing);
+        } else if (!namesChange) {
+            plan.Append(listed[i], TPlanStatus::Unchanged);
+        } else {
+            const std::string newName = naming.StoredName(ComposeNewName(listed[i], s, counter));
+            const bool valid = naming.IsValidName(newName);
+            if (valid) keys[i] = table.KeyOf(newName);
+            plan.Append(newName, valid ? TPlanStatus::Renamed : TPlanStatus::Invalid);
         }
-        if (!namesChange) {
-            plan[i] = {listed[i], TPlanStatus::Unchanged};
-            continue;
-        }
-        std::string& newName = plan[i].newName;
-        newName = naming.StoredName(ComposeNewName(listed[i], s, counter));
-        TPlanStatus status = naming.IsValidName(newName)
-                                 ? StatusOf(FindName(batch, base.Outside(), newName))
-                                 : TPlanStatus::Invalid;
-        if (status == TPlanStatus::Renamed && newName == listed[i]) status = TPlanStatus::Unchanged;
-        plan[i].status = status;
-        // Until an answer says otherwise, a file in the way keeps its name and
-        // this one goes back to its old name, which is then taken again.
-        if (IsProblem(status))
-            batch.Add(listed[i], NameTable::Kind::File);
-        else
-            batch.Add(newName, NameTable::Kind::BatchName);
     }
     return plan;
 }
 
-std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
-                                      const std::vector<std::string>& listed,
-                                      const TRenameSettings& settings, const IFileSystem& naming,
-                                      bool foldsCase) {
+} // namespace
+
+TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
+                  const TRenameSettings& settings, const IFileSystem& naming) {
+    TRenameSettings s = settings;
+    if (const int digits = NeededSequenceDigits(s, static_cast<int>(listed.size())))
+        s.NumberLength = digits;
+    TNameTable batch(base.Outside().FoldsCase(), listed.size());
+    std::vector<TNameTable::Key> keys;
+    TPlan plan = ComposeAll(base, listed, s, naming, batch, keys);
+    // The names are where they stay now: the table may view them. Files are
+    // met in list order, as the batch meets them.
+    constexpr std::size_t kAhead = 12;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (i + kAhead < listed.size()) batch.Prefetch(keys[i + kAhead]);
+        const TPlannedName planned = plan[i];
+        if (planned.status == TPlanStatus::Missing || planned.status == TPlanStatus::Unchanged) continue;
+        TPlanStatus status = planned.status;
+        TNameTable::Key key = keys[i];
+        key.name = planned.newName;
+        if (status == TPlanStatus::Renamed) {
+            status = StatusOf(FindName(batch, base.Outside(), key));
+            if (status == TPlanStatus::Renamed && planned.newName == listed[i]) status = TPlanStatus::Unchanged;
+            plan.SetStatus(i, status);
+        }
+        // Until an answer says otherwise, a file in the way keeps its name and
+        // this one goes back to its old name, which is then taken again.
+        if (IsProblem(status))
+            batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
+        else
+            batch.Add(key, TNameTable::Kind::BatchName);
+    }
+    return plan;
+}
+
+TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
+                  const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase) {
     return PlanRenames(*PreparePlan(folder, listed, naming, foldsCase), listed, settings, naming);
+}
+
+void TPlan::Reserve(std::size_t files, std::size_t nameBytes) {
+    names_.reserve(nameBytes);
+    ends_.reserve(files);
+    statuses_.reserve(files);
+}
+
+void TPlan::Append(std::string_view newName, TPlanStatus status) {
+    names_.append(newName);
+    ends_.push_back(names_.size());
+    statuses_.push_back(status);
+}
+
+void TPlan::clear() {
+    names_.clear();
+    ends_.clear();
+    statuses_.clear();
+}
+
+std::size_t TPlan::ProblemCount() const {
+    std::size_t count = 0;
+    for (const TPlanStatus status : statuses_) count += IsProblem(status) ? 1 : 0;
+    return count;
 }
 
 bool IsProblem(TPlanStatus status) {

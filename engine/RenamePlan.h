@@ -3,8 +3,10 @@
 // each listed file and whether anything stands in its way. The batch and the
 // plan compose names the same way and number the same files.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RenameSettings.h"
@@ -13,7 +15,7 @@ namespace yotsubane {
 
 class IFileSystem;
 
-enum class TPlanStatus {
+enum class TPlanStatus : std::uint8_t {
     Unchanged,  // the new name is the old one
     Renamed,
     Exists,     // a file outside the batch has the name: the overwrite question comes
@@ -23,9 +25,33 @@ enum class TPlanStatus {
     Missing,    // not in the folder: passed over, using no number
 };
 
+// One file of a plan; the name views the plan.
 struct TPlannedName {
-    std::string newName;  // empty for Missing
+    std::string_view newName;  // empty for Missing
     TPlanStatus status = TPlanStatus::Unchanged;
+};
+
+// The new names of a plan in one buffer, so that a plan of a large folder is
+// a few allocations however many files it holds.
+class TPlan {
+public:
+    std::size_t size() const { return statuses_.size(); }
+    bool empty() const { return statuses_.empty(); }
+    TPlannedName operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {std::string_view(names_).substr(begin, ends_[i] - begin), statuses_[i]};
+    }
+    std::size_t ProblemCount() const;
+    void clear();
+
+    void Reserve(std::size_t files, std::size_t nameBytes);
+    void Append(std::string_view newName, TPlanStatus status);
+    void SetStatus(std::size_t i, TPlanStatus status) { statuses_[i] = status; }
+
+private:
+    std::string names_;
+    std::vector<std::size_t> ends_;
+    std::vector<TPlanStatus> statuses_;
 };
 
 struct TFolderEntry {
@@ -40,18 +66,16 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
                                              const std::vector<std::string>& listed,
                                              const IFileSystem& naming, bool foldsCase);
 // `listed` must be the list the base was prepared for.
-std::vector<TPlannedName> PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                                      const TRenameSettings& settings, const IFileSystem& naming);
+TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
+                  const TRenameSettings& settings, const IFileSystem& naming);
 
 // `folder` is what the folder holds now, `listed` the files to rename in list
 // order; numbers get the width the digits question would set, and every
 // overwrite question is taken as answered No. `naming` gives
 // the file system's name rules only; `foldsCase` says names that differ only
 // in ASCII case are one name there.
-std::vector<TPlannedName> PlanRenames(const std::vector<TFolderEntry>& folder,
-                                      const std::vector<std::string>& listed,
-                                      const TRenameSettings& settings, const IFileSystem& naming,
-                                      bool foldsCase);
+TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
+                  const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase);
 
 bool IsProblem(TPlanStatus status);
 // The short word the command line prints for a problem; empty for none.

@@ -72,7 +72,7 @@ public:
 
     // The name under which a new entry called `name` would be stored
     // (Windows drops final dots; this layer does the same everywhere).
-    virtual std::string StoredName(std::string_view name) const = 0;
+    virtual std::string StoredName(std::string name) const = 0;
     // False for names that cannot be one entry of a folder: empty, ".", "..",
     // holding a separator or NUL, or too long.
     virtual bool IsValidName(std::string_view name) const = 0;

@@ -158,9 +158,10 @@ bool PosixFileSystem::ListNameKinds(const std::string& folder,
     return true;
 }
 
-std::string PosixFileSystem::StoredName(std::string_view name) const {
+std::string PosixFileSystem::StoredName(std::string name) const {
     const auto last = name.find_last_not_of('.');
-    return std::string(last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1));
+    name.erase(last == std::string::npos ? 0 : last + 1);
+    return name;
 }
 
 bool PosixFileSystem::IsValidName(std::string_view name) const {

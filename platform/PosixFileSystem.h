@@ -23,7 +23,7 @@ public:
                     const std::function<void(DirEntry&&)>& onEntry) override;
     bool ListNameKinds(const std::string& folder,
                        const std::function<void(std::string_view, bool)>& onEntry) override;
-    std::string StoredName(std::string_view name) const override;
+    std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;
     char Separator() const override { return '/'; }

@@ -195,9 +195,10 @@ bool WinFileSystem::ListFolder(const std::string& folder,
     return true;
 }
 
-std::string WinFileSystem::StoredName(std::string_view name) const {
+std::string WinFileSystem::StoredName(std::string name) const {
     const auto last = name.find_last_not_of(". ");
-    return std::string(last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1));
+    name.erase(last == std::string::npos ? 0 : last + 1);
+    return name;
 }
 
 bool WinFileSystem::IsValidName(std::string_view name) const {

@@ -22,7 +22,7 @@ public:
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
-    std::string StoredName(std::string_view name) const override;
+    std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;
     char Separator() const override { return '\\'; }

@@ -39,7 +39,8 @@ QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
 } // namespace
 
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item, const TPlannedName* planned) {
+                                       const QRect& item,
+                                       const std::optional<TPlannedName>& planned) {
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();

@@ -5,6 +5,7 @@
 #include <QAbstractItemDelegate>
 #include <QRect>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "FileIconCache.h"
@@ -42,7 +43,8 @@ struct TColumnText {
 // The texts of `entry` within the item rectangle `item`, left to right; the
 // new name last when there is a plan for it.
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item, const TPlannedName* planned = nullptr);
+                                       const QRect& item,
+                                       const std::optional<TPlannedName>& planned = std::nullopt);
 
 class TFileItemDelegate : public QAbstractItemDelegate {
     Q_OBJECT

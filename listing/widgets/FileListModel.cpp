@@ -13,12 +13,12 @@ int TFileListModel::rowCount(const QModelIndex& parent) const {
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TPlannedName* planned = Preview(index.row());
+    const std::optional<TPlannedName> planned = Preview(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return QFile::decodeName(QByteArray::fromStdString(Entry(index.row()).Name));
     case PreviewRole:
-        return planned ? QVariant(QFile::decodeName(QByteArray::fromStdString(planned->newName)))
+        return planned ? QVariant(QFile::decodeName(QByteArray(planned->newName.data(), static_cast<qsizetype>(planned->newName.size()))))
                        : QVariant();
     case PreviewStatusRole:
         return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
@@ -41,7 +41,7 @@ QString ProblemText(const TPlannedName& planned) {
         return QStringLiteral("ファイルが見つかりません");
     case TPlanStatus::Invalid:
         if (planned.newName.empty()) return QStringLiteral("名前が空になります");
-        if (planned.newName.find('/') != std::string::npos)
+        if (planned.newName.find('/') != std::string_view::npos)
             return QStringLiteral("「/」は名前に使えません");
         if (planned.newName.size() > 255) return QStringLiteral("名前が長すぎます");
         return QStringLiteral("この名前は使えないか、同じ名前のフォルダがあります");
@@ -57,14 +57,14 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void TFileListModel::SetPreview(std::vector<TPlannedName> plan) {
+void TFileListModel::SetPreview(TPlan plan) {
     preview_ = std::move(plan);
     if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(RowCount() - 1), {PreviewRole});
 }
 
-const TPlannedName* TFileListModel::Preview(int row) const {
-    if (preview_.size() != rows_.size() || row < 0 || row >= RowCount()) return nullptr;
-    return &preview_[static_cast<std::size_t>(row)];
+std::optional<TPlannedName> TFileListModel::Preview(int row) const {
+    if (preview_.size() != rows_.size() || row < 0 || row >= RowCount()) return std::nullopt;
+    return preview_[static_cast<std::size_t>(row)];
 }
 
 void TFileListModel::SetRows(std::vector<Row> rows) {

@@ -4,6 +4,7 @@
 // the rows first.
 
 #include <QAbstractListModel>
+#include <optional>
 #include <vector>
 
 #include "engine/RenamePlan.h"
@@ -42,13 +43,13 @@ public:
     const std::vector<Row>& Rows() const { return rows_; }
 
     // The plan for the rows as they stand; dropped whenever the rows change.
-    void SetPreview(std::vector<TPlannedName> plan);
-    // Null when there is none for this row.
-    const TPlannedName* Preview(int row) const;
+    void SetPreview(TPlan plan);
+    // Nothing when there is none for this row.
+    std::optional<TPlannedName> Preview(int row) const;
 
 private:
     std::vector<Row> rows_;
-    std::vector<TPlannedName> preview_;
+    TPlan preview_;
 };
 
 // What stands in the way of a planned name, for its tooltip.

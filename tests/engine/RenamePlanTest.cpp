@@ -17,7 +17,7 @@ std::vector<TFolderEntry> EntriesOf(IFileSystem& fs, const std::string& folder) 
 
 class PlanTest : public BatchTest {
 protected:
-    std::vector<TPlannedName> Plan(const std::vector<std::string>& listed, const TRenameSettings& s) {
+    TPlan Plan(const std::vector<std::string>& listed, const TRenameSettings& s) {
         return PlanRenames(EntriesOf(fs, dir.Path()), listed, s, fs, false);
     }
 
@@ -38,12 +38,12 @@ protected:
             const TPlanStatus status = plan[i].status;
             if (status == TPlanStatus::Exists || status == TPlanStatus::Duplicate) ++asks;
             if (status == TPlanStatus::Missing) continue;
-            const std::string at = IsProblem(status) ? listed[i] : plan[i].newName;
+            const std::string at(IsProblem(status) ? listed[i] : plan[i].newName);
             const auto names = ListNames(dir.Path());
             if (!names.count(at)) {
                 std::string shown;
                 for (std::size_t k = 0; k < listed.size(); ++k)
-                    shown += listed[k] + " -> " + plan[k].newName + " (" + StatusWord(plan[k].status) + ")\n";
+                    shown += listed[k] + " -> " + std::string(plan[k].newName) + " (" + StatusWord(plan[k].status) + ")\n";
                 for (const auto& n : names) shown += "  on disk: " + n + "\n";
                 ADD_FAILURE() << label << ": " << listed[i] << " not at " << at << "\n" << shown;
                 return;
@@ -106,6 +106,13 @@ TEST_F(PlanTest, CollisionsDuplicatesAndRefusedNames) {
         return r;
     }(), fs, true);
     EXPECT_EQ(folded[0].status, TPlanStatus::Case);
+    // Its own name in other case is no other file's.
+    TRenameSettings upper = ClearedRenameSettings();
+    upper.UpperLower = true;
+    upper.UpperLowerIndex = 0;
+    const auto own = PlanRenames({{"a.txt", false}, {"b.txt", false}}, {"a.txt"}, upper, fs, true);
+    EXPECT_EQ(own[0].newName, "A.TXT");
+    EXPECT_EQ(own[0].status, TPlanStatus::Renamed);
     EXPECT_STREQ(StatusWord(TPlanStatus::Exists), "exists");
 }
 

@@ -59,7 +59,7 @@ public:
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
-    std::string StoredName(std::string_view name) const override { return real_->StoredName(name); }
+    std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
     std::string JoinPath(std::string_view folder, std::string_view name) const override {
         return real_->JoinPath(folder, name);

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/NameTable.h"
+
+namespace yotsubane::test {
+namespace {
+
+using Kind = TNameTable::Kind;
+
+TNameTable::Hit Find(const TNameTable& table, const std::string& name) {
+    return table.Find(table.KeyOf(name));
+}
+
+// Lengths around the eight-byte steps of the hash and of the folded compare.
+TEST(NameTableTest, FoldsAsciiOnlyAtEveryLength) {
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"a", "A"}, {"abcdefg", "ABCDEFG"}, {"abcdefgh", "ABCDEFGH"}, {"abcdefghi", "ABCDEFGHI"},
+        {"IMG_0001.jpg", "img_0001.JPG"}, {"z@[`{~", "Z@[`{~"}, {"é.txt", "é.TXT"}};
+    const std::vector<std::pair<std::string, std::string>> different = {
+        {"é", "É"}, {"@", "`"}, {"[", "{"}, {"abcdefgh1", "ABCDEFGH2"}, {"a", "a "}, {"ab", "a"}};
+    for (const auto& [stored, asked] : same) {
+        TNameTable table(true, 4);
+        table.Add(table.KeyOf(stored), Kind::File);
+        const auto hit = Find(table, asked);
+        EXPECT_TRUE(hit.found && hit.byCaseOnly) << stored << " / " << asked;
+        EXPECT_FALSE(Find(TNameTable(false, 4), asked).found);
+    }
+    for (const auto& [stored, asked] : different) {
+        TNameTable table(true, 4);
+        table.Add(table.KeyOf(stored), Kind::File);
+        EXPECT_FALSE(Find(table, asked).found) << stored << " / " << asked;
+    }
+}
+
+TEST(NameTableTest, KindsRemovalAndGrowth) {
+    TNameTable table(true, 2);  // grows many times
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) names.push_back("file" + std::to_string(i) + ".txt");
+    for (const auto& name : names) table.Add(table.KeyOf(name), Kind::File);
+    table.Add(table.KeyOf(names[7]), Kind::BatchName);
+    EXPECT_EQ(Find(table, names[7]).kind, Kind::BatchName);
+    EXPECT_FALSE(table.RemoveFile(table.KeyOf(names[7])));  // not a file any more
+    for (std::size_t i = 0; i < names.size(); i += 2) EXPECT_TRUE(table.RemoveFile(table.KeyOf(names[i])));
+    EXPECT_FALSE(table.RemoveFile(table.KeyOf(names[0])));
+    const TNameTable compact = table.Compacted();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(Find(table, names[i]).found, i % 2 == 1) << names[i];
+        EXPECT_EQ(Find(compact, names[i]).found, i % 2 == 1) << names[i];
+    }
+    // A removed name is gone in other case too, and can come back.
+    EXPECT_FALSE(Find(table, "FILE0.TXT").found);
+    EXPECT_TRUE(Find(table, "FILE1.TXT").byCaseOnly);
+    table.Add(table.KeyOf(names[0]), Kind::Folder);
+    EXPECT_EQ(Find(table, names[0]).kind, Kind::Folder);
+}
+
+} // namespace
+} // namespace yotsubane::test
