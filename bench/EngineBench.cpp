@@ -9,6 +9,7 @@
 // $YOTSUBANE_BENCH_DISK (default /tmp).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,11 +66,28 @@ void DirectRawLoop(const std::string& folder, std::vector<std::string>& names) {
     }
 }
 
-void BM_DirectRawLoop(benchmark::State& state, std::string (*parent)()) {
+// The floor of any renamer: N renames and nothing else, each refusing to
+// replace where the kernel can.
+void RenameOnlyLoop(const std::string& folder, std::vector<std::string>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string target = Numbered(names[i], static_cast<int>(i));
+        const std::string from = folder + "/" + names[i];
+        const std::string to = folder + "/" + target;
+#ifdef RENAME_NOREPLACE
+        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+        rename(from.c_str(), to.c_str());
+#endif
+        names[i] = std::move(target);
+    }
+}
+
+void RunRawLoop(benchmark::State& state, std::string (*parent)(),
+                void (*loop)(const std::string&, std::vector<std::string>&)) {
     BenchFolder folder(parent(), static_cast<int>(state.range(0)));
     std::vector<std::string> names = folder.Names();
     for (auto _ : state) {
-        DirectRawLoop(folder.Path(), names);
+        loop(folder.Path(), names);
         state.PauseTiming();
         folder.Refill();
         names = folder.Names();
@@ -78,18 +96,13 @@ void BM_DirectRawLoop(benchmark::State& state, std::string (*parent)()) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_RawLoop(benchmark::State& state, std::string (*parent)()) {
-    BenchFolder folder(parent(), static_cast<int>(state.range(0)));
-    std::vector<std::string> names = folder.Names();
-    for (auto _ : state) {
-        RawLoop(folder.Path(), names);
-        state.PauseTiming();
-        folder.Refill();
-        names = folder.Names();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+void BM_DirectRawLoop(benchmark::State& state, std::string (*parent)()) {
+    RunRawLoop(state, parent, &DirectRawLoop);
 }
+void BM_RenameOnlyLoop(benchmark::State& state, std::string (*parent)()) {
+    RunRawLoop(state, parent, &RenameOnlyLoop);
+}
+void BM_RawLoop(benchmark::State& state, std::string (*parent)()) { RunRawLoop(state, parent, &RawLoop); }
 
 void RunBatches(benchmark::State& state, const std::string& parent, const TRenameSettings& settings,
                 TBatchStrategy strategy, bool reversed) {
@@ -204,6 +217,8 @@ BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_DirectRawLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DirectRawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_RenameOnlyLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RenameOnlyLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_AllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SwapDirect, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -217,6 +232,10 @@ BENCHMARK(BM_ComposeEveryOption);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     return yotsubane::bench::RunWithRatios({
+        {"batch / rename-only loop, tmpfs, 100,000 files",
+         {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RenameOnlyLoop/shm/100000/iterations:3"}},
+        {"batch / rename-only loop, disk, 100,000 files",
+         {"BM_ExecuteRename/disk/100000/iterations:2", "BM_RenameOnlyLoop/disk/100000/iterations:2"}},
         {"batch / direct raw loop, tmpfs, 100,000 files",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_DirectRawLoop/shm/100000/iterations:3"}},
         {"batch / direct raw loop, disk, 100,000 files",

@@ -2,7 +2,7 @@
 # yotsubane-cli beside perl's rename and mmv, appending a 6-digit number to
 # each of N files (default 100,000), on tmpfs and on disk, in one run.
 #
-#   bench/cli_vs_rename.sh [BUILD_DIR] [N]
+#   bench/cli_vs_rename.sh [BUILD_DIR] [N] [ROUNDS]
 #
 # Files are named fNNNNNN.txt, so the number each gets in name order is its
 # own NNNNNN: mmv, which cannot count, reaches the same names with #1#1.
@@ -13,6 +13,7 @@ source "$here/../scripts/deps.sh"
 ensure_packages rename mmv time
 build=$(cd "${1:-$here/../build}" && pwd)
 count=${2:-100000}
+rounds=${3:-5}
 cli=$build/cli/yotsubane-cli
 [ -x "$cli" ] || { echo "build first: $cli not found" >&2; exit 1; }
 
@@ -42,28 +43,40 @@ check() {
     fi
 }
 
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Each tool runs `rounds` times, the tools taking turns, so that a busy
+# moment of the machine falls on all of them; medians are compared.
 for parent in "${YOTSUBANE_BENCH_SHM:-/dev/shm}" "${YOTSUBANE_BENCH_DISK:-/tmp}"; do
     folder=$(mktemp -d "$parent/yotsubane-bench-XXXXXX")
     rm -rf "$folder"
-    echo "== $count files in $parent"
-    declare -A secs
-    fill "$folder"
-    sync
-    read -r secs[cli] kib < <(measure "$folder" "$cli" --seq --quiet --mask '*.txt' .)
-    check "$folder" yotsubane-cli
-    echo "  yotsubane-cli   ${secs[cli]} s, ${kib} KiB resident at most"
-    fill "$folder"
-    sync
-    read -r secs[rename] kib < <(measure "$folder" sh -c \
-        "ls | rename 's/\\.txt\$/sprintf(\"%06d\", \$::n++) . \".txt\"/e'")
-    check "$folder" rename
-    echo "  perl rename     ${secs[rename]} s"
-    fill "$folder"
-    sync
-    read -r secs[mmv] kib < <(measure "$folder" mmv 'f*.txt' 'f#1#1.txt')
-    check "$folder" mmv
-    echo "  mmv             ${secs[mmv]} s"
-    awk -v c="${secs[cli]}" -v r="${secs[rename]}" -v m="${secs[mmv]}" \
+    echo "== $count files in $parent, $rounds rounds"
+    declare -A times=([cli]="" [rename]="" [mmv]="")
+    for ((round = 1; round <= rounds; round++)); do
+        fill "$folder"
+        sync
+        read -r secs kib < <(measure "$folder" "$cli" --seq --quiet --mask '*.txt' .)
+        check "$folder" yotsubane-cli
+        times[cli]+="$secs "
+        fill "$folder"
+        sync
+        read -r secs _ < <(measure "$folder" sh -c \
+            "ls | rename 's/\\.txt\$/sprintf(\"%06d\", \$::n++) . \".txt\"/e'")
+        check "$folder" rename
+        times[rename]+="$secs "
+        fill "$folder"
+        sync
+        read -r secs _ < <(measure "$folder" mmv 'f*.txt' 'f#1#1.txt')
+        check "$folder" mmv
+        times[mmv]+="$secs "
+    done
+    c=$(tr ' ' '\n' <<<"${times[cli]}" | grep . | median)
+    r=$(tr ' ' '\n' <<<"${times[rename]}" | grep . | median)
+    m=$(tr ' ' '\n' <<<"${times[mmv]}" | grep . | median)
+    echo "  yotsubane-cli   ${times[cli]}s (median $c s), ${kib} KiB resident at most"
+    echo "  perl rename     ${times[rename]}s (median $r s)"
+    echo "  mmv             ${times[mmv]}s (median $m s)"
+    awk -v c="$c" -v r="$r" -v m="$m" \
         'BEGIN { printf "  yotsubane-cli / rename = %.2f, yotsubane-cli / mmv = %.2f\n", c / r, c / m }'
     rm -rf "$folder"
 done

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "CliOptions.h"
@@ -24,7 +25,16 @@ constexpr const char* kProgram = "yotsubane-cli: ";
 struct Names {
     std::vector<std::string> list;
     std::string error;  // set when the names could not be had
+    // Every file of the folder as the scan found it; empty for --order.
+    std::vector<std::string> others = {};
+    bool scanned = false;
 };
+
+Names Failed(std::string error) {
+    Names names;
+    names.error = std::move(error);
+    return names;
+}
 
 Names ReadOrder(std::istream& in, IFileSystem& fs) {
     Names names;
@@ -47,24 +57,27 @@ Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
     // in its ANSI code page.
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())),
                      std::ios::binary);
-    if (!in) return {{}, "--order のファイルを読めません: " + file};
+    if (!in) return Failed("--order のファイルを読めません: " + file);
     return ReadOrder(in, fs);
 }
 
 Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     TFileInfoList list(fs);
     list.SetSortOrder(o.sort);
+    list.SetNamesOnly(o.sort == TSortOrder::soName || o.sort == TSortOrder::soExt);
     try {
         list.SetMask(o.mask);
         list.SetDirectory(o.folder);
     } catch (const TMaskError& e) {
-        return {{}, e.what()};
+        return Failed(e.what());
     }
-    if (list.ScanFailed()) return {{}, "フォルダを読めません: " + o.folder};
+    if (list.ScanFailed()) return Failed("フォルダを読めません: " + o.folder);
     Names names;
     for (const auto& entry : list.Entries())
         if (!entry.IsDirectory) names.list.push_back(entry.Name);
     if (o.descending) std::reverse(names.list.begin(), names.list.end());
+    names.others = list.OtherNames();
+    names.scanned = true;
     return names;
 }
 
@@ -112,11 +125,23 @@ int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     return t.failed == 0 && t.tempFolderLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
+// The folder's full path without links: the journal is kept by it, so that
+// "." here and "." in another folder are never taken for one folder.
+std::string FullFolderPath(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path full = fs::canonical(fs::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) return folder;
+    const std::u8string text = full.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (!fs.FolderExists(o.folder)) {
         io.err << kProgram << "フォルダが見つかりません: " << o.folder << '\n';
         return kExitUsage;
     }
+    o.folder = FullFolderPath(o.folder);
     if (o.journalCommand != JournalCommand::None) return RunJournalCommand(o, io, fs);
     const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
@@ -133,8 +158,16 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal && !o.quiet);
+    // The folder was read a moment ago: the batch need not read it again.
+    std::vector<std::string_view> folderFiles;
+    if (names.scanned) {
+        folderFiles.reserve(names.list.size() + names.others.size());
+        folderFiles.insert(folderFiles.end(), names.list.begin(), names.list.end());
+        folderFiles.insert(folderFiles.end(), names.others.begin(), names.others.end());
+    }
     const bool made = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs,
-                                             {io.stateFolder, io.trash});
+                                             {io.stateFolder, io.trash},
+                                             names.scanned ? &folderFiles : nullptr);
     host.Done();
     if (!made) {
         io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "

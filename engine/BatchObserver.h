@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RenameHost.h"
@@ -15,6 +16,10 @@ class ITrash;
 class TBatchObserver {
 public:
     virtual ~TBatchObserver() = default;
+    // Before BatchStarted, for a file to be renamed straight to a name that
+    // no file of the folder had and no other file of the batch is to get:
+    // found there later, it has moved, so its FileDone may reach a journal late.
+    virtual void WillRenameTo(std::size_t /*index*/, const std::string& /*newName*/) {}
     // Before the first file is touched; `tempFolder` is empty when no file
     // passes through one (names unchanged, or every file renamed directly).
     virtual void BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -44,6 +49,9 @@ struct TBatchExtras {
     // replaces it as before.
     ITrash* trash = nullptr;
     TBatchStrategy strategy = TBatchStrategy::DirectWherePossible;
+    // The names of the folder's files as the caller has just read them, in
+    // place of a listing of the batch's own; null to list the folder.
+    const std::vector<std::string_view>* folderFiles = nullptr;
 };
 
 } // namespace yotsubane

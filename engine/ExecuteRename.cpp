@@ -1,12 +1,10 @@
 #include "ExecuteRename.h"
 
 #include <cstdio>
-#include <deque>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "ComposeNewName.h"
+#include "NameTable.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
@@ -33,11 +31,11 @@ namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
 
-// `upper` in ASCII upper case.
-bool LooksLikeTempFolder(const std::string& upper) {
-    if (upper.size() != 7 || upper.compare(0, 3, "TMP") != 0) return false;
+// Without regard to case, as the folder is made on a volume that folds it.
+bool LooksLikeTempFolder(std::string_view name) {
+    if (name.size() != 7 || !EqualFolded(name.substr(0, 3), "tmp")) return false;
     for (std::size_t k = 3; k < 7; ++k)
-        if (upper[k] < '0' || upper[k] > '9') return false;
+        if (name[k] < '0' || name[k] > '9') return false;
     return true;
 }
 
@@ -45,23 +43,41 @@ bool LooksLikeTempFolder(const std::string& upper) {
 // per file; without a listing every question goes to the file system.
 class FolderFiles {
 public:
-    FolderFiles(const std::string& folder, IFileSystem& fs, std::size_t expected) {
-        exact_.reserve(expected);
-        listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
-            all_.emplace_back(name);
-            if (!isDirectory) exact_.emplace(all_.back());
-        });
+    FolderFiles(const std::string& folder, IFileSystem& fs, const std::vector<std::string_view>* given) {
+        std::vector<std::size_t> ends;
+        const auto add = [&](std::string_view name) {
+            names_.append(name);
+            ends.push_back(names_.size());
+        };
+        if (given) {
+            for (const auto& name : *given) add(name);
+            listed_ = true;
+        } else {
+            listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+                if (!isDirectory) add(name);
+            });
+        }
+        // The names stay where they are now: the table may view them.
+        files_ = TNameTable(false, ends.size());
+        std::size_t begin = 0;
+        for (const std::size_t end : ends) {
+            const std::string_view name = std::string_view(names_).substr(begin, end - begin);
+            files_.Add(files_.KeyOf(name), TNameTable::Kind::File);
+            begin = end;
+        }
     }
     // Whether the file system must be asked: no listing, or a name the
     // listing lacks, which the file system may still take for another one
     // (another case, final dots or blanks on Windows).
-    bool MustAsk(const std::string& name) const { return !listed_ || !exact_.count(name); }
-    bool Listed(const std::string& name) const { return exact_.count(name) > 0; }
+    bool MustAsk(const std::string& name) const { return !listed_ || !Listed(name); }
+    bool Listed(const std::string& name) const { return files_.Find(files_.KeyOf(name)).found; }
+    // Known to be no file's name when the batch began.
+    bool Lacks(const std::string& name) const { return listed_ && !Listed(name); }
 
 private:
     bool listed_ = false;
-    std::deque<std::string> all_;
-    std::unordered_set<std::string_view> exact_;
+    std::string names_;
+    TNameTable files_{false, 0};
 };
 
 // Without an observer the batch reports to this one, which does nothing.
@@ -82,6 +98,7 @@ public:
           const TBatchExtras& extras)
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
+          folderFiles_(extras.folderFiles),
           counter_(StartCounter(settings)), attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
@@ -117,20 +134,17 @@ public:
     // cannot be told in advance (two listed names that may be one file).
     bool PlanDirect() {
         const std::size_t n = names_.size();
-        std::vector<std::string> folded(n);
-        std::unordered_map<std::string, int> oldSeen;
-        oldSeen.reserve(n);
+        // The old names as a volume that folds case sees them, each with its file.
+        TNameTable olds(true, n);
         for (std::size_t i = 0; i < n; ++i) {
             if (!IsPlainName(names_[i])) continue;
-            folded[i] = AsciiUpperCopy(names_[i]);
-            if (oldSeen[folded[i]]++ > 0) return false;
+            const TNameTable::Key key = olds.KeyOf(names_[i]);
+            if (olds.Find(key).found) return false;
+            olds.Add(key, TNameTable::Kind::File, static_cast<std::uint32_t>(i));
         }
         present_.assign(n, false);
         viaTemp_.assign(n, false);
-        std::vector<std::string> foldedNew(n);
-        std::unordered_map<std::string, int> newNames;
-        newNames.reserve(n);
-        FolderFiles files(folder_, fs_, n);
+        FolderFiles files(folder_, fs_, folderFiles_);
         planned_.assign(n, {});
         TSequenceCounter counter = counter_;
         for (std::size_t i = 0; i < n; ++i) {
@@ -140,17 +154,23 @@ public:
             if (!present_[i]) continue;
             const std::string& newName = planned_[i] =
                 fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
-            foldedNew[i] = AsciiUpperCopy(newName);
-            ++newNames[foldedNew[i]];
-            viaTemp_[i] = newName != names_[i] && foldedNew[i] == folded[i];
-            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(foldedNew[i]);
+            if (newName != names_[i] && EqualFolded(newName, names_[i])) viaTemp_[i] = true;
+            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(newName);
         }
-        // A file whose name another one takes, earlier or later, leaves it first.
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!present_[i]) continue;
-            const auto it = newNames.find(folded[i]);
-            const int others = it == newNames.end() ? 0 : it->second - (foldedNew[i] == folded[i] ? 1 : 0);
-            if (others > 0) viaTemp_[i] = true;
+        // A file whose name another one takes, earlier or later, leaves it
+        // first. A name that was no file's and that no other file gets is
+        // free: finding the file there tells that it has moved.
+        freeName_.assign(n, false);
+        TNameTable news(true, n);
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!present_[j]) continue;
+            const TNameTable::Key key = news.KeyOf(planned_[j]);
+            const TNameTable::Hit owner = olds.Find(key);
+            if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
+            const TNameTable::Hit twin = news.Find(key);
+            if (twin.found) freeName_[twin.value] = false;
+            else news.Add(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+            freeName_[j] = !owner.found && !twin.found && files.Lacks(planned_[j]);
         }
         return true;
     }
@@ -169,7 +189,10 @@ public:
     // is), then every file in list order.
     void RunDirect(const std::string& tempFolder) {
         temp_ = tempFolder;
+        moveFirst_ = true;
         inTemp_.assign(names_.size(), false);
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (freeName_[i] && !viaTemp_[i]) observer_.WillRenameTo(i, planned_[i]);
         observer_.BatchStarted(folder_, temp_, names_);
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -239,13 +262,16 @@ private:
             UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
             return Finish(i, newName, TFileOutcome::Renamed);
         }
-        bool replace = false;
-        if (fs_.FileExists(newPath)) {
+        // The move never replaces: where it may go first, the file system is
+        // asked about the new name only when the move is refused.
+        bool moved = moveFirst_ && fs_.MoveEntry(From(i), newPath);
+        if (!moved && fs_.FileExists(newPath)) {
             if (!MayOverwrite(names_[i], newName))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
-            replace = true;
+            moved = Replace(i, newPath);
+        } else if (!moved && !moveFirst_) {
+            moved = fs_.MoveEntry(From(i), newPath);
         }
-        const bool moved = replace ? Replace(i, newPath) : fs_.MoveEntry(From(i), newPath);
         if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         inTemp_[i] = false;
         UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
@@ -317,6 +343,7 @@ private:
     NoObserver noObserver_;
     TBatchObserver& observer_;
     ITrash* trash_;
+    const std::vector<std::string_view>* folderFiles_;
     TSequenceCounter counter_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;
@@ -325,8 +352,10 @@ private:
     // Planned by PlanDirect; empty for the all-through-temp batch.
     std::vector<bool> present_;
     std::vector<bool> viaTemp_;
+    std::vector<bool> freeName_;
     bool folderInTheWay_ = false;
     std::vector<std::string> planned_;  // empty when names are composed as the batch goes
+    bool moveFirst_ = false;            // try the move before asking what is in the way
 };
 
 } // namespace

@@ -14,19 +14,29 @@ constexpr std::string_view kHeader = "yotsubane-journal 1\n";
 
 // Names may hold any byte but NUL and the separator: tabs, line ends and
 // "%" are written as %XX.
+void AppendEscaped(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        const auto special = text.find_first_of("%\t\n\r");
+        out.append(text.substr(0, special));
+        if (special == std::string_view::npos) return;
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(text[special]));
+        out += hex;
+        text.remove_prefix(special + 1);
+    }
+}
+
 std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
+    AppendEscaped(out, text);
     return out;
+}
+
+void AppendNumber(std::string& out, std::size_t value) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
 }
 
 std::optional<std::string> Unescaped(std::string_view text) {
@@ -134,6 +144,7 @@ private:
         }
         if (!begun_) return false;
         if (kind == "F" && f.size() == 5 && !journal_.started) return FileLine(f);
+        if (kind == "P" && f.size() == 3 && !journal_.started) return PlannedLine(f);
         if (kind == "S" && !journal_.started) return journal_.started = true;
         if (!journal_.started) return false;
         if (kind == "E") return journal_.ended = true;
@@ -148,6 +159,7 @@ private:
             return true;
         }
         if (kind == "D" && f.size() == 6) return DoneLine(*e, f);
+        if (kind == "G" && f.size() == 3) return RunLine(f);
         return false;
     }
 
@@ -165,6 +177,28 @@ private:
             e.attributes = *attributes;
         }
         journal_.entries.push_back(std::move(e));
+        return true;
+    }
+
+    // Files first to last, each renamed to the name its "P" line gave.
+    bool RunLine(const std::vector<std::string_view>& f) {
+        const auto first = Number<std::size_t>(f[1]);
+        const auto last = Number<std::size_t>(f[2]);
+        if (!first || !last || *first > *last || *last >= journal_.entries.size()) return false;
+        for (std::size_t i = *first; i <= *last; ++i) {
+            TJournalEntry& e = journal_.entries[i];
+            if (e.planned.empty()) return false;
+            e.outcome = TFileOutcome::Renamed;
+            e.newName = e.planned;
+        }
+        return true;
+    }
+
+    bool PlannedLine(const std::vector<std::string_view>& f) {
+        TJournalEntry* e = At(f[1]);
+        const auto name = Unescaped(f[2]);
+        if (!e || !name) return false;
+        e->planned = *name;
         return true;
     }
 
@@ -234,39 +268,94 @@ void TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
             text += "F\t" + TimeFields(found->second.modified) + '\t' +
                     std::to_string(found->second.attributes) + '\t';
         }
-        text += Escaped(name);
+        AppendEscaped(text, name);
         text += '\n';
     }
+    late_.assign(names.size(), false);
+    for (const auto& [index, newName] : planned_) {
+        if (index >= names.size()) continue;
+        late_[index] = true;
+        text += "P\t";
+        AppendNumber(text, index);
+        text += '\t';
+        AppendEscaped(text, newName);
+        text += '\n';
+    }
+    planned_.clear();
     text += "S\n";
     if (!file_->Append(text) || !file_->Sync()) file_.reset();
 }
 
+// Only a rename alone can be read back from the folder: with new times or
+// attributes every record is written at once.
+void TJournalWriter::WillRenameTo(std::size_t index, const std::string& newName) {
+    if (!stampsChange_) planned_.emplace_back(index, newName);
+}
+
 void TJournalWriter::MovedIn(std::size_t index) {
-    if (file_) pending_ += "I\t" + std::to_string(index) + '\n';
+    if (!file_) return;
+    EndRun();
+    pending_ += "I\t" + std::to_string(index) + '\n';
+    urgent_ = true;
 }
 
 void TJournalWriter::Replaced(std::size_t index, const std::string& trashedPath) {
-    if (file_) pending_ += "R\t" + std::to_string(index) + '\t' + Escaped(trashedPath) + '\n';
+    if (!file_) return;
+    EndRun();
+    pending_ += "R\t" + std::to_string(index) + '\t' + Escaped(trashedPath) + '\n';
+    urgent_ = true;
 }
 
 void TJournalWriter::Restored(std::size_t index) {
-    if (file_) pending_ += "T\t" + std::to_string(index) + '\n';
+    if (!file_) return;
+    EndRun();
+    pending_ += "T\t" + std::to_string(index) + '\n';
+    urgent_ = true;
 }
 
+// A late file renamed as planned joins the run of such files before it; the
+// run is written as one line when anything else comes.
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
     if (!file_ || outcome == TFileOutcome::Skipped) return;
+    const bool late = index < late_.size() && late_[index];
+    if (late && outcome == TFileOutcome::Renamed) {
+        if (runEnd_ != index || runFirst_ == runEnd_) {
+            EndRun();
+            runFirst_ = index;
+        }
+        runEnd_ = index + 1;
+        return;
+    }
+    EndRun();
     const bool placed = outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace;
-    pending_ += "D\t" + std::to_string(index) + '\t' + std::to_string(static_cast<int>(outcome)) +
-                '\t' + Escaped(newName) + '\t';
+    pending_ += "D\t";
+    AppendNumber(pending_, index);
+    pending_ += '\t';
+    AppendNumber(pending_, static_cast<std::size_t>(outcome));
+    pending_ += '\t';
+    AppendEscaped(pending_, newName);
+    pending_ += '\t';
     pending_ += TimeFields(placed && stampsChange_
                                ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName))
                                : std::nullopt);
     pending_ += '\n';
-    Flush();
+    constexpr std::size_t kBlock = 64 * 1024;
+    if (!late || urgent_ || pending_.size() >= kBlock) Flush();
+}
+
+void TJournalWriter::EndRun() {
+    if (runFirst_ == runEnd_) return;
+    pending_ += "G\t";
+    AppendNumber(pending_, runFirst_);
+    pending_ += '\t';
+    AppendNumber(pending_, runEnd_ - 1);
+    pending_ += '\n';
+    runFirst_ = runEnd_ = 0;
 }
 
 void TJournalWriter::BatchEnded() {
     if (!file_) return;
+    EndRun();
     pending_ += "E\n";
     Flush();
     file_->Sync();
@@ -277,6 +366,7 @@ void TJournalWriter::Flush() {
     if (pending_.empty()) return;
     file_->Append(pending_);
     pending_.clear();
+    urgent_ = false;
 }
 
 } // namespace yotsubane

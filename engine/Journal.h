@@ -31,6 +31,9 @@ struct TJournalEntry {
     std::string trashed;
     // After this file left its old name, a trashed file came back there.
     bool restored = false;
+    // The name a direct rename was to give, which no file had when the batch
+    // began: set when the file's record may come late.
+    std::string planned;
 };
 
 struct TJournal {
@@ -52,7 +55,9 @@ std::optional<TJournal> ParseJournal(const std::string& text);
 
 // Writes the journal as the batch goes. Only the list and the end are synced;
 // each file's record reaches the system at once, so a killed process loses
-// none. When the file cannot be made the batch runs without one.
+// none, but for plain renames to names given in the list: those are written
+// in blocks, as the folder itself shows whether they happened. When the file
+// cannot be made the batch runs without one.
 class TJournalWriter : public TBatchObserver {
 public:
     // `stampsChange`: the batch gives files new times or attributes, so the
@@ -60,6 +65,7 @@ public:
     // changes neither, and the journal then holds names only.
     TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange = true);
 
+    void WillRenameTo(std::size_t index, const std::string& newName) override;
     void BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
     void MovedIn(std::size_t index) override;
@@ -73,6 +79,7 @@ public:
 
 private:
     void Flush();
+    void EndRun();
 
     std::string path_;
     IFileSystem& fs_;
@@ -80,6 +87,14 @@ private:
     std::optional<TJournalFile> file_;
     std::string folder_;
     std::string pending_;
+    // Files whose outcome may wait in `pending_`: a rename alone, to a name
+    // the journal gave before the batch began.
+    std::vector<std::pair<std::size_t, std::string>> planned_;
+    std::vector<bool> late_;
+    bool urgent_ = false;  // `pending_` holds a record that may not wait
+    // Late files renamed as planned, not yet in `pending_`: [first, end).
+    std::size_t runFirst_ = 0;
+    std::size_t runEnd_ = 0;
 };
 
 } // namespace yotsubane

@@ -47,7 +47,13 @@ std::uint64_t Hash(std::string_view name) {
     return Finish(h);
 }
 
-bool FoldedEqual(std::string_view a, std::string_view b) {
+std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+std::size_t SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+
+} // namespace
+
+bool EqualFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); i += 8) {
         const std::size_t count = a.size() - i < 8 ? a.size() - i : 8;
@@ -56,12 +62,6 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-
-std::size_t SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
-
-} // namespace
 
 TNameTable::TNameTable(bool foldsCase, std::size_t expected)
     : foldsCase_(foldsCase), exact_(SlotsFor(expected)) {
@@ -84,14 +84,14 @@ std::int64_t TNameTable::FindExact(const Key& key) const {
     }
 }
 
-bool TNameTable::HasFolded(const Key& key) const {
+std::int64_t TNameTable::FindFolded(const Key& key) const {
     const std::size_t mask = folded_.size() - 1;
     for (std::size_t at = key.folded & mask;; at = (at + 1) & mask) {
         const Slot& slot = folded_[at];
-        if (slot.entry == 0) return false;
+        if (slot.entry == 0) return -1;
         if (slot.tag != TagOf(key.folded)) continue;
         const Entry& e = entries_[slot.entry - 1];
-        if (e.live && FoldedEqual(e.name, key.name)) return true;
+        if (e.live && EqualFolded(e.name, key.name)) return slot.entry - 1;
     }
 }
 
@@ -102,13 +102,14 @@ void TNameTable::Insert(std::vector<Slot>& slots, std::uint64_t hash, std::uint3
     slots[at] = {TagOf(hash), entry};
 }
 
-void TNameTable::Add(const Key& key, Kind kind) {
+void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
     if (const auto found = FindExact(key); found >= 0) {
         entries_[static_cast<std::size_t>(found)].kind = kind;
+        entries_[static_cast<std::size_t>(found)].value = value;
         return;
     }
     if ((entries_.size() + 1) * 2 > exact_.size()) Grow();
-    entries_.push_back({key.name, kind, true});
+    entries_.push_back({key.name, kind, true, value});
     ++live_;
     const auto entry = static_cast<std::uint32_t>(entries_.size());
     Insert(exact_, key.exact, entry);
@@ -133,9 +134,15 @@ void TNameTable::Prefetch(const Key& key) const {
 
 TNameTable::Hit TNameTable::Find(const Key& key) const {
     if (live_ == 0) return {};
-    if (const auto found = FindExact(key); found >= 0)
-        return {true, entries_[static_cast<std::size_t>(found)].kind, false};
-    if (foldsCase_ && HasFolded(key)) return {true, Kind::File, true};
+    if (const auto found = FindExact(key); found >= 0) {
+        const Entry& e = entries_[static_cast<std::size_t>(found)];
+        return {true, e.kind, false, e.value};
+    }
+    if (!foldsCase_) return {};
+    if (const auto found = FindFolded(key); found >= 0) {
+        const Entry& e = entries_[static_cast<std::size_t>(found)];
+        return {true, e.kind, true, e.value};
+    }
     return {};
 }
 
@@ -153,7 +160,7 @@ void TNameTable::Grow() {
 TNameTable TNameTable::Compacted() const {
     TNameTable table(foldsCase_, live_);
     for (const Entry& e : entries_)
-        if (e.live) table.Add(table.KeyOf(e.name), e.kind);
+        if (e.live) table.Add(table.KeyOf(e.name), e.kind, e.value);
     return table;
 }
 

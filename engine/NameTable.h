@@ -27,13 +27,14 @@ public:
         bool found = false;
         Kind kind = Kind::File;
         bool byCaseOnly = false;
+        std::uint32_t value = 0;  // what the name was added with
     };
 
     TNameTable(bool foldsCase, std::size_t expected);
 
     Key KeyOf(std::string_view name) const;
-    // A name added again takes the new kind.
-    void Add(const Key& key, Kind kind);
+    // A name added again takes the new kind and value.
+    void Add(const Key& key, Kind kind, std::uint32_t value = 0);
     // True when `key` was there as a file; it is then gone in either form.
     bool RemoveFile(const Key& key);
     // An exact match first; else, where case folds, a name that differs only in case.
@@ -52,6 +53,7 @@ private:
         std::string_view name;
         Kind kind;
         bool live;
+        std::uint32_t value;
     };
     struct Slot {
         std::uint32_t tag = 0;
@@ -60,7 +62,8 @@ private:
 
     // The live entry of exactly this name, or -1.
     std::int64_t FindExact(const Key& key) const;
-    bool HasFolded(const Key& key) const;
+    // The live entry that differs from `key` only in case, or -1.
+    std::int64_t FindFolded(const Key& key) const;
     void Insert(std::vector<Slot>& slots, std::uint64_t hash, std::uint32_t entry);
     void Grow();
 
@@ -70,5 +73,8 @@ private:
     std::vector<Slot> exact_;
     std::vector<Slot> folded_;  // empty unless case folds
 };
+
+// Equal when ASCII letters are taken without regard to case.
+bool EqualFolded(std::string_view a, std::string_view b);
 
 } // namespace yotsubane

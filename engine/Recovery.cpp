@@ -1,5 +1,6 @@
 // The interrupted batch taken back. The temporary folder's contents tell
-// which files are still in it, so a journal whose last records were lost
+// which files are still in it, and a name given in the list that now holds
+// the file tells that it moved, so a journal whose last records were lost
 // still brings every one of them home.
 
 #include "ReverseSteps.h"
@@ -20,6 +21,7 @@ public:
     RecoveryRun(const TJournal& j, IFileSystem& fs, ITrash* trash) : j_(j), fs_(fs), trash_(trash) {}
 
     TReverseResult Run() {
+        ReadLateRenames();
         TakeBackRenames();
         UndoTouches();
         if (!j_.tempFolder.empty()) BringHome();
@@ -32,6 +34,19 @@ public:
 private:
     std::string InFolder(const std::string& name) const { return fs_.JoinPath(j_.folder, name); }
     std::string InTemp(const std::string& name) const { return fs_.JoinPath(j_.tempFolder, name); }
+
+    // A file gone from its old name and found under the name the list gave
+    // it, a name that was no file's and that no other file was to get, was
+    // renamed: its record had not reached the journal yet.
+    void ReadLateRenames() {
+        for (auto& e : j_.entries) {
+            if (e.outcome || e.planned.empty() || e.movedIn) continue;
+            if (fs_.FileExists(InFolder(e.oldName)) || !fs_.FileExists(InFolder(e.planned))) continue;
+            if (!j_.tempFolder.empty() && fs_.FileExists(InTemp(e.oldName))) continue;
+            e.outcome = TFileOutcome::Renamed;
+            e.newName = e.planned;
+        }
+    }
 
     // Renamed files back into the temporary folder, last first, each
     // overwritten file back from the trash behind it. A file renamed
@@ -86,7 +101,7 @@ private:
         }
     }
 
-    const TJournal& j_;
+    TJournal j_;
     IFileSystem& fs_;
     ITrash* trash_;
     TReverseResult result_;

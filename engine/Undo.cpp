@@ -148,12 +148,16 @@ private:
 
 bool ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
                             const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                            const TJournalPlace& place) {
-    if (place.stateFolder.empty())
-        return ExecuteRename(folder, names, settings, host, fs, TBatchExtras{nullptr, place.trash});
+                            const TJournalPlace& place,
+                            const std::vector<std::string_view>* folderFiles) {
+    TBatchExtras extras;
+    extras.trash = place.trash;
+    extras.folderFiles = folderFiles;
+    if (place.stateFolder.empty()) return ExecuteRename(folder, names, settings, host, fs, extras);
     TJournalWriter journal(JournalPathFor(place.stateFolder, folder, fs), fs,
                            settings.Timestamp || settings.Attribute);
-    return ExecuteRename(folder, names, settings, host, fs, TBatchExtras{&journal, place.trash});
+    extras.observer = &journal;
+    return ExecuteRename(folder, names, settings, host, fs, extras);
 }
 
 int TFolderJournal::UndoableFiles() const {

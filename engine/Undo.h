@@ -22,10 +22,12 @@ struct TJournalPlace {
     ITrash* trash = nullptr;
 };
 
-// ExecuteRename with the folder's journal and the trash.
+// ExecuteRename with the folder's journal and the trash; `folderFiles` as
+// in TBatchExtras.
 bool ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
                             const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                            const TJournalPlace& place);
+                            const TJournalPlace& place,
+                            const std::vector<std::string_view>* folderFiles = nullptr);
 
 struct TFolderJournal {
     std::string path;                // empty when no journal is kept

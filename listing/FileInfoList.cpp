@@ -143,10 +143,12 @@ void TFileInfoList::SetSortOrder(TSortOrder order) {
 // gathered to the end, so that all of them stay with the files admitted so far.
 void TFileInfoList::Scan() {
     ClearEntries();
+    // Files straight into the entries, the folders put before them at the
+    // end: the many files are gathered once, in place.
     std::vector<TFileInfo> folders;
-    std::vector<TFileInfo> files;
+    std::vector<TFileInfo>& files = entries_;
     std::optional<TMaskError> rejected;
-    const bool listed = fs_.ListFolder(directory_, [&](DirEntry&& e) {
+    const auto take = [&](DirEntry&& e) {
         if (IsDotName(e.name)) return;
         if (e.isDirectory || (e.attributes & faDirectory)) {
             folders.push_back(FolderInfo(std::move(e)));
@@ -158,12 +160,20 @@ void TFileInfoList::Scan() {
             rejected = error;
         }
         others_.push_back(std::move(e.name));
-    });
+    };
+    const bool listed =
+        namesOnly_ ? fs_.ListNameKinds(directory_,
+                                       [&](std::string_view name, bool isDirectory) {
+                                           DirEntry e;
+                                           e.name = name;
+                                           e.isDirectory = isDirectory;
+                                           take(std::move(e));
+                                       })
+                   : fs_.ListFolder(directory_, take);
     scanFailed_ = !listed;
-    if (!listed) return;
-    entries_ = std::move(folders);
-    entries_.insert(entries_.end(), std::make_move_iterator(files.begin()),
-                    std::make_move_iterator(files.end()));
+    if (!listed) return entries_.clear();
+    entries_.insert(entries_.begin(), std::make_move_iterator(folders.begin()),
+                    std::make_move_iterator(folders.end()));
     if (rejected) throw *rejected;
 }
 

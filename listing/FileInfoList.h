@@ -41,6 +41,9 @@ public:
     // Nothing at all when `text` equals the current mask byte for byte.
     void SetMask(const std::string& text);
     void SetSortOrder(TSortOrder order);
+    // Scans read names and kinds only, with no call per file: sizes, times
+    // and attributes stay zero. For lists sorted by name or extension.
+    void SetNamesOnly(bool namesOnly) { namesOnly_ = namesOnly; }
 
     const std::string& Directory() const { return directory_; }
     const std::string& Mask() const { return mask_; }
@@ -72,6 +75,7 @@ private:
     std::vector<TFileInfo> entries_;
     std::vector<std::string> others_;
     bool scanFailed_ = false;
+    bool namesOnly_ = false;
 };
 
 } // namespace yotsubane

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/CliRun.h"
@@ -259,6 +260,28 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     WriteFile(dir / "a0.txt", "outside");
     EXPECT_EQ(Run({"--undo", dir.Path()}), 1);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
+}
+
+// "." names another folder wherever the command is given: its journal is
+// that folder's, never the one of another folder also given as ".".
+TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
+    TempDir state;
+    TempDir other;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    WriteFile(other / "a0.txt", "other");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int renamed = Run({"--seq", "--digits", "1", "."});
+    std::filesystem::current_path(other.Path());
+    const int undone = Run({"--undo", "."});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(undone, 1);  // nothing to undo there
+    EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"a0.txt"}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt"}));
 }
 
 } // namespace

@@ -88,6 +88,12 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     RunKilled("out", 3, names);
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
+    // Plain renames to names that were free write their records in blocks:
+    // these two had not reached the journal, the folder shows them.
+    const TFolderJournal interrupted = Last();
+    const auto& entries = interrupted.journal->entries;
+    EXPECT_FALSE(entries[0].outcome.has_value());
+    EXPECT_EQ(entries[0].planned, "1.txt");
     EXPECT_EQ(RecoveryQuestion(Last().journal->tempFolder),
               "前回のリネームが完了していません。途中までの変更を元に戻しますか？");
     const TReverseResult result = Recover();

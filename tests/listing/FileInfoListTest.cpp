@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "ListingFixture.h"
 #include "support/FaultyFileSystem.h"
@@ -111,6 +114,32 @@ TEST_F(ListingTest, ScanKeepsFoldersFirstInEnumerationOrder) {
     }
     folders.insert(folders.end(), files.begin(), files.end());
     EXPECT_EQ(NamesOf(list), folders);
+}
+
+// Names only: the same entries in the same order as a full scan, with no
+// sizes or times; links are files of their own as there.
+TEST_F(ListingTest, NamesOnlyGivesTheSameEntries) {
+    Files({"b.txt", "A.doc", "c.txt", "noext"});
+    WriteFile(dir / "big.txt", "12345");
+    Folders({"sub", "x.txt"});
+#ifndef _WIN32
+    ASSERT_EQ(symlink("sub", (dir / "link.txt").c_str()), 0);
+#endif
+    for (const auto order : {TSortOrder::soName, TSortOrder::soExt}) {
+        TFileInfoList full(*fs);
+        full.SetSortOrder(order);
+        full.SetDirectory(dir.Path());
+        TFileInfoList names(*fs);
+        names.SetSortOrder(order);
+        names.SetNamesOnly(true);
+        names.SetDirectory(dir.Path());
+        ASSERT_EQ(NamesOf(names), NamesOf(full));
+        for (std::size_t i = 0; i < full.Count(); ++i) {
+            EXPECT_EQ(names[i].IsDirectory, full[i].IsDirectory) << full[i].Name;
+            EXPECT_EQ(names[i].Size, 0) << full[i].Name;
+        }
+        EXPECT_EQ(names.OtherNames().size(), full.OtherNames().size());
+    }
 }
 
 TEST_F(ListingTest, SameMaskDoesNotReadAgainButSameFolderDoes) {

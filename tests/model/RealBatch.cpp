@@ -125,6 +125,10 @@ RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy) {
         const bool directMove = (call.op == FsOp::MoveEntry || call.op == FsOp::ReplaceEntry) &&
                                 !temp.empty() && InFolder(from) && InFolder(to);
         if (!directMove) return faults.Decide(call.op, from, to);
+        // A move refused for the name in its way is the direct batch's way
+        // of asking: the present batch makes no call for it.
+        struct stat st {};
+        if (call.op == FsOp::MoveEntry && lstat(call.to.c_str(), &st) == 0) return false;
         const std::string work = temp + "/" + from;
         return faults.Decide(FsOp::MoveEntry, from, work) || faults.Decide(call.op, work, to);
     });
