@@ -62,17 +62,17 @@ public:
         std::size_t begin = 0;
         for (const std::size_t end : ends) {
             const std::string_view name = std::string_view(names_).substr(begin, end - begin);
-            files_.Add(files_.KeyOf(name), TNameTable::Kind::File);
+            files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File);
             begin = end;
         }
     }
     // Whether the file system must be asked: no listing, or a name the
     // listing lacks, which the file system may still take for another one
     // (another case, final dots or blanks on Windows).
-    bool MustAsk(const std::string& name) const { return !listed_ || !Listed(name); }
-    bool Listed(const std::string& name) const { return files_.Find(files_.KeyOf(name)).found; }
+    bool MustAsk(const TNameTable::Key& name) const { return !listed_ || !Listed(name); }
+    bool Listed(const TNameTable::Key& name) const { return files_.Find(name).found; }
     // Known to be no file's name when the batch began.
-    bool Lacks(const std::string& name) const { return listed_ && !Listed(name); }
+    bool Lacks(const TNameTable::Key& name) const { return listed_ && !Listed(name); }
 
 private:
     bool listed_ = false;
@@ -136,11 +136,12 @@ public:
         const std::size_t n = names_.size();
         // The old names as a volume that folds case sees them, each with its file.
         TNameTable olds(true, n);
+        std::vector<TNameTable::Key> oldKeys(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (!IsPlainName(names_[i])) continue;
-            const TNameTable::Key key = olds.KeyOf(names_[i]);
-            if (olds.Find(key).found) return false;
-            olds.Add(key, TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+            oldKeys[i] = olds.KeyOf(names_[i]);
+            if (olds.Find(oldKeys[i]).found) return false;
+            olds.AddNew(oldKeys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
         }
         present_.assign(n, false);
         viaTemp_.assign(n, false);
@@ -149,8 +150,8 @@ public:
         TSequenceCounter counter = counter_;
         for (std::size_t i = 0; i < n; ++i) {
             if (!IsPlainName(names_[i])) continue;
-            present_[i] = files.MustAsk(names_[i]) ? fs_.FileExists(OldPath(i))
-                                                   : files.Listed(names_[i]);
+            present_[i] = files.MustAsk(oldKeys[i]) ? fs_.FileExists(OldPath(i))
+                                                    : files.Listed(oldKeys[i]);
             if (!present_[i]) continue;
             const std::string& newName = planned_[i] =
                 fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
@@ -169,8 +170,8 @@ public:
             if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
             const TNameTable::Hit twin = news.Find(key);
             if (twin.found) freeName_[twin.value] = false;
-            else news.Add(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
-            freeName_[j] = !owner.found && !twin.found && files.Lacks(planned_[j]);
+            else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+            freeName_[j] = !owner.found && !twin.found && files.Lacks(key);
         }
         return true;
     }

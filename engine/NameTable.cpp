@@ -108,6 +108,10 @@ void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
         entries_[static_cast<std::size_t>(found)].value = value;
         return;
     }
+    AddNew(key, kind, value);
+}
+
+void TNameTable::AddNew(const Key& key, Kind kind, std::uint32_t value) {
     if ((entries_.size() + 1) * 2 > exact_.size()) Grow();
     entries_.push_back({key.name, kind, true, value});
     ++live_;

@@ -16,7 +16,8 @@ public:
     enum class Kind : std::uint8_t { File, Folder, BatchName };
 
     // A name with its hashes, made once for a lookup and the add after it.
-    // Tables with the same `foldsCase` take each other's keys.
+    // Tables with the same `foldsCase` take each other's keys, and one that
+    // does not fold case takes those of one that does.
     struct Key {
         std::string_view name;
         std::uint64_t exact = 0;
@@ -35,6 +36,8 @@ public:
     Key KeyOf(std::string_view name) const;
     // A name added again takes the new kind and value.
     void Add(const Key& key, Kind kind, std::uint32_t value = 0);
+    // For a name known not to be there: no lookup first.
+    void AddNew(const Key& key, Kind kind, std::uint32_t value = 0);
     // True when `key` was there as a file; it is then gone in either form.
     bool RemoveFile(const Key& key);
     // An exact match first; else, where case folds, a name that differs only in case.
