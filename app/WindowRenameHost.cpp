@@ -13,7 +13,9 @@ TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showSta
     : showStatus_(std::move(showStatus)), messenger_(messenger) {}
 
 void TWindowRenameHost::ShowProgress(int percent) {
-    showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
+    // The same text again would change nothing on the screen.
+    if (percent != shown_) showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
+    shown_ = percent;
     // Repaints and keeps the window answering; the busy flag turns commands away.
     QCoreApplication::processEvents();
 }

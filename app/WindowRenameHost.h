@@ -25,6 +25,7 @@ public:
 private:
     std::function<void(const QString&)> showStatus_;
     IMessenger& messenger_;
+    int shown_ = -1;  // the percentage in the status bar
 };
 
 } // namespace yotsubane

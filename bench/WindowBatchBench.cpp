@@ -29,6 +29,19 @@ namespace {
 constexpr int kFiles = 10'000;
 
 
+// A folder of `files` files open in the window.
+struct OpenWindow {
+    explicit OpenWindow(int files) : folder(ShmParent(), files), window(*fs, StartupOn(folder.Path())) {}
+    static TStartup StartupOn(const std::string& path) {
+        TStartup startup;
+        startup.args = {path};
+        return startup;
+    }
+    BenchFolder folder;
+    const std::unique_ptr<IFileSystem> fs = MakeNativeFileSystem();
+    TfrmMain window;
+};
+
 void BM_SilentBatch(benchmark::State& state) {
     BenchFolder folder(ShmParent(), kFiles);
     const auto fs = MakeNativeFileSystem();
@@ -43,11 +56,9 @@ void BM_SilentBatch(benchmark::State& state) {
 
 // The whole command: progress for every file, then the list read again.
 void BM_WindowBatch(benchmark::State& state) {
-    BenchFolder folder(ShmParent(), kFiles);
-    const auto fs = MakeNativeFileSystem();
-    TStartup startup;
-    startup.args = {folder.Path()};
-    TfrmMain window(*fs, std::move(startup));
+    OpenWindow open(kFiles);
+    BenchFolder& folder = open.folder;
+    TfrmMain& window = open.window;
     window.Options().Apply(SixDigits());
     window.show();
     QCoreApplication::processEvents();
@@ -65,11 +76,8 @@ void BM_WindowBatch(benchmark::State& state) {
 // are shown: the typing itself, the plan handed over, the column repainted.
 // The plan itself is made on another thread.
 void BM_KeystrokeLongestStall(benchmark::State& state) {
-    BenchFolder folder(ShmParent(), 100'000);
-    const auto fs = MakeNativeFileSystem();
-    TStartup startup;
-    startup.args = {folder.Path()};
-    TfrmMain window(*fs, std::move(startup));
+    OpenWindow open(100'000);
+    TfrmMain& window = open.window;
     TRenameSettings s = SixDigits();
     s.Prefix = true;
     window.Options().Apply(s);
@@ -102,11 +110,8 @@ void BM_KeystrokeLongestStall(benchmark::State& state) {
 
 // A new reading of the folder: the snapshot the plans read is made again.
 void BM_PreviewSnapshot(benchmark::State& state) {
-    BenchFolder folder(ShmParent(), 100'000);
-    const auto fs = MakeNativeFileSystem();
-    TStartup startup;
-    startup.args = {folder.Path()};
-    TfrmMain window(*fs, std::move(startup));
+    OpenWindow open(100'000);
+    TfrmMain& window = open.window;
     for (auto _ : state) {
         window.Preview().RowsChanged();
         state.PauseTiming();

@@ -134,45 +134,12 @@ public:
     // cannot be told in advance (two listed names that may be one file).
     bool PlanDirect() {
         const std::size_t n = names_.size();
-        // The old names as a volume that folds case sees them, each with its file.
         TNameTable olds(true, n);
         std::vector<TNameTable::Key> oldKeys(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!IsPlainName(names_[i])) continue;
-            oldKeys[i] = olds.KeyOf(names_[i]);
-            if (olds.Find(oldKeys[i]).found) return false;
-            olds.AddNew(oldKeys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
-        }
-        present_.assign(n, false);
-        viaTemp_.assign(n, false);
-        FolderFiles files(folder_, fs_, folderFiles_);
-        planned_.assign(n, {});
-        TSequenceCounter counter = counter_;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!IsPlainName(names_[i])) continue;
-            present_[i] = files.MustAsk(oldKeys[i]) ? fs_.FileExists(OldPath(i))
-                                                    : files.Listed(oldKeys[i]);
-            if (!present_[i]) continue;
-            const std::string& newName = planned_[i] =
-                fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
-            if (newName != names_[i] && EqualFolded(newName, names_[i])) viaTemp_[i] = true;
-            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(newName);
-        }
-        // A file whose name another one takes, earlier or later, leaves it
-        // first. A name that was no file's and that no other file gets is
-        // free: finding the file there tells that it has moved.
-        freeName_.assign(n, false);
-        TNameTable news(true, n);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!present_[j]) continue;
-            const TNameTable::Key key = news.KeyOf(planned_[j]);
-            const TNameTable::Hit owner = olds.Find(key);
-            if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
-            const TNameTable::Hit twin = news.Find(key);
-            if (twin.found) freeName_[twin.value] = false;
-            else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
-            freeName_[j] = !owner.found && !twin.found && files.Lacks(key);
-        }
+        if (!IndexOldNames(olds, oldKeys)) return false;
+        const FolderFiles files(folder_, fs_, folderFiles_);
+        ComposePresent(files, oldKeys);
+        MarkPaths(olds, files);
         return true;
     }
 
@@ -211,6 +178,58 @@ public:
 
 private:
     bool IsPlainName(const std::string& name) const { return fs_.IsValidName(name); }
+
+    // The old names as a volume that folds case sees them, each with its
+    // file; false when two may be one file.
+    bool IndexOldNames(TNameTable& olds, std::vector<TNameTable::Key>& keys) const {
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (!IsPlainName(names_[i])) continue;
+            keys[i] = olds.KeyOf(names_[i]);
+            if (olds.Find(keys[i]).found) return false;
+            olds.AddNew(keys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+        }
+        return true;
+    }
+
+    // Which files are there, and the new name of each, numbered as the
+    // rename loop will number them.
+    void ComposePresent(const FolderFiles& files, const std::vector<TNameTable::Key>& oldKeys) {
+        const std::size_t n = names_.size();
+        present_.assign(n, false);
+        viaTemp_.assign(n, false);
+        planned_.assign(n, {});
+        TSequenceCounter counter = counter_;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!IsPlainName(names_[i])) continue;
+            present_[i] = files.MustAsk(oldKeys[i]) ? fs_.FileExists(OldPath(i))
+                                                    : files.Listed(oldKeys[i]);
+            if (!present_[i]) continue;
+            const std::string& newName = planned_[i] =
+                fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
+            if (newName != names_[i] && EqualFolded(newName, names_[i])) viaTemp_[i] = true;
+            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(newName);
+        }
+    }
+
+    // A file whose name another one takes, earlier or later, leaves it
+    // first. A name that was no file's and that no other file gets is free:
+    // finding the file there tells that it has moved.
+    void MarkPaths(const TNameTable& olds, const FolderFiles& files) {
+        const std::size_t n = names_.size();
+        freeName_.assign(n, false);
+        TNameTable news(true, n);
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!present_[j]) continue;
+            const TNameTable::Key key = news.KeyOf(planned_[j]);
+            const TNameTable::Hit owner = olds.Find(key);
+            if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
+            const TNameTable::Hit twin = news.Find(key);
+            if (twin.found) freeName_[twin.value] = false;
+            else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+            freeName_[j] = !owner.found && !twin.found && files.Lacks(key);
+        }
+    }
+
     std::string OldPath(std::size_t i) const { return fs_.JoinPath(folder_, names_[i]); }
     std::string WorkPath(std::size_t i) const { return fs_.JoinPath(temp_, names_[i]); }
 

@@ -73,26 +73,24 @@ TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
     return {name, Hash<SameWord>(name), foldsCase_ ? Hash<UpperWord>(name) : 0};
 }
 
-std::int64_t TNameTable::FindExact(const Key& key) const {
-    const std::size_t mask = exact_.size() - 1;
-    for (std::size_t at = key.exact & mask;; at = (at + 1) & mask) {
-        const Slot& slot = exact_[at];
+template <typename Same>
+std::int64_t TNameTable::Probe(const std::vector<Slot>& slots, std::uint64_t hash, Same same) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots[at];
         if (slot.entry == 0) return -1;
-        if (slot.tag != TagOf(key.exact)) continue;
+        if (slot.tag != TagOf(hash)) continue;
         const Entry& e = entries_[slot.entry - 1];
-        if (e.live && e.name == key.name) return slot.entry - 1;
+        if (e.live && same(e.name)) return slot.entry - 1;
     }
 }
 
+std::int64_t TNameTable::FindExact(const Key& key) const {
+    return Probe(exact_, key.exact, [&](std::string_view name) { return name == key.name; });
+}
+
 std::int64_t TNameTable::FindFolded(const Key& key) const {
-    const std::size_t mask = folded_.size() - 1;
-    for (std::size_t at = key.folded & mask;; at = (at + 1) & mask) {
-        const Slot& slot = folded_[at];
-        if (slot.entry == 0) return -1;
-        if (slot.tag != TagOf(key.folded)) continue;
-        const Entry& e = entries_[slot.entry - 1];
-        if (e.live && EqualFolded(e.name, key.name)) return slot.entry - 1;
-    }
+    return Probe(folded_, key.folded, [&](std::string_view name) { return EqualFolded(name, key.name); });
 }
 
 void TNameTable::Insert(std::vector<Slot>& slots, std::uint64_t hash, std::uint32_t entry) {

@@ -63,6 +63,9 @@ private:
         std::uint32_t entry = 0;  // index + 1; 0 is free
     };
 
+    // The live entry at or after the slot of `hash` that `same` takes, or -1.
+    template <typename Same>
+    std::int64_t Probe(const std::vector<Slot>& slots, std::uint64_t hash, Same same) const;
     // The live entry of exactly this name, or -1.
     std::int64_t FindExact(const Key& key) const;
     // The live entry that differs from `key` only in case, or -1.

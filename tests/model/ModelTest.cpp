@@ -130,12 +130,13 @@ bool InFolder(const std::string& relative) { return relative.find('/') == std::s
 // a file that cannot go home stays in the temporary folder there, while a
 // direct one never leaves its name; a batch without a temporary folder
 // cannot fail to make or remove one; the direct batch learns which files are
-// there from one listing, where a failing check would leave one out.
+// there from one listing, where a failing check would leave one out, and asks
+// whether a new name is taken only when the move is refused, so that a failing
+// check falls on another call.
 bool ExplainedByFaults(const ModelCase& c, const RealRun& present) {
     if (c.unwritable) return true;
     for (const auto& f : present.outcome.faults) {
-        if (f.op == FsOp::FileExists && std::find(c.list.begin(), c.list.end(), f.path) != c.list.end())
-            return true;
+        if (f.op == FsOp::FileExists) return true;
         const bool moveIn = f.op == FsOp::MoveEntry && InFolder(f.path) && !InFolder(f.to);
         const bool goHome = f.op == FsOp::MoveEntry && !InFolder(f.path) && InFolder(f.to);
         const bool folder = f.op == FsOp::MakeFolder || f.op == FsOp::FolderExists ||
