@@ -31,6 +31,9 @@ namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
 
+// How many files ahead the plan asks for the table slots it will read.
+constexpr std::size_t kAhead = 12;
+
 // Without regard to case, as the folder is made on a volume that folds it.
 bool LooksLikeTempFolder(std::string_view name) {
     if (name.size() != 7 || !EqualFolded(name.substr(0, 3), "tmp")) return false;
@@ -73,6 +76,7 @@ public:
     bool Listed(const TNameTable::Key& name) const { return files_.Find(name).found; }
     // Known to be no file's name when the batch began.
     bool Lacks(const TNameTable::Key& name) const { return listed_ && !Listed(name); }
+    void Prefetch(const TNameTable::Key& name) const { files_.Prefetch(name); }
 
 private:
     bool listed_ = false;
@@ -182,9 +186,11 @@ private:
     // The old names as a volume that folds case sees them, each with its
     // file; false when two may be one file.
     bool IndexOldNames(TNameTable& olds, std::vector<TNameTable::Key>& keys) const {
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (IsPlainName(names_[i])) keys[i] = olds.KeyOf(names_[i]);
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (!IsPlainName(names_[i])) continue;
-            keys[i] = olds.KeyOf(names_[i]);
+            if (i + kAhead < names_.size()) olds.Prefetch(keys[i + kAhead]);
+            if (keys[i].name.empty()) continue;
             if (olds.Find(keys[i]).found) return false;
             olds.AddNew(keys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
         }
@@ -200,7 +206,8 @@ private:
         planned_.assign(n, {});
         TSequenceCounter counter = counter_;
         for (std::size_t i = 0; i < n; ++i) {
-            if (!IsPlainName(names_[i])) continue;
+            if (i + kAhead < n) files.Prefetch(oldKeys[i + kAhead]);
+            if (oldKeys[i].name.empty()) continue;
             present_[i] = files.MustAsk(oldKeys[i]) ? fs_.FileExists(OldPath(i))
                                                     : files.Listed(oldKeys[i]);
             if (!present_[i]) continue;
@@ -218,9 +225,17 @@ private:
         const std::size_t n = names_.size();
         freeName_.assign(n, false);
         TNameTable news(true, n);
+        std::vector<TNameTable::Key> keys(n);
+        for (std::size_t j = 0; j < n; ++j)
+            if (present_[j]) keys[j] = news.KeyOf(planned_[j]);
         for (std::size_t j = 0; j < n; ++j) {
+            if (j + kAhead < n) {
+                olds.Prefetch(keys[j + kAhead]);
+                news.Prefetch(keys[j + kAhead]);
+                files.Prefetch(keys[j + kAhead]);
+            }
             if (!present_[j]) continue;
-            const TNameTable::Key key = news.KeyOf(planned_[j]);
+            const TNameTable::Key& key = keys[j];
             const TNameTable::Hit owner = olds.Find(key);
             if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
             const TNameTable::Hit twin = news.Find(key);

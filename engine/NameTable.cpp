@@ -129,6 +129,7 @@ bool TNameTable::RemoveFile(const Key& key) {
 void TNameTable::Prefetch(const Key& key) const {
 #if defined(__GNUC__)
     __builtin_prefetch(&exact_[key.exact & (exact_.size() - 1)]);
+    if (foldsCase_) __builtin_prefetch(&folded_[key.folded & (folded_.size() - 1)]);
 #else
     (void)key;
 #endif
