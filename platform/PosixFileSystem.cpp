@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -165,8 +166,9 @@ std::string PosixFileSystem::StoredName(std::string name) const {
 }
 
 bool PosixFileSystem::IsValidName(std::string_view name) const {
-    return !name.empty() && name != "." && name != ".." && name.size() <= NAME_MAX &&
-           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+    if (name.empty() || name == "." || name == ".." || name.size() > NAME_MAX) return false;
+    // One pass for both bytes: names are short, and this is asked several times a file.
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; });
 }
 
 std::string PosixFileSystem::JoinPath(std::string_view folder, std::string_view name) const {
