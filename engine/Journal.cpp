@@ -271,15 +271,15 @@ void TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
         AppendEscaped(text, name);
         text += '\n';
     }
-    late_.assign(names.size(), false);
-    for (const auto& [index, newName] : planned_) {
+    plannedNames_.assign(names.size(), {});
+    for (auto& [index, newName] : planned_) {
         if (index >= names.size()) continue;
-        late_[index] = true;
         text += "P\t";
         AppendNumber(text, index);
         text += '\t';
         AppendEscaped(text, newName);
         text += '\n';
+        plannedNames_[index] = std::move(newName);
     }
     planned_.clear();
     text += "S\n";
@@ -317,8 +317,11 @@ void TJournalWriter::Restored(std::size_t index) {
 // run is written as one line when anything else comes.
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
     if (!file_ || outcome == TFileOutcome::Skipped) return;
-    const bool late = index < late_.size() && late_[index];
-    if (late && outcome == TFileOutcome::Renamed) {
+    // Only a file that went, or stayed, where the list said can be read back
+    // from the folder; one renumbered after a file failed to go in cannot.
+    const bool asPlanned = index < plannedNames_.size() && !plannedNames_[index].empty() &&
+                           plannedNames_[index] == newName;
+    if (asPlanned && outcome == TFileOutcome::Renamed) {
         if (runEnd_ != index || runFirst_ == runEnd_) {
             EndRun();
             runFirst_ = index;
@@ -340,7 +343,8 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
                                : std::nullopt);
     pending_ += '\n';
     constexpr std::size_t kBlock = 64 * 1024;
-    if (!late || urgent_ || pending_.size() >= kBlock) Flush();
+    const bool stayed = outcome == TFileOutcome::Refused || outcome == TFileOutcome::Failed;
+    if (!(asPlanned && stayed) || urgent_ || pending_.size() >= kBlock) Flush();
 }
 
 void TJournalWriter::EndRun() {

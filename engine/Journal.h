@@ -87,10 +87,10 @@ private:
     std::optional<TJournalFile> file_;
     std::string folder_;
     std::string pending_;
-    // Files whose outcome may wait in `pending_`: a rename alone, to a name
-    // the journal gave before the batch began.
+    // Files whose outcome may wait: a rename alone, to the name the journal
+    // gave before the batch began (by index; empty for the others).
     std::vector<std::pair<std::size_t, std::string>> planned_;
-    std::vector<bool> late_;
+    std::vector<std::string> plannedNames_;
     bool urgent_ = false;  // `pending_` holds a record that may not wait
     // Late files renamed as planned, not yet in `pending_`: [first, end).
     std::size_t runFirst_ = 0;

@@ -1,4 +1,5 @@
 #include "JournalFixture.h"
+#include "support/FaultyFileSystem.h"
 
 namespace yotsubane::test {
 namespace {
@@ -28,6 +29,23 @@ TEST_F(JournalTest, SwappedNamesSwapBack) {
     EXPECT_EQ(Files(), (Contents{{"1.txt", "2.txt#"}, {"2.txt", "1.txt#"}}));
     Undo();
     EXPECT_EQ(Files(), Made({"1.txt", "2.txt"}));
+}
+
+// A file that cannot go into the temporary folder sends the rest in, and
+// the numbers after it move up: y.txt is to get 3.txt, but gets 2.txt. The
+// journal must hold the name it got, not the planned one.
+TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
+    MakeFiles({"x.txt", "1.txt", "y.txt"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen([](const FsCall& c) {
+        return c.op == FsOp::MoveEntry && c.to.find("tmp0000") != std::string::npos &&
+               c.path.ends_with("1.txt");
+    });
+    ASSERT_TRUE(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host,
+                                       faulty, Place()));
+    EXPECT_EQ(Files(), (Contents{{"1.txt", "1.txt#"}, {"2.txt", "y.txt#"}, {"x.txt", "x.txt#"}}));
+    EXPECT_EQ(Undo().restored, 1);
+    EXPECT_EQ(Files(), Made({"x.txt", "1.txt", "y.txt"}));
 }
 
 TEST_F(JournalTest, TheOverwrittenFileComesBackFromTheTrash) {
