@@ -25,9 +25,21 @@ constexpr const char* kProgram = "yotsubane-cli: ";
 struct Names {
     std::vector<std::string> list;
     std::string error;  // set when the names could not be had
-    // Every file of the folder as the scan found it; empty for --order.
-    std::vector<std::string> others = {};
-    bool scanned = false;
+    // When the list came from a scan: the folder's other entries, its
+    // sub-folders and the files the mask left out.
+    std::optional<std::vector<TFolderEntry>> rest = std::nullopt;
+
+    // Every entry of the folder: the scan's, or the folder read now.
+    std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
+        std::vector<TFolderEntry> entries;
+        if (!rest) {
+            fs.ListFolder(folder, [&](DirEntry&& e) { entries.push_back({std::move(e.name), e.isDirectory}); });
+            return entries;
+        }
+        entries = *rest;
+        for (const auto& name : list) entries.push_back({name, false});
+        return entries;
+    }
 };
 
 Names Failed(std::string error) {
@@ -73,11 +85,13 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     }
     if (list.ScanFailed()) return Failed("フォルダを読めません: " + o.folder);
     Names names;
-    for (const auto& entry : list.Entries())
-        if (!entry.IsDirectory) names.list.push_back(entry.Name);
+    names.rest.emplace();
+    for (const auto& entry : list.Entries()) {
+        if (entry.IsDirectory) names.rest->push_back({entry.Name, true});
+        else names.list.push_back(entry.Name);
+    }
     if (o.descending) std::reverse(names.list.begin(), names.list.end());
-    names.others = list.OtherNames();
-    names.scanned = true;
+    for (const auto& name : list.OtherNames()) names.rest->push_back({name, false});
     return names;
 }
 
@@ -94,11 +108,9 @@ bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::o
 }
 
 // The names the batch would give, in list order, without touching a file.
-void PrintPlan(const CliOptions& o, const std::vector<std::string>& names, IFileSystem& fs,
-               CliIo& io) {
-    std::vector<TFolderEntry> folder;
-    fs.ListFolder(o.folder, [&](DirEntry&& e) { folder.push_back({std::move(e.name), e.isDirectory}); });
-    const auto plan = PlanRenames(folder, names, o.settings, fs, fs.FoldsCase());
+void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& io) {
+    const std::vector<std::string>& names = listed.list;
+    const auto plan = PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase());
     int changed = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -154,20 +166,21 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         o.settings.NumberLength = digits;
     }
     if (o.dryRun) {
-        PrintPlan(o, names.list, fs, io);
+        PrintPlan(o, names, fs, io);
         return kExitDone;
     }
     TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal && !o.quiet);
     // The folder was read a moment ago: the batch need not read it again.
     std::vector<std::string_view> folderFiles;
-    if (names.scanned) {
-        folderFiles.reserve(names.list.size() + names.others.size());
+    if (names.rest) {
+        folderFiles.reserve(names.list.size() + names.rest->size());
         folderFiles.insert(folderFiles.end(), names.list.begin(), names.list.end());
-        folderFiles.insert(folderFiles.end(), names.others.begin(), names.others.end());
+        for (const auto& entry : *names.rest)
+            if (!entry.isDirectory) folderFiles.push_back(entry.name);
     }
     const bool made = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs,
                                              {io.stateFolder, io.trash},
-                                             names.scanned ? &folderFiles : nullptr);
+                                             names.rest ? &folderFiles : nullptr);
     host.Done();
     if (!made) {
         io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "

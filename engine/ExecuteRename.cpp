@@ -5,9 +5,9 @@
 
 #include "ComposeNewName.h"
 #include "NameTable.h"
+#include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
-#include "platform/Trash.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -331,21 +331,10 @@ private:
         return false;
     }
 
-    // The existing file goes to the trash where there is one, and comes back
-    // when the move fails; elsewhere it is replaced in one step.
     bool Replace(std::size_t i, const std::string& newPath) {
-        const auto trashed = trash_ ? trash_->MoveToTrash(newPath) : std::nullopt;
-        if (!trashed) {
-            if (!fs_.ReplaceEntry(From(i), newPath)) return false;
-            observer_.Replaced(i, {});
-            return true;
-        }
-        if (fs_.MoveEntry(From(i), newPath)) {
-            observer_.Replaced(i, *trashed);
-            return true;
-        }
-        trash_->Restore(*trashed, newPath);
-        return false;
+        const auto trashed = ReplaceThroughTrash(From(i), newPath, fs_, trash_);
+        if (trashed) observer_.Replaced(i, *trashed);
+        return trashed.has_value();
     }
 
     // Moves the file back to its old name; `outcome` when that works.

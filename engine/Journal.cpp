@@ -271,17 +271,15 @@ void TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
         AppendEscaped(text, name);
         text += '\n';
     }
-    plannedNames_.assign(names.size(), {});
-    for (auto& [index, newName] : planned_) {
-        if (index >= names.size()) continue;
+    plannedNames_.resize(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (plannedNames_[index].empty()) continue;
         text += "P\t";
         AppendNumber(text, index);
         text += '\t';
-        AppendEscaped(text, newName);
+        AppendEscaped(text, plannedNames_[index]);
         text += '\n';
-        plannedNames_[index] = std::move(newName);
     }
-    planned_.clear();
     text += "S\n";
     if (!file_->Append(text) || !file_->Sync()) file_.reset();
 }
@@ -289,7 +287,9 @@ void TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
 // Only a rename alone can be read back from the folder: with new times or
 // attributes every record is written at once.
 void TJournalWriter::WillRenameTo(std::size_t index, const std::string& newName) {
-    if (!stampsChange_) planned_.emplace_back(index, newName);
+    if (stampsChange_) return;
+    if (index >= plannedNames_.size()) plannedNames_.resize(index + 1);
+    plannedNames_[index] = newName;
 }
 
 void TJournalWriter::MovedIn(std::size_t index) {

@@ -89,7 +89,6 @@ private:
     std::string pending_;
     // Files whose outcome may wait: a rename alone, to the name the journal
     // gave before the batch began (by index; empty for the others).
-    std::vector<std::pair<std::size_t, std::string>> planned_;
     std::vector<std::string> plannedNames_;
     bool urgent_ = false;  // `pending_` holds a record that may not wait
     // Late files renamed as planned, not yet in `pending_`: [first, end).

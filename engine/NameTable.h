@@ -46,7 +46,6 @@ public:
     // Asks for the slot of `key` ahead of the lookup, hiding a cache miss.
     void Prefetch(const Key& key) const;
 
-    bool Empty() const { return live_ == 0; }
     bool FoldsCase() const { return foldsCase_; }
     // The same names without the room of removed ones.
     TNameTable Compacted() const;

@@ -73,7 +73,8 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
 namespace {
 
 // The new names as the batch composes them, each Renamed or Invalid for now,
-// with the hashes of the valid ones.
+// with the hashes of the valid ones; each key's name is set once the buffer
+// of names stands.
 TPlan ComposeAll(const TPlanBase& base, const std::vector<std::string>& listed,
                  const TRenameSettings& s, const IFileSystem& naming, const TNameTable& table,
                  std::vector<TNameTable::Key>& keys) {
@@ -92,7 +93,10 @@ TPlan ComposeAll(const TPlanBase& base, const std::vector<std::string>& listed,
         } else {
             const std::string newName = naming.StoredName(ComposeNewName(listed[i], s, counter));
             const bool valid = naming.IsValidName(newName);
-            if (valid) keys[i] = table.KeyOf(newName);
+            if (valid) {
+                keys[i] = table.KeyOf(newName);
+                keys[i].name = {};
+            }
             plan.Append(newName, valid ? TPlanStatus::Renamed : TPlanStatus::Invalid);
         }
     }
@@ -117,7 +121,7 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
         const TPlannedName planned = plan[i];
         if (planned.status == TPlanStatus::Missing || planned.status == TPlanStatus::Unchanged) continue;
         TPlanStatus status = planned.status;
-        TNameTable::Key key = keys[i];
+        TNameTable::Key& key = keys[i];
         key.name = planned.newName;
         if (status == TPlanStatus::Renamed) {
             status = StatusOf(FindName(batch, base.Outside(), key));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ExecuteRename.h"
+#include "ReplaceThroughTrash.h"
 #include "ReverseSteps.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
@@ -110,17 +111,9 @@ private:
     bool PutHome(std::size_t k, const TJournalEntry& e, const std::string& home) {
         const std::string from = InTemp(e.oldName);
         if (!e.restored || !fs_.FileExists(home)) return fs_.MoveEntry(from, home);
-        if (const auto trashed = trash_ ? trash_->MoveToTrash(home) : std::nullopt) {
-            if (fs_.MoveEntry(from, home)) {
-                writer_.Replaced(k, *trashed);
-                return true;
-            }
-            trash_->Restore(*trashed, home);
-            return false;
-        }
-        if (!fs_.ReplaceEntry(from, home)) return false;
-        writer_.Replaced(k, {});
-        return true;
+        const auto trashed = ReplaceThroughTrash(from, home, fs_, trash_);
+        if (trashed) writer_.Replaced(k, *trashed);
+        return trashed.has_value();
     }
 
     void Touch() {

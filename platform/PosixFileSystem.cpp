@@ -51,6 +51,20 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// Calls `onEntry(fd, entry, name)` for every entry but "." and "..", `fd`
+// being the folder's; false when the folder cannot be opened.
+template <typename OnEntry>
+bool ForEachEntry(const std::string& folder, OnEntry onEntry) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return false;
+    const int fd = dirfd(dir.get());
+    while (const dirent* e = readdir(dir.get())) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") onEntry(fd, *e, name);
+    }
+    return true;
+}
+
 } // namespace
 
 bool PosixFileSystem::FileExists(const std::string& path) {
@@ -125,38 +139,26 @@ bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) 
 
 bool PosixFileSystem::ListFolder(const std::string& folder,
                                  const std::function<void(DirEntry&&)>& onEntry) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return false;
-    const int fd = dirfd(dir.get());
-    while (const dirent* e = readdir(dir.get())) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
+    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
         struct stat st {};
-        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
         onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode),
                          static_cast<std::int64_t>(st.st_size), ModifiedOf(st),
                          AttributesOf(st, name)});
-    }
-    return true;
+    });
 }
 
 bool PosixFileSystem::ListNameKinds(const std::string& folder,
                                     const std::function<void(std::string_view, bool)>& onEntry) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return false;
-    const int fd = dirfd(dir.get());
-    while (const dirent* e = readdir(dir.get())) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        bool isDirectory = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
+    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
+        bool isDirectory = e.d_type == DT_DIR;
+        if (e.d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
             isDirectory = S_ISDIR(st.st_mode);
         }
         onEntry(name, isDirectory);
-    }
-    return true;
+    });
 }
 
 std::string PosixFileSystem::StoredName(std::string name) const {
