@@ -26,7 +26,10 @@ TEST(NameTableTest, FoldsAsciiOnlyAtEveryLength) {
         table.Add(table.KeyOf(stored), Kind::File);
         const auto hit = Find(table, asked);
         EXPECT_TRUE(hit.found && hit.byCaseOnly) << stored << " / " << asked;
-        EXPECT_FALSE(Find(TNameTable(false, 4), asked).found);
+        TNameTable exact(false, 4);
+        exact.Add(exact.KeyOf(stored), Kind::File);
+        EXPECT_FALSE(Find(exact, asked).found) << stored << " / " << asked;
+        EXPECT_TRUE(Find(exact, stored).found) << stored;
     }
     for (const auto& [stored, asked] : different) {
         TNameTable table(true, 4);
