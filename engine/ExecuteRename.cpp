@@ -115,7 +115,7 @@ public:
                 Finish(i, {}, TFileOutcome::Skipped);
                 continue;
             }
-            UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_);
+            Stamp(path);
             Finish(i, names_[i], TFileOutcome::UpdatedInPlace);
         }
         observer_.BatchEnded();
@@ -294,7 +294,7 @@ private:
         if (!fs_.IsValidName(newName)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         const std::string newPath = fs_.JoinPath(folder_, newName);
         if (!inTemp_[i] && newName == names_[i]) {
-            UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
+            Stamp(newPath);
             return Finish(i, newName, TFileOutcome::Renamed);
         }
         // The move never replaces: where it may go first, the file system is
@@ -309,7 +309,7 @@ private:
         }
         if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         inTemp_[i] = false;
-        UpdateTimeAndAttributes(newPath, settings_, attributeValue_, fs_);
+        Stamp(newPath);
         Finish(i, newName, TFileOutcome::Renamed);
     }
 
@@ -342,6 +342,11 @@ private:
         if (!fs_.MoveEntry(WorkPath(i), OldPath(i))) return TFileOutcome::LeftInTemp;
         inTemp_[i] = false;
         return outcome;
+    }
+
+    void Stamp(const std::string& path) {
+        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_))
+            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1));
     }
 
     void Finish(std::size_t i, const std::string& newName, TFileOutcome outcome) {

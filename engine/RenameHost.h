@@ -31,6 +31,8 @@ public:
     // After each listed file; `newName` is empty when none was composed.
     virtual void FileFinished(std::string_view /*listedName*/, std::string_view /*newName*/,
                               TFileOutcome /*outcome*/) {}
+    // The file took its name but not the new time or attributes asked for.
+    virtual void StampFailed(std::string_view /*name*/) {}
 };
 
 } // namespace yotsubane

@@ -58,19 +58,23 @@ std::optional<FileTime> NewModifiedTime(FileTime current, const TRenameSettings&
     return std::nullopt;
 }
 
-void UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
+bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
                              unsigned attributeValue, IFileSystem& fs) {
+    bool ok = true;
     if (settings.Timestamp) {
         const auto attributes = fs.ReadAttributes(path);
         const bool readOnly = attributes && (*attributes & faReadOnly) != 0;
         if (readOnly) fs.WriteAttributes(path, 0);
-        if (const auto current = fs.ReadModifiedTime(path)) {
+        const auto current = fs.ReadModifiedTime(path);
+        ok = current.has_value();
+        if (current) {
             if (const auto wanted = NewModifiedTime(*current, settings))
-                fs.WriteModifiedTime(path, *wanted);
+                ok = fs.WriteModifiedTime(path, *wanted);
         }
         if (readOnly) fs.WriteAttributes(path, *attributes);
     }
-    if (settings.Attribute) fs.WriteAttributes(path, attributeValue);
+    if (settings.Attribute) ok = fs.WriteAttributes(path, attributeValue) && ok;
+    return ok;
 }
 
 } // namespace yotsubane

@@ -12,8 +12,8 @@ namespace yotsubane {
 
 class IFileSystem;
 
-// Never reports and never stops the batch.
-void UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
+// Never stops the batch; false when a change that was asked for did not take.
+bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
                              unsigned attributeValue, IFileSystem& fs);
 
 // The time a file gets from `current` under the settings' timestamp mode:
