@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFrame>
 
+#include <QFile>
+
 #include "Main.h"
 #include "OptionPanel.h"
 #include "WindowRenameHost.h"
@@ -54,6 +56,9 @@ private:
 
 void TfrmMain::mnuExecuteClick() {
     if (busy_) return;
+    // A batch cut off comes first: no new one runs over its files.
+    if (folderOpened_ && LoadFolderJournal(FileListBoxEx1->Directory(), JournalPlace(), fs_).Interrupted())
+        return AskRecovery(FileListBoxEx1->Directory());
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
@@ -65,9 +70,15 @@ void TfrmMain::mnuExecuteClick() {
         const std::vector<std::string> names = FileListBoxEx1->ItemNames();
         BatchScope batch(*this);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-        if (!ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings, host, fs_,
-                                    JournalPlace()))
+        const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
+                                                           host, fs_, JournalPlace());
+        if (status == TBatchStatus::NoTempFolder) return;
+        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), JournalPlace());
+        if (!refused.empty() && status != TBatchStatus::JournalFailed) {
+            batch.RestoreCursor();
+            messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
             return;
+        }
         batch.RestoreCursor();
         batch.ClearBusy();
         mnuRefreshClick();
@@ -75,6 +86,7 @@ void TfrmMain::mnuExecuteClick() {
         SetStatus(1, QString());
         batch.EnablePanels();
         UpdateUndoItem();
+        if (!refused.empty()) messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
     });
 }
 

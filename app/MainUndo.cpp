@@ -10,6 +10,7 @@
 #include "Main.h"
 #include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
@@ -63,16 +64,19 @@ void TfrmMain::CheckFolderJournal() {
     QTimer::singleShot(0, this, [this, folder] { AskRecovery(folder); });
 }
 
+// Not while another process holds the folder: its batch is running, not cut off.
 void TfrmMain::AskRecovery(const std::string& folder) {
-    if (busy_ || folder != FileListBoxEx1->Directory()) return;
+    if (busy_ || folder != FileListBoxEx1->Directory() || FolderBusy(folder, JournalPlace(), fs_)) return;
     const TFolderJournal last = LoadFolderJournal(folder, JournalPlace(), fs_);
     if (!last.Interrupted()) return;
-    if (!messenger_->AskYesNo(FromBytes(RecoveryQuestion(last.journal->tempFolder)))) return;
+    const auto& temps = last.journal->tempFolders;
+    const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
+    if (!messenger_->AskYesNo(FromBytes(RecoveryQuestion(temp)))) return;
     Guarded([&] {
         TReverseResult result;
         {
             const BusyScope busy(busy_, *zzBaseLeft, *zzBaseRight);
-            result = RecoverBatch(last, fs_, trash_.get());
+            result = RecoverBatch(folder, fs_, JournalPlace());
         }
         FinishReverse(result);
     });
@@ -88,7 +92,7 @@ void TfrmMain::mnuUndoClick() {
         TReverseResult result;
         {
             const BusyScope busy(busy_, *zzBaseLeft, *zzBaseRight);
-            result = UndoLastBatch(last, fs_, trash_.get());
+            result = UndoLastBatch(FileListBoxEx1->Directory(), fs_, JournalPlace());
         }
         FinishReverse(result);
     });
@@ -97,8 +101,9 @@ void TfrmMain::mnuUndoClick() {
 void TfrmMain::FinishReverse(const TReverseResult& result) {
     mnuRefreshClick();
     UpdateUndoItem();
-    if (!result.made)
-        messenger_->Error(QStringLiteral("一時フォルダを作成できません。"));
+    if (const std::string refused = StatusMessage(result.status, FileListBoxEx1->Directory(), JournalPlace());
+        !refused.empty())
+        messenger_->Error(FromBytes(refused));
     else if (const std::string message = LeftAloneMessage(result); !message.empty())
         messenger_->Error(FromBytes(message));
 }

@@ -178,14 +178,14 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         for (const auto& entry : *names.rest)
             if (!entry.isDirectory) folderFiles.push_back(entry.name);
     }
-    const bool made = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs,
-                                             {io.stateFolder, io.trash},
-                                             names.rest ? &folderFiles : nullptr);
+    const TJournalPlace place{io.stateFolder, io.trash};
+    const TBatchStatus status = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
+                                                       names.rest ? &folderFiles : nullptr);
     host.Done();
-    if (!made) {
-        io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "
-               << o.folder << '\n';
-        return kExitFilesFailed;
+    if (const std::string refused = StatusMessage(status, o.folder, place); !refused.empty()) {
+        io.err << kProgram << refused << '\n';
+        if (status == TBatchStatus::Unfinished) io.err << "--recover で元の名前に戻せます。\n";
+        if (status != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;
     }
     return Report(o, host, io);
 }

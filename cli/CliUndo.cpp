@@ -13,10 +13,9 @@ namespace {
 
 constexpr const char* kProgram = "yotsubane-cli: ";
 
-int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io) {
-    if (!result.made) {
-        io.err << kProgram << "一時フォルダを作成できません。フォルダに書き込めるか確認してください: "
-               << o.folder << '\n';
+int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place) {
+    if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
+        io.err << kProgram << refused << '\n';
         return kExitFilesFailed;
     }
     if (const std::string message = LeftAloneMessage(result); !message.empty())
@@ -25,19 +24,29 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io) {
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
+std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
+    return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
+}
+
 } // namespace
 
 int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
-    const TFolderJournal last = LoadFolderJournal(o.folder, {io.stateFolder, io.trash}, fs);
+    const TJournalPlace place{io.stateFolder, io.trash};
+    const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
+    if (!last.problem.empty()) {
+        io.err << kProgram << StatusMessage(TBatchStatus::BadJournal, o.folder, place) << '\n'
+               << last.path << ": " << last.problem << '\n';
+        return kExitFilesFailed;
+    }
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
             if (!o.quiet) io.out << "中断されたリネームはありません\n";
             return kExitDone;
         }
-        return Finish(RecoverBatch(last, fs, io.trash), o, io);
+        return Finish(RecoverBatch(o.folder, fs, place), o, io, place);
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(last.journal->tempFolder)
+        io.err << kProgram << RecoveryQuestion(FirstTemp(*last.journal, fs))
                << "\n--recover で元の名前に戻せます。\n";
         return kExitFilesFailed;
     }
@@ -45,7 +54,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         io.err << kProgram << "元に戻せるリネームがありません: " << o.folder << '\n';
         return kExitFilesFailed;
     }
-    return Finish(UndoLastBatch(last, fs, io.trash), o, io);
+    return Finish(UndoLastBatch(o.folder, fs, place), o, io, place);
 }
 
 } // namespace yotsubane::cli

@@ -2,6 +2,7 @@
 // What a batch lets a watcher see (the journal), and where an overwritten file
 // may go instead of being lost.
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,20 +17,15 @@ class ITrash;
 class TBatchObserver {
 public:
     virtual ~TBatchObserver() = default;
-    // Before BatchStarted, for a file to be renamed straight to a name that
-    // no file of the folder had and no other file of the batch is to get:
-    // found there later, it has moved, so its FileDone may reach a journal late.
-    virtual void WillRenameTo(std::size_t /*index*/, const std::string& /*newName*/) {}
     // Before the first file is touched; `tempFolder` is empty when no file
     // passes through one (names unchanged, or every file renamed directly).
-    virtual void BatchStarted(const std::string& folder, const std::string& tempFolder,
+    // False stops the batch before it begins.
+    virtual bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                               const std::vector<std::string>& names) = 0;
-    // The file `index` of the list went into the temporary folder. A file
-    // renamed without it gets no such call before its FileDone.
-    virtual void MovedIn(std::size_t index) = 0;
-    // The file that had the new name of `index` was overwritten: it now lies
-    // at `trashedPath`, or is gone when that is empty.
-    virtual void Replaced(std::size_t index, const std::string& trashedPath) = 0;
+    // Before the file at `path`, in the way of a new name, goes to the place
+    // `trashPlace` reserved for it in the trash. False keeps it where it is
+    // and stops the batch.
+    virtual bool WillTrash(const std::string& /*path*/, const std::string& /*trashPlace*/) { return true; }
     // What became of the file `index`, with the name the batch composed.
     virtual void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) = 0;
     virtual void BatchEnded() = 0;
@@ -43,11 +39,25 @@ enum class TBatchStrategy {
     AllThroughTemp,
 };
 
+// How a batch ended.
+enum class TBatchStatus {
+    Done,           // every file had its turn
+    NoTempFolder,   // no temporary folder could be made; nothing touched
+    Stopped,        // stopped between two files; the part done stands
+    JournalFailed,  // the journal could not be written; nothing touched, or stopped
+    Busy,           // another batch, undo or recovery holds the folder
+    Unfinished,     // the folder's last batch was cut off and is not recovered
+    BadJournal,     // the folder's journal cannot be trusted; nothing touched
+};
+
 struct TBatchExtras {
     TBatchObserver* observer = nullptr;
-    // Where an overwritten file goes; null, or a volume without a trash,
-    // replaces it as before.
+    // Where an overwritten file goes; null deletes it for good (only when
+    // the user asked for that). A trash that cannot take it keeps it, and
+    // the file that was to take its name fails.
     ITrash* trash = nullptr;
+    // Set from elsewhere (a signal) to stop the batch between two files.
+    const std::atomic<bool>* stop = nullptr;
     TBatchStrategy strategy = TBatchStrategy::DirectWherePossible;
     // The names of the folder's files as the caller has just read them, in
     // place of a listing of the batch's own; null to list the folder.

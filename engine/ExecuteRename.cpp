@@ -87,10 +87,10 @@ private:
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
 public:
-    void BatchStarted(const std::string&, const std::string&,
-                      const std::vector<std::string>&) override {}
-    void MovedIn(std::size_t) override {}
-    void Replaced(std::size_t, const std::string&) override {}
+    bool BatchStarted(const std::string&, const std::string&,
+                      const std::vector<std::string>&) override {
+        return true;
+    }
     void FileDone(std::size_t, const std::string&, TFileOutcome) override {}
     void BatchEnded() override {}
 };
@@ -102,13 +102,15 @@ public:
           const TBatchExtras& extras)
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
+          stop_(extras.stop),
           folderFiles_(extras.folderFiles),
           counter_(StartCounter(settings)), attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
-    void RunInPlace() {
-        observer_.BatchStarted(folder_, {}, names_);
+    TBatchStatus RunInPlace() {
+        if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
         for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (StopRequested()) break;
             ShowProgress(i);
             const std::string path = fs_.JoinPath(folder_, names_[i]);
             if (!IsPlainName(names_[i]) || !fs_.FileExists(path)) {
@@ -119,18 +121,19 @@ public:
             Finish(i, names_[i], TFileOutcome::UpdatedInPlace);
         }
         observer_.BatchEnded();
+        return Ended();
     }
 
     // Every file into the temporary folder, then each back under its new name.
-    void RunThrough(const std::string& tempFolder) {
+    TBatchStatus RunThrough(const std::string& tempFolder) {
         temp_ = tempFolder;
         inTemp_.assign(names_.size(), false);
-        observer_.BatchStarted(folder_, temp_, names_);
+        if (!Start()) return TBatchStatus::JournalFailed;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             // Only files take part: a listed folder stays where it is.
             if (IsPlainName(names_[i]) && fs_.FileExists(OldPath(i))) MoveIn(i);
         }
-        RenameAll();
+        return RenameAll();
     }
 
     // Composes every new name as the rename loop will and marks the files
@@ -159,13 +162,11 @@ public:
 
     // After PlanDirect: the marked files into `tempFolder` (empty when none
     // is), then every file in list order.
-    void RunDirect(const std::string& tempFolder) {
+    TBatchStatus RunDirect(const std::string& tempFolder) {
         temp_ = tempFolder;
         moveFirst_ = true;
         inTemp_.assign(names_.size(), false);
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            if (freeName_[i] && !viaTemp_[i]) observer_.WillRenameTo(i, planned_[i]);
-        observer_.BatchStarted(folder_, temp_, names_);
+        if (!Start()) return TBatchStatus::JournalFailed;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (viaTemp_[i]) allIn = MoveIn(i) && allIn;
@@ -177,7 +178,7 @@ public:
             present_.assign(names_.size(), false);
             planned_.clear();
         }
-        RenameAll();
+        return RenameAll();
     }
 
 private:
@@ -255,13 +256,32 @@ private:
 
     bool MoveIn(std::size_t i) {
         inTemp_[i] = fs_.MoveEntry(OldPath(i), WorkPath(i));
-        if (inTemp_[i]) observer_.MovedIn(i);
         return inTemp_[i];
     }
 
-    void RenameAll() {
+    // The journal first; a batch it cannot record leaves the folder as it was.
+    bool Start() {
+        if (observer_.BatchStarted(folder_, temp_, names_)) return true;
+        if (!temp_.empty()) fs_.RemoveFolder(temp_);
+        return false;
+    }
+
+    bool StopRequested() {
+        if (!stopped_ && stop_ && stop_->load(std::memory_order_relaxed)) stopped_ = true;
+        return stopped_;
+    }
+
+    TBatchStatus Ended() const {
+        if (journalBroke_) return TBatchStatus::JournalFailed;
+        return stopped_ ? TBatchStatus::Stopped : TBatchStatus::Done;
+    }
+
+    // A stop comes between two files: what waits in the temporary folder
+    // goes home, and the part done stands, to be undone as a whole.
+    TBatchStatus RenameAll() {
         try {
-            for (std::size_t i = 0; i < names_.size(); ++i) RenameOne(i);
+            for (std::size_t i = 0; i < names_.size() && !StopRequested(); ++i) RenameOne(i);
+            if (stopped_) ReturnUnfinished();
         } catch (...) {
             ReturnUnfinished();
             FinishTemp();
@@ -270,6 +290,7 @@ private:
         }
         FinishTemp();
         observer_.BatchEnded();
+        return Ended();
     }
 
     // The file's present place: the temporary folder, or its old name when
@@ -303,7 +324,7 @@ private:
         if (!moved && fs_.FileExists(newPath)) {
             if (!MayOverwrite(names_[i], newName))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
-            moved = Replace(i, newPath);
+            moved = Replace(i, newPath, newName);
         } else if (!moved && !moveFirst_) {
             moved = fs_.MoveEntry(From(i), newPath);
         }
@@ -331,10 +352,17 @@ private:
         return false;
     }
 
-    bool Replace(std::size_t i, const std::string& newPath) {
-        const auto trashed = ReplaceThroughTrash(From(i), newPath, fs_, trash_);
-        if (trashed) observer_.Replaced(i, *trashed);
-        return trashed.has_value();
+    // The file in the way goes to the trash, its place there recorded first.
+    bool Replace(std::size_t i, const std::string& newPath, const std::string& newName) {
+        std::string trashed;
+        const auto recorded = [&](const std::string& place) { return observer_.WillTrash(newPath, place); };
+        switch (ReplaceThroughTrash(From(i), newPath, fs_, trash_, recorded, trashed)) {
+        case TReplaceResult::Replaced: return true;
+        case TReplaceResult::NotTrashed: host_.NotTrashed(newName); break;
+        case TReplaceResult::NotRecorded: stopped_ = journalBroke_ = true; break;
+        case TReplaceResult::MoveFailed: break;
+        }
+        return false;
     }
 
     // Moves the file back to its old name; `outcome` when that works.
@@ -372,6 +400,9 @@ private:
     NoObserver noObserver_;
     TBatchObserver& observer_;
     ITrash* trash_;
+    const std::atomic<bool>* stop_;
+    bool stopped_ = false;
+    bool journalBroke_ = false;  // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
     TSequenceCounter counter_;
     const unsigned attributeValue_;
@@ -397,25 +428,26 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                    const TBatchExtras& extras) {
+    return RunRenameBatch(folder, names, settings, host, fs, extras) != TBatchStatus::NoTempFolder;
+}
+
+TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
+                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                            const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
-    if (!NamesChange(settings)) {
-        batch.RunInPlace();
-        return true;
-    }
+    if (!NamesChange(settings)) return batch.RunInPlace();
     if (extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()) {
         std::string temp;
         if (batch.NeedsTemp()) {
             const auto made = MakeTempFolder(folder, fs);
-            if (!made) return false;
+            if (!made) return TBatchStatus::NoTempFolder;
             temp = *made;
         }
-        batch.RunDirect(temp);
-        return true;
+        return batch.RunDirect(temp);
     }
     const auto temp = MakeTempFolder(folder, fs);
-    if (!temp) return false;
-    batch.RunThrough(*temp);
-    return true;
+    if (!temp) return TBatchStatus::NoTempFolder;
+    return batch.RunThrough(*temp);
 }
 
 } // namespace yotsubane

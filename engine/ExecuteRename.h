@@ -32,4 +32,10 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                    const TBatchExtras& extras);
 
+// The same, telling how it ended: stopped through `extras.stop`, or refused
+// by the observer before the first file moved.
+TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
+                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                            const TBatchExtras& extras);
+
 } // namespace yotsubane

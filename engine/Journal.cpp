@@ -2,15 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
-#include <string_view>
-#include <unordered_map>
+#include <set>
 
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
 namespace {
 
-constexpr std::string_view kHeader = "yotsubane-journal 1\n";
+using namespace journal;
 
 // Names may hold any byte but NUL and the separator: tabs, line ends and
 // "%" are written as %XX.
@@ -26,14 +25,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    AppendEscaped(out, text);
-    return out;
-}
-
-void AppendNumber(std::string& out, std::size_t value) {
+template <typename T> void AppendNumber(std::string& out, T value) {
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, end);
@@ -75,18 +67,6 @@ template <typename T> std::optional<T> Number(std::string_view text) {
     return value;
 }
 
-std::string TimeFields(std::optional<FileTime> time) {
-    if (!time) return "-\t-";
-    return std::to_string(time->seconds) + '\t' + std::to_string(time->nanoseconds);
-}
-
-std::optional<FileTime> ParseTime(std::string_view seconds, std::string_view nanoseconds) {
-    const auto s = Number<std::int64_t>(seconds);
-    const auto n = Number<std::int32_t>(nanoseconds);
-    if (!s || !n) return std::nullopt;
-    return FileTime{*s, *n};
-}
-
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : text) {
@@ -111,115 +91,166 @@ std::string ReadablePart(std::string_view folder) {
     return out;
 }
 
+// One entry of the folder itself: nothing that reaches out of it.
+bool IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 1024) return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool IsTempName(std::string_view name) {
+    if (name.size() != 7 || name.substr(0, 3) != "tmp") return false;
+    for (const char c : name.substr(3))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// An absolute path whose file lies directly in a folder called "files".
+bool IsTrashPlace(std::string_view path) {
+    const bool absolute = (!path.empty() && path.front() == '/') ||
+                          (path.size() > 2 && path[1] == ':' && path[2] == '\\');
+    if (!absolute || path.find(std::string_view("\0", 1)) != std::string_view::npos) return false;
+    const auto cut = path.find_last_of("/\\");
+    const std::string_view parent = path.substr(0, cut);
+    const auto up = parent.find_last_of("/\\");
+    if (up == std::string_view::npos || parent.substr(up + 1) != "files") return false;
+    const std::string_view name = path.substr(cut + 1);
+    if (!IsPlainName(name)) return false;
+    for (std::string_view rest = parent; !rest.empty();) {
+        const auto sep = rest.find_first_of("/\\");
+        const std::string_view part = rest.substr(0, sep);
+        if (part == "..") return false;
+        rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    }
+    return true;
+}
+
 class Parser {
 public:
-    std::optional<TJournal> Run(std::string_view text) {
-        if (text.substr(0, kHeader.size()) != kHeader) return std::nullopt;
+    TJournalText Run(std::string_view text) {
+        if (text.substr(0, kHeader.size()) != kHeader) return {};
         text.remove_prefix(kHeader.size());
+        std::size_t line = 1;
         while (!text.empty()) {
             const auto end = text.find('\n');
             if (end == std::string_view::npos) break;  // cut off
-            if (!Line(Fields(text.substr(0, end)))) break;
+            ++line;
+            if (!Line(Fields(text.substr(0, end)))) {
+                // A run appends records after its start: only the last may be torn.
+                if (journal_.started && end + 1 == text.size()) break;
+                return Refused("行 " + std::to_string(line) + " が読めません");
+            }
             text.remove_prefix(end + 1);
         }
-        if (!begun_) return std::nullopt;
-        return std::move(journal_);
+        if (!journal_.started) return Refused("ファイルの一覧が完全ではありません");
+        return {std::move(journal_), {}};
     }
 
 private:
-    TJournalEntry* At(std::string_view index) {
-        const auto i = Number<std::size_t>(index);
-        return i && *i < journal_.entries.size() ? &journal_.entries[*i] : nullptr;
-    }
+    static TJournalText Refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
     bool Line(const std::vector<std::string_view>& f) {
-        const std::string_view kind = f[0];
-        if (kind == "B" && f.size() == 3 && !begun_) {
-            const auto folder = Unescaped(f[1]);
-            const auto temp = Unescaped(f[2]);
-            if (!folder || !temp) return false;
-            journal_.folder = *folder;
-            journal_.tempFolder = *temp;
-            return begun_ = true;
+        if (f[0].size() != 1) return false;
+        const char kind = f[0][0];
+        if (!begun_) return kind == kBegin && f.size() == 7 && Begin(f);
+        if (!journal_.started) {
+            if (kind == kFile && f.size() == 6) return File(f);
+            if (kind == kAway && f.size() == 3) return Away(f);
+            if (kind == kStarted && f.size() == 1) return journal_.started = true;
+            return false;
         }
-        if (!begun_) return false;
-        if (kind == "F" && f.size() == 5 && !journal_.started) return FileLine(f);
-        if (kind == "P" && f.size() == 3 && !journal_.started) return PlannedLine(f);
-        if (kind == "S" && !journal_.started) return journal_.started = true;
-        if (!journal_.started) return false;
-        if (kind == "E") return journal_.ended = true;
-        TJournalEntry* e = f.size() >= 2 ? At(f[1]) : nullptr;
-        if (!e) return false;
-        if (kind == "I") return e->movedIn = true;
-        if (kind == "T") return e->restored = true;
-        if (kind == "R" && f.size() == 3) {
-            const auto trashed = Unescaped(f[2]);
-            if (!trashed) return false;
-            e->trashed = *trashed;
-            return true;
+        if (journal_.ended) return false;
+        if (kind == kTemp && f.size() == 2) return Temp(f[1]);
+        if (kind == kTrashed && f.size() == 4) return Trashed(f);
+        if (kind == kEnded && f.size() == 2) {
+            const auto changed = Number<int>(f[1]);
+            if (!changed || *changed < 0) return false;
+            journal_.changed = *changed;
+            return journal_.ended = true;
         }
-        if (kind == "D" && f.size() == 6) return DoneLine(*e, f);
-        if (kind == "G" && f.size() == 3) return RunLine(f);
         return false;
     }
 
-    bool FileLine(const std::vector<std::string_view>& f) {
+    bool Begin(const std::vector<std::string_view>& f) {
+        const auto folder = Unescaped(f[1]);
+        const auto device = Number<std::uint64_t>(f[2]);
+        const auto seconds = Number<std::int64_t>(f[5]);
+        const auto nanoseconds = Number<std::int32_t>(f[6]);
+        if (!folder || folder->empty() || !device || !seconds || !nanoseconds) return false;
+        journal_.begun = {*seconds, *nanoseconds};
+        if (f[4] != "b" && f[4] != "u") return false;
+        journal_.folder = *folder;
+        journal_.device = *device;
+        journal_.kind = static_cast<TJournalKind>(f[4][0]);
+        if (!f[3].empty() && !Temp(f[3])) return false;
+        return begun_ = true;
+    }
+
+    bool Temp(std::string_view name) {
+        if (!IsTempName(name)) return false;
+        journal_.tempFolders.emplace_back(name);
+        return true;
+    }
+
+    bool File(const std::vector<std::string_view>& f) {
         TJournalEntry e;
-        const auto name = Unescaped(f[4]);
-        if (!name) return false;
-        e.oldName = *name;
-        if (f[1] != "-") {
-            const auto time = ParseTime(f[1], f[2]);
-            const auto attributes = Number<std::uint32_t>(f[3]);
-            if (!time || !attributes) return false;
-            e.known = true;
-            e.modified = *time;
-            e.attributes = *attributes;
+        const auto id = Number<std::uint64_t>(f[1]);
+        const auto name = Unescaped(f[2]);
+        if (!id || !name || !IsPlainName(*name) || !names_.insert(*name).second) return false;
+        e.file = *id;
+        e.name = *name;
+        if (f[3] != "-") {
+            const auto seconds = Number<std::int64_t>(f[3]);
+            const auto nanoseconds = Number<std::int32_t>(f[4]);
+            const auto mode = Number<std::uint32_t>(f[5]);
+            if (!seconds || !nanoseconds || !mode || *nanoseconds < 0 || *nanoseconds > 999999999)
+                return false;
+            e.stamp = TStamp{{*seconds, *nanoseconds}, *mode};
         }
+        return Add(std::move(e));
+    }
+
+    bool Away(const std::vector<std::string_view>& f) {
+        TJournalEntry e;
+        const auto id = Number<std::uint64_t>(f[1]);
+        const auto place = Unescaped(f[2]);
+        if (!id || *id == 0 || !place || !IsTrashPlace(*place)) return false;
+        e.file = *id;
+        e.trashed.push_back(*place);
+        return Add(std::move(e));
+    }
+
+    // A file already listed may lie there now; any other was a file in the
+    // way, to have its name back.
+    bool Trashed(const std::vector<std::string_view>& f) {
+        const auto id = Number<std::uint64_t>(f[1]);
+        const auto name = Unescaped(f[2]);
+        const auto place = Unescaped(f[3]);
+        if (!id || *id == 0 || !name || !IsPlainName(*name) || !place || !IsTrashPlace(*place))
+            return false;
+        for (auto& e : journal_.entries) {
+            if (e.file != *id) continue;
+            e.trashed.push_back(*place);
+            return true;
+        }
+        if (!names_.insert(*name).second) return false;
+        TJournalEntry e;
+        e.file = *id;
+        e.name = *name;
+        e.trashed.push_back(*place);
         journal_.entries.push_back(std::move(e));
         return true;
     }
 
-    // Files first to last, each renamed to the name its "P" line gave.
-    bool RunLine(const std::vector<std::string_view>& f) {
-        const auto first = Number<std::size_t>(f[1]);
-        const auto last = Number<std::size_t>(f[2]);
-        if (!first || !last || *first > *last || *last >= journal_.entries.size()) return false;
-        for (std::size_t i = *first; i <= *last; ++i) {
-            TJournalEntry& e = journal_.entries[i];
-            if (e.planned.empty()) return false;
-            e.outcome = TFileOutcome::Renamed;
-            e.newName = e.planned;
-        }
-        return true;
-    }
-
-    bool PlannedLine(const std::vector<std::string_view>& f) {
-        TJournalEntry* e = At(f[1]);
-        const auto name = Unescaped(f[2]);
-        if (!e || !name) return false;
-        e->planned = *name;
-        return true;
-    }
-
-    static bool DoneLine(TJournalEntry& e, const std::vector<std::string_view>& f) {
-        const auto outcome = Number<int>(f[2]);
-        const auto name = Unescaped(f[3]);
-        if (!outcome || *outcome < 0 || *outcome > static_cast<int>(TFileOutcome::Skipped) || !name)
-            return false;
-        e.outcome = static_cast<TFileOutcome>(*outcome);
-        e.newName = *name;
-        if (f[4] != "-") e.modifiedAfter = ParseTime(f[4], f[5]);
+    bool Add(TJournalEntry e) {
+        if (e.file != 0 && !ids_.insert(e.file).second) return false;
+        journal_.entries.push_back(std::move(e));
         return true;
     }
 
     TJournal journal_;
     bool begun_ = false;
-};
-
-struct Stat {
-    FileTime modified;
-    std::uint32_t attributes = 0;
+    std::set<std::string> names_;
+    std::set<std::uint64_t> ids_;
 };
 
 } // namespace
@@ -232,145 +263,100 @@ std::string JournalPathFor(const std::string& stateFolder, const std::string& fo
                                         ".log");
 }
 
-std::optional<TJournal> ReadJournal(const std::string& path) {
-    const auto text = ReadWholeFile(path);
-    return text ? ParseJournal(*text) : std::nullopt;
+std::string LockPathFor(const std::string& journalPath) {
+    const std::string_view log = ".log";
+    const bool named = journalPath.size() > log.size() &&
+                       journalPath.compare(journalPath.size() - log.size(), log.size(), log) == 0;
+    return (named ? journalPath.substr(0, journalPath.size() - log.size()) : journalPath) + ".lock";
 }
 
-std::optional<TJournal> ParseJournal(const std::string& text) { return Parser().Run(text); }
+TJournalText ParseJournal(std::string_view text) { return Parser().Run(text); }
 
-TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange)
-    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange) {}
+std::string BeginRecord(const TJournal& j) {
+    std::string out(1, kBegin);
+    out += '\t';
+    AppendEscaped(out, j.folder);
+    out += '\t';
+    AppendNumber(out, j.device);
+    out += '\t';
+    if (!j.tempFolders.empty()) out += j.tempFolders.front();
+    out += '\t';
+    out += static_cast<char>(j.kind);
+    out += '\t';
+    AppendNumber(out, j.begun.seconds);
+    out += '\t';
+    AppendNumber(out, j.begun.nanoseconds);
+    out += '\n';
+    return out;
+}
 
-// One pass over the folder gives every listed file's time and attributes.
-void TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
-                                  const std::vector<std::string>& names) {
-    const auto slash = path_.find_last_of("/\\");
-    if (slash != std::string::npos) MakeFolders(path_.substr(0, slash));
-    file_ = TJournalFile::Create(path_);
-    if (!file_) return;
-    folder_ = folder;
-    std::unordered_map<std::string, Stat> stats;
-    if (stampsChange_) {
-        stats.reserve(names.size());
-        fs_.ListFolder(folder, [&](DirEntry&& e) {
-            if (!e.isDirectory) stats.emplace(std::move(e.name), Stat{e.modified, e.attributes});
-        });
+std::string FileRecord(const TJournalEntry& e) {
+    std::string out(1, kFile);
+    out += '\t';
+    AppendNumber(out, e.file);
+    out += '\t';
+    AppendEscaped(out, e.name);
+    if (e.stamp) {
+        out += '\t';
+        AppendNumber(out, e.stamp->modified.seconds);
+        out += '\t';
+        AppendNumber(out, e.stamp->modified.nanoseconds);
+        out += '\t';
+        AppendNumber(out, e.stamp->mode);
+    } else {
+        out += "\t-\t-\t-";
     }
-    std::string text(kHeader);
-    text.reserve(names.size() * 48);
-    text += "B\t" + Escaped(folder) + '\t' + Escaped(tempFolder) + '\n';
-    for (const auto& name : names) {
-        const auto found = stats.find(name);
-        if (found == stats.end()) {
-            text += "F\t-\t-\t-\t";
-        } else {
-            text += "F\t" + TimeFields(found->second.modified) + '\t' +
-                    std::to_string(found->second.attributes) + '\t';
-        }
-        AppendEscaped(text, name);
-        text += '\n';
-    }
-    plannedNames_.resize(names.size());
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        if (plannedNames_[index].empty()) continue;
-        text += "P\t";
-        AppendNumber(text, index);
-        text += '\t';
-        AppendEscaped(text, plannedNames_[index]);
-        text += '\n';
-    }
-    text += "S\n";
-    if (!file_->Append(text) || !file_->Sync()) file_.reset();
+    out += '\n';
+    return out;
 }
 
-// Only a rename alone can be read back from the folder: with new times or
-// attributes every record is written at once.
-void TJournalWriter::WillRenameTo(std::size_t index, const std::string& newName) {
-    if (stampsChange_) return;
-    if (index >= plannedNames_.size()) plannedNames_.resize(index + 1);
-    plannedNames_[index] = newName;
+std::string AwayRecord(const TJournalEntry& e) {
+    std::string out(1, kAway);
+    out += '\t';
+    AppendNumber(out, e.file);
+    out += '\t';
+    AppendEscaped(out, e.trashed.empty() ? std::string_view() : std::string_view(e.trashed.back()));
+    out += '\n';
+    return out;
 }
 
-void TJournalWriter::MovedIn(std::size_t index) {
-    if (!file_) return;
-    EndRun();
-    pending_ += "I\t" + std::to_string(index) + '\n';
-    urgent_ = true;
+std::string TempRecord(std::string_view tempName) {
+    std::string out(1, kTemp);
+    out += '\t';
+    out += tempName;
+    out += '\n';
+    return out;
 }
 
-void TJournalWriter::Replaced(std::size_t index, const std::string& trashedPath) {
-    if (!file_) return;
-    EndRun();
-    pending_ += "R\t" + std::to_string(index) + '\t' + Escaped(trashedPath) + '\n';
-    urgent_ = true;
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath) {
+    std::string out(1, kTrashed);
+    out += '\t';
+    AppendNumber(out, file);
+    out += '\t';
+    AppendEscaped(out, name);
+    out += '\t';
+    AppendEscaped(out, trashPath);
+    out += '\n';
+    return out;
 }
 
-void TJournalWriter::Restored(std::size_t index) {
-    if (!file_) return;
-    EndRun();
-    pending_ += "T\t" + std::to_string(index) + '\n';
-    urgent_ = true;
+std::string EndRecord(int changed) {
+    std::string out(1, kEnded);
+    out += '\t';
+    AppendNumber(out, changed);
+    out += '\n';
+    return out;
 }
 
-// A late file renamed as planned joins the run of such files before it; the
-// run is written as one line when anything else comes.
-void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
-    if (!file_ || outcome == TFileOutcome::Skipped) return;
-    // Only a file that went, or stayed, where the list said can be read back
-    // from the folder; one renumbered after a file failed to go in cannot.
-    const bool asPlanned = index < plannedNames_.size() && !plannedNames_[index].empty() &&
-                           plannedNames_[index] == newName;
-    if (asPlanned && outcome == TFileOutcome::Renamed) {
-        if (runEnd_ != index || runFirst_ == runEnd_) {
-            EndRun();
-            runFirst_ = index;
-        }
-        runEnd_ = index + 1;
-        return;
-    }
-    EndRun();
-    const bool placed = outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace;
-    pending_ += "D\t";
-    AppendNumber(pending_, index);
-    pending_ += '\t';
-    AppendNumber(pending_, static_cast<std::size_t>(outcome));
-    pending_ += '\t';
-    AppendEscaped(pending_, newName);
-    pending_ += '\t';
-    pending_ += TimeFields(placed && stampsChange_
-                               ? fs_.ReadModifiedTime(fs_.JoinPath(folder_, newName))
-                               : std::nullopt);
-    pending_ += '\n';
-    constexpr std::size_t kBlock = 64 * 1024;
-    const bool stayed = outcome == TFileOutcome::Refused || outcome == TFileOutcome::Failed;
-    if (!(asPlanned && stayed) || urgent_ || pending_.size() >= kBlock) Flush();
-}
-
-void TJournalWriter::EndRun() {
-    if (runFirst_ == runEnd_) return;
-    pending_ += "G\t";
-    AppendNumber(pending_, runFirst_);
-    pending_ += '\t';
-    AppendNumber(pending_, runEnd_ - 1);
-    pending_ += '\n';
-    runFirst_ = runEnd_ = 0;
-}
-
-void TJournalWriter::BatchEnded() {
-    if (!file_) return;
-    EndRun();
-    pending_ += "E\n";
-    Flush();
-    file_->Sync();
-    file_.reset();
-}
-
-void TJournalWriter::Flush() {
-    if (pending_.empty()) return;
-    file_->Append(pending_);
-    pending_.clear();
-    urgent_ = false;
+std::string StartBlock(const TJournal& j) {
+    std::string out(kHeader);
+    out.reserve(j.entries.size() * 40 + 256);
+    out += BeginRecord(j);
+    for (const auto& e : j.entries) out += e.InTrashAtStart() ? AwayRecord(e) : FileRecord(e);
+    out += kStarted;
+    out += '\n';
+    for (std::size_t k = 1; k < j.tempFolders.size(); ++k) out += TempRecord(j.tempFolders[k]);
+    return out;
 }
 
 } // namespace yotsubane

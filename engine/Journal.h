@@ -1,99 +1,96 @@
 #pragma once
-// The journal of a folder's last batch: on disk before the first file moves,
-// so that an interrupted batch can be recovered and a finished one undone.
-// One per folder, in the per-user state folder, never in the folder itself.
+// The journal of a folder's last batch or undo: the whole list of files it
+// moves, each with its identity, on disk before the first file moves, so that
+// an interrupted one can be recovered and a finished one undone. One per
+// folder, in the per-user state folder, never in the folder itself. The
+// format is described in docs/journal.md.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "BatchObserver.h"
 #include "platform/FileTime.h"
-#include "platform/JournalFile.h"
 
 namespace yotsubane {
 
 class IFileSystem;
 
-struct TJournalEntry {
-    std::string oldName;
-    // Time and attributes before the batch, when the file was there.
-    bool known = false;
+// The record kinds, by the letter that starts their line.
+namespace journal {
+inline constexpr std::string_view kHeader = "yotsubane-journal 2\n";
+inline constexpr char kBegin = 'B';     // folder, device, temporary folder, kind, time
+inline constexpr char kFile = 'F';      // a file and the name it is to have back
+inline constexpr char kAway = 'W';      // a file in the trash that the run brings out
+inline constexpr char kStarted = 'S';   // the list is complete and on disk
+inline constexpr char kTemp = 'M';      // another temporary folder, made later
+inline constexpr char kTrashed = 'R';   // a file is about to go to this place in the trash
+inline constexpr char kEnded = 'E';     // the run ended; how many files it changed
+} // namespace journal
+
+enum class TJournalKind : char {
+    Batch = 'b',  // a batch of renames
+    Undo = 'u',   // the undo of the journal before it
+};
+
+// The time and mode a file is to get back.
+struct TStamp {
     FileTime modified;
-    std::uint32_t attributes = 0;
-    bool movedIn = false;
-    std::optional<TFileOutcome> outcome;
-    std::string newName;
-    // The time the batch left it with, to tell it from a file put there later.
-    std::optional<FileTime> modifiedAfter;
-    // The file this one overwrote, now in the trash (empty: none, or gone).
-    std::string trashed;
-    // After this file left its old name, a trashed file came back there.
-    bool restored = false;
-    // The name a direct rename was to give, which no file had when the batch
-    // began: set when the file's record may come late.
-    std::string planned;
+    std::uint32_t mode = 0;
+};
+
+struct TJournalEntry {
+    // The name the file had when the journal began, which recovery gives it
+    // back; empty for a file whose place then was the trash.
+    std::string name;
+    std::uint64_t file = 0;  // identity on the journal's device; 0: unknown
+    std::optional<TStamp> stamp;
+    // Places in the trash where it may lie.
+    std::vector<std::string> trashed;
+    bool InTrashAtStart() const { return name.empty(); }
 };
 
 struct TJournal {
+    TJournalKind kind = TJournalKind::Batch;
     std::string folder;
-    std::string tempFolder;  // empty when no file passed through one
-    bool started = false;    // the list reached the disk; files may have moved
+    std::uint64_t device = 0;
+    FileTime begun;  // when the journal was made: files made later are not its own
+    // Names of temporary folders in `folder` (tmpNNNN) that may hold its files.
+    std::vector<std::string> tempFolders;
+    bool started = false;  // the list reached the disk; files may have moved
     bool ended = false;
+    int changed = 0;       // files the finished run changed
     std::vector<TJournalEntry> entries;
+};
+
+// Why a journal was refused; empty when it is sound.
+struct TJournalText {
+    std::optional<TJournal> journal;
+    std::string problem;
 };
 
 // The journal's file for `folder`: a hash of the path and its last part.
 std::string JournalPathFor(const std::string& stateFolder, const std::string& folder,
                            const IFileSystem& fs);
+// The lock file beside it.
+std::string LockPathFor(const std::string& journalPath);
 
-// Empty when there is no journal or it is not one; a last line cut off is
-// dropped.
-std::optional<TJournal> ReadJournal(const std::string& path);
-std::optional<TJournal> ParseJournal(const std::string& text);
+// A journal read without trust: every name must be a plain name, every
+// temporary folder a tmpNNNN child of the folder, every trash place a file in
+// a trash's files folder. A last line cut off is dropped. No journal at all
+// (no text, another header) gives neither a journal nor a problem.
+TJournalText ParseJournal(std::string_view text);
 
-// Writes the journal as the batch goes. Only the list and the end are synced;
-// each file's record reaches the system at once, so a killed process loses
-// none, but for plain renames to names given in the list: those are written
-// in blocks, as the folder itself shows whether they happened. When the file
-// cannot be made the batch runs without one.
-class TJournalWriter : public TBatchObserver {
-public:
-    // `stampsChange`: the batch gives files new times or attributes, so the
-    // old ones are recorded and the new times read back; a rename alone
-    // changes neither, and the journal then holds names only.
-    TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange = true);
-
-    void WillRenameTo(std::size_t index, const std::string& newName) override;
-    void BatchStarted(const std::string& folder, const std::string& tempFolder,
-                      const std::vector<std::string>& names) override;
-    void MovedIn(std::size_t index) override;
-    void Replaced(std::size_t index, const std::string& trashedPath) override;
-    void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
-    void BatchEnded() override;
-    // A trashed file came back to the old name of `index`.
-    void Restored(std::size_t index);
-
-    bool Writing() const { return file_.has_value(); }
-
-private:
-    void Flush();
-    void EndRun();
-
-    std::string path_;
-    IFileSystem& fs_;
-    bool stampsChange_;
-    std::optional<TJournalFile> file_;
-    std::string folder_;
-    std::string pending_;
-    // Files whose outcome may wait: a rename alone, to the name the journal
-    // gave before the batch began (by index; empty for the others).
-    std::vector<std::string> plannedNames_;
-    bool urgent_ = false;  // `pending_` holds a record that may not wait
-    // Late files renamed as planned, not yet in `pending_`: [first, end).
-    std::size_t runFirst_ = 0;
-    std::size_t runEnd_ = 0;
-};
+// The lines that make a journal, for writers and tests.
+std::string BeginRecord(const TJournal& j);
+std::string FileRecord(const TJournalEntry& e);
+std::string AwayRecord(const TJournalEntry& e);
+std::string TempRecord(std::string_view tempName);
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath);
+std::string EndRecord(int changed);
+// Header, begin, every file and the start mark: the part synced before
+// anything moves.
+std::string StartBlock(const TJournal& j);
 
 } // namespace yotsubane

@@ -33,6 +33,9 @@ public:
                               TFileOutcome /*outcome*/) {}
     // The file took its name but not the new time or attributes asked for.
     virtual void StampFailed(std::string_view /*name*/) {}
+    // The file that has `newName` could not go to the trash, so it was not
+    // overwritten; the listed file failed and kept its old name.
+    virtual void NotTrashed(std::string_view /*newName*/) {}
 };
 
 } // namespace yotsubane

@@ -5,16 +5,27 @@
 
 namespace yotsubane {
 
-std::optional<std::string> ReplaceThroughTrash(const std::string& from, const std::string& to,
-                                               IFileSystem& fs, ITrash* trash) {
-    const auto trashed = trash ? trash->MoveToTrash(to) : std::nullopt;
-    if (!trashed) {
-        if (!fs.ReplaceEntry(from, to)) return std::nullopt;
-        return std::string();
+TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
+                                   ITrash* trash, const std::function<bool(const std::string&)>& record,
+                                   std::string& trashed) {
+    trashed.clear();
+    if (!trash) return fs.ReplaceEntry(from, to) ? TReplaceResult::Replaced : TReplaceResult::MoveFailed;
+    const auto slot = trash->Reserve(to);
+    if (!slot) return TReplaceResult::NotTrashed;
+    if (!record(slot->filesPath)) {
+        trash->Release(*slot);
+        return TReplaceResult::NotRecorded;
     }
-    if (fs.MoveEntry(from, to)) return trashed;
-    trash->Restore(*trashed, to);
-    return std::nullopt;
+    if (!trash->Commit(*slot, to)) {
+        trash->Release(*slot);
+        return TReplaceResult::NotTrashed;
+    }
+    if (fs.MoveEntry(from, to)) {
+        trashed = slot->filesPath;
+        return TReplaceResult::Replaced;
+    }
+    trash->Restore(slot->filesPath, to);
+    return TReplaceResult::MoveFailed;
 }
 
 } // namespace yotsubane

@@ -1,7 +1,7 @@
 #pragma once
 // One file put in the place of another, the other kept in the trash.
 
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace yotsubane {
@@ -9,11 +9,19 @@ namespace yotsubane {
 class IFileSystem;
 class ITrash;
 
+enum class TReplaceResult {
+    Replaced,     // the file took the place; the other is in the trash (or gone, without one)
+    NotTrashed,   // the trash could not take the other file: nothing moved
+    NotRecorded,  // its place in the trash could not be recorded: nothing moved
+    MoveFailed,   // the file could not take the place: the other is back
+};
+
 // The file at `from` takes the place of the existing file at `to`. That file
-// goes to the trash where there is one, and comes back when the move fails;
-// elsewhere it is replaced in one step. Its path in the trash ("" when it was
-// replaced), or nothing when `from` did not move.
-std::optional<std::string> ReplaceThroughTrash(const std::string& from, const std::string& to,
-                                               IFileSystem& fs, ITrash* trash);
+// goes to the trash, its place there passed to `record` before it moves, and
+// comes back when the move fails. Without a trash it is replaced in one step.
+// `trashed` gets its place in the trash.
+TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
+                                   ITrash* trash, const std::function<bool(const std::string&)>& record,
+                                   std::string& trashed);
 
 } // namespace yotsubane

@@ -1,180 +1,144 @@
 #include "Undo.h"
 
-#include <set>
-
 #include "ExecuteRename.h"
-#include "ReplaceThroughTrash.h"
-#include "ReverseSteps.h"
+#include "JournalWriter.h"
+#include "Restore.h"
 #include "platform/FileSystem.h"
-#include "platform/Trash.h"
+#include "platform/JournalFile.h"
 
 namespace yotsubane {
 namespace {
 
-using reverse::RestoreStamp;
-using reverse::StillPlaced;
-using reverse::WasMoved;
-using reverse::WasTouched;
-
-// The undo as a batch of its own: its list is the files' present names, so
-// that its journal undoes it in turn.
-class UndoRun {
-public:
-    UndoRun(const TFolderJournal& last, IFileSystem& fs, ITrash* trash)
-        : j_(*last.journal), path_(last.path), fs_(fs), trash_(trash), writer_(last.path, fs) {}
-
-    TReverseResult Run() {
-        Choose();
-        if (moves_.empty() && touches_.empty()) return std::move(result_);
-        if (!moves_.empty()) {
-            const auto temp = MakeTempFolder(j_.folder, fs_);
-            if (!temp) return TReverseResult{false, 0, {}, {}};
-            temp_ = *temp;
-        }
-        std::vector<std::string> names;
-        for (const auto i : moves_) names.push_back(j_.entries[i].newName);
-        for (const auto i : touches_) names.push_back(j_.entries[i].newName);
-        if (!path_.empty()) writer_.BatchStarted(j_.folder, temp_, names);
-        MoveOut();
-        MoveHome();
-        Touch();
-        if (!temp_.empty() && !fs_.RemoveFolder(temp_)) result_.tempLeft = temp_;
-        writer_.BatchEnded();
-        return std::move(result_);
-    }
-
-private:
-    std::string InFolder(const std::string& name) const { return fs_.JoinPath(j_.folder, name); }
-    std::string InTemp(const std::string& name) const { return fs_.JoinPath(temp_, name); }
-    void LeaveAlone(const TJournalEntry& e) { result_.leftAlone.push_back(e.newName); }
-
-    // A file that moved is left alone when it is gone from its new name or
-    // its old name is taken by a file that this undo does not move away (a
-    // file that came back from the trash there goes back to it).
-    void Choose() {
-        std::set<std::string> vacated;
-        for (const auto& e : j_.entries)
-            if (WasMoved(e) && StillPlaced(j_, e, fs_)) vacated.insert(e.newName);
-        for (std::size_t i = 0; i < j_.entries.size(); ++i) {
-            const TJournalEntry& e = j_.entries[i];
-            if (!WasMoved(e) && !WasTouched(e)) continue;
-            if (!StillPlaced(j_, e, fs_)) {
-                LeaveAlone(e);
-            } else if (WasTouched(e)) {
-                touches_.push_back(i);
-            } else if (!e.restored && fs_.FileExists(InFolder(e.oldName)) &&
-                       vacated.count(e.oldName) == 0) {
-                LeaveAlone(e);
-            } else {
-                moves_.push_back(i);
-            }
-        }
-    }
-
-    // Last file first, so that a file the batch overwrote comes back before
-    // the file of the batch that held that name before it is moved away.
-    void MoveOut() {
-        moved_.assign(moves_.size(), false);
-        for (std::size_t k = moves_.size(); k-- > 0;) {
-            const TJournalEntry& e = j_.entries[moves_[k]];
-            if (!fs_.MoveEntry(InFolder(e.newName), InTemp(e.oldName))) {
-                LeaveAlone(e);
-                continue;
-            }
-            moved_[k] = true;
-            writer_.MovedIn(k);
-            if (!e.trashed.empty() && trash_ && trash_->Restore(e.trashed, InFolder(e.newName)))
-                writer_.Restored(k);
-        }
-    }
-
-    void MoveHome() {
-        for (std::size_t k = 0; k < moves_.size(); ++k) {
-            if (!moved_[k]) continue;
-            const TJournalEntry& e = j_.entries[moves_[k]];
-            const std::string home = InFolder(e.oldName);
-            if (PutHome(k, e, home)) {
-                RestoreStamp(home, e, fs_);
-                writer_.FileDone(k, e.oldName, TFileOutcome::Renamed);
-                ++result_.restored;
-            } else if (fs_.MoveEntry(InTemp(e.oldName), InFolder(e.newName))) {
-                writer_.FileDone(k, e.newName, TFileOutcome::Failed);
-                LeaveAlone(e);
-            } else {
-                writer_.FileDone(k, e.newName, TFileOutcome::LeftInTemp);
-                LeaveAlone(e);
-            }
-        }
-    }
-
-    // A file that came back from the trash to this old name goes there again.
-    bool PutHome(std::size_t k, const TJournalEntry& e, const std::string& home) {
-        const std::string from = InTemp(e.oldName);
-        if (!e.restored || !fs_.FileExists(home)) return fs_.MoveEntry(from, home);
-        const auto trashed = ReplaceThroughTrash(from, home, fs_, trash_);
-        if (trashed) writer_.Replaced(k, *trashed);
-        return trashed.has_value();
-    }
-
-    void Touch() {
-        for (std::size_t k = 0; k < touches_.size(); ++k) {
-            const TJournalEntry& e = j_.entries[touches_[k]];
-            RestoreStamp(InFolder(e.newName), e, fs_);
-            writer_.FileDone(moves_.size() + k, e.newName, TFileOutcome::UpdatedInPlace);
-            ++result_.restored;
-        }
-    }
-
-    const TJournal& j_;
-    const std::string& path_;
-    IFileSystem& fs_;
-    ITrash* trash_;
-    TJournalWriter writer_;
-    std::vector<std::size_t> moves_;
-    std::vector<std::size_t> touches_;
-    std::vector<bool> moved_;
-    std::string temp_;
-    TReverseResult result_;
+// The folder's journal and its lock, for one run.
+struct Held {
+    std::optional<TFileLock> lock;
+    TFolderJournal last;
+    TBatchStatus refused = TBatchStatus::Done;
 };
+
+Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
+    Held held;
+    if (!EnsurePrivateFolder(place.stateFolder)) {
+        held.refused = TBatchStatus::JournalFailed;
+        return held;
+    }
+    const std::string path = JournalPathFor(place.stateFolder, folder, fs);
+    held.lock = TFileLock::TryLock(LockPathFor(path));
+    if (!held.lock) {
+        held.refused = TBatchStatus::Busy;
+        return held;
+    }
+    held.last = LoadFolderJournal(folder, place, fs);
+    if (!held.last.problem.empty()) held.refused = TBatchStatus::BadJournal;
+    return held;
+}
+
+TReverseResult FromOutcome(TRestoreOutcome outcome) {
+    TReverseResult result;
+    result.restored = outcome.restored;
+    result.leftAlone = std::move(outcome.leftAlone);
+    result.leftAlone.insert(result.leftAlone.end(), outcome.missing.begin(), outcome.missing.end());
+    result.tempLeft = std::move(outcome.tempLeft);
+    result.steps = std::move(outcome.steps);
+    return result;
+}
+
+TReverseResult Refused(TBatchStatus status) {
+    TReverseResult result;
+    result.status = status;
+    return result;
+}
+
+bool AnyStamp(const TJournal& j) {
+    for (const auto& e : j.entries)
+        if (e.stamp) return true;
+    return false;
+}
 
 } // namespace
 
-bool ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
-                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                            const TJournalPlace& place,
-                            const std::vector<std::string_view>* folderFiles) {
+TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
+                                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                                    const TJournalPlace& place,
+                                    const std::vector<std::string_view>* folderFiles) {
     TBatchExtras extras;
     extras.trash = place.trash;
+    extras.stop = place.stop;
     extras.folderFiles = folderFiles;
-    if (place.stateFolder.empty()) return ExecuteRename(folder, names, settings, host, fs, extras);
-    TJournalWriter journal(JournalPathFor(place.stateFolder, folder, fs), fs,
-                           settings.Timestamp || settings.Attribute);
+    if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
+    const Held held = Hold(folder, place, fs);
+    if (held.refused != TBatchStatus::Done) return held.refused;
+    if (held.last.Interrupted()) return TBatchStatus::Unfinished;
+    if (!place.keepJournal) {
+        // An older journal must not undo this batch's files later.
+        RemoveFile(held.last.path);
+        return RunRenameBatch(folder, names, settings, host, fs, extras);
+    }
+    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute);
     extras.observer = &journal;
-    return ExecuteRename(folder, names, settings, host, fs, extras);
-}
-
-int TFolderJournal::UndoableFiles() const {
-    if (!journal || !journal->ended) return 0;
-    int count = 0;
-    for (const auto& e : journal->entries)
-        if (WasMoved(e) || WasTouched(e)) ++count;
-    return count;
+    return RunRenameBatch(folder, names, settings, host, fs, extras);
 }
 
 TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place,
-                                 const IFileSystem& fs) {
+                                 IFileSystem& fs) {
     if (place.stateFolder.empty() || folder.empty()) return {};
     TFolderJournal last;
     last.path = JournalPathFor(place.stateFolder, folder, fs);
-    last.journal = ReadJournal(last.path);
+    const auto text = ReadOwnFile(last.path);
+    if (!text) return last;
+    TJournalText parsed = ParseJournal(*text);
+    last.problem = std::move(parsed.problem);
     // A journal is for one folder; a clash of hashes must not act on another.
-    if (last.journal && last.journal->folder != folder) last.journal.reset();
+    if (parsed.journal && parsed.journal->folder != folder) return last;
+    last.journal = std::move(parsed.journal);
+    if (!last.journal) return last;
+    for (const auto& e : last.journal->entries) {
+        if (e.name.empty() || fs.IsValidName(e.name)) continue;
+        last.problem = "フォルダの中のファイル名ではない名前があります: " + e.name;
+        last.journal.reset();
+        break;
+    }
     return last;
 }
 
-TReverseResult UndoLastBatch(const TFolderJournal& last, IFileSystem& fs, ITrash* trash) {
-    if (last.UndoableFiles() == 0) return {};
-    return UndoRun(last, fs, trash).Run();
+bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs) {
+    if (place.stateFolder.empty()) return false;
+    const std::string lock = LockPathFor(JournalPathFor(place.stateFolder, folder, fs));
+    return !TFileLock::TryLock(lock).has_value() && ReadOwnFile(lock).has_value();
+}
+
+TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                             bool planOnly) {
+    const Held held = Hold(folder, place, fs);
+    if (held.refused != TBatchStatus::Done) return Refused(held.refused);
+    if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
+    if (held.last.UndoableFiles() == 0) return {};
+    const TJournal& j = *held.last.journal;
+    if (planOnly) {
+        TJournalAppender none(std::nullopt);
+        return FromOutcome(RestoreJournal(j, fs, place.trash, none, true));
+    }
+    // The undo's own journal replaces the batch's before anything moves: cut
+    // off, it is recovered to where the batch left the folder.
+    TJournal present = PresentState(j, fs, AnyStamp(j));
+    present.tempFolders = j.tempFolders;
+    auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
+    if (!file) return Refused(TBatchStatus::JournalFailed);
+    TJournalAppender log(std::move(file));
+    TRestoreOutcome outcome = RestoreJournal(j, fs, place.trash, log, false);
+    log.Append(EndRecord(outcome.restored));
+    return FromOutcome(std::move(outcome));
+}
+
+TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                            bool planOnly) {
+    const Held held = Hold(folder, place, fs);
+    if (held.refused != TBatchStatus::Done) return Refused(held.refused);
+    if (!held.last.Interrupted()) return {};
+    TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
+    const TRestoreOutcome outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
+    if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);
+    return FromOutcome(outcome);
 }
 
 std::string RecoveryQuestion(const std::string& tempFolder) {
@@ -194,6 +158,26 @@ std::string LeftAloneMessage(const TReverseResult& result) {
     for (const auto& name : result.leftAlone) text += "\n" + name;
     if (!result.tempLeft.empty()) text += "\n\n一時フォルダ " + result.tempLeft + " にファイルが残っています。";
     return text;
+}
+
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place) {
+    switch (status) {
+    case TBatchStatus::Done:
+    case TBatchStatus::Stopped:
+        return {};
+    case TBatchStatus::NoTempFolder:
+        return "一時フォルダを作成できません。フォルダに書き込めるか確認してください: " + folder;
+    case TBatchStatus::JournalFailed:
+        return "リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認してください: " +
+               place.stateFolder;
+    case TBatchStatus::Busy:
+        return "このフォルダでは別のリネームが実行中です: " + folder;
+    case TBatchStatus::Unfinished:
+        return "前回のリネームが完了していません。先に元に戻してください: " + folder;
+    case TBatchStatus::BadJournal:
+        return "このフォルダのリネームの記録が正しくないため、何も変更しませんでした: " + folder;
+    }
+    return {};
 }
 
 } // namespace yotsubane

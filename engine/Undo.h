@@ -1,11 +1,13 @@
 #pragma once
 // A folder's last batch, through its journal: run with one, undone, or
-// recovered when it was cut off.
+// recovered when it was cut off. Each holds the folder's lock while it runs.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "BatchObserver.h"
 #include "Journal.h"
 #include "RenameHost.h"
 #include "RenameSettings.h"
@@ -15,53 +17,67 @@ namespace yotsubane {
 class IFileSystem;
 class ITrash;
 
-// Where the journals live, and the trash that overwritten files go to; an
-// empty state folder keeps no journal, a null trash replaces as before.
+// Where the journals and locks live, and the trash that overwritten files go
+// to. An empty state folder keeps no journal and takes no lock; a null trash
+// deletes overwritten files for good.
 struct TJournalPlace {
     std::string stateFolder;
     ITrash* trash = nullptr;
+    const std::atomic<bool>* stop = nullptr;  // stops a batch between two files
+    bool keepJournal = true;  // false: lock and check, but keep no journal (nothing to undo)
 };
 
-// ExecuteRename with the folder's journal and the trash; `folderFiles` as
-// in TBatchExtras.
-bool ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
-                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                            const TJournalPlace& place,
-                            const std::vector<std::string_view>* folderFiles = nullptr);
+// ExecuteRename with the folder's lock and journal and the trash; refused,
+// with nothing touched, while another run holds the folder, while its last
+// batch is unfinished, or when its journal cannot be written.
+TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
+                                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                                    const TJournalPlace& place,
+                                    const std::vector<std::string_view>* folderFiles = nullptr);
 
 struct TFolderJournal {
     std::string path;                // empty when no journal is kept
     std::optional<TJournal> journal; // empty when there is none
-    // A batch that did not end: files may be in its temporary folder.
-    bool Interrupted() const { return journal && journal->started && !journal->ended; }
-    // The files a finished batch changed; 0 when there is nothing to undo.
-    int UndoableFiles() const;
+    std::string problem;             // a journal is there but cannot be trusted
+    // A run that did not end: files may be anywhere between their names.
+    bool Interrupted() const { return journal && !journal->ended; }
+    // The files a finished run changed; 0 when there is nothing to undo.
+    int UndoableFiles() const { return journal && journal->ended ? journal->changed : 0; }
 };
 
 TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place,
-                                 const IFileSystem& fs);
+                                 IFileSystem& fs);
+// Whether another run, in this process or another, holds the folder now.
+bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs);
 
 struct TReverseResult {
-    bool made = true;  // false: no temporary folder could be made; nothing touched
+    TBatchStatus status = TBatchStatus::Done;
     int restored = 0;
     // Files left as they were, by the names they have.
     std::vector<std::string> leftAlone;
     // The temporary folder, when files are left in it.
     std::string tempLeft;
+    // What would be done, one "from\tto" a step, when only planned.
+    std::vector<std::string> steps;
 };
 
-// Every file of the finished batch back to its old name, time and
-// attributes, through a temporary folder; itself a batch with a journal.
-TReverseResult UndoLastBatch(const TFolderJournal& last, IFileSystem& fs, ITrash* trash);
+// Every file of the finished run back to the name, time and mode it had,
+// found by its identity; itself a run with a journal, so that a second undo
+// redoes it. A file in a place that another file now holds is left alone.
+TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                             bool planOnly = false);
 
-// The interrupted batch taken back from what is on disk: files in its
-// temporary folder go home, renames already done are undone, the temporary
-// folder and the journal are removed.
-TReverseResult RecoverBatch(const TFolderJournal& last, IFileSystem& fs, ITrash* trash);
+// The interrupted run taken back: every file found by its identity goes to
+// the name, time and mode it had when the run began. It can be run again
+// after it was itself cut off; the journal stays until every file is home.
+TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                            bool planOnly = false);
 
 std::string RecoveryQuestion(const std::string& tempFolder);
 std::string UndoQuestion(int files);
 // The one message about files left alone; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);
+// Why a run was refused; empty for Done and Stopped.
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place);
 
 } // namespace yotsubane

@@ -23,12 +23,24 @@ inline constexpr std::uint32_t faDirectory = 0x10;
 inline constexpr std::uint32_t faArchive = 0x20;
 inline constexpr std::uint32_t faNormal = 0x80;
 
+// Which file an entry is, whatever its name: device and inode on POSIX, the
+// volume and file index on Windows. Zero when unknown.
+struct TFileId {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool Known() const { return device != 0 || file != 0; }
+    friend bool operator==(const TFileId&, const TFileId&) = default;
+};
+
 struct DirEntry {
     std::string name;
     bool isDirectory = false;
     std::int64_t size = 0;
     FileTime modified;
     std::uint32_t attributes = 0;
+    // The permission bits on POSIX (st_mode & 07777), the attributes elsewhere.
+    std::uint32_t mode = 0;
+    TFileId id;
 };
 
 class IFileSystem {
@@ -69,6 +81,22 @@ public:
                                const std::function<void(std::string_view, bool isDirectory)>& onEntry) {
         return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory); });
     }
+
+    // The entry itself, never what a link points to; empty when it is not there.
+    virtual std::optional<TFileId> FileIdOf(const std::string& /*path*/) { return std::nullopt; }
+    // Names, kinds and identities in one pass where the platform gives them
+    // with the listing; entries whose identity is unknown have a zero id.
+    virtual bool ListIds(const std::string& folder,
+                         const std::function<void(std::string_view, bool isDirectory, TFileId)>& onEntry) {
+        return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory, e.id); });
+    }
+    // When the entry was made, where the platform keeps that: a file made
+    // after a journal began is not one of its files, whatever its number.
+    virtual std::optional<FileTime> BirthTime(const std::string& /*path*/) { return std::nullopt; }
+    // Every permission bit, so that it can be given back exactly: the mode on
+    // POSIX, the attributes elsewhere.
+    virtual std::optional<std::uint32_t> ReadMode(const std::string& path) { return ReadAttributes(path); }
+    virtual bool WriteMode(const std::string& path, std::uint32_t mode) { return WriteAttributes(path, mode); }
 
     // The name under which a new entry called `name` would be stored
     // (Windows drops final dots; this layer does the same everywhere).

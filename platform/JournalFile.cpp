@@ -17,6 +17,8 @@
 #include "WinText.h"
 #else
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -44,11 +46,30 @@ void SyncFolderOf(const std::string& path) {
 } // namespace
 
 #ifdef _WIN32
-std::optional<TJournalFile> TJournalFile::Create(const std::string& path) {
+std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text) {
+    const auto wide = ToWinPath(path);
+    const auto fresh = ToWinPath(path + ".new");
+    if (!wide || !fresh) return std::nullopt;
+    // Shared for deletion, so that the open file can be renamed into place.
+    const HANDLE h = CreateFileW(fresh->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                 nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    TJournalFile file(reinterpret_cast<std::intptr_t>(h), path);
+    if (!file.Append(text) || !file.Sync() ||
+        !MoveFileExW(fresh->c_str(), wide->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(fresh->c_str());
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
     const auto wide = ToWinPath(path);
     if (!wide) return std::nullopt;
-    const HANDLE h = CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                 nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     return TJournalFile(reinterpret_cast<std::intptr_t>(h), path);
 }
@@ -70,8 +91,24 @@ bool TJournalFile::Append(std::string_view text) {
 
 bool TJournalFile::Sync() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
 #else
-std::optional<TJournalFile> TJournalFile::Create(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// Written beside it and renamed over it, so that a journal is never seen
+// half-written and a link in its place is replaced, not followed.
+std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text) {
+    const std::string fresh = path + ".new";
+    unlink(fresh.c_str());
+    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    TJournalFile file(fd, path);
+    if (!file.Append(text) || fsync(fd) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return std::nullopt;
+    }
+    SyncFolderOf(path);
+    return file;
+}
+
+std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     return TJournalFile(fd, path);
 }
@@ -113,6 +150,25 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content.str();
 }
 
+std::optional<std::string> ReadOwnFile(const std::string& path) {
+#ifdef _WIN32
+    const auto attributes = GetFileAttributesW(ToWinPath(path).value_or(L"").c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return std::nullopt;
+    return ReadWholeFile(path);
+#else
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    if (n < 0) return std::nullopt;
+    return text;
+#endif
+}
+
 bool RemoveFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::remove(PathOf(path), error);
@@ -128,6 +184,54 @@ bool MakeFolders(const std::string& path) {
                                  std::filesystem::perm_options::replace, error);
 #endif
     return true;
+}
+
+bool EnsurePrivateFolder(const std::string& path) {
+    if (!MakeFolders(path)) return false;
+#ifdef _WIN32
+    return true;
+#else
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+    return (st.st_mode & 022) == 0 || chmod(path.c_str(), st.st_mode & ~mode_t{022}) == 0;
+#endif
+}
+
+#ifdef _WIN32
+// Opened without sharing: a second holder cannot open it at all.
+std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    if (!wide) return std::nullopt;
+    const HANDLE h = CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    return TFileLock(reinterpret_cast<std::intptr_t>(h));
+}
+
+TFileLock::~TFileLock() {
+    if (handle_ != -1) CloseHandle(AsHandle(handle_));
+}
+#else
+std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    return TFileLock(fd);
+}
+
+TFileLock::~TFileLock() {
+    if (handle_ != -1) close(static_cast<int>(handle_));
+}
+#endif
+
+TFileLock::TFileLock(TFileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
 }
 
 std::string DefaultStateFolder() {

@@ -33,6 +33,10 @@ std::uint32_t AttributesOf(const struct stat& st, std::string_view name) {
     return attr == 0 ? faNormal : attr;
 }
 
+TFileId IdOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 FileTime ModifiedOf(const struct stat& st) {
     return {static_cast<std::int64_t>(st.st_mtim.tv_sec),
             static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
@@ -144,7 +148,8 @@ bool PosixFileSystem::ListFolder(const std::string& folder,
         if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
         onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode),
                          static_cast<std::int64_t>(st.st_size), ModifiedOf(st),
-                         AttributesOf(st, name)});
+                         AttributesOf(st, name), static_cast<std::uint32_t>(st.st_mode & 07777),
+                         IdOf(st)});
     });
 }
 
@@ -159,6 +164,59 @@ bool PosixFileSystem::ListNameKinds(const std::string& folder,
         }
         onEntry(name, isDirectory);
     });
+}
+
+std::optional<TFileId> PosixFileSystem::FileIdOf(const std::string& path) {
+    const auto st = LinkStatus(path);
+    if (!st) return std::nullopt;
+    return IdOf(*st);
+}
+
+// The listing's inode numbers, with the folder's device: one stat in all.
+bool PosixFileSystem::ListIds(const std::string& folder,
+                              const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
+    struct stat top {};
+    if (stat(folder.c_str(), &top) != 0) return false;
+    const auto device = static_cast<std::uint64_t>(top.st_dev);
+    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
+        bool isDirectory = e.d_type == DT_DIR;
+        TFileId id{device, static_cast<std::uint64_t>(e.d_ino)};
+        if (e.d_type == DT_UNKNOWN || isDirectory) {
+            struct stat st {};
+            if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+            isDirectory = S_ISDIR(st.st_mode);
+            id = IdOf(st);
+        }
+        onEntry(name, isDirectory, id);
+    });
+}
+
+std::optional<FileTime> PosixFileSystem::BirthTime(const std::string& path) {
+#ifdef STATX_BTIME
+    struct statx st {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
+        (st.stx_mask & STATX_BTIME) == 0)
+        return std::nullopt;
+    return FileTime{static_cast<std::int64_t>(st.stx_btime.tv_sec),
+                    static_cast<std::int32_t>(st.stx_btime.tv_nsec)};
+#else
+    (void)path;
+    return std::nullopt;
+#endif
+}
+
+std::optional<std::uint32_t> PosixFileSystem::ReadMode(const std::string& path) {
+    const auto st = LinkStatus(path);
+    if (!st) return std::nullopt;
+    return static_cast<std::uint32_t>(st->st_mode & 07777);
+}
+
+bool PosixFileSystem::WriteMode(const std::string& path, std::uint32_t mode) {
+    const auto st = LinkStatus(path);
+    if (!st) return false;
+    if (S_ISLNK(st->st_mode)) return true;
+    const auto wanted = static_cast<mode_t>(mode & 07777);
+    return (st->st_mode & 07777) == wanted || fchmodat(AT_FDCWD, path.c_str(), wanted, 0) == 0;
 }
 
 std::string PosixFileSystem::StoredName(std::string name) const {

@@ -23,6 +23,12 @@ public:
                     const std::function<void(DirEntry&&)>& onEntry) override;
     bool ListNameKinds(const std::string& folder,
                        const std::function<void(std::string_view, bool)>& onEntry) override;
+    std::optional<TFileId> FileIdOf(const std::string& path) override;
+    bool ListIds(const std::string& folder,
+                 const std::function<void(std::string_view, bool, TFileId)>& onEntry) override;
+    std::optional<FileTime> BirthTime(const std::string& path) override;
+    std::optional<std::uint32_t> ReadMode(const std::string& path) override;
+    bool WriteMode(const std::string& path, std::uint32_t mode) override;
     std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;

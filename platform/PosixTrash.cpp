@@ -115,19 +115,30 @@ class FreedesktopTrash : public ITrash {
 public:
     explicit FreedesktopTrash(std::string homeTrash) : home_(std::move(homeTrash)) {}
 
-    std::optional<std::string> MoveToTrash(const std::string& path) override {
+    std::optional<TTrashSlot> Reserve(const std::string& path) override {
         const auto absolute = AbsolutePath(path);
         const auto device = DeviceOf(path);
         if (!absolute || !device) return std::nullopt;
         if (!home_.empty() && DeviceOf(ExistingAncestor(home_)) == device) {
             if (!EnsureTrash(home_)) return std::nullopt;
-            return Into(home_, *absolute, *absolute);
+            return Slot(home_, *absolute, *absolute);
         }
         const std::string top = TopOfVolume(ParentOf(*absolute), *device);
         const auto trash = VolumeTrash(top);
         if (!trash) return std::nullopt;
         const std::string relative = absolute->substr(top == "/" ? 1 : top.size() + 1);
-        return Into(*trash, *absolute, relative);
+        return Slot(*trash, *absolute, relative);
+    }
+
+    bool Commit(const TTrashSlot& slot, const std::string& path) override {
+        return fs_.MoveEntry(path, slot.filesPath);
+    }
+
+    void Release(const TTrashSlot& slot) override { unlink(slot.infoPath.c_str()); }
+
+    void Forget(const std::string& trashedPath) override {
+        const std::string trash = ParentOf(ParentOf(trashedPath));
+        unlink((trash + "/info/" + NameOf(trashedPath) + ".trashinfo").c_str());
     }
 
     bool Restore(const std::string& trashedPath, const std::string& path) override {
@@ -153,26 +164,25 @@ private:
         return std::nullopt;
     }
 
-    // The info file, made exclusively, reserves the name in files/.
-    std::optional<std::string> Into(const std::string& trash, const std::string& absolute,
-                                    const std::string& recordedPath) {
+    std::optional<TTrashSlot> Slot(const std::string& trash, const std::string& absolute,
+                                   const std::string& recordedPath) {
         const std::string name = NameOf(absolute);
         const std::string record = "[Trash Info]\nPath=" + UrlEncoded(recordedPath) +
                                    "\nDeletionDate=" + DeletionDate() + "\n";
-        for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (int attempt = 0; attempt < 100000; ++attempt) {
             const std::string candidate = CandidateName(name, attempt);
             const std::string info = trash + "/info/" + candidate + ".trashinfo";
             const std::string target = trash + "/files/" + candidate;
+            if (DeviceOf(target)) continue;
             const int fd = open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return std::nullopt;
             }
-            const bool written = WriteAll(fd, record);
+            const bool written = WriteAll(fd, record) && fsync(fd) == 0;
             close(fd);
-            if (written && fs_.MoveEntry(absolute, target)) return target;
+            if (written) return TTrashSlot{target, info};
             unlink(info.c_str());
-            if (written && DeviceOf(target)) continue;  // taken without its info file
             return std::nullopt;
         }
         return std::nullopt;
@@ -191,6 +201,14 @@ std::string DefaultHomeTrash() {
 }
 
 } // namespace
+
+std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
+    const auto slot = Reserve(path);
+    if (!slot) return std::nullopt;
+    if (Commit(*slot, path)) return slot->filesPath;
+    Release(*slot);
+    return std::nullopt;
+}
 
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash) {
     return std::make_unique<FreedesktopTrash>(homeTrash.empty() ? DefaultHomeTrash()

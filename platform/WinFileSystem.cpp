@@ -94,7 +94,8 @@ DirEntry EntryOf(const WIN32_FIND_DATAW& data, std::string name) {
     const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return DirEntry{std::move(name), isDirectory, isDirectory ? 0 : static_cast<std::int64_t>(size),
-                    FromFiletime(data.ftLastWriteTime), data.dwFileAttributes};
+                    FromFiletime(data.ftLastWriteTime), data.dwFileAttributes,
+                    data.dwFileAttributes};
 }
 
 bool IsDotEntry(const wchar_t* name) {
@@ -102,6 +103,24 @@ bool IsDotEntry(const wchar_t* name) {
 }
 
 } // namespace
+
+// The listing gives no file index: ListIds asks per entry (the default).
+std::optional<TFileId> WinFileSystem::FileIdOf(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    if (!wide) return std::nullopt;
+    const auto info = IdentityOf(*wide);
+    if (!info) return std::nullopt;
+    return TFileId{info->dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow};
+}
+
+bool WinFileSystem::ListIds(const std::string& folder,
+                            const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
+    return ListFolder(folder, [&](DirEntry&& e) {
+        const auto id = FileIdOf(JoinPath(folder, e.name));
+        onEntry(e.name, e.isDirectory, id ? *id : TFileId{});
+    });
+}
 
 bool WinFileSystem::FileExists(const std::string& path) {
     const auto attr = AttributesAt(path);

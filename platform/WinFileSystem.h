@@ -22,6 +22,9 @@ public:
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
+    std::optional<TFileId> FileIdOf(const std::string& path) override;
+    bool ListIds(const std::string& folder,
+                 const std::function<void(std::string_view, bool, TFileId)>& onEntry) override;
     std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;

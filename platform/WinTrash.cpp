@@ -1,18 +1,17 @@
 #include "Trash.h"
 
 namespace yotsubane {
-namespace {
 
-// The Recycle Bin keeps no path that a program could restore from, so the
-// overwrite stays a plain replace here.
-class NoTrash : public ITrash {
-public:
-    std::optional<std::string> MoveToTrash(const std::string&) override { return std::nullopt; }
-    bool Restore(const std::string&, const std::string&) override { return false; }
-};
+std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
+    const auto slot = Reserve(path);
+    if (!slot) return std::nullopt;
+    if (Commit(*slot, path)) return slot->filesPath;
+    Release(*slot);
+    return std::nullopt;
+}
 
-} // namespace
-
-std::unique_ptr<ITrash> MakeNativeTrash(std::string) { return std::make_unique<NoTrash>(); }
+// The Recycle Bin keeps no path that a program could restore from: no trash
+// here, and overwritten files are replaced as before.
+std::unique_ptr<ITrash> MakeNativeTrash(std::string) { return nullptr; }
 
 } // namespace yotsubane

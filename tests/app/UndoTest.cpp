@@ -6,6 +6,7 @@
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "engine/ExecuteRename.h"
+#include "engine/JournalWriter.h"
 #include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -55,12 +56,10 @@ class UndoTest : public QObject {
     // A batch cut off after its files went into the temporary folder.
     void LeaveInterrupted(const TempDir& dir, const std::vector<std::string>& names) {
         const std::string temp = *MakeTempFolder(dir.Path(), *fs_);
-        TJournalWriter journal(JournalPathFor(state_.Path(), dir.Path(), *fs_), *fs_);
-        journal.BatchStarted(dir.Path(), temp, names);
-        for (std::size_t i = 0; i < names.size(); ++i) {
+        TJournalWriter journal(JournalPathFor(state_.Path(), dir.Path(), *fs_), *fs_, false);
+        QVERIFY(journal.BatchStarted(dir.Path(), temp, names));
+        for (std::size_t i = 0; i < names.size(); ++i)
             fs_->MoveEntry(dir / names[i], fs_->JoinPath(temp, names[i]));
-            journal.MovedIn(i);
-        }
     }
 
 private Q_SLOTS:

@@ -35,12 +35,17 @@ protected:
     }
 
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
-        return ExecuteJournaledRename(dir.Path(), names, settings, host, fs, Place());
+        return ExecuteJournaledRename(dir.Path(), names, settings, host, fs, Place()) == TBatchStatus::Done;
     }
     TJournalPlace Place() { return {state.Path(), trash.get()}; }
     TFolderJournal Last() { return LoadFolderJournal(dir.Path(), Place(), fs); }
-    TReverseResult Undo() { return UndoLastBatch(Last(), fs, trash.get()); }
-    TReverseResult Recover() { return RecoverBatch(Last(), fs, trash.get()); }
+    TReverseResult Undo() { return UndoLastBatch(dir.Path(), fs, Place()); }
+    TReverseResult Recover() { return RecoverBatch(dir.Path(), fs, Place()); }
+    std::string FirstTemp() {
+        const TFolderJournal last = Last();
+        if (!last.journal || last.journal->tempFolders.empty()) return {};
+        return dir / last.journal->tempFolders.front();
+    }
 
     static TRenameSettings Numbering(int digits = 6, int start = 0) {
         TRenameSettings s = ClearedRenameSettings();

@@ -45,7 +45,7 @@ TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
         RunKilled("in", k);
         const TFolderJournal last = Last();
         ASSERT_TRUE(last.Interrupted()) << k;
-        EXPECT_EQ(RecoveryQuestion(last.journal->tempFolder),
+        EXPECT_EQ(RecoveryQuestion(FirstTemp()),
                   "前回のリネームが完了していません。一時フォルダ " + (dir / "tmp0000") +
                       " のファイルを元の名前に戻しますか？");
         const TReverseResult result = Recover();
@@ -88,13 +88,7 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     RunKilled("out", 3, names);
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
-    // Plain renames to names that were free write their records in blocks:
-    // these two had not reached the journal, the folder shows them.
-    const TFolderJournal interrupted = Last();
-    const auto& entries = interrupted.journal->entries;
-    EXPECT_FALSE(entries[0].outcome.has_value());
-    EXPECT_EQ(entries[0].planned, "1.txt");
-    EXPECT_EQ(RecoveryQuestion(Last().journal->tempFolder),
+    EXPECT_EQ(RecoveryQuestion(FirstTemp()),
               "前回のリネームが完了していません。途中までの変更を元に戻しますか？");
     const TReverseResult result = Recover();
     EXPECT_TRUE(result.leftAlone.empty());
@@ -110,28 +104,16 @@ TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
     EXPECT_EQ(ListNames(dir / "tmp0000").size(), 4u);
 }
 
-TEST_F(RecoveryTest, AJournalWithItsLastLinesCutOffLosesNoFile) {
+// A record appended after the start may be cut off by the kill; it is
+// dropped, and every file still comes home by its identity.
+TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
     RunKilled("out", 4);  // 6.txt, 5.txt and 4.txt renamed to 1.txt, 2.txt, 3.txt
     const std::string path = Last().path;
-    const std::string text = *ReadWholeFile(path);
-    // The record of the third rename, and half a line after it, lost.
-    const auto lastDone = text.rfind("D\t2\t");
-    ASSERT_NE(lastDone, std::string::npos);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text.substr(0, lastDone) << "D\t3\t0";
+    std::ofstream(path, std::ios::binary | std::ios::app) << "R\t12\t3.txt";
     ASSERT_TRUE(Last().Interrupted());
     const TReverseResult result = Recover();
-    // The recorded renames are undone and every file whose old name is free
-    // comes out of the temporary folder; 3.txt, whose name the unrecorded
-    // rename took, stays there, and both are reported.
-    EXPECT_EQ(result.leftAlone, (std::vector<std::string>{"3.txt", "4.txt"}));
-    EXPECT_EQ(result.tempLeft, dir / "tmp0000");
-    EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"1.txt", "1.txt#"},
-                                                           {"2.txt", "2.txt#"},
-                                                           {"3.txt", "4.txt#"},
-                                                           {"5.txt", "5.txt#"},
-                                                           {"6.txt", "6.txt#"},
-                                                           {"tmp0000", ""}}));
-    EXPECT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"3.txt"}));
+    EXPECT_TRUE(result.leftAlone.empty());
+    ExpectAllHome();
 }
 
 } // namespace

@@ -41,8 +41,9 @@ TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
         return c.op == FsOp::MoveEntry && c.to.find("tmp0000") != std::string::npos &&
                c.path.ends_with("1.txt");
     });
-    ASSERT_TRUE(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host,
-                                       faulty, Place()));
+    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host,
+                                     faulty, Place()),
+              TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"1.txt", "1.txt#"}, {"2.txt", "y.txt#"}, {"x.txt", "x.txt#"}}));
     EXPECT_EQ(Undo().restored, 1);
     EXPECT_EQ(Files(), Made({"x.txt", "1.txt", "y.txt"}));
@@ -105,25 +106,37 @@ TEST_F(JournalTest, TimesChangedInPlaceComeBack) {
     EXPECT_EQ(fs.ReadModifiedTime(dir / "a.txt"), (FileTime{1000000000, 0}));
 }
 
+// Files are known by their identity, not their names: a file put in the
+// place of one the batch renamed is not taken for it.
 TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
     MakeFiles({"a", "b", "c", "d"});
-    // With times changed the journal knows each file's time, and tells a
-    // file put in its place from it.
     TRenameSettings s = Numbering(1, 1);
     s.Timestamp = true;
     s.TimestampType = 1;
     s.TimestampHour = 1;
     ASSERT_TRUE(Run({"a", "b", "c", "d"}, s));
     RemoveTree(dir / "a1");                   // gone from where the batch put it
+    RemoveTree(dir / "b2");
     WriteFile(dir / "b2", "other");           // another file under its name
-    SetMtime(dir / "b2", 1200000000);
     WriteFile(dir / "c", "outside");          // its old name taken
 
     const TReverseResult result = Undo();
     EXPECT_EQ(result.restored, 1);
-    EXPECT_EQ(result.leftAlone, (std::vector<std::string>{"a1", "b2", "c3"}));
+    EXPECT_EQ(result.leftAlone, (std::vector<std::string>{"c3", "a", "b"}));
     EXPECT_EQ(Files(), (Contents{{"b2", "other"}, {"c", "outside"}, {"c3", "c#"}, {"d", "d#"}}));
-    EXPECT_EQ(LeftAloneMessage(result), "次のファイルは元に戻せませんでした。\na1\nb2\nc3");
+    EXPECT_EQ(LeftAloneMessage(result), "次のファイルは元に戻せませんでした。\nc3\na\nb");
+}
+
+// Two files whose names the user swapped after the batch go back with their
+// own contents.
+TEST_F(JournalTest, NamesSwappedSinceTheBatchComeBackWithTheirContents) {
+    MakeFiles({"a", "b"});
+    ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
+    fs.MoveEntry(dir / "a1", dir / "x");
+    fs.MoveEntry(dir / "b2", dir / "a1");
+    fs.MoveEntry(dir / "x", dir / "b2");
+    EXPECT_EQ(Undo().restored, 2);
+    EXPECT_EQ(Files(), Made({"a", "b"}));
 }
 
 TEST_F(JournalTest, NothingToUndoWithoutAFinishedBatch) {

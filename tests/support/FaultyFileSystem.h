@@ -59,6 +59,15 @@ public:
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
+    // Identities and modes pass through untouched: no case needs them to fail.
+    std::optional<TFileId> FileIdOf(const std::string& path) override { return real_->FileIdOf(path); }
+    bool ListIds(const std::string& folder,
+                 const std::function<void(std::string_view, bool, TFileId)>& onEntry) override {
+        return real_->ListIds(folder, onEntry);
+    }
+    std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
+    std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }
+    bool WriteMode(const std::string& path, std::uint32_t mode) override { return real_->WriteMode(path, mode); }
     std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
     std::string JoinPath(std::string_view folder, std::string_view name) const override {

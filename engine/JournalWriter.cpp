@@ -1,0 +1,121 @@
+#include "JournalWriter.h"
+
+#include <unordered_map>
+
+#include "Restore.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+namespace {
+
+struct Known {
+    TFileId id;
+    std::optional<TStamp> stamp;
+};
+
+// The folder's files in one pass: identities always, times and modes only
+// when the batch changes them (they need a stat of each file).
+class FolderIndex {
+public:
+    FolderIndex(const std::string& folder, IFileSystem& fs, bool stamps) {
+        const auto add = [&](std::string_view name, Known known) {
+            names_.append(name);
+            ends_.push_back(names_.size());
+            known_.push_back(std::move(known));
+        };
+        if (stamps) {
+            fs.ListFolder(folder, [&](DirEntry&& e) {
+                if (!e.isDirectory) add(e.name, {e.id, TStamp{e.modified, e.mode}});
+            });
+        } else {
+            fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+                if (!isDirectory) add(name, {id, std::nullopt});
+            });
+        }
+        byName_.reserve(known_.size());
+        std::size_t begin = 0;
+        for (std::size_t k = 0; k < ends_.size(); ++k) {
+            byName_.emplace(std::string_view(names_).substr(begin, ends_[k] - begin), k);
+            begin = ends_[k];
+        }
+    }
+    const Known* Find(const std::string& name) const {
+        const auto found = byName_.find(name);
+        return found == byName_.end() ? nullptr : &known_[found->second];
+    }
+
+private:
+    std::string names_;
+    std::vector<std::size_t> ends_;
+    std::vector<Known> known_;
+    std::unordered_map<std::string_view, std::size_t> byName_;
+};
+
+} // namespace
+
+std::string LastPart(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange)
+    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange) {}
+
+// Each listed file that is there, once; a second name of one file is
+// found by its name only.
+TJournal TJournalWriter::Listed(const std::string& folder, const std::string& tempFolder,
+                                const std::vector<std::string>& names) const {
+    TJournal j;
+    j.folder = folder;
+    j.begun = Now();
+    if (const auto id = fs_.FileIdOf(folder)) j.device = id->device;
+    if (!tempFolder.empty()) j.tempFolders.push_back(LastPart(tempFolder));
+    const FolderIndex index(folder, fs_, stampsChange_);
+    std::unordered_map<std::string_view, bool> seenNames;
+    std::unordered_map<std::uint64_t, bool> seenIds;
+    seenNames.reserve(names.size());
+    seenIds.reserve(names.size());
+    j.entries.reserve(names.size());
+    for (const auto& name : names) {
+        const Known* known = index.Find(name);
+        if (!known || !fs_.IsValidName(name) || !seenNames.emplace(name, true).second) continue;
+        TJournalEntry e;
+        e.name = name;
+        if (known->id.Known() && known->id.device == j.device && seenIds.emplace(known->id.file, true).second)
+            e.file = known->id.file;
+        e.stamp = known->stamp;
+        j.entries.push_back(std::move(e));
+    }
+    return j;
+}
+
+bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
+                                  const std::vector<std::string>& names) {
+    names_ = &names;
+    const auto slash = path_.find_last_of("/\\");
+    if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
+    file_ = TJournalFile::Replace(path_, StartBlock(Listed(folder, tempFolder, names)));
+    return file_.has_value();
+}
+
+bool TJournalWriter::WillTrash(const std::string& path, const std::string& trashPlace) {
+    const auto id = fs_.FileIdOf(path);
+    if (!file_ || !id) return false;
+    return file_->Append(TrashedRecord(id->file, LastPart(path), trashPlace)) && file_->Sync();
+}
+
+void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
+    const bool renamed = outcome == TFileOutcome::Renamed && names_ && index < names_->size() &&
+                         (*names_)[index] != newName;
+    const bool stamped = stampsChange_ && (outcome == TFileOutcome::Renamed ||
+                                           outcome == TFileOutcome::UpdatedInPlace);
+    if (renamed || stamped) ++changed_;
+}
+
+void TJournalWriter::BatchEnded() {
+    if (!file_) return;
+    if (file_->Append(EndRecord(changed_))) file_->Sync();
+    file_.reset();
+}
+
+} // namespace yotsubane

@@ -1,0 +1,57 @@
+#pragma once
+// Keeps a batch's journal: the whole list, with each file's identity, synced
+// before the first file moves; the place of each overwritten file in the
+// trash, synced before it goes there; the end. Nothing per renamed file, as
+// recovery finds every file by its identity.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchObserver.h"
+#include "Journal.h"
+#include "platform/JournalFile.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+class TJournalWriter : public TBatchObserver {
+public:
+    // `stampsChange`: the batch gives files new times or attributes, so the
+    // old ones are recorded too; a rename alone changes neither.
+    TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange);
+
+    bool BatchStarted(const std::string& folder, const std::string& tempFolder,
+                      const std::vector<std::string>& names) override;
+    bool WillTrash(const std::string& path, const std::string& trashPlace) override;
+    void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
+    void BatchEnded() override;
+
+private:
+    TJournal Listed(const std::string& folder, const std::string& tempFolder,
+                    const std::vector<std::string>& names) const;
+
+    std::string path_;
+    IFileSystem& fs_;
+    bool stampsChange_;
+    std::optional<TJournalFile> file_;
+    const std::vector<std::string>* names_ = nullptr;
+    int changed_ = 0;
+};
+
+// Appends records to a journal that a recovery or an undo carries out; each
+// record is synced before the step it tells of.
+class TJournalAppender {
+public:
+    explicit TJournalAppender(std::optional<TJournalFile> file) : file_(std::move(file)) {}
+    bool Append(const std::string& record) { return file_ && file_->Append(record) && file_->Sync(); }
+
+private:
+    std::optional<TJournalFile> file_;
+};
+
+// The last part of a path.
+std::string LastPart(const std::string& path);
+
+} // namespace yotsubane

@@ -1,0 +1,389 @@
+#include "Restore.h"
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+#include "ExecuteRename.h"
+#include "JournalWriter.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+
+namespace yotsubane {
+namespace {
+
+enum class Where { Nowhere, Folder, Temp, Trash };
+
+struct Place {
+    Where where = Where::Nowhere;
+    std::string name;  // in the folder
+    std::string path;
+};
+
+constexpr int kForeign = -1;
+
+// Where the files of a journal are now: one listing of the folder and of
+// each temporary folder, and a look at each place in the trash.
+class Locator {
+public:
+    Locator(const TJournal& j, IFileSystem& fs) : j_(j), fs_(fs) {
+        fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+            names_.emplace(std::string(name), kForeign);
+            if (!isDirectory && id.device == j.device && id.Known())
+                folderIds_[id.file].push_back(std::string(name));
+        });
+        for (const auto& temp : j.tempFolders) {
+            const std::string path = fs_.JoinPath(j.folder, temp);
+            if (!fs_.FolderExists(path)) continue;
+            fs_.ListIds(path, [&](std::string_view name, bool isDirectory, TFileId id) {
+                if (!isDirectory && id.device == j.device && id.Known())
+                    tempIds_[id.file].push_back(fs_.JoinPath(path, name));
+            });
+        }
+    }
+
+    // Every place that holds the file; the first is where it stays when it
+    // has several names (a move by link cut off before the unlink).
+    std::vector<Place> PlacesOf(const TJournalEntry& e) const {
+        std::vector<Place> places;
+        if (e.file == 0) return PlacesByName(e);
+        if (const auto found = folderIds_.find(e.file); found != folderIds_.end())
+            for (const auto& name : found->second)
+                places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
+        if (const auto found = tempIds_.find(e.file); found != tempIds_.end())
+            for (const auto& path : found->second) places.push_back({Where::Temp, {}, path});
+        for (const auto& path : e.trashed) {
+            const auto id = fs_.FileIdOf(path);
+            if (id && id->device == j_.device && id->file == e.file) places.push_back({Where::Trash, {}, path});
+        }
+        // A number given again to a file made since is not this file.
+        std::erase_if(places, [&](const Place& p) {
+            const auto born = fs_.BirthTime(p.path);
+            return born && *born > j_.begun;
+        });
+        // Home first, so that a second name is the one to go.
+        for (std::size_t k = 1; k < places.size(); ++k)
+            if (places[k].where == Where::Folder && places[k].name == e.name) std::swap(places[0], places[k]);
+        return places;
+    }
+
+    // Every name in the folder, each held by no file of the journal yet.
+    const std::unordered_map<std::string, int>& Names() const { return names_; }
+
+private:
+    std::vector<Place> PlacesByName(const TJournalEntry& e) const {
+        if (e.name.empty()) return {};
+        const std::string home = fs_.JoinPath(j_.folder, e.name);
+        if (fs_.FileExists(home)) return {{Where::Folder, e.name, home}};
+        for (const auto& temp : j_.tempFolders) {
+            const std::string path = fs_.JoinPath(fs_.JoinPath(j_.folder, temp), e.name);
+            if (fs_.FileExists(path)) return {{Where::Temp, {}, path}};
+        }
+        return {};
+    }
+
+    const TJournal& j_;
+    IFileSystem& fs_;
+    std::unordered_map<std::string, int> names_;
+    std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
+    std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
+};
+
+class RestoreRun {
+public:
+    RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(j.tempFolders) {}
+
+    TRestoreOutcome Run() {
+        Locate();
+        BlockTheWayOut();
+        MoveAll();
+        GiveStampsBack();
+        ForgetTrashRecords();
+        RemoveTemps();
+        return std::move(out_);
+    }
+
+private:
+    struct State {
+        Place at;
+        bool pending = false;  // must move
+        bool stuck = false;    // stays where it is
+        bool moved = false;
+    };
+
+    bool ToTrash(std::size_t i) const { return j_.entries[i].InTrashAtStart(); }
+    const std::string& Target(std::size_t i) const { return j_.entries[i].name; }
+    static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
+
+    void Locate() {
+        const Locator locator(j_, fs_);
+        occupant_ = locator.Names();
+        state_.resize(j_.entries.size());
+        for (std::size_t i = 0; i < j_.entries.size(); ++i) {
+            std::vector<Place> places = locator.PlacesOf(j_.entries[i]);
+            if (places.empty()) {
+                out_.missing.push_back(j_.entries[i].name.empty() ? j_.entries[i].trashed.back()
+                                                                  : j_.entries[i].name);
+                continue;
+            }
+            State& s = state_[i];
+            s.at = places.front();
+            for (std::size_t k = 1; k < places.size(); ++k) DropSecondName(places[k], i);
+            if (s.at.where == Where::Folder) occupant_[s.at.name] = static_cast<int>(i);
+            s.pending = ToTrash(i) ? s.at.where != Where::Trash
+                                   : !(s.at.where == Where::Folder && s.at.name == Target(i));
+            if (s.pending && !ToTrash(i)) wants_[Target(i)] = i;
+        }
+    }
+
+    // The same file under another name as well: that name goes, once it is
+    // sure to be the same file.
+    void DropSecondName(const Place& extra, std::size_t i) {
+        if (planOnly_) return out_.steps.push_back(extra.path + "\t-");
+        const auto id = fs_.FileIdOf(extra.path);
+        if (!id || id->file != j_.entries[i].file || !fs_.DeleteEntry(extra.path)) return;
+        if (extra.where == Where::Folder) occupant_.erase(extra.name);
+        if (extra.where == Where::Trash && trash_) trash_->Forget(extra.path);
+    }
+
+    // A file whose place is held by a file the journal does not know stays,
+    // and so does every file that waits for its place in turn.
+    void BlockTheWayOut() {
+        for (std::size_t i = 0; i < state_.size(); ++i) {
+            if (!state_[i].pending || ToTrash(i)) continue;
+            const auto holder = occupant_.find(Target(i));
+            if (holder != occupant_.end() && holder->second == kForeign) Stick(i);
+        }
+    }
+
+    void Stick(std::size_t first) {
+        for (std::optional<std::size_t> i = first; i;) {
+            State& s = state_[*i];
+            if (s.stuck) return;
+            s.stuck = true;
+            s.pending = false;
+            out_.leftAlone.push_back(Shown(s.at));
+            i.reset();
+            if (s.at.where != Where::Folder) return;
+            const auto waiting = wants_.find(s.at.name);
+            if (waiting != wants_.end() && state_[waiting->second].pending) i = waiting->second;
+        }
+    }
+
+    bool Free(std::size_t i) const {
+        return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end();
+    }
+
+    // Files whose place is free go first, freeing places for others; a ring
+    // of files that each wait for the next is broken through a temporary
+    // folder.
+    void MoveAll() {
+        std::deque<std::size_t> ready;
+        for (std::size_t i = 0; i < state_.size(); ++i)
+            if (state_[i].pending && Free(i)) ready.push_back(i);
+        std::size_t ring = 0;
+        while (true) {
+            while (!ready.empty()) {
+                const std::size_t i = ready.front();
+                ready.pop_front();
+                if (!state_[i].pending || !Free(i)) continue;
+                if (const auto next = Step(i)) ready.push_back(*next);
+            }
+            while (ring < state_.size() && !(state_[ring].pending && state_[ring].at.where == Where::Folder))
+                ++ring;
+            if (ring == state_.size()) break;
+            if (const auto next = ToTemp(ring)) ready.push_back(*next);
+        }
+    }
+
+    // The file that waited for the place `i` leaves, if any.
+    std::optional<std::size_t> Leave(const Place& from) {
+        if (from.where != Where::Folder) return std::nullopt;
+        occupant_.erase(from.name);
+        const auto waiting = wants_.find(from.name);
+        if (waiting == wants_.end() || !state_[waiting->second].pending) return std::nullopt;
+        return waiting->second;
+    }
+
+    std::optional<std::size_t> Fail(std::size_t i) {
+        Stick(i);
+        return std::nullopt;
+    }
+
+    std::optional<std::size_t> Step(std::size_t i) {
+        if (ToTrash(i)) return SendToTrash(i);
+        State& s = state_[i];
+        const std::string to = fs_.JoinPath(j_.folder, Target(i));
+        if (planOnly_) {
+            out_.steps.push_back(Shown(s.at) + "\t" + Target(i));
+        } else {
+            const bool back = s.at.where == Where::Trash && trash_ ? trash_->Restore(s.at.path, to)
+                                                                  : fs_.MoveEntry(s.at.path, to);
+            if (!back) return Fail(i);
+        }
+        const Place from = s.at;
+        s.at = {Where::Folder, Target(i), to};
+        s.pending = false;
+        s.moved = true;
+        occupant_[Target(i)] = static_cast<int>(i);
+        return Leave(from);
+    }
+
+    std::optional<std::size_t> SendToTrash(std::size_t i) {
+        State& s = state_[i];
+        if (planOnly_) {
+            out_.steps.push_back(Shown(s.at) + "\t(trash)");
+        } else {
+            const auto slot = trash_ ? trash_->Reserve(s.at.path) : std::nullopt;
+            if (!slot) return Fail(i);
+            if (!log_.Append(TrashedRecord(j_.entries[i].file, LastPart(s.at.path), slot->filesPath)) ||
+                !trash_->Commit(*slot, s.at.path)) {
+                trash_->Release(*slot);
+                return Fail(i);
+            }
+            trashedNow_.push_back(slot->filesPath);
+        }
+        const Place from = s.at;
+        s.at = {Where::Trash, {}, trashedNow_.empty() ? std::string() : trashedNow_.back()};
+        s.pending = false;
+        s.moved = true;
+        return Leave(from);
+    }
+
+    std::optional<std::size_t> ToTemp(std::size_t i) {
+        State& s = state_[i];
+        const std::string temp = Temp();
+        if (temp.empty()) return Fail(i);
+        const std::string to = fs_.JoinPath(temp, Target(i));
+        if (planOnly_) out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
+        else if (!fs_.MoveEntry(s.at.path, to)) return Fail(i);
+        const Place from = s.at;
+        s.at = {Where::Temp, {}, to};
+        return Leave(from);
+    }
+
+    // A temporary folder of the journal's that is still there, or a new
+    // one, recorded before it is made.
+    std::string Temp() {
+        if (!temp_.empty()) return temp_;
+        for (const auto& name : temps_) {
+            const std::string path = fs_.JoinPath(j_.folder, name);
+            if (fs_.FolderExists(path)) return temp_ = path;
+        }
+        for (int counter = 0; counter < kTempFolderCount; ++counter) {
+            const std::string name = TempFolderName(counter);
+            const std::string path = fs_.JoinPath(j_.folder, name);
+            if (fs_.FolderExists(path) || fs_.FileExists(path)) continue;
+            if (planOnly_) return temp_ = path;
+            if (!log_.Append(TempRecord(name))) return {};
+            temps_.push_back(name);
+            if (fs_.MakeFolder(path)) return temp_ = path;
+        }
+        return {};
+    }
+
+    // The time first: on Windows a read-only attribute keeps it from being
+    // written, and the mode may be that attribute.
+    void GiveStampsBack() {
+        for (std::size_t i = 0; i < state_.size(); ++i) {
+            const State& s = state_[i];
+            const TJournalEntry& e = j_.entries[i];
+            const bool home = s.at.where == Where::Folder && s.at.name == e.name;
+            if (home && e.stamp && !planOnly_) {
+                const bool timed = fs_.WriteModifiedTime(s.at.path, e.stamp->modified);
+                fs_.WriteMode(s.at.path, e.stamp->mode);
+                if (!timed) fs_.WriteModifiedTime(s.at.path, e.stamp->modified);
+            }
+            if (s.moved || (home && e.stamp)) ++out_.restored;
+        }
+    }
+
+    // Places in the trash that were reserved, or whose file came back.
+    void ForgetTrashRecords() {
+        if (planOnly_ || !trash_) return;
+        for (std::size_t i = 0; i < state_.size(); ++i)
+            for (const auto& place : j_.entries[i].trashed)
+                if (place != state_[i].at.path && !fs_.FileExists(place)) trash_->Forget(place);
+    }
+
+    void RemoveTemps() {
+        if (planOnly_) return;
+        for (const auto& name : temps_) {
+            const std::string path = fs_.JoinPath(j_.folder, name);
+            if (fs_.FolderExists(path) && !fs_.RemoveFolder(path)) out_.tempLeft = path;
+        }
+    }
+
+    const TJournal& j_;
+    IFileSystem& fs_;
+    ITrash* trash_;
+    TJournalAppender& log_;
+    const bool planOnly_;
+    std::vector<std::string> temps_;
+    std::string temp_;
+    std::vector<State> state_;
+    std::unordered_map<std::string, int> occupant_;
+    std::unordered_map<std::string, std::size_t> wants_;
+    std::vector<std::string> trashedNow_;
+    TRestoreOutcome out_;
+};
+
+} // namespace
+
+FileTime Now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    return {seconds.count(),
+            static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+}
+
+TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash,
+                               TJournalAppender& log, bool planOnly) {
+    return RestoreRun(journal, fs, trash, log, planOnly).Run();
+}
+
+TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps) {
+    TJournal now;
+    now.kind = TJournalKind::Undo;
+    now.folder = journal.folder;
+    now.device = journal.device;
+    now.begun = Now();
+    const Locator locator(journal, fs);
+    std::vector<std::vector<Place>> places;
+    std::unordered_map<std::string, bool> held;
+    for (const auto& e : journal.entries) {
+        places.push_back(locator.PlacesOf(e));
+        for (const auto& p : places.back())
+            if (p.where == Where::Folder) held[p.name] = true;
+    }
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const TJournalEntry& e = journal.entries[i];
+        if (places[i].empty()) continue;
+        const Place& at = places[i].front();
+        TJournalEntry now_e;
+        now_e.file = e.file;
+        if (at.where == Where::Trash) {
+            if (e.InTrashAtStart()) continue;
+            now_e.trashed.push_back(at.path);
+        } else if (at.where == Where::Folder) {
+            now_e.name = at.name;
+        } else if (!e.name.empty() && !held.count(e.name)) {
+            // Waiting in a temporary folder: its undo takes it home, and an
+            // undo of that leaves it there.
+            now_e.name = e.name;
+        } else {
+            continue;
+        }
+        if (withStamps && !now_e.name.empty()) {
+            const auto modified = fs.ReadModifiedTime(at.path);
+            const auto mode = fs.ReadMode(at.path);
+            if (modified && mode) now_e.stamp = TStamp{*modified, *mode};
+        }
+        now.entries.push_back(std::move(now_e));
+    }
+    return now;
+}
+
+} // namespace yotsubane

@@ -1,0 +1,46 @@
+#pragma once
+// Every file of a journal put back where the journal began, found by its
+// identity wherever it is now: under any name of the folder, in one of the
+// temporary folders, or in the trash. Shared by recovery and undo.
+
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+class ITrash;
+class TJournalAppender;
+
+struct TRestoreOutcome {
+    int restored = 0;  // files moved back or given their time and mode back
+    // Files that stay where they are, by the names they have: their place is
+    // held by a file the journal does not know, or a move failed.
+    std::vector<std::string> leftAlone;
+    // Files of the journal found nowhere: nothing more can be done for them.
+    std::vector<std::string> missing;
+    std::string tempLeft;  // a temporary folder that still holds files
+    // One line per step, "from\tto", when only planned.
+    std::vector<std::string> steps;
+    // Every file found is where the journal began.
+    bool Complete() const { return leftAlone.empty() && tempLeft.empty(); }
+};
+
+// Moves that need a spare place go through a temporary folder, recorded
+// through `log` before it is made; a file going back to the trash has its
+// place there recorded before it moves. `planOnly` changes nothing and lists
+// the steps.
+TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash,
+                               TJournalAppender& log, bool planOnly);
+
+// Where each file of the journal is now, as a journal whose run would put
+// them back there: the start of an undo. Files in the trash are listed as
+// such; `withStamps` records their present times and modes.
+TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps);
+
+// The present time, as journals record when they began.
+FileTime Now();
+
+} // namespace yotsubane
