@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -187,7 +188,8 @@ private:
 
     bool Temp(std::string_view name) {
         if (!IsTempName(name)) return false;
-        journal_.tempFolders.emplace_back(name);
+        auto& temps = journal_.tempFolders;
+        if (std::find(temps.begin(), temps.end(), name) == temps.end()) temps.emplace_back(name);
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "Restore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -33,7 +34,12 @@ public:
             if (!isDirectory && id.device == j.device && id.Known())
                 folderIds_[id.file].push_back(std::string(name));
         });
-        for (const auto& temp : j.tempFolders) {
+        for (std::size_t t = 0; t < j.tempFolders.size(); ++t) {
+            const std::string& temp = j.tempFolders[t];
+            // Listed once, or each file in it would seem to have two names.
+            if (std::find(j.tempFolders.begin(), j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t), temp) !=
+                j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t))
+                continue;
             const std::string path = fs_.JoinPath(j.folder, temp);
             if (!fs_.FolderExists(path)) continue;
             fs_.ListIds(path, [&](std::string_view name, bool isDirectory, TFileId id) {
@@ -140,10 +146,15 @@ private:
 
     // The same file under another name as well: that name goes, once it is
     // sure to be the same file.
+    // Never the name it stays under: the file must be there first.
     void DropSecondName(const Place& extra, std::size_t i) {
+        const Place& stays = state_[i].at;
+        if (extra.path == stays.path) return;
         if (planOnly_) return out_.steps.push_back(extra.path + "\t-");
         const auto id = fs_.FileIdOf(extra.path);
-        if (!id || id->file != j_.entries[i].file || !fs_.DeleteEntry(extra.path)) return;
+        const auto kept = fs_.FileIdOf(stays.path);
+        if (!id || !kept || *id != *kept || id->file != j_.entries[i].file) return;
+        if (!fs_.DeleteEntry(extra.path)) return;
         if (extra.where == Where::Folder) occupant_.erase(extra.name);
         if (extra.where == Where::Trash && trash_) trash_->Forget(extra.path);
     }
@@ -278,7 +289,7 @@ private:
             if (fs_.FolderExists(path) || fs_.FileExists(path)) continue;
             if (planOnly_) return temp_ = path;
             if (!log_.Append(TempRecord(name))) return {};
-            temps_.push_back(name);
+            if (std::find(temps_.begin(), temps_.end(), name) == temps_.end()) temps_.push_back(name);
             if (fs_.MakeFolder(path)) return temp_ = path;
         }
         return {};

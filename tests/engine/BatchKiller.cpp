@@ -1,9 +1,14 @@
-// A batch that dies: renames the numbered files given on the command line
-// with the folder's journal and kills itself with SIGKILL at the k-th move
-// into the temporary folder ("in") or at the k-th file of the second phase
-// ("out"), as a power cut or a crash would end it.
+// A run that dies: a batch, an undo or a recovery on the given folder, with
+// the folder's journal and a trash, killed with SIGKILL at the k-th move of
+// a file, as a power cut or a crash would end it.
 //
-//   batch_killer FOLDER STATE_FOLDER in|out K NAME...
+//   batch_killer FOLDER STATE_FOLDER TRASH MODE K NAME...
+//
+// MODE: "in" (k-th move into the temporary folder) or "out" (k-th file of
+// the second phase) of a batch that swaps the names in reverse; "over" (k-th
+// move of a batch whose new names are taken, each answered Yes); "undo"
+// (the batch runs whole, then its undo dies); "recover" (a recovery of the
+// folder's cut-off batch dies).
 
 #include <signal.h>
 
@@ -12,18 +17,21 @@
 #include <vector>
 
 #include "engine/Undo.h"
+#include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
 
 namespace {
 
-class KillingHost : public yotsubane::TRenameHost {
+using namespace yotsubane;
+
+class KillingHost : public TRenameHost {
 public:
     explicit KillingHost(int killAt) : killAt_(killAt) {}
     void ShowProgress(int) override {
         if (++calls_ == killAt_) raise(SIGKILL);
     }
-    yotsubane::TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
-        return yotsubane::TOverwriteAnswer::oaYes;
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+        return TOverwriteAnswer::oaYes;
     }
     void ReportFilesLeft(const std::string&) override {}
 
@@ -32,29 +40,42 @@ private:
     int calls_ = 0;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    using namespace yotsubane;
-    if (argc < 6) return 2;
-    const std::string folder = argv[1];
-    const std::string phase = argv[3];
-    const int k = std::atoi(argv[4]);
-    const std::vector<std::string> names(argv + 5, argv + argc);
-    test::FaultyFileSystem fs;
-    int moves = 0;
-    if (phase == "in")
-        fs.FailWhen([&](const test::FsCall& call) {
-            if (call.op == test::FsOp::MoveEntry && ++moves == k) raise(SIGKILL);
-            return false;
-        });
-    KillingHost host(phase == "out" ? k : 0);
-    // The names swap in reverse: the last listed file gets "1", and so on.
+// The names swap in reverse: the last listed file gets "1", and so on.
+TRenameSettings Swapping() {
     TRenameSettings settings = ClearedRenameSettings();
     settings.Sequence = true;
     settings.AppendSeq = false;
     settings.NumberLength = 1;
     settings.StartNumber = 1;
-    ExecuteJournaledRename(folder, names, settings, host, fs, TJournalPlace{argv[2], nullptr});
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 7) return 2;
+    const std::string folder = argv[1];
+    const std::string mode = argv[4];
+    const int k = std::atoi(argv[5]);
+    const std::vector<std::string> names(argv + 6, argv + argc);
+    const auto trash = MakeNativeTrash(argv[3]);
+    const TJournalPlace place{argv[2], trash.get()};
+    test::FaultyFileSystem fs;
+    int moves = 0;
+    bool armed = mode != "undo" && mode != "out";
+    fs.FailWhen([&](const test::FsCall& call) {
+        if (armed && call.op == test::FsOp::MoveEntry && ++moves == k) raise(SIGKILL);
+        return false;
+    });
+    if (mode == "recover") {
+        RecoverBatch(folder, fs, place);
+        return 0;
+    }
+    KillingHost host(mode == "out" ? k : 0);
+    ExecuteJournaledRename(folder, names, Swapping(), host, fs, place);
+    if (mode == "undo") {
+        armed = true;
+        UndoLastBatch(folder, fs, place);
+    }
     return 0;
 }

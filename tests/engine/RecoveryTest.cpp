@@ -4,9 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "JournalFixture.h"
+#include "engine/Restore.h"
 #include "platform/JournalFile.h"
 
 extern char** environ;
@@ -20,9 +23,9 @@ class RecoveryTest : public JournalTest {
 protected:
     // Runs the batch in a child that kills itself in `phase` at `k`.
     void RunKilled(const std::string& phase, int k, const std::vector<std::string>& names = kNames) {
-        MakeFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER, dir.Path(), state.Path(), phase,
-                                         std::to_string(k)};
+        if (phase != "recover") MakeFiles(names);
+        std::vector<std::string> args = {BATCH_KILLER, dir.Path(), state.Path(),
+                                         NativePath(home.Path() + "/Trash"), phase, std::to_string(k)};
         args.insert(args.end(), names.begin(), names.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
@@ -114,6 +117,85 @@ TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
     const TReverseResult result = Recover();
     EXPECT_TRUE(result.leftAlone.empty());
     ExpectAllHome();
+}
+
+// Each new name is taken by a file outside the batch, answered Yes: a kill
+// at any move finds the overwritten file in the trash or still in place.
+TEST_F(RecoveryTest, KilledWhileOverwriting) {
+    const std::vector<std::string> names = {"b.txt", "a.txt"};
+    for (const int k : {1, 2, 3, 4}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"1.txt", "2.txt"});
+        RunKilled("over", k, names);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        const TReverseResult result = Recover();
+        EXPECT_TRUE(result.leftAlone.empty()) << k;
+        EXPECT_EQ(Files(), Made({"1.txt", "2.txt", "a.txt", "b.txt"})) << k;
+        for (const char* part : {"/Trash/files", "/Trash/info"}) {
+            const std::string trashed = home.Path() + part;
+            EXPECT_TRUE(!fs.FolderExists(trashed) || ListNames(trashed).empty()) << k << part;
+        }
+    }
+}
+
+// An undo cut off is recovered to where the batch had left the folder; a
+// recovery cut off is run again.
+TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
+    for (const int k : {1, 3, 5}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RunKilled("undo", k);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        Recover();
+        // As the batch left it: swapped in reverse.
+        EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"1.txt", "6.txt#"}, {"2.txt", "5.txt#"},
+                                                               {"3.txt", "4.txt#"}, {"4.txt", "3.txt#"},
+                                                               {"5.txt", "2.txt#"}, {"6.txt", "1.txt#"}}))
+            << k;
+        EXPECT_FALSE(Last().journal.has_value()) << k;
+    }
+    for (const int k : {1, 2, 4}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RunKilled("out", 4);
+        RunKilled("recover", k);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        EXPECT_TRUE(Recover().leftAlone.empty()) << k;
+        ExpectAllHome();
+    }
+}
+
+// Killed after its last move but before its end was written.
+TEST_F(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
+    MakeFiles(kNames);
+    ASSERT_TRUE(Run(kNames, BareNumbers()));
+    const std::string path = Last().path;
+    std::string text = *ReadWholeFile(path);
+    text.erase(text.rfind("E\t"));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_TRUE(Last().Interrupted());
+    EXPECT_TRUE(Recover().leftAlone.empty());
+    ExpectAllHome();
+}
+
+// A move by link cut off between the link and the unlink: one file under
+// its old and its new name, the other still in the temporary folder.
+TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
+    MakeFiles({"a", "b"});
+    TJournal j;
+    j.folder = dir.Path();
+    j.device = fs.FileIdOf(dir.Path())->device;
+    j.tempFolders = {"tmp0000"};
+    j.begun = Now();
+    for (const std::string name : {"a", "b"}) j.entries.push_back({name, fs.FileIdOf(dir / name)->file, {}, {}});
+    MakeDir(dir / "tmp0000");
+    ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
+    ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);
+    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j)));
+    ASSERT_TRUE(Last().Interrupted());
+    EXPECT_TRUE(Recover().leftAlone.empty());
+    EXPECT_EQ(Files(), Made({"a", "b"}));
 }
 
 } // namespace
