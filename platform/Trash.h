@@ -7,23 +7,46 @@
 
 namespace yotsubane {
 
+// A place reserved in a trash: its info file is written, the file not moved yet.
+// The two steps let a journal record where a file goes before it moves.
+struct TTrashSlot {
+    std::string filesPath;  // where the file will lie
+    std::string infoPath;   // its .trashinfo
+};
+
 class ITrash {
 public:
     virtual ~ITrash() = default;
-    // Moves the file into the trash of its volume. The path it now has there;
-    // empty when its volume has no trash or the move failed, the file then
-    // being untouched.
-    virtual std::optional<std::string> MoveToTrash(const std::string& path) = 0;
+    // Reserves a place for `path` in the trash of its volume; empty when no
+    // trash can take it (then nothing was changed). Never a place that exists.
+    virtual std::optional<TTrashSlot> Reserve(const std::string& path) = 0;
+    // Moves the file into its reserved place, never replacing an entry there.
+    virtual bool Commit(const TTrashSlot& slot, const std::string& path) = 0;
+    // Gives up a reservation whose file did not move: its info file goes.
+    virtual void Release(const TTrashSlot& slot) = 0;
     // Puts a trashed file back at `path`, never replacing an entry there; its
     // record in the trash goes with it.
     virtual bool Restore(const std::string& trashedPath, const std::string& path) = 0;
+    // The record of a trashed file that came back by other means.
+    virtual void Forget(const std::string& trashedPath) = 0;
+    // Reserve and Commit, released when the move fails: the path in the trash.
+    std::optional<std::string> MoveToTrash(const std::string& path);
 };
+
+inline std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
+    const auto slot = Reserve(path);
+    if (!slot) return std::nullopt;
+    if (Commit(*slot, path)) return slot->filesPath;
+    Release(*slot);
+    return std::nullopt;
+}
 
 // The freedesktop.org trash on POSIX systems: `homeTrash` is the user's own
 // trash folder (empty: $XDG_DATA_HOME/Trash, default ~/.local/share/Trash);
-// a file on another device goes to its volume's .Trash/$UID or .Trash-$UID.
-// Windows has none here: the Recycle Bin gives no path to bring a file back
-// from, so overwritten files are replaced as before.
+// a file on another device goes to its volume's .Trash/$UID or .Trash-$UID,
+// never copied across devices.
+// Null on Windows: the Recycle Bin gives no path to bring a file back from,
+// so overwritten files are replaced as before.
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash = {});
 
 } // namespace yotsubane
