@@ -8,6 +8,7 @@
 namespace yotsubane {
 
 // A place reserved in a trash: its info file is written, the file not moved yet.
+// The two steps let a journal record where a file goes before it moves.
 struct TTrashSlot {
     std::string filesPath;  // where the file will lie
     std::string infoPath;   // its .trashinfo
@@ -32,11 +33,20 @@ public:
     std::optional<std::string> MoveToTrash(const std::string& path);
 };
 
+inline std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
+    const auto slot = Reserve(path);
+    if (!slot) return std::nullopt;
+    if (Commit(*slot, path)) return slot->filesPath;
+    Release(*slot);
+    return std::nullopt;
+}
+
 // The freedesktop.org trash on POSIX systems: `homeTrash` is the user's own
 // trash folder (empty: $XDG_DATA_HOME/Trash, default ~/.local/share/Trash);
-// a file on another device goes to its volume's .Trash/$UID or .Trash-$UID.
-// Windows has none here: the Recycle Bin gives no path to bring a file back
-// from, so overwritten files are replaced as before.
+// a file on another device goes to its volume's .Trash/$UID or .Trash-$UID,
+// never copied across devices.
+// Null on Windows: the Recycle Bin gives no path to bring a file back from,
+// so overwritten files are replaced as before.
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash = {});
 
 } // namespace yotsubane

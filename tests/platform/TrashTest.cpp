@@ -1,12 +1,71 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/Trash.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 namespace yotsubane::test {
 namespace {
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Every entry under `folder`, links not followed, with its kind: what a
+// refused call must leave as it was.
+std::set<std::string> TreeOf(const std::string& folder) {
+    std::set<std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        lstat(e.path().c_str(), &st);
+        tree.insert(e.path().string().substr(folder.size()) + " " +
+                    std::to_string(st.st_mode & S_IFMT));
+    }
+    return tree;
+}
+
+std::optional<dev_t> DeviceOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st.st_dev;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st.st_mode;
+}
+
+// No byte can be written to a file: the same failure as a full disk, made
+// without filling one.
+class NoFileSpaceScope {
+public:
+    NoFileSpaceScope() {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit none{0, previous_.rlim_max};
+        active_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
+        signal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the test
+    }
+    ~NoFileSpaceScope() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, signal_);
+    }
+    NoFileSpaceScope(const NoFileSpaceScope&) = delete;
+    NoFileSpaceScope& operator=(const NoFileSpaceScope&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    void (*signal_)(int) = SIG_DFL;
+    bool active_ = false;
+};
 
 TEST(TrashTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     TempDir home;
@@ -43,6 +102,382 @@ TEST(TrashTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     EXPECT_EQ(ListNames(home / "Trash/info").size(), 1u);
     EXPECT_FALSE(trash->MoveToTrash(dir / "missing"));
 }
+
+TEST(TrashTest, MakesTheHomeTrashWithEveryFolderAboveIt) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "data/share/Trash");
+    WriteFile(dir / "f", "kept");
+    const auto place = trash->MoveToTrash(dir / "f");
+    ASSERT_TRUE(place);
+    EXPECT_EQ(*place, home / "data/share/Trash/files/f");
+    EXPECT_EQ(ReadFile(*place), "kept");
+    for (const char* made : {"data", "data/share", "data/share/Trash", "data/share/Trash/files",
+                             "data/share/Trash/info"})
+        EXPECT_EQ(ModeOf(home / made), S_IFDIR | 0700) << made;
+}
+
+// A home trash at home/data/Trash that cannot take the file.
+struct TRefusal {
+    const char* id;
+    // Arranges the failure and holds it while it lives; null where it cannot
+    // be made here.
+    std::function<std::shared_ptr<void>(const TempDir& home)> arrange;
+    const char* cannotBeMade = "";  // why `arrange` may give null
+};
+
+void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.id; }
+
+std::shared_ptr<void> Held() { return std::make_shared<int>(); }
+
+const TRefusal kRefusals[] = {
+    {"TrashIsALink",
+     [](const TempDir& home) {
+         MakeDir(home / "data");
+         MakeDir(home / "elsewhere");
+         MakeSymlink(home / "elsewhere", home / "data/Trash");
+         return Held();
+     }},
+    {"FilesIsALink",
+     [](const TempDir& home) {
+         MakeDir(home / "data");
+         MakeDir(home / "data/Trash");
+         MakeDir(home / "elsewhere");
+         MakeSymlink(home / "elsewhere", home / "data/Trash/files");
+         return Held();
+     }},
+    {"InfoIsALink",
+     [](const TempDir& home) {
+         MakeDir(home / "data");
+         MakeDir(home / "data/Trash");
+         MakeDir(home / "elsewhere");
+         MakeSymlink(home / "elsewhere", home / "data/Trash/info");
+         return Held();
+     }},
+    {"TrashIsAFile",
+     [](const TempDir& home) {
+         MakeDir(home / "data");
+         WriteFile(home / "data/Trash", "");
+         return Held();
+     }},
+    {"TrashIsSomeoneElses",
+     [](const TempDir& home) -> std::shared_ptr<void> {
+         MakeDir(home / "data");
+         MakeDir(home / "data/Trash");
+         if (chown((home / "data/Trash").c_str(), getuid() + 1, getgid()) != 0) return nullptr;
+         return Held();
+     },
+     "only root can give a folder away"},
+    {"FolderAboveIsUnwritable",
+     [](const TempDir& home) -> std::shared_ptr<void> {
+         MakeDir(home / "data");
+         auto scope = std::make_shared<UnwritableScope>(home / "data");
+         if (!scope->Active()) return nullptr;
+         return scope;
+     },
+     "no way to make a folder unwritable here"},
+    {"InfoFileCannotBeWritten",
+     [](const TempDir&) -> std::shared_ptr<void> {
+         auto scope = std::make_shared<NoFileSpaceScope>();
+         if (!scope->Active()) return nullptr;
+         return scope;
+     },
+     "the file size limit cannot be set"},
+};
+
+class TrashRefusalTest : public testing::TestWithParam<TRefusal> {};
+
+TEST_P(TrashRefusalTest, ChangesNothing) {
+    TempDir home;
+    TempDir dir;
+    WriteFile(dir / "f", "kept");
+    auto held = GetParam().arrange(home);
+    if (!held) GTEST_SKIP() << GetParam().cannotBeMade;
+    const auto before = TreeOf(home.Path());
+    const auto trash = MakeNativeTrash(home / "data/Trash");
+    const bool reserved = trash->Reserve(dir / "f").has_value();
+    const bool moved = trash->MoveToTrash(dir / "f").has_value();
+    held.reset();  // the checks run without the failure
+    EXPECT_FALSE(reserved);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(TreeOf(home.Path()), before);
+    EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"f"});
+    EXPECT_EQ(ReadFile(dir / "f"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrashRefusalTest, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+TEST(TrashTest, TakesOverAThousandFilesOfOneName) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "Trash");
+    std::set<std::string> places;
+    std::multiset<std::string> contents;
+    for (int i = 0; i < 1005; ++i) {
+        contents.insert(std::to_string(i));
+        WriteFile(dir / "same", std::to_string(i));
+        const auto place = trash->MoveToTrash(dir / "same");
+        ASSERT_TRUE(place) << i;
+        places.insert(*place);
+    }
+    EXPECT_EQ(places.size(), 1005u);
+    EXPECT_EQ(ContentsOf(home / "Trash/files"), contents);
+    EXPECT_EQ(ListNames(home / "Trash/info").size(), 1005u);
+}
+
+TEST(TrashTest, LongAndOddNamesFitAndComeBack) {
+    std::string wide;
+    for (int i = 0; i < 85; ++i) wide += "\xe3\x81\x82";  // 255 bytes
+    for (const std::string& name :
+         {std::string(255, 'n'), wide, std::string("\x01\xfe\xff line\nbreak\\")}) {
+        SCOPED_TRACE(name);
+        TempDir home;
+        TempDir dir;
+        const auto trash = MakeNativeTrash(home / "Trash");
+        std::vector<std::string> places;
+        for (const char* content : {"one", "two"}) {
+            WriteFile(dir / name, content);
+            const auto place = trash->MoveToTrash(dir / name);
+            ASSERT_TRUE(place);
+            places.push_back(*place);
+        }
+        ASSERT_NE(places[0], places[1]);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const std::string trashed = NameOf(places[i]);
+            const std::string base = trashed.substr(0, trashed.size() - (i == 0 ? 0 : 2));
+            // Room for ".trashinfo"; the suffix kept, the name cut between characters.
+            EXPECT_LE(trashed.size() + 10, 255u);
+            EXPECT_EQ(name.rfind(base, 0), 0u) << trashed;
+            EXPECT_TRUE(IsCharBoundary(name, base.size())) << trashed;
+            EXPECT_TRUE(trash->Restore(places[i], dir / ("back" + std::to_string(i))));
+        }
+        EXPECT_EQ(ReadFile(dir / "back0"), "one");
+        EXPECT_EQ(ReadFile(dir / "back1"), "two");
+        EXPECT_TRUE(ListNames(home / "Trash/info").empty());
+    }
+}
+
+TEST(TrashTest, AReleasedReservationLeavesNoInfoFile) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "Trash");
+    WriteFile(dir / "f", "kept");
+    const auto slot = trash->Reserve(dir / "f");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->infoPath, home / "Trash/info/f.trashinfo");
+    EXPECT_EQ(ReadFile(slot->infoPath).rfind("[Trash Info]\nPath=/", 0), 0u);
+    EXPECT_TRUE(ListNames(home / "Trash/files").empty());
+    trash->Release(*slot);
+    EXPECT_TRUE(ListNames(home / "Trash/info").empty());
+    EXPECT_EQ(ReadFile(dir / "f"), "kept");
+}
+
+TEST(TrashTest, ACommittedFileComesBackWithItsContent) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "Trash");
+    WriteFile(dir / "f", "kept");
+    const auto slot = trash->Reserve(dir / "f");
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(trash->Commit(*slot, dir / "f"));
+    EXPECT_EQ(ReadFile(slot->filesPath), "kept");
+    EXPECT_TRUE(ListNames(dir.Path()).empty());
+    ASSERT_TRUE(trash->Restore(slot->filesPath, dir / "f"));
+    EXPECT_EQ(ReadFile(dir / "f"), "kept");
+    EXPECT_TRUE(ListNames(home / "Trash/files").empty());
+    EXPECT_TRUE(ListNames(home / "Trash/info").empty());
+}
+
+TEST(TrashTest, CommitNeverReplaces) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "Trash");
+    WriteFile(dir / "f", "mine");
+    const auto slot = trash->Reserve(dir / "f");
+    ASSERT_TRUE(slot);
+    WriteFile(slot->filesPath, "put there by a program that skips the info file");
+    EXPECT_FALSE(trash->Commit(*slot, dir / "f"));
+    EXPECT_FALSE(trash->MoveToTrash(dir / "missing"));
+    EXPECT_EQ(ReadFile(dir / "f"), "mine");
+    EXPECT_EQ(ReadFile(slot->filesPath), "put there by a program that skips the info file");
+    // A place held is not given again.
+    const auto next = trash->Reserve(dir / "f");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->filesPath, slot->filesPath);
+}
+
+TEST(TrashTest, ReservePassesByAFileLeftWithoutItsInfoFile) {
+    TempDir home;
+    TempDir dir;
+    for (const char* folder : {"Trash", "Trash/files", "Trash/info"}) MakeDir(home / folder);
+    WriteFile(home / "Trash/files/f", "left by another program");
+    WriteFile(dir / "f", "mine");
+    const auto trash = MakeNativeTrash(home / "Trash");
+    const auto slot = trash->Reserve(dir / "f");
+    ASSERT_TRUE(slot);
+    EXPECT_NE(slot->filesPath, home / "Trash/files/f");
+    EXPECT_EQ(ListNames(home / "Trash/info"), std::set<std::string>{NameOf(slot->infoPath)});
+    EXPECT_EQ(ReadFile(home / "Trash/files/f"), "left by another program");
+}
+
+// Paths that look trashed but lie in no trash; the tree must stay as it is.
+struct TOutside {
+    const char* what;
+    std::function<std::string(const TempDir& dir)> arrange;  // the path
+};
+
+void MakeRealTrash(const TempDir& dir) {
+    MakeDir(dir / "real");
+    MakeDir(dir / "real/files");
+    MakeDir(dir / "real/info");
+    WriteFile(dir / "real/files/x", "trashed");
+    WriteFile(dir / "real/info/x.trashinfo", "[Trash Info]\n");
+}
+
+TEST(TrashTest, RestoreAndForgetTouchOnlyATrash) {
+    const TOutside cases[] = {
+        {"a plain folder with an info folder beside it",
+         [](const TempDir& dir) {
+             MakeDir(dir / "stuff");
+             MakeDir(dir / "info");
+             WriteFile(dir / "stuff/x", "");
+             WriteFile(dir / "info/x.trashinfo", "");
+             return dir / "stuff/x";
+         }},
+        {"files/ without info/",
+         [](const TempDir& dir) {
+             MakeDir(dir / "files");
+             WriteFile(dir / "files/x", "");
+             return dir / "files/x";
+         }},
+        {"info/ a link to a trash's",
+         [](const TempDir& dir) {
+             MakeRealTrash(dir);
+             MakeDir(dir / "files");
+             WriteFile(dir / "files/x", "");
+             MakeSymlink(dir / "real/info", dir / "info");
+             return dir / "files/x";
+         }},
+        {"a path that climbs out of files/",
+         [](const TempDir& dir) {
+             MakeRealTrash(dir);
+             return dir / "real/files/..";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir home;
+        TempDir dir;
+        const auto trash = MakeNativeTrash(home / "Trash");
+        const std::string path = c.arrange(dir);
+        const auto before = TreeOf(dir.Path());
+        EXPECT_FALSE(trash->Restore(path, dir / "back"));
+        EXPECT_EQ(TreeOf(dir.Path()), before);
+        if (S_ISREG(ModeOf(path))) unlink(path.c_str());  // as if it came back
+        const auto gone = TreeOf(dir.Path());
+        trash->Forget(path);
+        EXPECT_EQ(TreeOf(dir.Path()), gone);
+    }
+}
+
+TEST(TrashTest, ForgetDropsTheRecordOnceTheFileIsBack) {
+    TempDir home;
+    TempDir dir;
+    const auto trash = MakeNativeTrash(home / "Trash");
+    WriteFile(dir / "f", "kept");
+    const auto place = trash->MoveToTrash(dir / "f");
+    ASSERT_TRUE(place);
+    trash->Forget(*place);  // still in the trash: its record stays
+    EXPECT_EQ(ListNames(home / "Trash/info"), std::set<std::string>{"f.trashinfo"});
+    ASSERT_EQ(rename(place->c_str(), (dir / "f").c_str()), 0);
+    trash->Forget(*place);
+    EXPECT_TRUE(ListNames(home / "Trash/info").empty());
+}
+
+// The volume trash under /dev/shm, where a shared .Trash may or may not be
+// fit for use.
+struct TVolumeCase {
+    const char* id;
+    std::function<void(const std::string& top, const TempDir& scratch)> arrange;
+    bool shared;  // .Trash/$uid is the trash, else .Trash-$uid
+};
+
+const TVolumeCase kVolumeCases[] = {
+    {"NoSharedTrash", [](const std::string&, const TempDir&) {}, false},
+    {"StickySharedTrash",
+     [](const std::string& top, const TempDir&) {
+         MakeDir(top + "/.Trash");
+         chmod((top + "/.Trash").c_str(), 01777);
+     },
+     true},
+    {"SharedTrashWithoutStickyBit",
+     [](const std::string& top, const TempDir&) {
+         MakeDir(top + "/.Trash");
+         chmod((top + "/.Trash").c_str(), 0777);
+     },
+     false},
+    {"SharedTrashIsALink",
+     [](const std::string& top, const TempDir& scratch) {
+         MakeDir(scratch / "sticky");
+         chmod((scratch / "sticky").c_str(), 01777);
+         MakeSymlink(scratch / "sticky", top + "/.Trash");
+     },
+     false},
+};
+
+void PrintTo(const TVolumeCase& c, std::ostream* os) { *os << c.id; }
+
+// Takes away the trash folders that a case made at the volume's top.
+class VolumeTopScope {
+public:
+    explicit VolumeTopScope(std::string top) : top_(std::move(top)) {}
+    ~VolumeTopScope() {
+        RemoveTree(top_ + "/.Trash");
+        RemoveTree(top_ + "/.Trash-" + std::to_string(getuid()));
+    }
+    VolumeTopScope(const VolumeTopScope&) = delete;
+    VolumeTopScope& operator=(const VolumeTopScope&) = delete;
+
+private:
+    std::string top_;
+};
+
+class VolumeTrashTest : public testing::TestWithParam<TVolumeCase> {};
+
+TEST_P(VolumeTrashTest, AFileOnAnotherDeviceGoesToItsVolumesTrash) {
+    const std::string top = "/dev/shm";
+    const std::string uid = std::to_string(getuid());
+    TempDir home;
+    const auto device = DeviceOf(top);
+    if (!device || device == DeviceOf(home.Path()) || device == DeviceOf("/dev"))
+        GTEST_SKIP() << top << " is not a volume of its own beside the test's home";
+    if (DeviceOf(top + "/.Trash") || DeviceOf(top + "/.Trash-" + uid))
+        GTEST_SKIP() << top << " has a trash in use, which the test must not change";
+    const VolumeTopScope cleanup(top);
+    TempDir volume(top);
+    GetParam().arrange(top, volume);
+    WriteFile(volume / "f", "on the volume");
+
+    const auto trash = MakeNativeTrash(home / "Trash");
+    const auto slot = trash->Reserve(volume / "f");
+    ASSERT_TRUE(slot);
+    const std::string expected = top + (GetParam().shared ? "/.Trash/" : "/.Trash-") + uid;
+    EXPECT_EQ(slot->filesPath, expected + "/files/f");
+    EXPECT_EQ(slot->infoPath, expected + "/info/f.trashinfo");
+    EXPECT_EQ(ModeOf(expected), S_IFDIR | 0700);
+    // The path is kept relative to the volume's top.
+    EXPECT_NE(ReadFile(slot->infoPath).find("\nPath=" + NameOf(volume.Path()) + "/f\n"),
+              std::string::npos);
+    ASSERT_TRUE(trash->Commit(*slot, volume / "f"));
+    EXPECT_TRUE(ListNames(home.Path()).empty());
+    ASSERT_TRUE(trash->Restore(slot->filesPath, volume / "f"));
+    EXPECT_EQ(ReadFile(volume / "f"), "on the volume");
+    EXPECT_TRUE(ListNames(expected + "/info").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VolumeTrashTest, testing::ValuesIn(kVolumeCases),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 } // namespace
 } // namespace yotsubane::test
