@@ -44,7 +44,15 @@ public:
         options_.folder = folders.front();
         if (timeAbsolute_ && timeRelative_)
             return UsageError{"--time と --shift-hours / --shift-minutes は同時に指定できません"};
-        if (options_.journalCommand != JournalCommand::None) return options_;
+        if (options_.noTrash && options_.overwrite != OverwritePolicy::Yes)
+            return UsageError{"--no-trash は --overwrite yes と一緒に指定してください"};
+        if (options_.journalCommand != JournalCommand::None) {
+            if (options_.dryRun)
+                return UsageError{"--dry-run は --undo / --recover と同時に指定できません"};
+            if (options_.noUndo)
+                return UsageError{"--no-undo は --undo / --recover と同時に指定できません"};
+            return options_;
+        }
         if (!AnyOptionOn(options_.settings))
             return UsageError{"変更する内容がありません（--seq、--prefix などを指定してください）"};
         return options_;
@@ -221,6 +229,8 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
     if (arg == "--dry-run") return options_.dryRun = true;
     if (arg == "--yes") return options_.acceptDigits = true;
     if (arg == "--quiet") return options_.quiet = true;
+    if (arg == "--no-undo") return options_.noUndo = true;
+    if (arg == "--no-trash") return options_.noTrash = true;
     if (arg == "--undo" || arg == "--recover") {
         options_.journalCommand = arg == "--undo" ? JournalCommand::Undo : JournalCommand::Recover;
         return true;
@@ -252,7 +262,8 @@ std::string UsageText() {
   --mask TEXT           対象のマスク（";" で区切って複数、既定 "*.*"）
   --sort KEY            name、ext、size、time、attr で並べる（既定 name）
   --desc                逆順に並べる
-  --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力）
+  --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力、
+                        同じ名前が二度あれば何もしない）
 名前:
   --seq                 ファイル名の後ろに連番を付ける
   --base NAME           ファイル名を NAME と連番にする（--seq を含む）
@@ -274,15 +285,23 @@ std::string UsageText() {
                         （後に書いたオプションはその値だけを変える）
 実行:
   --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
+                        （--undo / --recover とは同時に指定できない）
   --yes                 連番の桁を広げる確認に「はい」と答える
   --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）
+  --no-trash            上書きされるファイルをごみ箱に移さず削除する（--overwrite yes と一緒に）
+  --no-undo             元に戻すための記録を残さない（--undo でも --recover でも戻せなくなる）
   --quiet               進み具合と集計を表示しない
 元に戻す:
   --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
   --recover             中断されたリネームの一時フォルダのファイルを元の名前に戻す
 
-終了コード: 0 全て完了、1 失敗または一時フォルダに残ったファイルあり、
-            2 使い方の誤りまたは正しくないマスク、3 桁の確認に「いいえ」
+端末に表示する名前の制御文字は \n、\t、\xHH の形で、\ は \\ で表します
+（Windows では \ はそのまま）。
+
+終了コード: 0 全て完了、1 失敗、一時フォルダに残ったファイル、または時刻・属性を
+            変えられなかったファイルあり、2 使い方の誤りまたは正しくないマスク、
+            3 桁の確認に「いいえ」、128 + シグナル番号 中断（Ctrl+C で 130、
+            SIGTERM で 143、SIGHUP で 129。Windows では 130）
 )";
 }
 

@@ -26,6 +26,8 @@ struct CliOptions {
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
+    bool noUndo = false;   // no journal: the batch cannot be undone or recovered
+    bool noTrash = false;  // overwritten files are deleted, not put in the trash
     JournalCommand journalCommand = JournalCommand::None;
 };
 

@@ -1,14 +1,17 @@
 #include "CliRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 
 #include "CliOptions.h"
 #include "TerminalHost.h"
+#include "TerminalText.h"
 #include "engine/BatchMessages.h"
 #include "engine/ExecuteRename.h"
 #include "engine/RenamePlan.h"
@@ -16,6 +19,7 @@
 #include "engine/Undo.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 
 namespace yotsubane::cli {
 namespace {
@@ -48,29 +52,44 @@ Names Failed(std::string error) {
     return names;
 }
 
-Names ReadOrder(std::istream& in, IFileSystem& fs) {
+// The name as the folder tells it from others: two names with one key are
+// one file.
+std::string NameKey(const std::string& name, const IFileSystem& fs) {
+    std::string stored = fs.StoredName(name);
+    return fs.FoldsCase() ? AsciiUpperCopy(stored) : stored;
+}
+
+// `unreadable` is the message for a read error.
+Names ReadOrder(std::istream& in, const std::string& unreadable, IFileSystem& fs) {
     Names names;
+    std::unordered_set<std::string> seen;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // lists written on Windows
         if (line.empty()) continue;
-        if (!fs.IsValidName(line)) {
-            names.error = "--order の \"" + line + "\" はフォルダの中のファイル名ではありません";
-            return names;
-        }
+        if (!fs.IsValidName(line))
+            return Failed("--order の \"" + line + "\" はフォルダの中のファイル名ではありません");
+        // The batch would meet the file twice: which place would it take?
+        if (!seen.insert(NameKey(line, fs)).second)
+            return Failed("--order に同じファイルが二度あります: " + line);
         names.list.push_back(line);
     }
+    // A read error (such as a folder given as the list) is not an empty list.
+    if (in.bad()) return Failed(unreadable);
     return names;
 }
 
 Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
-    if (file == "-") return ReadOrder(io.in, fs);
+    if (file == "-") return ReadOrder(io.in, "--order の標準入力を読めません", fs);
+    if (fs.FolderExists(file))
+        return Failed("--order にはファイルを指定してください（フォルダです）: " + file);
     // Through a path made from UTF-8, so that Windows does not read the name
     // in its ANSI code page.
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())),
                      std::ios::binary);
-    if (!in) return Failed("--order のファイルを読めません: " + file);
-    return ReadOrder(in, fs);
+    const std::string unreadable = "--order のファイルを読めません: " + file;
+    if (!in) return Failed(unreadable);
+    return ReadOrder(in, unreadable, fs);
 }
 
 Names ListedNames(const CliOptions& o, IFileSystem& fs) {
@@ -114,7 +133,8 @@ void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo&
     int changed = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        io.out << names[i] << '\t' << plan[i].newName;
+        io.out << TerminalText(names[i], io.outIsTerminal) << '\t'
+               << TerminalText(plan[i].newName, io.outIsTerminal);
         if (IsProblem(plan[i].status)) {
             io.out << '\t' << StatusWord(plan[i].status);
             ++problems;
@@ -128,13 +148,23 @@ void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo&
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
-    for (const auto& name : t.failedNames) io.err << "失敗: " << name << '\n';
-    if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(t.tempFolderLeft) << '\n';
-    if (!o.quiet)
+    const auto onErr = [&io](const std::string& name) {
+        return TerminalText(name, io.errIsTerminal);
+    };
+    for (const auto& name : t.failedNames) io.err << "失敗: " << onErr(name) << '\n';
+    for (const auto& name : t.stampFailedNames) io.err << "時刻・属性の変更に失敗: " << onErr(name) << '\n';
+    if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
+    const auto stampFailed = t.stampFailedNames.size();
+    if (!o.quiet) {
         io.out << "リネーム " << t.renamed << " 件、拒否 " << t.refused << " 件、失敗 " << t.failed
-               << " 件\n";
-    if (!t.tempFolderLeft.empty()) io.out << "一時フォルダ: " << t.tempFolderLeft << '\n';
-    return t.failed == 0 && t.tempFolderLeft.empty() ? kExitDone : kExitFilesFailed;
+               << " 件";
+        if (stampFailed > 0) io.out << "、時刻・属性の失敗 " << stampFailed << " 件";
+        io.out << '\n';
+    }
+    if (!t.tempFolderLeft.empty())
+        io.out << "一時フォルダ: " << TerminalText(t.tempFolderLeft, io.outIsTerminal) << '\n';
+    const bool allDone = t.failed == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
+    return allDone ? kExitDone : kExitFilesFailed;
 }
 
 // The folder's full path without links: the journal is kept by it, so that
@@ -148,28 +178,22 @@ std::string FullFolderPath(const std::string& folder) {
     return std::string(text.begin(), text.end());
 }
 
-int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
-    if (!fs.FolderExists(o.folder)) {
-        io.err << kProgram << "フォルダが見つかりません: " << o.folder << '\n';
-        return kExitUsage;
-    }
-    o.folder = FullFolderPath(o.folder);
-    if (o.journalCommand != JournalCommand::None) return RunJournalCommand(o, io, fs);
-    const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
-    if (!names.error.empty()) {
-        io.err << kProgram << names.error << '\n';
-        return kExitUsage;
-    }
-    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
-    if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
-        if (!AcceptDigits(o, digits, answers, io.err)) return kExitDigitsRefused;
-        o.settings.NumberLength = digits;
-    }
-    if (o.dryRun) {
-        PrintPlan(o, names, fs, io);
-        return kExitDone;
-    }
-    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal && !o.quiet);
+// A message of one line, which may hold names.
+void Complain(const CliIo& io, const std::string& message) {
+    io.err << kProgram << TerminalText(message, io.errIsTerminal) << '\n';
+}
+
+bool StopAsked(const CliIo& io) { return io.stop && io.stop->load(); }
+
+int Stopped(const CliIo& io, const std::string& message) {
+    Complain(io, message);
+    return kExitSignalBase + (io.stopSignal ? io.stopSignal() : SIGINT);
+}
+
+int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io,
+             IFileSystem& fs) {
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet,
+                      io.stop);
     // The folder was read a moment ago: the batch need not read it again.
     std::vector<std::string_view> folderFiles;
     if (names.rest) {
@@ -178,16 +202,49 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         for (const auto& entry : *names.rest)
             if (!entry.isDirectory) folderFiles.push_back(entry.name);
     }
-    const TJournalPlace place{io.stateFolder, io.trash};
-    const TBatchStatus status = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
-                                                       names.rest ? &folderFiles : nullptr);
+    TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
+    place.keepJournal = !o.noUndo;
+    const TBatchStatus batch = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
+                                                      names.rest ? &folderFiles : nullptr);
     host.Done();
-    if (const std::string refused = StatusMessage(status, o.folder, place); !refused.empty()) {
-        io.err << kProgram << refused << '\n';
-        if (status == TBatchStatus::Unfinished) io.err << "--recover で元の名前に戻せます。\n";
-        if (status != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;
+    if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
+        Complain(io, refused);
+        if (batch == TBatchStatus::Unfinished) io.err << "--recover で元の名前に戻せます。\n";
+        if (batch != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;
     }
-    return Report(o, host, io);
+    const int status = Report(o, host, io);
+    if (!StopAsked(io)) return status;
+    return Stopped(io, !place.keepJournal
+                           ? "リネームを中断しました。"
+                           : "リネームを中断しました。済んだ分は --undo で元に戻せます。");
+}
+
+int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
+    if (!fs.FolderExists(o.folder)) {
+        Complain(io, "フォルダが見つかりません: " + o.folder);
+        return kExitUsage;
+    }
+    o.folder = FullFolderPath(o.folder);
+    if (o.journalCommand != JournalCommand::None) {
+        const int status = RunJournalCommand(o, io, fs);
+        return StopAsked(io) ? Stopped(io, "中断しました。") : status;
+    }
+    const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
+    if (!names.error.empty()) {
+        Complain(io, names.error);
+        return kExitUsage;
+    }
+    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
+    if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
+        if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;
+        o.settings.NumberLength = digits;
+    }
+    if (StopAsked(io)) return Stopped(io, "中断しました。ファイルは変更していません。");
+    if (o.dryRun) {
+        PrintPlan(o, names, fs, io);
+        return kExitDone;
+    }
+    return RunBatch(o, names, answers, io, fs);
 }
 
 } // namespace
@@ -199,7 +256,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        io.err << kProgram << error->message << "\n詳しくは yotsubane-cli --help を見てください。\n";
+        io.err << kProgram << TerminalText(error->message, io.errIsTerminal)
+               << "\n詳しくは yotsubane-cli --help を見てください。\n";
         return kExitUsage;
     }
     return Run(std::get<CliOptions>(parsed), io, fs);

@@ -2,6 +2,7 @@
 // yotsubane-cli from its arguments to its exit status, with its streams
 // passed in so that tests can script them.
 
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -21,6 +22,8 @@ enum ExitStatus {
     kExitFilesFailed = 1,
     kExitUsage = 2,
     kExitDigitsRefused = 3,
+    // Plus the number of the signal that stopped the run.
+    kExitSignalBase = 128,
 };
 
 struct CliIo {
@@ -30,12 +33,18 @@ struct CliIo {
     // Where questions are answered, given whether standard input carries the
     // order list; null when no one can answer.
     std::function<std::istream*(bool inTakenByOrder)> answers;
-    // Whether progress may be drawn on `err`.
+    // Whether `err` and `out` are terminals: progress is drawn on `err` only
+    // then, and names shown on a terminal have their control characters escaped.
     bool errIsTerminal = false;
+    bool outIsTerminal = false;
     // Where batches keep their journals (empty: none, and nothing to undo),
     // and where overwritten files go (null: they are replaced).
     std::string stateFolder = {};
     ITrash* trash = nullptr;
+    // Set when a signal asks the run to stop; `stopSignal` tells which one
+    // (SIGINT when it is not given).
+    const std::atomic<bool>* stop = nullptr;
+    std::function<int()> stopSignal = {};
 };
 
 // --undo and --recover.

@@ -5,6 +5,7 @@
 
 #include "CliOptions.h"
 #include "CliRun.h"
+#include "TerminalText.h"
 #include "engine/Undo.h"
 #include "platform/FileSystem.h"
 
@@ -13,12 +14,23 @@ namespace {
 
 constexpr const char* kProgram = "yotsubane-cli: ";
 
+std::string OnErr(const std::string& name, const CliIo& io) {
+    return TerminalText(name, io.errIsTerminal);
+}
+
+// The result with its names as `err` shows them.
+TReverseResult Shown(TReverseResult result, const CliIo& io) {
+    for (auto& name : result.leftAlone) name = OnErr(name, io);
+    result.tempLeft = OnErr(result.tempLeft, io);
+    return result;
+}
+
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place) {
     if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
-        io.err << kProgram << refused << '\n';
+        io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
     }
-    if (const std::string message = LeftAloneMessage(result); !message.empty())
+    if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
     if (!o.quiet) io.out << "元に戻したファイル " << result.restored << " 件\n";
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
@@ -34,7 +46,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     const TJournalPlace place{io.stateFolder, io.trash};
     const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
     if (!last.problem.empty()) {
-        io.err << kProgram << StatusMessage(TBatchStatus::BadJournal, o.folder, place) << '\n'
+        io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
                << last.path << ": " << last.problem << '\n';
         return kExitFilesFailed;
     }
@@ -46,12 +58,12 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         return Finish(RecoverBatch(o.folder, fs, place), o, io, place);
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(FirstTemp(*last.journal, fs))
+        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io))
                << "\n--recover で元の名前に戻せます。\n";
         return kExitFilesFailed;
     }
     if (last.UndoableFiles() == 0) {
-        io.err << kProgram << "元に戻せるリネームがありません: " << o.folder << '\n';
+        io.err << kProgram << "元に戻せるリネームがありません: " << OnErr(o.folder, io) << '\n';
         return kExitFilesFailed;
     }
     return Finish(UndoLastBatch(o.folder, fs, place), o, io, place);

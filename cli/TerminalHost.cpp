@@ -1,15 +1,18 @@
 #include "TerminalHost.h"
 
+#include "TerminalText.h"
 #include "engine/BatchMessages.h"
 
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace yotsubane::cli {
 
 TerminalHost::TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err,
-                           bool showProgress)
-    : policy_(policy), answers_(answers), err_(err), showProgress_(showProgress) {}
+                           bool errIsTerminal, bool showProgress, const std::atomic<bool>* stop)
+    : policy_(policy), answers_(answers), err_(err), errIsTerminal_(errIsTerminal),
+      showProgress_(showProgress), stop_(stop) {}
 
 void TerminalHost::ShowProgress(int percent) {
     if (!showProgress_ || percent == lastPercent_) return;
@@ -32,12 +35,16 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName,
     case OverwritePolicy::Ask:
         break;
     }
-    return answers_ ? Ask(oldName, newName) : TOverwriteAnswer::oaNo;
+    // Once a stop is asked for, no one is kept waiting for the rest of it.
+    const bool stopped = stop_ && stop_->load();
+    return answers_ && !stopped ? Ask(oldName, newName) : TOverwriteAnswer::oaNo;
 }
 
 TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
     Done();
-    err_ << OverwriteMessage(oldName, newName) << '\n';
+    err_ << OverwriteMessage(TerminalText(oldName, errIsTerminal_),
+                             TerminalText(newName, errIsTerminal_))
+         << '\n';
     for (;;) {
         err_ << "[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: " << std::flush;
         std::string line;
@@ -56,12 +63,19 @@ void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
     tally_.tempFolderLeft = tempFolderPath;
 }
 
-void TerminalHost::FileFinished(std::string_view listedName, std::string_view,
+void TerminalHost::StampFailed(std::string_view name) {
+    tally_.stampFailedNames.emplace_back(name);
+    stampFailed_ = true;
+}
+
+void TerminalHost::FileFinished(std::string_view listedName, std::string_view newName,
                                 TFileOutcome outcome) {
+    const bool stampFailed = std::exchange(stampFailed_, false);
     switch (outcome) {
     case TFileOutcome::Renamed:
     case TFileOutcome::UpdatedInPlace:
-        ++tally_.renamed;
+        // A file that kept its name and missed its stamp had nothing done.
+        if (!stampFailed || newName != listedName) ++tally_.renamed;
         return;
     case TFileOutcome::Refused:
         ++tally_.refused;

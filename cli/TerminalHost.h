@@ -2,6 +2,7 @@
 // The batch's host on a terminal: progress on standard error, the overwrite
 // question with its four answers, and a tally of what became of each file.
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,14 +17,18 @@ struct Tally {
     int refused = 0;
     int failed = 0;
     std::vector<std::string> failedNames;
+    // Files that took their names but not the new time or attributes.
+    std::vector<std::string> stampFailedNames;
     std::string tempFolderLeft;
 };
 
 class TerminalHost : public TRenameHost {
 public:
-    // `answers` is null when no one can answer: every question is then No.
+    // `answers` is null when no one can answer: every question is then No,
+    // as it is once `stop` is set. Names in questions are escaped when `err`
+    // is a terminal.
     TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err,
-                 bool showProgress);
+                 bool errIsTerminal, bool showProgress, const std::atomic<bool>* stop = nullptr);
 
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
@@ -31,6 +36,7 @@ public:
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFinished(std::string_view listedName, std::string_view newName,
                       TFileOutcome outcome) override;
+    void StampFailed(std::string_view name) override;
 
     // Ends the progress line.
     void Done();
@@ -42,8 +48,12 @@ private:
     OverwritePolicy policy_;
     std::istream* answers_;
     std::ostream& err_;
+    bool errIsTerminal_;
     bool showProgress_;
+    const std::atomic<bool>* stop_;
     int lastPercent_ = -1;
+    // The file being finished took its name but not its stamp.
+    bool stampFailed_ = false;
     Tally tally_;
 };
 

@@ -21,6 +21,7 @@ public:
     std::ostream& Out() { return out_; }
     std::ostream& Err() { return err_; }
     bool ErrIsConsole() const { return errBuf_.IsConsole(); }
+    bool OutIsConsole() const { return outBuf_.IsConsole(); }
     // Standard input when it is a console not taken by the order list, else
     // the console itself; null when there is none.
     std::istream* Answers(bool inTakenByOrder);

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "CliRun.h"
+#include "StopSignals.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -17,9 +18,13 @@
 #ifdef _WIN32
 int main() {
     std::ios::sync_with_stdio(false);
+    // First made, last gone: a closing console waits for everything below.
+    const yotsubane::cli::StopSignals signals;
     yotsubane::cli::WinConsole console;
     yotsubane::cli::CliIo io{std::cin, console.Out(), console.Err(), nullptr,
-                             console.ErrIsConsole()};
+                             console.ErrIsConsole(), console.OutIsConsole()};
+    io.stop = signals.Flag();
+    io.stopSignal = [&signals] { return signals.Signal(); };
     io.answers = [&console](bool inTakenByOrder) { return console.Answers(inTakenByOrder); };
     const auto fs = yotsubane::MakeNativeFileSystem();
     const auto trash = yotsubane::MakeNativeTrash();
@@ -33,8 +38,12 @@ int main() {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    const yotsubane::cli::StopSignals signals;
     std::ifstream terminal;
-    yotsubane::cli::CliIo io{std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1};
+    yotsubane::cli::CliIo io{std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1,
+                             isatty(STDOUT_FILENO) == 1};
+    io.stop = signals.Flag();
+    io.stopSignal = [&signals] { return signals.Signal(); };
     io.answers = [&terminal](bool inTakenByOrder) -> std::istream* {
         if (!inTakenByOrder && isatty(STDIN_FILENO) == 1) return &std::cin;
         terminal.open("/dev/tty");

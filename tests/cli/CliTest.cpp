@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "cli/StopSignals.h"
+#include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
+#include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
@@ -27,8 +33,11 @@ protected:
         in.str(input);
         answerStream.clear();
         answerStream.str(answers);
-        CliIo io{in, out, err, nullptr, terminal};
+        CliIo io{in, out, err, nullptr, terminal, outTerminal};
         io.stateFolder = stateFolder;
+        io.trash = trash;
+        io.stop = stop;
+        io.stopSignal = stopSignal;
         if (terminal)
             io.answers = [this](bool inTaken) -> std::istream* {
                 return inTaken ? &answerStream : &in;
@@ -44,6 +53,10 @@ protected:
     std::istringstream answerStream;
     std::string answers;
     std::string stateFolder;  // none: no journal
+    ITrash* trash = nullptr;
+    bool outTerminal = false;
+    const std::atomic<bool>* stop = nullptr;
+    std::function<int()> stopSignal;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -282,6 +295,320 @@ TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt"}));
+}
+
+} // namespace
+} // namespace yotsubane::test
+
+namespace yotsubane::test {
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+#ifndef _WIN32
+
+std::atomic<int> gOwnHandlerCalls{0};
+void OwnHandler(int) { ++gOwnHandlerCalls; }
+
+TEST(StopSignalsTest, EachSignalAsksToStopAndTheFirstIsKept) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const cli::StopSignals signals;
+        EXPECT_FALSE(signals.Flag()->load());
+        EXPECT_EQ(signals.Signal(), 0);
+        std::raise(signal);
+        EXPECT_TRUE(signals.Flag()->load()) << signal;
+        std::raise(signal == SIGINT ? SIGTERM : SIGINT);
+        EXPECT_EQ(signals.Signal(), signal);
+    }
+}
+
+// The handlers it found come back; a signal ignored from the start, as under
+// nohup, stays ignored.
+TEST(StopSignalsTest, LeavesTheHandlersAsItFoundThem) {
+    struct sigaction own = {};
+    own.sa_handler = OwnHandler;
+    sigemptyset(&own.sa_mask);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction oldTerm = {}, oldHup = {}, intBefore = {}, intAfter = {}, hupAfter = {};
+    ASSERT_EQ(sigaction(SIGTERM, &own, &oldTerm), 0);
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &oldHup), 0);
+    sigaction(SIGINT, nullptr, &intBefore);
+    {
+        const cli::StopSignals signals;
+        std::raise(SIGHUP);
+        EXPECT_FALSE(signals.Flag()->load());
+        std::raise(SIGTERM);
+        EXPECT_TRUE(signals.Flag()->load());
+        EXPECT_EQ(gOwnHandlerCalls, 0);
+    }
+    std::raise(SIGTERM);
+    EXPECT_EQ(gOwnHandlerCalls, 1);
+    sigaction(SIGHUP, nullptr, &hupAfter);
+    sigaction(SIGINT, nullptr, &intAfter);
+    EXPECT_EQ(hupAfter.sa_handler, SIG_IGN);
+    EXPECT_EQ(intAfter.sa_handler, intBefore.sa_handler);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+}
+
+// The signal comes while the batch moves its first file.
+TEST_F(CliTest, ASignalDuringTheBatchEndsWithItsNumberAndUndoTakesItBack) {
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    TempDir state;
+    stateFolder = state.Path();
+    for (const auto& c : cases) {
+        MakeFiles({"a", "b", "c"});
+        FaultyFileSystem faulty;
+        bool raised = false;
+        faulty.FailWhen([&](const FsCall& call) {
+            if (call.op == FsOp::MoveEntry && !raised) {
+                raised = true;
+                std::raise(c.signal);
+            }
+            return false;
+        });
+        err.str({});
+        {
+            const cli::StopSignals signals;
+            stop = signals.Flag();
+            stopSignal = [&signals] { return signals.Signal(); };
+            const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*",
+                                                   dir.Path()};
+            EXPECT_EQ(Run(args, "", false, &faulty), c.status);
+        }
+        stop = nullptr;
+        stopSignal = nullptr;
+        EXPECT_TRUE(raised);
+        EXPECT_NE(err.str().find("リネームを中断しました。済んだ分は --undo で元に戻せます。"), npos)
+            << err.str();
+        EXPECT_EQ(Run({"--undo", dir.Path()}), 0) << err.str();
+        EXPECT_EQ(Names(), (std::set<std::string>{"a", "b", "c"}));
+    }
+}
+
+#endif
+
+// Before the batch nothing is touched; without a journal there is no --undo
+// to offer; once stopped, no question keeps the run waiting.
+TEST_F(CliTest, WhatAStopSaysAndSkips) {
+    std::atomic<bool> flag{false};
+    stop = &flag;
+    stopSignal = [] { return SIGTERM; };
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a", "a1", "b"});
+    flag = true;
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--mask", "*", dir.Path()}), 143);
+    EXPECT_NE(err.str().find("中断しました。ファイルは変更していません。"), npos) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b"}));
+
+    flag = false;
+    FaultyFileSystem faulty;
+    faulty.FailWhen([&flag](const FsCall& call) {
+        if (call.op == FsOp::MoveEntry) flag = true;
+        return false;
+    });
+    err.str({});
+    answers = "y\n";
+    const std::vector<std::string> args = {"--no-undo", "--seq", "--digits", "1", "--start", "1",
+                                           "--order", "-", dir.Path()};
+    EXPECT_EQ(Run(args, "a\nb\n", true, &faulty), 143);
+    EXPECT_EQ(err.str().find("をリネームしようとしましたが"), npos) << err.str();
+    EXPECT_EQ(err.str().find("--undo"), npos) << err.str();
+    EXPECT_NE(err.str().find("リネームを中断しました。"), npos) << err.str();
+    // The batch stops before the next file.
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b"}));
+}
+
+TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
+    MakeFiles({"a", "b"});
+    TempDir listDir;
+    struct Case {
+        std::string list;  // on standard input; empty: the folder itself
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "--order にはファイルを指定してください（フォルダです）: " + listDir.Path()},
+        {"a\nb\na\n", "--order に同じファイルが二度あります: a"},
+        {"b\r\na\nb\n", "--order に同じファイルが二度あります: b"},
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        const std::string order = c.list.empty() ? listDir.Path() : "-";
+        EXPECT_EQ(Run({"--seq", "--order", order, dir.Path()}, c.list), cli::kExitUsage)
+            << c.message;
+        EXPECT_NE(err.str().find(c.message), npos) << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+}
+
+// A volume that folds case takes "a" and "A" for one file; one that does not
+// has two.
+class FoldingFileSystem : public FaultyFileSystem {
+public:
+    bool FoldsCase() const override { return true; }
+};
+
+TEST_F(CliTest, NamesDifferingInCaseAreOneFileWhereTheVolumeFoldsCase) {
+    MakeFiles({"a"});
+    FoldingFileSystem folding;
+    EXPECT_EQ(Run({"--seq", "--order", "-", dir.Path()}, "a\nA\n", false, &folding),
+              cli::kExitUsage);
+    EXPECT_NE(err.str().find("--order に同じファイルが二度あります: A"), npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"a"});
+    if (fs->FoldsCase()) return;
+    MakeFiles({"A"});
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, "a\nA\n"), 0)
+        << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"A1", "a0"}));
+}
+
+#ifndef _WIN32
+TEST_F(CliTest, AnUnreadableStandardInputIsNotAnEmptyList) {
+    MakeFiles({"a"});
+    std::ifstream folder(dir.Path());  // opens, but every read fails
+    CliIo io{folder, out, err, nullptr, false};
+    EXPECT_EQ(cli::RunCli({"--seq", "--order", "-", dir.Path()}, io, *fs), cli::kExitUsage);
+    EXPECT_NE(err.str().find("--order の標準入力を読めません"), npos) << err.str();
+}
+#endif
+
+TEST(TerminalTextTest, EscapesControlCharactersOnlyForATerminal) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"写真 01.jpg", "写真 01.jpg"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"\x1b[2J\x7f\x01\x1f", "\\x1B[2J\\x7F\\x01\\x1F"},
+#ifdef _WIN32
+        {"C:\\a\\n", "C:\\a\\n"},
+#else
+        {"a\\n", "a\\\\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::TerminalText(c.text, true), c.shown);
+        EXPECT_EQ(cli::TerminalText(c.text, false), c.text);
+    }
+}
+
+#ifndef _WIN32
+// Windows names hold no control characters.
+TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
+    MakeFiles({"x\ny", "p\\q"});
+    EXPECT_EQ(Run({"--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "p\\q\tP\\Q\nx\ny\tX\nY\n");  // piped: byte for byte
+    out.str({});
+    outTerminal = true;
+    EXPECT_EQ(Run({"--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "p\\\\q\tP\\\\Q\nx\\ny\tX\\nY\n");
+
+    MakeFiles({"x\ny1"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpTo(FsOp::MoveEntry, "p\\q2"));
+    answers = "n\n";
+    const std::vector<std::string> args = {"--seq", "--digits", "1", "--start", "1", "--desc",
+                                           "--mask", "[px]?[qy]", dir.Path()};
+    EXPECT_EQ(Run(args, "", true, &faulty), cli::kExitFilesFailed);
+    for (const char* shown :
+         {" x\\ny をリネームしようとしましたが", "リネーム後のファイル名： x\\ny1", "失敗: p\\\\q\n"}) {
+        EXPECT_NE(err.str().find(shown), npos) << shown << '\n' << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"p\\q", "x\ny", "x\ny1"}));
+}
+#endif
+
+// A read-only volume takes names but not times: a fault stands in for it.
+TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
+    MakeFiles({"a", "b", "c"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen(OpIs(FsOp::WriteModifiedTime));
+    EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--mask", "*", dir.Path()}, "", false, &faulty),
+              cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "リネーム 0 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 3 件\n");
+    EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: a\n時刻・属性の変更に失敗: b\n"
+                         "時刻・属性の変更に失敗: c\n");
+
+    out.str({});
+    err.str({});
+    FaultyFileSystem oneFails;
+    oneFails.FailWhen(OpOn(FsOp::WriteModifiedTime, "b1"));
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--shift-hours", "1", "--mask", "*", dir.Path()}, "",
+                  false, &oneFails),
+              cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "リネーム 3 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 1 件\n");
+    EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: b1\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b1", "c2"}));
+}
+
+TEST_F(CliTest, RefusedCombinationsTouchNothing) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", "--mask", "*", dir.Path()}), 0);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--dry-run", "--undo"}, "--dry-run は --undo / --recover と同時に指定できません"},
+        {{"--recover", "--dry-run"}, "--dry-run は --undo / --recover と同時に指定できません"},
+        {{"--no-undo", "--undo"}, "--no-undo は --undo / --recover と同時に指定できません"},
+        {{"--no-trash", "--seq"}, "--no-trash は --overwrite yes と一緒に指定してください"},
+        {{"--overwrite", "no", "--no-trash", "--seq"},
+         "--no-trash は --overwrite yes と一緒に指定してください"},
+    };
+    for (auto [args, message] : cases) {
+        err.str({});
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args), cli::kExitUsage) << message;
+        EXPECT_NE(err.str().find(message), npos) << err.str();
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+}
+
+TEST_F(CliTest, NoUndoKeepsNoJournal) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a"});
+    EXPECT_EQ(Run({"--no-undo", "--seq", "--digits", "1", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+    for (const auto& name : ListNames(state.Path())) EXPECT_FALSE(name.ends_with(".log")) << name;
+    EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("元に戻せるリネームがありません"), npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+}
+
+TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows replaces overwritten files without a trash either way";
+#endif
+    TempDir home;
+    const std::string trashFolder = home / "Trash";
+    const auto native = MakeNativeTrash(trashFolder);
+    trash = native.get();
+    const struct {
+        bool noTrash;
+        std::set<std::string> trashed;
+    } cases[] = {{false, {"a1"}}, {true, {}}};
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(trashFolder);
+        MakeFiles({"a", "a1"});
+        std::vector<std::string> args = {"--overwrite", "yes", "--seq", "--digits", "1",
+                                         "--start", "1", "--order", "-", dir.Path()};
+        if (c.noTrash) args.insert(args.begin(), "--no-trash");
+        EXPECT_EQ(Run(args, "a\n"), 0) << err.str();
+        EXPECT_EQ(ContentsOf(dir.Path()), std::multiset<std::string>{"a"});
+        const std::string files = trashFolder + "/files";
+        EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{},
+                  c.trashed);
+    }
 }
 
 } // namespace
