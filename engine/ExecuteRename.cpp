@@ -276,12 +276,13 @@ private:
         return stopped_ ? TBatchStatus::Stopped : TBatchStatus::Done;
     }
 
-    // A stop comes between two files: what waits in the temporary folder
-    // goes home, and the part done stands, to be undone as a whole.
+    // A stop comes between two files. Files waiting in the temporary folder
+    // still take their names, which no file left out holds, so that none is
+    // stranded there; the part done stands, to be undone as a whole.
     TBatchStatus RenameAll() {
         try {
-            for (std::size_t i = 0; i < names_.size() && !StopRequested(); ++i) RenameOne(i);
-            if (stopped_) ReturnUnfinished();
+            for (std::size_t i = 0; i < names_.size(); ++i)
+                if (!StopRequested() || inTemp_[i]) RenameOne(i);
         } catch (...) {
             ReturnUnfinished();
             FinishTemp();

@@ -135,11 +135,8 @@ public:
             const auto end = text.find('\n');
             if (end == std::string_view::npos) break;  // cut off
             ++line;
-            if (!Line(Fields(text.substr(0, end)))) {
-                // A run appends records after its start: only the last may be torn.
-                if (journal_.started && end + 1 == text.size()) break;
-                return Refused("行 " + std::to_string(line) + " が読めません");
-            }
+            // A torn record has lost its line end, and is dropped above.
+            if (!Line(Fields(text.substr(0, end)))) return Refused("行 " + std::to_string(line) + " が読めません");
             text.remove_prefix(end + 1);
         }
         if (!journal_.started) return Refused("ファイルの一覧が完全ではありません");

@@ -1,0 +1,231 @@
+// What keeps a batch, an undo or a recovery from acting where it must not:
+// the folder's lock, an unfinished or untrusted journal, a journal that
+// cannot be written, a stop, a trash that cannot take a file.
+
+#include <atomic>
+#include <fstream>
+
+#include "JournalFixture.h"
+#include "engine/JournalWriter.h"
+#include "engine/Restore.h"
+#include "platform/JournalFile.h"
+#include "support/FaultyFileSystem.h"
+
+namespace yotsubane::test {
+namespace {
+
+using Contents = std::map<std::string, std::string>;
+
+class BatchGuardTest : public JournalTest {
+protected:
+    TBatchStatus Batch(const std::vector<std::string>& names, const TRenameSettings& s,
+                       IFileSystem& through) {
+        return ExecuteJournaledRename(dir.Path(), names, s, host, through, Place());
+    }
+    void WriteJournal(const std::string& text) {
+        EnsurePrivateFolder(state.Path());
+        std::ofstream(Last().path, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+TEST_F(BatchGuardTest, AFolderHeldElsewhereRefusesEveryRun) {
+    MakeFiles({"a", "b"});
+    ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
+    const Contents before = Files();
+    auto held = TFileLock::TryLock(LockPathFor(Last().path));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(FolderBusy(dir.Path(), Place(), fs));
+    EXPECT_EQ(Batch({"a1", "b2"}, Numbering(1, 5), fs), TBatchStatus::Busy);
+    EXPECT_EQ(Undo().status, TBatchStatus::Busy);
+    EXPECT_EQ(Recover().status, TBatchStatus::Busy);
+    EXPECT_EQ(Files(), before);
+    held.reset();
+    EXPECT_FALSE(FolderBusy(dir.Path(), Place(), fs));
+    EXPECT_EQ(Undo().restored, 2);
+}
+
+TEST_F(BatchGuardTest, ACutOffBatchComesFirst) {
+    MakeFiles({"a", "b"});
+    TJournalWriter cutOff(Last().path, fs, false);
+    ASSERT_TRUE(cutOff.BatchStarted(dir.Path(), {}, {"a", "b"}));
+    ASSERT_TRUE(fs.MoveEntry(dir / "a", dir / "x"));
+    EXPECT_EQ(Batch({"b"}, Numbering(1, 1), fs), TBatchStatus::Unfinished);
+    EXPECT_EQ(Undo().status, TBatchStatus::Unfinished);
+    EXPECT_EQ(Files(), (Contents{{"b", "b#"}, {"x", "a#"}}));
+    EXPECT_EQ(Recover().restored, 1);
+    EXPECT_EQ(Files(), Made({"a", "b"}));
+    EXPECT_EQ(Batch({"b"}, Numbering(1, 1), fs), TBatchStatus::Done);
+}
+
+TEST_F(BatchGuardTest, AJournalThatCannotBeWrittenTouchesNothing) {
+    MakeFiles({"1", "2"});
+    RemoveTree(state.Path());
+    WriteFile(state.Path(), "a file, not a folder");
+    // A swap needs the temporary folder: it must not be left behind either.
+    EXPECT_EQ(Batch({"2", "1"}, BareNumbers(), fs), TBatchStatus::JournalFailed);
+    EXPECT_EQ(Files(), Made({"1", "2"}));
+    EXPECT_FALSE(StatusMessage(TBatchStatus::JournalFailed, dir.Path(), Place()).empty());
+    RemoveTree(state.Path());
+    MakeDir(state.Path());
+}
+
+// Nothing a journal says may reach out of its folder.
+TEST_F(BatchGuardTest, AJournalIsNotTrusted) {
+    MakeFiles({"a"});
+    WriteFile(dir / "../escaped.txt", "outside");
+    const std::string begin = "yotsubane-journal 2\nB\t" + dir.Path() + "\t1\t\tb\t0\t0\n";
+    const std::string cases[] = {
+        begin + "F\t5\t../escaped.txt\t-\t-\t-\nS\nE\t1\n",
+        begin + "F\t5\tsub/a\t-\t-\t-\nS\n",
+        "yotsubane-journal 2\nB\t" + dir.Path() + "\t1\t../tmp0000\tb\t0\t0\nF\t5\ta\t-\t-\t-\nS\n",
+        begin + "F\t5\ta\t-\t-\t-\nS\nR\t9\tb\t/etc/passwd\n",
+        begin + "F\t5\ta\t-\t-\t-\nF\t6\ta\t-\t-\t-\nS\n",
+    };
+    for (const auto& text : cases) {
+        WriteJournal(text);
+        EXPECT_FALSE(Last().problem.empty()) << text;
+        EXPECT_EQ(Undo().status, TBatchStatus::BadJournal) << text;
+        EXPECT_EQ(Recover().status, TBatchStatus::BadJournal) << text;
+        EXPECT_EQ(Batch({"a"}, Numbering(1, 1), fs), TBatchStatus::BadJournal) << text;
+        EXPECT_EQ(Files(), Made({"a"})) << text;
+        EXPECT_EQ(ReadFile(dir / "../escaped.txt"), "outside");
+    }
+    RemoveTree(dir / "../escaped.txt");
+}
+
+TEST_F(BatchGuardTest, AJournalThatIsALinkIsNotFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links cannot be made under wine";
+#endif
+    MakeFiles({"a"});
+    TempDir elsewhere;
+    WriteFile(elsewhere / "target", "keep");
+    EnsurePrivateFolder(state.Path());
+    ASSERT_TRUE(MakeSymlink(elsewhere / "target", Last().path));
+    EXPECT_FALSE(Last().journal.has_value());
+    ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
+    EXPECT_EQ(ReadFile(elsewhere / "target"), "keep");
+    EXPECT_EQ(Undo().restored, 1);
+}
+
+// Stopped between two files: what waits in the temporary folder takes its
+// name all the same, the part done stands and is undone as a whole.
+TEST_F(BatchGuardTest, AStopComesBetweenTwoFiles) {
+    const std::vector<std::string> names = {"4", "3", "2", "1", "x"};
+    MakeFiles(names);
+    std::atomic<bool> stop{false};
+    TJournalPlace place = Place();
+    place.stop = &stop;
+    class StoppingHost : public RecordingHost {
+    public:
+        explicit StoppingHost(std::atomic<bool>& stop) : stop_(stop) {}
+        void ShowProgress(int percent) override {
+            RecordingHost::ShowProgress(percent);
+            if (progress.size() == 2) stop_ = true;
+        }
+
+    private:
+        std::atomic<bool>& stop_;
+    } stopping(stop);
+    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), names, BareNumbers(), stopping, fs, place),
+              TBatchStatus::Stopped);
+    // The four that swap were all in the temporary folder; x was not reached.
+    EXPECT_EQ(stopping.progress.size(), 4u);
+    EXPECT_EQ(Files(), (Contents{{"1", "4#"}, {"2", "3#"}, {"3", "2#"}, {"4", "1#"}, {"x", "x#"}}));
+    EXPECT_EQ(Last().UndoableFiles(), 4);
+    Undo();
+    EXPECT_EQ(Files(), Made(names));
+}
+
+class RefusingTrash : public ITrash {
+public:
+    std::optional<TTrashSlot> Reserve(const std::string&) override { return std::nullopt; }
+    bool Commit(const TTrashSlot&, const std::string&) override { return false; }
+    void Release(const TTrashSlot&) override {}
+    bool Restore(const std::string&, const std::string&) override { return false; }
+    void Forget(const std::string&) override {}
+};
+
+// Deleted for good only without a trash, which is the user's choice.
+TEST_F(BatchGuardTest, AFileTheTrashCannotTakeIsNotOverwritten) {
+    MakeFiles({"a", "a1"});
+    RefusingTrash refusing;
+    TJournalPlace place = Place();
+    place.trash = &refusing;
+    host.answers = {TOverwriteAnswer::oaYes};
+    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
+    EXPECT_EQ(Files(), Made({"a", "a1"}));
+    ASSERT_EQ(host.finished.size(), 1u);
+    EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
+
+    place.trash = nullptr;
+    host.answers = {TOverwriteAnswer::oaYes};
+    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
+    EXPECT_EQ(Files(), (Contents{{"a1", "a#"}}));
+}
+
+TEST_F(BatchGuardTest, ModesComeBackExactly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX modes";
+#endif
+    MakeFiles({"a"});
+    ASSERT_TRUE(fs.WriteMode(dir / "a", 0666));
+    TRenameSettings s = Numbering(1, 1);
+    s.Attribute = true;
+    s.AttrReadOnly = true;
+    ASSERT_TRUE(Run({"a"}, s));
+    EXPECT_EQ(fs.ReadMode(dir / "a1"), 0444u);
+    Undo();
+    EXPECT_EQ(fs.ReadMode(dir / "a"), 0666u);
+}
+
+// An undo needs a spare place only for a ring of names, and takes a file
+// out of a temporary folder the batch left behind.
+TEST_F(BatchGuardTest, AnUndoMovesOnlyWhatItMust) {
+    MakeFiles({"a", "b"});
+    ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
+    FaultyFileSystem counting;
+    EXPECT_EQ(UndoLastBatch(dir.Path(), counting, Place()).restored, 2);
+    EXPECT_EQ(counting.CountOf(FsOp::MakeFolder), 0u);
+    EXPECT_EQ(Files(), Made({"a", "b"}));
+
+    // 2 -> 1 done, then 1 cannot go home to 2: it stays in the temporary folder.
+    RemoveTree(dir.Path());
+    MakeDir(dir.Path());
+    MakeFiles({"1", "2"});
+    FaultyFileSystem faulty;
+    faulty.FailWhen([](const FsCall& c) {
+        return c.op == FsOp::MoveEntry && c.path.ends_with("tmp0000/1");
+    });
+    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"2", "1"}, BareNumbers(), host, faulty, Place()),
+              TBatchStatus::Done);
+    ASSERT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"1"}));
+    Undo();
+    EXPECT_EQ(Files(), Made({"1", "2"}));
+}
+
+// A redo moves only files it put back: a file the user made since under a
+// name the batch had given stays.
+TEST_F(BatchGuardTest, ARedoLeavesAFileMadeSince) {
+    MakeFiles({"a"});
+    ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
+    Undo();
+    WriteFile(dir / "a1", "made since");
+    const TReverseResult redo = Undo();
+    EXPECT_EQ(redo.leftAlone, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(Files(), (Contents{{"a", "a#"}, {"a1", "made since"}}));
+}
+
+// Only planned: every step listed, nothing moved.
+TEST_F(BatchGuardTest, APlannedUndoOrRecoveryChangesNothing) {
+    MakeFiles({"1", "2"});
+    ASSERT_TRUE(Run({"2", "1"}, BareNumbers()));
+    const Contents swapped = Files();
+    const TReverseResult planned = UndoLastBatch(dir.Path(), fs, Place(), true);
+    EXPECT_EQ(planned.steps.size(), 3u);  // one to the temporary folder, two home
+    EXPECT_EQ(Files(), swapped);
+    EXPECT_EQ(Last().UndoableFiles(), 2);
+}
+
+} // namespace
+} // namespace yotsubane::test
