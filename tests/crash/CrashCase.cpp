@@ -121,7 +121,7 @@ private:
     KillPlan DrawPlan(const RunResult& whole) {
         switch (result_.cut) {
         case Cut::CallKill:
-            killRecovery_ = Draw(rng_, 0, 2) == 0;
+            killRecovery_ = Draw(rng_, 0, 1) == 0;
             return AtACall(whole.counts, "KILL");
         case Cut::CallSignal: return AtACall(whole.counts, DrawStopSignal());
         case Cut::TimedKill: return AfterADelay(whole, SIGKILL);
@@ -173,9 +173,13 @@ private:
                                                                       : SignalNumber(plan.raised);
         if (batch.KilledBy(SIGKILL)) return Recover(plan);
         if (batch.signaled) {
-            if (batch.status != stop || ReadFolder(folder_) != start_)
-                Problem("the batch died of " + SignalName(batch.status) +
-                        " instead of stopping with exit " + std::to_string(128 + batch.status));
+            // A stopping signal may end the process by default only before
+            // the batch has touched anything.
+            if (batch.status != stop)
+                Problem("the batch died of " + SignalName(batch.status));
+            else if (ReadFolder(folder_) != start_)
+                Problem("the batch died of " + SignalName(stop) + " instead of stopping with exit " +
+                        std::to_string(128 + stop));
             return Recover(plan);
         }
         const bool stopped = stop != SIGKILL && batch.Exited(128 + stop);
@@ -208,12 +212,13 @@ private:
         Prepare();
         const RunResult again = Batch(batchPlan);
         if (!again.KilledBy(SIGKILL)) {
-            Problem("the batch cut again at the same call: " + again.Describe());
+            Problem("the batch did not stop again at the same call: " + again.Describe());
             return;
         }
         const KillPlan plan = AtACall(recoveryCalls, "KILL");
         result_.description += ", --recover: " + plan.Describe();
         const RunResult cut = Command("--recover", plan);
+        result_.recoveryKilled = cut.KilledBy(SIGKILL);
         if (!cut.KilledBy(SIGKILL)) ExpectRecovered(cut, "the --recover meant to be killed");
         ExpectRecovered(Command("--recover"), "--recover after a killed --recover");
     }

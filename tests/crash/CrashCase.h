@@ -41,6 +41,7 @@ struct CaseSetup {
 struct CaseResult {
     std::string description;  // the workload, medium, size and kill points
     Cut cut = Cut::CallKill;
+    bool recoveryKilled = false;  // a --recover was killed too, then run again
     std::vector<std::string> problems;  // none: the folder came back exactly
 };
 

@@ -67,10 +67,12 @@ private:
 struct Tally {
     int cases = 0;
     int failed = 0;
+    int recoveriesKilled = 0;
     std::map<Cut, std::pair<int, int>> byCut;  // failed, run
 
     void Add(const CaseResult& r) {
         ++cases;
+        recoveriesKilled += r.recoveryKilled;
         ++byCut[r.cut].second;
         if (r.problems.empty()) return;
         ++failed;
@@ -87,7 +89,7 @@ struct Tally {
             text += (cut == kCuts[0] ? "" : ", ") + CutName(cut) + " " + std::to_string(bad) +
                     "/" + std::to_string(run);
         }
-        return text + ")";
+        return text + "; " + std::to_string(recoveriesKilled) + " with a killed --recover)";
     }
 };
 
