@@ -9,13 +9,13 @@
 // case in full, not the first few alone.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
 
 #include "CrashCase.h"
 #include "support/TempDir.h"
