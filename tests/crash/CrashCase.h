@@ -1,0 +1,50 @@
+#pragma once
+// One crash case, drawn wholly from its seed: a workload laid out on a
+// medium, its batch run once to the end (and undone) to learn its calls, then
+// run again and cut off, taken back with --recover or --undo, and checked.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Workload.h"
+
+namespace yotsubane::crash {
+
+// How the batch is cut off.
+enum class Cut {
+    CallKill,     // SIGKILL at a drawn call
+    TimedKill,    // SIGKILL from the driver after a drawn delay
+    CallSignal,   // SIGINT, SIGTERM or SIGHUP raised at a drawn call
+    TimedSignal,  // one of them from the driver after a drawn delay
+};
+
+inline constexpr Cut kCuts[] = {Cut::CallKill, Cut::TimedKill, Cut::CallSignal, Cut::TimedSignal};
+
+std::string CutName(Cut cut);
+
+// A place the case's folder can be made in: a scratch folder on tmpfs or on disk.
+struct Medium {
+    std::string name;
+    std::string scratch;
+};
+
+struct CaseSetup {
+    std::uint64_t seed = 0;
+    WorkloadKind kind = WorkloadKind::Swap;
+    int maxFiles = 60;
+    std::string cli;
+    std::string preload;
+    std::vector<Medium> media;  // one is drawn
+};
+
+struct CaseResult {
+    std::string description;  // the workload, medium, size and kill points
+    Cut cut = Cut::CallKill;
+    bool recoveryKilled = false;  // a --recover was killed too, then run again
+    std::vector<std::string> problems;  // none: the folder came back exactly
+};
+
+CaseResult RunCrashCase(const CaseSetup& setup);
+
+} // namespace yotsubane::crash

@@ -1,0 +1,105 @@
+#include "FolderState.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "support/TempDir.h"
+
+namespace yotsubane::crash {
+namespace {
+
+EntryState ReadEntry(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("lstat " + path);
+    EntryState entry;
+    entry.folder = S_ISDIR(st.st_mode);
+    if (entry.folder) {
+        for (const auto& name : test::ListNames(path)) entry.content += name + "\n";
+        return entry;
+    }
+    entry.content = test::ReadFile(path);
+    entry.seconds = st.st_mtim.tv_sec;
+    entry.nanoseconds = st.st_mtim.tv_nsec;
+    entry.mode = st.st_mode & 07777;
+    return entry;
+}
+
+std::string Octal(unsigned mode) {
+    std::string text;
+    for (int shift = 9; shift >= 0; shift -= 3)
+        text += static_cast<char>('0' + ((mode >> shift) & 7));
+    return text;
+}
+
+// Seconds and nine digits of nanoseconds.
+std::string Time(const EntryState& e) {
+    std::string fraction = std::to_string(e.nanoseconds);
+    return std::to_string(e.seconds) + "." + std::string(9 - fraction.size(), '0') + fraction;
+}
+
+std::string Summary(const EntryState& e) {
+    if (e.folder) {
+        const auto entries = std::count(e.content.begin(), e.content.end(), '\n');
+        return "a folder of " + std::to_string(entries) + " entries";
+    }
+    return std::to_string(e.content.size()) + " bytes, mtime " + Time(e) + ", mode " +
+           Octal(e.mode);
+}
+
+std::string Change(const std::string& name, const EntryState& expected, const EntryState& found) {
+    if (expected.folder != found.folder || expected.content != found.content)
+        return name + ": other content (" + Summary(found) + " instead of " + Summary(expected) +
+               ")";
+    if (expected.seconds != found.seconds || expected.nanoseconds != found.nanoseconds)
+        return name + ": mtime " + Time(found) + " instead of " + Time(expected);
+    return name + ": mode " + Octal(found.mode) + " instead of " + Octal(expected.mode);
+}
+
+} // namespace
+
+FolderState ReadFolder(const std::string& folder) {
+    FolderState state;
+    for (const auto& name : test::ListNames(folder)) state[name] = ReadEntry(folder + "/" + name);
+    return state;
+}
+
+std::set<std::string> ReadTrash(const std::string& trash) {
+    std::set<std::string> entries;
+    for (const char* part : {"files", "info"}) {
+        const std::string folder = trash + "/" + part;
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) != 0) continue;
+        for (const auto& name : test::ListNames(folder))
+            entries.insert(std::string(part) + "/" + name);
+    }
+    return entries;
+}
+
+std::vector<std::string> Differences(const FolderState& expected, const FolderState& found) {
+    std::vector<std::string> lines;
+    for (const auto& [name, entry] : expected) {
+        const auto there = found.find(name);
+        if (there == found.end()) lines.push_back(name + ": missing");
+        else if (!(there->second == entry)) lines.push_back(Change(name, entry, there->second));
+    }
+    for (const auto& [name, entry] : found)
+        if (!expected.count(name)) lines.push_back(name + ": unexpected, " + Summary(entry));
+    return lines;
+}
+
+std::vector<std::string> TemporaryFolders(const FolderState& state) {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : state) {
+        const bool numbered =
+            name.size() == 7 && name.rfind("tmp", 0) == 0 &&
+            std::all_of(name.begin() + 3, name.end(),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        if (entry.folder && numbered) names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace yotsubane::crash

@@ -1,0 +1,55 @@
+#pragma once
+// The batches the crash test cuts off: the folder each starts from and the
+// command line that renames it.
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace yotsubane::crash {
+
+enum class WorkloadKind {
+    Swap,       // reverse numbering: every file takes another's name
+    Pairs,      // neighbours swap names
+    Chain,      // every name moves on to the next one's, the last to a free one
+    Prefix,     // plain renames to free names
+    Overwrite,  // some new names are taken by files outside the batch
+    Stamps,     // a rename with a time shift and the read-only attribute
+    Times,      // times alone
+};
+
+inline constexpr WorkloadKind kWorkloads[] = {
+    WorkloadKind::Swap,      WorkloadKind::Pairs,  WorkloadKind::Chain, WorkloadKind::Prefix,
+    WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times};
+
+std::string WorkloadName(WorkloadKind kind);
+// How GoogleTest shows a workload.
+void PrintTo(WorkloadKind kind, std::ostream* os);
+
+struct FileSpec {
+    std::string name;
+    std::string content;
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;
+    unsigned mode = 0644;
+};
+
+struct Workload {
+    std::vector<FileSpec> files;     // the folder at the start: the batch's files and others
+    std::vector<std::string> order;  // the names given to --order; empty: the folder's listing
+    std::vector<std::string> options;
+};
+
+// About `files` files (some kinds want an even number), drawn from `rng`.
+Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng);
+
+// Makes the files in the empty `folder`, and the order list at `orderFile`.
+void LayOut(const Workload& workload, const std::string& folder, const std::string& orderFile);
+
+// The batch's arguments, with the order list at `orderFile`.
+std::vector<std::string> BatchArguments(const Workload& workload, const std::string& folder,
+                                        const std::string& orderFile);
+
+} // namespace yotsubane::crash
