@@ -17,11 +17,15 @@ class ITrash;
 class TBatchObserver {
 public:
     virtual ~TBatchObserver() = default;
-    // Before the first file is touched; `tempFolder` is empty when no file
-    // passes through one (names unchanged, or every file renamed directly).
-    // False stops the batch before it begins.
+    // Before the first file is touched and before the temporary folder is
+    // made; `tempFolder` is empty when no file passes through one (names
+    // unchanged, or every file renamed directly). False stops the batch
+    // before it begins.
     virtual bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                               const std::vector<std::string>& names) = 0;
+    // Before another temporary folder is tried, when the one named at the
+    // start could not be made. False stops the batch before it begins.
+    virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
     // Before the file at `path`, in the way of a new name, goes to the place
     // `trashPlace` reserved for it in the trash. False keeps it where it is
     // and stops the batch.

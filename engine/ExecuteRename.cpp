@@ -18,10 +18,12 @@ std::string TempFolderName(int counter) {
     return name;
 }
 
-std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem& fs) {
+std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem& fs,
+                                          const std::function<bool(const std::string&)>& beforeMaking) {
     for (int counter = 0; counter < kTempFolderCount; ++counter) {
         std::string path = fs.JoinPath(folder, TempFolderName(counter));
         if (fs.FolderExists(path)) continue;
+        if (beforeMaking && !beforeMaking(path)) return std::nullopt;
         if (fs.MakeFolder(path)) return path;
     }
     return std::nullopt;
@@ -125,10 +127,9 @@ public:
     }
 
     // Every file into the temporary folder, then each back under its new name.
-    TBatchStatus RunThrough(const std::string& tempFolder) {
-        temp_ = tempFolder;
+    TBatchStatus RunThrough() {
         inTemp_.assign(names_.size(), false);
-        if (!Start()) return TBatchStatus::JournalFailed;
+        if (const TBatchStatus opened = Start(true); opened != TBatchStatus::Done) return opened;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             // Only files take part: a listed folder stays where it is.
             if (IsPlainName(names_[i]) && fs_.FileExists(OldPath(i))) MoveIn(i);
@@ -160,13 +161,12 @@ public:
         return false;
     }
 
-    // After PlanDirect: the marked files into `tempFolder` (empty when none
-    // is), then every file in list order.
-    TBatchStatus RunDirect(const std::string& tempFolder) {
-        temp_ = tempFolder;
+    // After PlanDirect: the marked files into the temporary folder, when
+    // one is needed, then every file in list order.
+    TBatchStatus RunDirect() {
         moveFirst_ = true;
         inTemp_.assign(names_.size(), false);
-        if (!Start()) return TBatchStatus::JournalFailed;
+        if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (viaTemp_[i]) allIn = MoveIn(i) && allIn;
@@ -259,11 +259,24 @@ private:
         return inTemp_[i];
     }
 
-    // The journal first; a batch it cannot record leaves the folder as it was.
-    bool Start() {
-        if (observer_.BatchStarted(folder_, temp_, names_)) return true;
-        if (!temp_.empty()) fs_.RemoveFolder(temp_);
-        return false;
+    // The journal first, naming the temporary folder before it is made, so
+    // that a kill in between leaves nothing that recovery does not know of;
+    // a batch it cannot record leaves the folder as it was.
+    TBatchStatus Start(bool withTemp) {
+        if (!withTemp) return observer_.BatchStarted(folder_, {}, names_) ? TBatchStatus::Done
+                                                                         : TBatchStatus::JournalFailed;
+        bool started = false;
+        bool recorded = true;
+        const auto made = MakeTempFolder(folder_, fs_, [&](const std::string& path) {
+            if (started) return recorded = observer_.WillMakeTemp(path);
+            return recorded = started = observer_.BatchStarted(folder_, path, names_);
+        });
+        if (made) {
+            temp_ = *made;
+            return TBatchStatus::Done;
+        }
+        if (started) observer_.BatchEnded();
+        return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
 
     bool StopRequested() {
@@ -437,18 +450,9 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings)) return batch.RunInPlace();
-    if (extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()) {
-        std::string temp;
-        if (batch.NeedsTemp()) {
-            const auto made = MakeTempFolder(folder, fs);
-            if (!made) return TBatchStatus::NoTempFolder;
-            temp = *made;
-        }
-        return batch.RunDirect(temp);
-    }
-    const auto temp = MakeTempFolder(folder, fs);
-    if (!temp) return TBatchStatus::NoTempFolder;
-    return batch.RunThrough(*temp);
+    if (extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect())
+        return batch.RunDirect();
+    return batch.RunThrough();
 }
 
 } // namespace yotsubane

@@ -4,6 +4,7 @@
 // new names may reuse old names of the same batch; the others are renamed
 // directly, with the same outcome and half the renames.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ class IFileSystem;
 // "tmp0000" .. "tmp9999".
 inline constexpr int kTempFolderCount = 10000;
 std::string TempFolderName(int counter);
-// Makes the first free one of them in `folder`; its path.
-std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem& fs);
+// Makes the first free one of them in `folder`; its path. `beforeMaking` is
+// told each name before it is tried, and false from it gives up.
+std::optional<std::string> MakeTempFolder(
+    const std::string& folder, IFileSystem& fs,
+    const std::function<bool(const std::string&)>& beforeMaking = nullptr);
 
 // False when names were to change, some file needed a temporary folder and
 // none could be made; nothing has then been touched. A batch that needs no

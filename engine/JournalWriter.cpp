@@ -98,6 +98,10 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     return file_.has_value();
 }
 
+bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
+    return file_ && file_->Append(TempRecord(LastPart(tempFolder))) && file_->Sync();
+}
+
 bool TJournalWriter::WillTrash(const std::string& path, const std::string& trashPlace) {
     const auto id = fs_.FileIdOf(path);
     if (!file_ || !id) return false;

@@ -24,6 +24,7 @@ public:
 
     bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
+    bool WillMakeTemp(const std::string& tempFolder) override;
     bool WillTrash(const std::string& path, const std::string& trashPlace) override;
     void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
     void BatchEnded() override;
