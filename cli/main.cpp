@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     io.trash = trash.get();
     const int status = yotsubane::cli::RunCli(args, io, *fs);
     std::cout.flush();
-    return status;
+    // Out without unwinding, so that the handlers stay to the end: a stop that
+    // comes once the work is done must not end the process by default.
+    std::exit(status);
 }
 #endif

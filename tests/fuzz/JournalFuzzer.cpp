@@ -1,0 +1,43 @@
+// The journal's reader on any bytes: what it accepts names nothing outside
+// the folder, and reads back the same when written again.
+
+#include <string>
+
+#include "FuzzCheck.h"
+#include "engine/Journal.h"
+
+namespace {
+
+using namespace yotsubane;
+
+bool Plain(const std::string& name) {
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && name != "." && name != "..";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const TJournalText read = ParseJournal(text);
+    FUZZ_CHECK(!(read.journal && !read.problem.empty()), "a journal with a problem");
+    if (!read.journal) return 0;
+    const TJournal& j = *read.journal;
+    for (const auto& temp : j.tempFolders)
+        FUZZ_CHECK(temp.size() == 7 && temp.rfind("tmp", 0) == 0, "temporary folder %s", temp.c_str());
+    for (const auto& e : j.entries) {
+        FUZZ_CHECK(e.name.empty() ? !e.trashed.empty() : Plain(e.name), "name %s", e.name.c_str());
+        for (const auto& place : e.trashed)
+            FUZZ_CHECK(place.find("/files/") != std::string::npos || place.find("\\files\\") != std::string::npos,
+                       "trash place %s", place.c_str());
+    }
+    const TJournalText again = ParseJournal(StartBlock(j));
+    FUZZ_CHECK(again.journal.has_value(), "a journal written again is refused: %s", again.problem.c_str());
+    const TJournal& k = *again.journal;
+    FUZZ_CHECK(k.folder == j.folder && k.device == j.device && k.begun == j.begun &&
+                   k.tempFolders == j.tempFolders && k.entries.size() == j.entries.size(),
+               "written again, it reads otherwise");
+    for (std::size_t i = 0; i < k.entries.size(); ++i)
+        FUZZ_CHECK(k.entries[i].name == j.entries[i].name && k.entries[i].file == j.entries[i].file,
+                   "entry %zu reads otherwise", i);
+    return 0;
+}
