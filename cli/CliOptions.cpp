@@ -47,8 +47,6 @@ public:
         if (options_.noTrash && options_.overwrite != OverwritePolicy::Yes)
             return UsageError{"--no-trash は --overwrite yes と一緒に指定してください"};
         if (options_.journalCommand != JournalCommand::None) {
-            if (options_.dryRun)
-                return UsageError{"--dry-run は --undo / --recover と同時に指定できません"};
             if (options_.noUndo)
                 return UsageError{"--no-undo は --undo / --recover と同時に指定できません"};
             return options_;

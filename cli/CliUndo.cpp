@@ -30,6 +30,17 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
         io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
     }
+    if (o.dryRun) {
+        // Each step as "from", a tab and "to", as the batch's dry run prints names.
+        for (const auto& step : result.steps) {
+            const auto tab = step.find('\t');
+            io.out << TerminalText(step.substr(0, tab), io.outIsTerminal) << '\t'
+                   << TerminalText(step.substr(tab + 1), io.outIsTerminal) << '\n';
+        }
+        io.err << "移動 " << result.steps.size() << " 件、元に戻せないファイル " << result.leftAlone.size()
+               << " 件\n";
+        return result.leftAlone.empty() ? kExitDone : kExitFilesFailed;
+    }
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
     if (!o.quiet) io.out << "元に戻したファイル " << result.restored << " 件\n";
@@ -55,7 +66,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << "中断されたリネームはありません\n";
             return kExitDone;
         }
-        return Finish(RecoverBatch(o.folder, fs, place), o, io, place);
+        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place);
     }
     if (last.Interrupted()) {
         io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io))
@@ -66,7 +77,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         io.err << kProgram << "元に戻せるリネームがありません: " << OnErr(o.folder, io) << '\n';
         return kExitFilesFailed;
     }
-    return Finish(UndoLastBatch(o.folder, fs, place), o, io, place);
+    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place);
 }
 
 } // namespace yotsubane::cli

@@ -555,8 +555,6 @@ TEST_F(CliTest, RefusedCombinationsTouchNothing) {
     MakeFiles({"a"});
     ASSERT_EQ(Run({"--seq", "--digits", "1", "--mask", "*", dir.Path()}), 0);
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--dry-run", "--undo"}, "--dry-run は --undo / --recover と同時に指定できません"},
-        {{"--recover", "--dry-run"}, "--dry-run は --undo / --recover と同時に指定できません"},
         {{"--no-undo", "--undo"}, "--no-undo は --undo / --recover と同時に指定できません"},
         {{"--no-trash", "--seq"}, "--no-trash は --overwrite yes と一緒に指定してください"},
         {{"--overwrite", "no", "--no-trash", "--seq"},
@@ -569,6 +567,23 @@ TEST_F(CliTest, RefusedCombinationsTouchNothing) {
         EXPECT_NE(err.str().find(message), npos) << err.str();
     }
     EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+}
+
+// A planned undo lists its moves and changes nothing; the undo then does them.
+TEST_F(CliTest, AnUndoDryRunListsTheMoves) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a", "b"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", "--mask", "*", dir.Path()}), 0);
+    out.str({});
+    err.str({});
+    EXPECT_EQ(Run({"--undo", "--dry-run", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a0\ta\nb1\tb\n");
+    EXPECT_EQ(err.str(), "移動 2 件、元に戻せないファイル 0 件\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b1"}));
+    EXPECT_EQ(Run({"--recover", "--dry-run", dir.Path()}), 0);  // nothing cut off
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
 }
 
 TEST_F(CliTest, NoUndoKeepsNoJournal) {
