@@ -26,9 +26,10 @@ public:
     // Before another temporary folder is tried, when the one named at the
     // start could not be made. False stops the batch before it begins.
     virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
-    // Before the file at `path`, in the way of a new name, goes to the place
-    // `trashPlace` reserved for it in the trash. False keeps it where it is
-    // and stops the batch.
+    // Before the file at `path`, in the way of a new name, goes to the trash:
+    // first with an empty place, before one is reserved, then with the place
+    // `trashPlace` reserved for it. False keeps it where it is and stops the
+    // batch.
     virtual bool WillTrash(const std::string& /*path*/, const std::string& /*trashPlace*/) { return true; }
     // What became of the file `index`, with the name the batch composed.
     virtual void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) = 0;

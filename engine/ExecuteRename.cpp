@@ -1,6 +1,7 @@
 #include "ExecuteRename.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "ComposeNewName.h"
@@ -271,7 +272,11 @@ private:
             if (started) return recorded = observer_.WillMakeTemp(path);
             return recorded = started = observer_.BatchStarted(folder_, path, names_);
         });
-        if (made) {
+        // Worked on by handle from here: a link put in place of the
+        // folder made redirects nothing, and one put there already is refused.
+        folderPin_ = fs_.PinFolder(folder_, false);
+        if (made) tempPin_ = fs_.PinFolder(*made, true);
+        if (made && tempPin_) {
             temp_ = *made;
             return TBatchStatus::Done;
         }
@@ -422,6 +427,8 @@ private:
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;
     std::string temp_;
+    std::unique_ptr<TFolderPin> folderPin_;
+    std::unique_ptr<TFolderPin> tempPin_;
     std::vector<bool> inTemp_;
     // Planned by PlanDirect; empty for the all-through-temp batch.
     std::vector<bool> present_;

@@ -224,18 +224,22 @@ private:
         const auto id = Number<std::uint64_t>(f[1]);
         const auto name = Unescaped(f[2]);
         const auto place = Unescaped(f[3]);
-        if (!id || *id == 0 || !name || !IsPlainName(*name) || !place || !IsTrashPlace(*place))
-            return false;
+        if (!id || *id == 0 || !name || !IsPlainName(*name) || !place) return false;
+        if (!place->empty() && !IsTrashPlace(*place)) return false;
+        const auto note = [&](TJournalEntry& e) {
+            if (place->empty()) e.trashIntents.push_back(*name);
+            else e.trashed.push_back(*place);
+        };
         for (auto& e : journal_.entries) {
             if (e.file != *id) continue;
-            e.trashed.push_back(*place);
+            note(e);
             return true;
         }
         if (!names_.insert(*name).second) return false;
         TJournalEntry e;
         e.file = *id;
         e.name = *name;
-        e.trashed.push_back(*place);
+        note(e);
         journal_.entries.push_back(std::move(e));
         return true;
     }

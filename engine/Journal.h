@@ -25,7 +25,7 @@ inline constexpr char kFile = 'F';      // a file and the name it is to have bac
 inline constexpr char kAway = 'W';      // a file in the trash that the run brings out
 inline constexpr char kStarted = 'S';   // the list is complete and on disk
 inline constexpr char kTemp = 'M';      // another temporary folder, made later
-inline constexpr char kTrashed = 'R';   // a file is about to go to this place in the trash
+inline constexpr char kTrashed = 'R';   // a file is about to go to this place in the trash (empty: a place is being reserved)
 inline constexpr char kEnded = 'E';     // the run ended; how many files it changed
 } // namespace journal
 
@@ -48,6 +48,9 @@ struct TJournalEntry {
     std::optional<TStamp> stamp;
     // Places in the trash where it may lie.
     std::vector<std::string> trashed;
+    // Names under which it was about to go to the trash, its place there not
+    // yet recorded.
+    std::vector<std::string> trashIntents;
     bool InTrashAtStart() const { return name.empty(); }
 };
 

@@ -10,6 +10,8 @@ TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& t
                                    std::string& trashed) {
     trashed.clear();
     if (!trash) return fs.ReplaceEntry(from, to) ? TReplaceResult::Replaced : TReplaceResult::MoveFailed;
+    // Told twice: before a place is reserved, and with the place.
+    if (!record({})) return TReplaceResult::NotRecorded;
     const auto slot = trash->Reserve(to);
     if (!slot) return TReplaceResult::NotTrashed;
     if (!record(slot->filesPath)) {

@@ -17,8 +17,9 @@ enum class TReplaceResult {
 };
 
 // The file at `from` takes the place of the existing file at `to`. That file
-// goes to the trash, its place there passed to `record` before it moves, and
-// comes back when the move fails. Without a trash it is replaced in one step.
+// goes to the trash, `record` told of it (with an empty place) before a place
+// is reserved and of its place before it moves; it comes back when the move
+// fails. Without a trash it is replaced in one step.
 // `trashed` gets its place in the trash.
 TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
                                    ITrash* trash, const std::function<bool(const std::string&)>& record,

@@ -247,7 +247,9 @@ private:
         if (planOnly_) {
             out_.steps.push_back(Shown(s.at) + "\t(trash)");
         } else {
-            const auto slot = trash_ ? trash_->Reserve(s.at.path) : std::nullopt;
+            if (!trash_ || !log_.Append(TrashedRecord(j_.entries[i].file, LastPart(s.at.path), {})))
+                return Fail(i);
+            const auto slot = trash_->Reserve(s.at.path);
             if (!slot) return Fail(i);
             if (!log_.Append(TrashedRecord(j_.entries[i].file, LastPart(s.at.path), slot->filesPath)) ||
                 !trash_->Commit(*slot, s.at.path)) {
@@ -314,9 +316,12 @@ private:
     // Places in the trash that were reserved, or whose file came back.
     void ForgetTrashRecords() {
         if (planOnly_ || !trash_) return;
-        for (std::size_t i = 0; i < state_.size(); ++i)
-            for (const auto& place : j_.entries[i].trashed)
+        for (std::size_t i = 0; i < state_.size(); ++i) {
+            const TJournalEntry& e = j_.entries[i];
+            for (const auto& place : e.trashed)
                 if (place != state_[i].at.path && !fs_.FileExists(place)) trash_->Forget(place);
+            for (const auto& name : e.trashIntents) trash_->ForgetUnused(fs_.JoinPath(j_.folder, name));
+        }
     }
 
     void RemoveTemps() {

@@ -43,6 +43,12 @@ struct DirEntry {
     TFileId id;
 };
 
+// Held while a folder is worked on by a handle; see IFileSystem::PinFolder.
+class TFolderPin {
+public:
+    virtual ~TFolderPin() = default;
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -82,6 +88,14 @@ public:
         return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory); });
     }
 
+    // While the pin lives, entries directly in `folder` are reached through a
+    // handle to the folder as it is now, so that a link put in its place later
+    // redirects nothing. With `ownNew`, the folder must be a real folder of
+    // the user's that no one else can enter (one just made for a batch).
+    // Empty when it is not such a folder or cannot be opened.
+    virtual std::unique_ptr<TFolderPin> PinFolder(const std::string& /*folder*/, bool /*ownNew*/) {
+        return std::make_unique<TFolderPin>();
+    }
     // The entry itself, never what a link points to; empty when it is not there.
     virtual std::optional<TFileId> FileIdOf(const std::string& /*path*/) { return std::nullopt; }
     // Names, kinds and identities in one pass where the platform gives them

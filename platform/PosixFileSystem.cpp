@@ -14,11 +14,6 @@
 namespace yotsubane {
 namespace {
 
-std::optional<struct stat> LinkStatus(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return std::nullopt;
-    return st;
-}
 
 std::string_view FinalName(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -42,14 +37,6 @@ FileTime ModifiedOf(const struct stat& st) {
             static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
 }
 
-// Where the file system cannot rename without replacing, a hard link gives the
-// same guarantee: it fails when the target exists.
-bool MoveByLink(const std::string& from, const std::string& to) {
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
-    if (unlink(from.c_str()) == 0) return true;
-    unlink(to.c_str());
-    return false;
-}
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -69,10 +56,70 @@ bool ForEachEntry(const std::string& folder, OnEntry onEntry) {
     return true;
 }
 
+class PosixPin : public TFolderPin {
+public:
+    PosixPin(PosixFileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+    ~PosixPin() override { fs_.Unpin(fd_); }
+    PosixPin(const PosixPin&) = delete;
+    PosixPin& operator=(const PosixPin&) = delete;
+
+private:
+    PosixFileSystem& fs_;
+    int fd_;
+};
+
 } // namespace
 
+std::unique_ptr<TFolderPin> PosixFileSystem::PinFolder(const std::string& folder, bool ownNew) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (ownNew ? O_NOFOLLOW : 0));
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    const bool own = fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+    if (ownNew && !own) {
+        close(fd);
+        return nullptr;
+    }
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    pins_.push_back({std::move(path), fd});
+    return std::make_unique<PosixPin>(*this, fd);
+}
+
+void PosixFileSystem::Unpin(int fd) {
+    std::erase_if(pins_, [fd](const Pinned& p) { return p.fd == fd; });
+    close(fd);
+}
+
+PosixFileSystem::At PosixFileSystem::Where(const std::string& path) const {
+    for (const auto& pin : pins_) {
+        const std::size_t n = pin.path.size();
+        if (path.size() > n + 1 && path[n] == '/' && path.compare(0, n, pin.path) == 0 &&
+            path.find('/', n + 1) == std::string::npos)
+            return {pin.fd, path.c_str() + n + 1};
+    }
+    return {AT_FDCWD, path.c_str()};
+}
+
+std::optional<struct stat> PosixFileSystem::Status(const std::string& path) const {
+    const At at = Where(path);
+    struct stat st {};
+    if (fstatat(at.fd, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return st;
+}
+
+// Where the file system cannot rename without replacing, a hard link gives the
+// same guarantee: it fails when the target exists.
+bool PosixFileSystem::MoveByLink(const std::string& from, const std::string& to) const {
+    const At a = Where(from);
+    const At b = Where(to);
+    if (linkat(a.fd, a.name, b.fd, b.name, 0) != 0) return false;
+    if (unlinkat(a.fd, a.name, 0) == 0) return true;
+    unlinkat(b.fd, b.name, 0);
+    return false;
+}
+
 bool PosixFileSystem::FileExists(const std::string& path) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     return st && !S_ISDIR(st->st_mode);
 }
 
@@ -81,53 +128,67 @@ bool PosixFileSystem::FolderExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0700) == 0; }
+bool PosixFileSystem::MakeFolder(const std::string& path) {
+    const At at = Where(path);
+    return mkdirat(at.fd, at.name, 0700) == 0;
+}
 
-bool PosixFileSystem::RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+bool PosixFileSystem::RemoveFolder(const std::string& path) {
+    const At at = Where(path);
+    return unlinkat(at.fd, at.name, AT_REMOVEDIR) == 0;
+}
 
 bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) {
     if (!IsValidName(FinalName(to))) return false;
+    const At a = Where(from);
+    const At b = Where(to);
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
     if (MoveByLink(from, to)) return true;
-    if (errno == EEXIST || LinkStatus(to)) return false;
+    if (errno == EEXIST || Status(to)) return false;
     // Neither call is available here: check, then rename. Only a file made in
     // between could be replaced.
-    return rename(from.c_str(), to.c_str()) == 0;
+    return renameat(a.fd, a.name, b.fd, b.name) == 0;
 }
 
 bool PosixFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
     if (!IsValidName(FinalName(to))) return false;
-    const auto source = LinkStatus(from);
-    const auto target = LinkStatus(to);
+    const auto source = Status(from);
+    const auto target = Status(to);
     // rename() between two links of one file succeeds and changes nothing.
+    const At a = Where(from);
+    const At b = Where(to);
     if (source && target && source->st_dev == target->st_dev && source->st_ino == target->st_ino)
-        return unlink(from.c_str()) == 0;
-    return rename(from.c_str(), to.c_str()) == 0;
+        return unlinkat(a.fd, a.name, 0) == 0;
+    return renameat(a.fd, a.name, b.fd, b.name) == 0;
 }
 
-bool PosixFileSystem::DeleteEntry(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool PosixFileSystem::DeleteEntry(const std::string& path) {
+    const At at = Where(path);
+    return unlinkat(at.fd, at.name, 0) == 0;
+}
 
 std::optional<std::uint32_t> PosixFileSystem::ReadAttributes(const std::string& path) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return std::nullopt;
     return AttributesOf(*st, FinalName(path));
 }
 
 bool PosixFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return false;
     if (S_ISLNK(st->st_mode)) return true;  // a link's own mode means nothing
     const mode_t mode = st->st_mode & 07777;
     const mode_t wanted =
         (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | mode_t{S_IWUSR});
-    return wanted == mode || chmod(path.c_str(), wanted) == 0;
+    const At at = Where(path);
+    return wanted == mode || fchmodat(at.fd, at.name, wanted, 0) == 0;
 }
 
 std::optional<FileTime> PosixFileSystem::ReadModifiedTime(const std::string& path) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return std::nullopt;
     return ModifiedOf(*st);
 }
@@ -138,7 +199,8 @@ bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) 
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(time.seconds);
     times[1].tv_nsec = time.nanoseconds;
-    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    const At at = Where(path);
+    return utimensat(at.fd, at.name, times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool PosixFileSystem::ListFolder(const std::string& folder,
@@ -167,7 +229,7 @@ bool PosixFileSystem::ListNameKinds(const std::string& folder,
 }
 
 std::optional<TFileId> PosixFileSystem::FileIdOf(const std::string& path) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return std::nullopt;
     return IdOf(*st);
 }
@@ -194,7 +256,8 @@ bool PosixFileSystem::ListIds(const std::string& folder,
 std::optional<FileTime> PosixFileSystem::BirthTime(const std::string& path) {
 #ifdef STATX_BTIME
     struct statx st {};
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
+    const At at = Where(path);
+    if (statx(at.fd, at.name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
         (st.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
     return FileTime{static_cast<std::int64_t>(st.stx_btime.tv_sec),
@@ -206,17 +269,18 @@ std::optional<FileTime> PosixFileSystem::BirthTime(const std::string& path) {
 }
 
 std::optional<std::uint32_t> PosixFileSystem::ReadMode(const std::string& path) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return std::nullopt;
     return static_cast<std::uint32_t>(st->st_mode & 07777);
 }
 
 bool PosixFileSystem::WriteMode(const std::string& path, std::uint32_t mode) {
-    const auto st = LinkStatus(path);
+    const auto st = Status(path);
     if (!st) return false;
     if (S_ISLNK(st->st_mode)) return true;
     const auto wanted = static_cast<mode_t>(mode & 07777);
-    return (st->st_mode & 07777) == wanted || fchmodat(AT_FDCWD, path.c_str(), wanted, 0) == 0;
+    const At at = Where(path);
+    return (st->st_mode & 07777) == wanted || fchmodat(at.fd, at.name, wanted, 0) == 0;
 }
 
 std::string PosixFileSystem::StoredName(std::string name) const {

@@ -2,12 +2,20 @@
 // The file system through POSIX calls. No call follows a symlink: a link is an
 // entry of its own.
 
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "FileSystem.h"
 
 namespace yotsubane {
 
 class PosixFileSystem : public IFileSystem {
 public:
+    PosixFileSystem() = default;
+    PosixFileSystem(const PosixFileSystem&) = delete;
+    PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+    std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override;
     bool FileExists(const std::string& path) override;
     bool FolderExists(const std::string& path) override;
     bool MakeFolder(const std::string& path) override;
@@ -33,6 +41,25 @@ public:
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;
     char Separator() const override { return '/'; }
+
+    // A path as a handle and a name, the handle being a pinned folder's when
+    // the path lies directly in one.
+    struct At {
+        int fd;
+        const char* name;
+    };
+    At Where(const std::string& path) const;
+    void Unpin(int fd);
+
+private:
+    std::optional<struct stat> Status(const std::string& path) const;
+    bool MoveByLink(const std::string& from, const std::string& to) const;
+
+    struct Pinned {
+        std::string path;
+        int fd;
+    };
+    std::vector<Pinned> pins_;
 };
 
 } // namespace yotsubane

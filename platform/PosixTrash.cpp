@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "JournalFile.h"
 #include "PosixFileSystem.h"
 
 namespace yotsubane {
@@ -272,6 +273,29 @@ public:
     void Forget(const std::string& trashedPath) override {
         const auto info = InfoPathOf(trashedPath);
         if (info && Absent(trashedPath)) unlink(info->c_str());
+    }
+
+    void ForgetUnused(const std::string& path) override {
+        const auto absolute = AbsolutePath(path);
+        const auto device = absolute ? FolderDevice(ParentOf(*absolute)) : std::nullopt;
+        if (!device) return;
+        MadeFolders made;  // nothing made here stays
+        const auto place = PlaceFor(made, *absolute, *device);
+        if (!place) return;
+        const std::string line = "\nPath=" + UrlEncoded(place->recordedPath) + "\n";
+        const std::string info = place->folder + "/info";
+        const std::string own = NameOf(*absolute);
+        fs_.ListNameKinds(info, [&](std::string_view name, bool isDirectory) {
+            if (isDirectory || !name.ends_with(kInfoExtension)) return;
+            const std::string record = info + "/" + std::string(name);
+            const std::string stem(name.substr(0, name.size() - kInfoExtension.size()));
+            const auto text = ReadOwnFile(record);
+            // Cut off before its first byte, a record names nothing: one made
+            // for this name is taken for this file's.
+            const bool ours = text && (text->find(line) != std::string::npos ||
+                                       (text->empty() && stem.rfind(own.substr(0, 16), 0) == 0));
+            if (ours && Absent(place->folder + "/files/" + stem)) unlink(record.c_str());
+        });
     }
 
 private:

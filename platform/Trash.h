@@ -29,6 +29,9 @@ public:
     virtual bool Restore(const std::string& trashedPath, const std::string& path) = 0;
     // The record of a trashed file that came back by other means.
     virtual void Forget(const std::string& trashedPath) = 0;
+    // Places reserved for the file at `path` whose file never came: what a
+    // run cut off between a reservation and its move leaves.
+    virtual void ForgetUnused(const std::string& /*path*/) {}
     // Reserve and Commit, released when the move fails: the path in the trash.
     std::optional<std::string> MoveToTrash(const std::string& path);
 };

@@ -95,7 +95,7 @@ DirEntry EntryOf(const WIN32_FIND_DATAW& data, std::string name) {
     const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return DirEntry{std::move(name), isDirectory, isDirectory ? 0 : static_cast<std::int64_t>(size),
                     FromFiletime(data.ftLastWriteTime), data.dwFileAttributes,
-                    data.dwFileAttributes};
+                    data.dwFileAttributes, TFileId{}};
 }
 
 bool IsDotEntry(const wchar_t* name) {

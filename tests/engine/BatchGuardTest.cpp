@@ -3,6 +3,7 @@
 // cannot be written, a stop, a trash that cannot take a file.
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 
 #include "JournalFixture.h"
@@ -225,6 +226,34 @@ TEST_F(BatchGuardTest, APlannedUndoOrRecoveryChangesNothing) {
     EXPECT_EQ(planned.steps.size(), 3u);  // one to the temporary folder, two home
     EXPECT_EQ(Files(), swapped);
     EXPECT_EQ(Last().UndoableFiles(), 2);
+}
+
+// Whoever can write the folder may put a link in place of the temporary
+// folder once it is made: the batch works on the folder it made.
+TEST_F(BatchGuardTest, ALinkPutInPlaceOfTheTemporaryFolderRedirectsNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links cannot be made under wine";
+#endif
+    MakeFiles({"1", "2"});
+    TempDir elsewhere;
+    FaultyFileSystem swapping;
+    bool swapped = false;
+    bool seen = false;  // a file of the batch in the other folder
+    swapping.FailWhen([&](const FsCall& c) {
+        if (swapped) seen = seen || !ListNames(elsewhere.Path()).empty();
+        if (c.op == FsOp::MoveEntry && !swapped) {
+            swapped = true;
+            std::rename((dir / "tmp0000").c_str(), (dir / "moved").c_str());
+            MakeSymlink(elsewhere.Path(), dir / "tmp0000");
+        }
+        return false;
+    });
+    EXPECT_EQ(Batch({"2", "1"}, BareNumbers(), swapping), TBatchStatus::Done);
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(ListNames(elsewhere.Path()).empty());
+    EXPECT_EQ(ReadFile(dir / "1"), "2#");
+    EXPECT_EQ(ReadFile(dir / "2"), "1#");
 }
 
 } // namespace

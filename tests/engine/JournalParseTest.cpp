@@ -15,9 +15,9 @@ TEST(JournalParseTest, WhatIsWrittenIsReadBack) {
     j.device = 77;
     j.begun = {1700000000, 42};
     j.tempFolders = {"tmp0001", "tmp0002"};
-    j.entries.push_back({"x\ty", 10, TStamp{{-5, 999999999}, 0644}, {}});
-    j.entries.push_back({"z", 0, std::nullopt, {}});
-    j.entries.push_back({"", 12, std::nullopt, {"/h/Trash/files/z.2"}});
+    j.entries.push_back({"x\ty", 10, TStamp{{-5, 999999999}, 0644}, {}, {}});
+    j.entries.push_back({"z", 0, std::nullopt, {}, {}});
+    j.entries.push_back({"", 12, std::nullopt, {"/h/Trash/files/z.2"}, {}});
     const std::string text = StartBlock(j) + TrashedRecord(10, "w", "/h/Trash/files/w") +
                              TrashedRecord(13, "v", "/h/Trash/files/v") + EndRecord(3);
     const TJournalText read = ParseJournal(text);

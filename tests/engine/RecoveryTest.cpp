@@ -188,7 +188,7 @@ TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     j.device = fs.FileIdOf(dir.Path())->device;
     j.tempFolders = {"tmp0000"};
     j.begun = Now();
-    for (const std::string name : {"a", "b"}) j.entries.push_back({name, fs.FileIdOf(dir / name)->file, {}, {}});
+    for (const std::string name : {"a", "b"}) j.entries.push_back({name, fs.FileIdOf(dir / name)->file, {}, {}, {}});
     MakeDir(dir / "tmp0000");
     ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
     ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);

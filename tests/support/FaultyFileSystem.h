@@ -59,6 +59,9 @@ public:
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
+    std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override {
+        return real_->PinFolder(folder, ownNew);
+    }
     // Identities and modes pass through untouched: no case needs them to fail.
     std::optional<TFileId> FileIdOf(const std::string& path) override { return real_->FileIdOf(path); }
     bool ListIds(const std::string& folder,
