@@ -39,7 +39,9 @@ public:
     const std::vector<FaultEvent>& Fired() const { return faults_.Fired(); }
 
 private:
-    bool Fault(FsOp op, const std::string& p, const std::string& to = {}) { return faults_.Decide(op, p, to); }
+    bool Fault(FsOp op, const std::string& p, const std::string& to = {}) {
+        return faults_.Decide(op, p, to);
+    }
     bool HasChildren(const std::string& p) const;
     bool CanMove(const std::string& from, const std::string& to) const;
     void Relocate(const std::string& from, const std::string& to);

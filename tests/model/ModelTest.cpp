@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "Invariants.h"
 #include "ModelCase.h"
+#include "ModelSeeds.h"
 #include "RealBatch.h"
 #include "ReferenceBatch.h"
 #include "support/ZoneScope.h"
@@ -21,14 +20,8 @@
 namespace yotsubane::test {
 namespace {
 
-constexpr int kShards = 8;
 constexpr int kDefaultBatches = 4000;
 constexpr int kMaxReported = 3;
-
-std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
-}
 
 struct Totals {
     int batches = 0;
@@ -101,13 +94,9 @@ void Compare(ModelCase c, TBatchStrategy strategy, Totals& totals) {
                       << Describe(expected) << "--- actual\n" << Describe(run.outcome);
 }
 
-// The seeds of one shard.
 template <typename Each>
-void ForEachSeed(int shard, Each each) {
-    const auto batches = FromEnvironment("YOTSUBANE_MODEL_BATCHES", kDefaultBatches);
-    const auto first = FromEnvironment("YOTSUBANE_MODEL_FIRST_SEED", 1);
-    for (std::uint64_t seed = first + static_cast<std::uint64_t>(shard); seed < first + batches; seed += kShards)
-        each(seed);
+void ForEachBatch(int shard, Each each) {
+    ForEachSeed(shard, "YOTSUBANE_MODEL_BATCHES", kDefaultBatches, each);
 }
 
 void Summarise(const char* what, int shard, const Totals& totals) {
@@ -125,7 +114,7 @@ class ModelBatches : public ::testing::TestWithParam<int> {};
 TEST_P(ModelBatches, AgreeWithTheReferenceAndLoseNothing) {
     const ZoneScope utc("UTC");
     Totals totals;
-    ForEachSeed(GetParam(), [&](std::uint64_t seed) {
+    ForEachBatch(GetParam(), [&](std::uint64_t seed) {
         Compare(MakeCase(seed), TBatchStrategy::AllThroughTemp, totals);
     });
     Summarise("model", GetParam(), totals);
@@ -140,7 +129,7 @@ class DirectBatches : public ::testing::TestWithParam<int> {};
 TEST_P(DirectBatches, AgreeWithTheDirectReferenceAndLoseNothing) {
     const ZoneScope utc("UTC");
     Totals totals;
-    ForEachSeed(GetParam(), [&](std::uint64_t seed) {
+    ForEachBatch(GetParam(), [&](std::uint64_t seed) {
         const ModelCase faulted = MakeCase(seed);
         ModelCase clean = faulted;
         clean.faults.perMille = 0;

@@ -69,7 +69,9 @@ Tree TreeOf(const std::string& folder) {
     return tree;
 }
 
-void Lay(const std::string& folder, const ModelCase& c) {
+} // namespace
+
+void LayCase(const std::string& folder, const ModelCase& c) {
     for (const auto& e : c.entries) {
         std::string file = folder + "/" + e.name;
         if (e.folder) {
@@ -81,6 +83,8 @@ void Lay(const std::string& folder, const ModelCase& c) {
         if (e.readOnly) SetReadOnly(file, true);
     }
 }
+
+namespace {
 
 // The folder itself is "" to the fault plan, as in the reference.
 std::string Relative(const std::string& path, const std::string& folder) {
@@ -99,7 +103,7 @@ RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy) {
     MakeDir(folder);
     MakeDir(outside);
     WriteFile(outside + "/o", "outside");
-    Lay(folder, c);
+    LayCase(folder, c);
     run.outsideBefore = TreeOf(outside);
 
     FaultyFileSystem fs;

@@ -16,6 +16,9 @@ struct RealRun {
 
 // Each call fails as the case's fault plan decides for its operation and
 // paths, whatever the strategy.
+// The case's entries made in `folder`, with their times and modes.
+void LayCase(const std::string& folder, const ModelCase& c);
+
 RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy = TBatchStrategy::AllThroughTemp);
 
 } // namespace yotsubane::test

@@ -310,6 +310,8 @@ bool RefIsValidName(const std::string& name) {
            name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-Outcome PredictBatch(const ModelCase& c, TBatchStrategy strategy) { return ReferenceBatch(c, strategy).Run(); }
+Outcome PredictBatch(const ModelCase& c, TBatchStrategy strategy) {
+    return ReferenceBatch(c, strategy).Run();
+}
 
 } // namespace yotsubane::test
