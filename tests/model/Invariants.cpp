@@ -96,7 +96,7 @@ private:
                 continue;
             const bool reported = out.filesLeft.size() == 1 && out.filesLeft[0] == path;
             if (!reported) Fail("temporary folder left unreported: " + path);
-            const auto next = out.tree.upper_bound(path);
+            const auto next = out.tree.lower_bound(path + "/");
             const bool holdsFiles = next != out.tree.end() && next->first.rfind(path + "/", 0) == 0;
             const bool removalFailed = std::any_of(out.faults.begin(), out.faults.end(), [&](const auto& f) {
                 return f.op == FsOp::RemoveFolder && f.path == path;

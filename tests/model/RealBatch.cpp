@@ -69,7 +69,9 @@ Tree TreeOf(const std::string& folder) {
     return tree;
 }
 
-void Lay(const std::string& folder, const ModelCase& c) {
+} // namespace
+
+void LayCase(const std::string& folder, const ModelCase& c) {
     for (const auto& e : c.entries) {
         std::string file = folder + "/" + e.name;
         if (e.folder) {
@@ -82,24 +84,14 @@ void Lay(const std::string& folder, const ModelCase& c) {
     }
 }
 
-std::string Relative(const std::string& path, const std::string& prefix) {
+namespace {
+
+// The folder itself is "" to the fault plan, as in the reference.
+std::string Relative(const std::string& path, const std::string& folder) {
+    if (path == folder) return {};
+    const std::string prefix = folder + "/";
     return path.rfind(prefix, 0) == 0 ? path.substr(prefix.size()) : path;
 }
-
-// The folder the all-through-temp batch would make, under the same faults.
-std::string TempNameFor(const ModelCase& c) {
-    const Tree start = StartTree(c);
-    for (int counter = 0; counter < kTempFolderCount && !c.unwritable; ++counter) {
-        const std::string name = TempFolderName(counter);
-        const auto it = start.find(name);
-        const bool isFolder = it != start.end() && it->second.folder;
-        if (isFolder && !c.faults.Fails(FsOp::FolderExists, name, {}, 0)) continue;
-        if (it == start.end() && !c.faults.Fails(FsOp::MakeFolder, name, {}, 0)) return name;
-    }
-    return {};
-}
-
-bool InFolder(const std::string& relative) { return relative.find('/') == std::string::npos; }
 
 } // namespace
 
@@ -111,26 +103,13 @@ RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy) {
     MakeDir(folder);
     MakeDir(outside);
     WriteFile(outside + "/o", "outside");
-    Lay(folder, c);
+    LayCase(folder, c);
     run.outsideBefore = TreeOf(outside);
 
     FaultyFileSystem fs;
     FaultDecider faults(c.faults);
-    const std::string prefix = folder + "/";
-    const bool direct = strategy == TBatchStrategy::DirectWherePossible;
-    const std::string temp = direct ? TempNameFor(c) : std::string();
     fs.FailWhen([&](const FsCall& call) {
-        const std::string from = Relative(call.path, prefix);
-        const std::string to = Relative(call.to, prefix);
-        const bool directMove = (call.op == FsOp::MoveEntry || call.op == FsOp::ReplaceEntry) &&
-                                !temp.empty() && InFolder(from) && InFolder(to);
-        if (!directMove) return faults.Decide(call.op, from, to);
-        // A move refused for the name in its way is the direct batch's way
-        // of asking: the present batch makes no call for it.
-        struct stat st {};
-        if (call.op == FsOp::MoveEntry && lstat(call.to.c_str(), &st) == 0) return false;
-        const std::string work = temp + "/" + from;
-        return faults.Decide(FsOp::MoveEntry, from, work) || faults.Decide(call.op, work, to);
+        return faults.Decide(call.op, Relative(call.path, folder), Relative(call.to, folder));
     });
     ScriptedHost host(c, run.outcome, folder);
     {

@@ -14,9 +14,11 @@ struct RealRun {
     Tree outsideAfter;
 };
 
-// The direct strategy's moves see the faults of the calls the all-through-temp
-// batch makes for them: a file renamed from a to b fails when a -> tmp/a or
-// tmp/a -> b would, so that both strategies meet the same faults.
+// Each call fails as the case's fault plan decides for its operation and
+// paths, whatever the strategy.
+// The case's entries made in `folder`, with their times and modes.
+void LayCase(const std::string& folder, const ModelCase& c);
+
 RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy = TBatchStrategy::AllThroughTemp);
 
 } // namespace yotsubane::test

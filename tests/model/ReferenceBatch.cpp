@@ -3,109 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "DirectPlan.h"
+#include "MemoryFolder.h"
 #include "platform/FileSystem.h"
 #include "support/ReferenceCompose.h"
 
 namespace yotsubane::test {
 namespace {
-
-std::string FinalName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-// The folder as a map of relative paths, with the behaviour the batch relies
-// on: moves never replace, a replace never takes a folder's place, a folder
-// goes only when empty.
-class MemoryFolder {
-public:
-    MemoryFolder(Tree tree, const FaultPlan& plan, bool unwritable)
-        : tree_(std::move(tree)), faults_(plan), unwritable_(unwritable) {}
-
-    bool FileExists(const std::string& p) {
-        return !Fault(FsOp::FileExists, p) && tree_.count(p) && !tree_[p].folder;
-    }
-    bool FolderExists(const std::string& p) {
-        return !Fault(FsOp::FolderExists, p) && tree_.count(p) && tree_[p].folder;
-    }
-    bool MakeFolder(const std::string& p) {
-        if (Fault(FsOp::MakeFolder, p) || unwritable_ || tree_.count(p)) return false;
-        tree_[p] = Item{true, {}, false, {}};
-        return true;
-    }
-    bool RemoveFolder(const std::string& p) {
-        if (Fault(FsOp::RemoveFolder, p) || unwritable_ || !tree_.count(p) || !tree_[p].folder ||
-            HasChildren(p))
-            return false;
-        tree_.erase(p);
-        return true;
-    }
-    bool Move(const std::string& from, const std::string& to) {
-        if (Fault(FsOp::MoveEntry, from, to) || !CanMove(from, to) || tree_.count(to)) return false;
-        Relocate(from, to);
-        return true;
-    }
-    bool Replace(const std::string& from, const std::string& to) {
-        if (Fault(FsOp::ReplaceEntry, from, to) || !CanMove(from, to)) return false;
-        if (tree_.count(to)) {
-            const bool intoEmptyFolder = tree_[from].folder && tree_[to].folder && !HasChildren(to);
-            if (tree_[to].folder != tree_[from].folder || (tree_[to].folder && !intoEmptyFolder))
-                return false;
-            tree_.erase(to);
-        }
-        Relocate(from, to);
-        return true;
-    }
-    std::optional<std::uint32_t> ReadAttributes(const std::string& p) {
-        if (Fault(FsOp::ReadAttributes, p) || !tree_.count(p)) return std::nullopt;
-        const Item& item = tree_[p];
-        std::uint32_t a = 0;
-        if (item.folder) a |= faDirectory;
-        if (item.readOnly) a |= faReadOnly;
-        if (FinalName(p)[0] == '.') a |= faHidden;
-        return a == 0 ? faNormal : a;
-    }
-    void WriteAttributes(const std::string& p, std::uint32_t a) {
-        if (Fault(FsOp::WriteAttributes, p) || !tree_.count(p)) return;
-        tree_[p].readOnly = (a & faReadOnly) != 0;
-    }
-    std::optional<FileTime> ReadModifiedTime(const std::string& p) {
-        if (Fault(FsOp::ReadModifiedTime, p) || !tree_.count(p)) return std::nullopt;
-        return tree_[p].modified;
-    }
-    void WriteModifiedTime(const std::string& p, FileTime t) {
-        if (Fault(FsOp::WriteModifiedTime, p) || !tree_.count(p)) return;
-        tree_[p].modified = t;
-    }
-
-    const Tree& Entries() const { return tree_; }
-    const std::vector<FaultEvent>& Fired() const { return faults_.Fired(); }
-
-private:
-    bool Fault(FsOp op, const std::string& p, const std::string& to = {}) { return faults_.Decide(op, p, to); }
-    bool HasChildren(const std::string& p) const {
-        const auto next = tree_.upper_bound(p);
-        return next != tree_.end() && StartsWith(next->first, p + "/");
-    }
-    bool CanMove(const std::string& from, const std::string& to) const {
-        return RefIsValidName(FinalName(to)) && !unwritable_ && tree_.count(from) &&
-               !StartsWith(to, from + "/");
-    }
-    void Relocate(const std::string& from, const std::string& to) {
-        Tree moved;
-        for (auto it = tree_.begin(); it != tree_.end();) {
-            if (it->first == from || StartsWith(it->first, from + "/")) {
-                moved[to + it->first.substr(from.size())] = it->second;
-                it = tree_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        tree_.merge(moved);
-    }
-
-    Tree tree_;
-    FaultDecider faults_;
-    bool unwritable_;
-};
 
 struct HostStop {};
 
@@ -165,9 +69,9 @@ std::optional<FileTime> NewTime(FileTime current, const TRenameSettings& s) {
 
 class ReferenceBatch {
 public:
-    explicit ReferenceBatch(const ModelCase& c)
-        : c_(c), s_(c.settings), fs_(StartTree(c), c.faults, c.unwritable), host_(c, out_),
-          counter_{s_.StartNumber, s_.NumberLength} {}
+    ReferenceBatch(const ModelCase& c, TBatchStrategy strategy)
+        : c_(c), s_(c.settings), strategy_(strategy), fs_(StartTree(c), c.faults, c.unwritable),
+          host_(c, out_), counter_{s_.StartNumber, s_.NumberLength} {}
 
     Outcome Run() {
         try {
@@ -184,6 +88,8 @@ public:
     }
 
 private:
+    enum class Step { Moved, Refused, Failed };
+
     bool NamesChange() const {
         return s_.Sequence || s_.Prefix || s_.Suffix || s_.Replace || s_.UpperLower || s_.Extension;
     }
@@ -203,14 +109,22 @@ private:
             InPlace();
             return true;
         }
+        if (strategy_ == TBatchStrategy::DirectWherePossible) {
+            DirectPlan plan = PlanDirect(c_.list, s_, fs_);
+            if (plan.possible) return Direct(plan);
+        }
+        if (!MakeTemp()) return false;
+        Through();
+        return true;
+    }
+
+    bool MakeTemp() {
         for (int counter = 0; counter < 10000 && temp_.empty(); ++counter) {
             char name[16];
             std::snprintf(name, sizeof name, "tmp%04d", counter);
             if (!fs_.FolderExists(name) && fs_.MakeFolder(name)) temp_ = name;
         }
-        if (temp_.empty()) return false;
-        Through();
-        return true;
+        return !temp_.empty();
     }
 
     void InPlace() {
@@ -226,9 +140,46 @@ private:
         }
     }
 
+    // Every file into the temporary folder; each new name composed as its
+    // file comes out.
     void Through() {
-        for (const auto& name : c_.list)
-            inTemp_.push_back(RefIsValidName(name) && fs_.FileExists(name) && fs_.Move(name, Work(name)));
+        inTemp_.assign(c_.list.size(), false);
+        direct_.assign(c_.list.size(), false);
+        for (std::size_t i = 0; i < c_.list.size(); ++i)
+            if (RefIsValidName(c_.list[i]) && fs_.FileExists(c_.list[i])) MoveIn(i);
+        RenameAll();
+    }
+
+    // The marked files into the temporary folder, the others renamed where
+    // they are. When a marked file cannot go in, the planned numbers no
+    // longer hold: the rest go in too and the batch goes on as the
+    // all-through-temp one, names composed as files come out.
+    bool Direct(DirectPlan& plan) {
+        if (plan.needsTemp && !MakeTemp()) return false;
+        moveFirst_ = true;
+        inTemp_.assign(c_.list.size(), false);
+        direct_.assign(c_.list.size(), false);
+        bool allIn = true;
+        for (std::size_t i = 0; i < c_.list.size(); ++i)
+            if (plan.viaTemp[i] && !MoveIn(i)) allIn = false;
+        for (std::size_t i = 0; i < c_.list.size(); ++i) {
+            if (!plan.present[i] || plan.viaTemp[i]) continue;
+            if (allIn)
+                direct_[i] = true;
+            else
+                MoveIn(i);
+        }
+        if (allIn) planned_ = std::move(plan.newNames);
+        RenameAll();
+        return true;
+    }
+
+    bool MoveIn(std::size_t i) {
+        inTemp_[i] = fs_.Move(c_.list[i], Work(c_.list[i]));
+        return inTemp_[i];
+    }
+
+    void RenameAll() {
         try {
             for (std::size_t i = 0; i < c_.list.size(); ++i) RenameOne(i);
         } catch (const HostStop&) {
@@ -240,22 +191,49 @@ private:
         RemoveTemp();
     }
 
+    std::string NewName(std::size_t i) {
+        if (!planned_.empty()) return planned_[i];
+        return RefStoredName(RefCompose(c_.list[i], s_, counter_));
+    }
+
     void RenameOne(std::size_t i) {
         host_.Progress(Percent(i));
         const std::string& name = c_.list[i];
-        if (!inTemp_[i]) return Finished(name, {}, TFileOutcome::Skipped);
-        const std::string newName = RefStoredName(RefCompose(name, s_, counter_));
+        if (!inTemp_[i] && !direct_[i]) return Finished(name, {}, TFileOutcome::Skipped);
+        const std::string newName = NewName(i);
         if (!RefIsValidName(newName)) return Finished(name, newName, Home(i, TFileOutcome::Failed));
-        bool taken = false;
-        if (fs_.FileExists(newName)) {
-            if (!MayOverwrite(name, newName)) return Finished(name, newName, Home(i, TFileOutcome::Refused));
-            taken = true;
+        // A direct file whose name stays: nothing to move.
+        if (!inTemp_[i] && newName == name) {
+            Stage(newName);
+            return Finished(name, newName, TFileOutcome::Renamed);
         }
-        const bool moved = taken ? fs_.Replace(Work(name), newName) : fs_.Move(Work(name), newName);
-        if (!moved) return Finished(name, newName, Home(i, TFileOutcome::Failed));
+        const std::string from = inTemp_[i] ? Work(name) : name;
+        const Step step = moveFirst_ ? MoveFirst(name, from, newName) : AskFirst(name, from, newName);
+        if (step == Step::Refused) return Finished(name, newName, Home(i, TFileOutcome::Refused));
+        if (step == Step::Failed) return Finished(name, newName, Home(i, TFileOutcome::Failed));
         inTemp_[i] = false;
         Stage(newName);
         Finished(name, newName, TFileOutcome::Renamed);
+    }
+
+    // The direct batch's order: the move, and only when it is refused the
+    // question whether the name is taken.
+    Step MoveFirst(const std::string& name, const std::string& from, const std::string& newName) {
+        if (fs_.Move(from, newName)) return Step::Moved;
+        if (!fs_.FileExists(newName)) return Step::Failed;
+        return Overwrite(name, from, newName);
+    }
+
+    // The all-through-temp batch's order: whether the name is taken, then
+    // the move.
+    Step AskFirst(const std::string& name, const std::string& from, const std::string& newName) {
+        if (!fs_.FileExists(newName)) return fs_.Move(from, newName) ? Step::Moved : Step::Failed;
+        return Overwrite(name, from, newName);
+    }
+
+    Step Overwrite(const std::string& name, const std::string& from, const std::string& newName) {
+        if (!MayOverwrite(name, newName)) return Step::Refused;
+        return fs_.Replace(from, newName) ? Step::Moved : Step::Failed;
     }
 
     bool MayOverwrite(const std::string& name, const std::string& newName) {
@@ -275,7 +253,9 @@ private:
         return false;
     }
 
+    // A file renamed where it is has never left its name.
     TFileOutcome Home(std::size_t i, TFileOutcome ifHome) {
+        if (!inTemp_[i]) return ifHome;
         return GoHome(i) ? ifHome : TFileOutcome::LeftInTemp;
     }
     bool GoHome(std::size_t i) {
@@ -284,7 +264,7 @@ private:
         return true;
     }
     void RemoveTemp() {
-        if (!fs_.RemoveFolder(temp_)) out_.filesLeft.push_back(temp_);
+        if (!temp_.empty() && !fs_.RemoveFolder(temp_)) out_.filesLeft.push_back(temp_);
     }
 
     // The time first, read-only lifted for it; the attributes last.
@@ -304,12 +284,16 @@ private:
 
     const ModelCase& c_;
     const TRenameSettings& s_;
+    const TBatchStrategy strategy_;
     Outcome out_;
     MemoryFolder fs_;
     ScriptedAnswers host_;
     RefCounter counter_;
-    std::string temp_;
+    std::string temp_;  // empty when no file passes through one
     std::vector<bool> inTemp_;
+    std::vector<bool> direct_;           // renamed where it is
+    std::vector<std::string> planned_;   // the direct plan's names; empty: composed as files come out
+    bool moveFirst_ = false;
     std::optional<bool> remembered_;  // overwrite all, or refuse all
 };
 
@@ -326,6 +310,8 @@ bool RefIsValidName(const std::string& name) {
            name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-Outcome PredictBatch(const ModelCase& c) { return ReferenceBatch(c).Run(); }
+Outcome PredictBatch(const ModelCase& c, TBatchStrategy strategy) {
+    return ReferenceBatch(c, strategy).Run();
+}
 
 } // namespace yotsubane::test
