@@ -288,7 +288,8 @@ private:
         for (int counter = 0; counter < kTempFolderCount; ++counter) {
             const std::string name = TempFolderName(counter);
             const std::string path = fs_.JoinPath(j_.folder, name);
-            if (fs_.FolderExists(path) || fs_.FileExists(path)) continue;
+            // Not a name that a file of the journal is to have back.
+            if (wants_.count(name) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
             if (planOnly_) return temp_ = path;
             if (!log_.Append(TempRecord(name))) return {};
             if (std::find(temps_.begin(), temps_.end(), name) == temps_.end()) temps_.push_back(name);

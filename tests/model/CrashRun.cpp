@@ -42,10 +42,10 @@ TakenBack RunAndTakeBack(const CrashPlace& place, const std::vector<std::string>
 
     const auto native = MakeNativeFileSystem();
     const auto trash = MakeNativeTrash(place.trashFolder);
-    const TFolderJournal last = LoadFolderJournal(place.folder, {place.stateFolder, trash.get()}, *native);
-    back.interrupted = last.Interrupted();
-    back.result = back.killed ? RecoverBatch(last, *native, trash.get())
-                              : UndoLastBatch(last, *native, trash.get());
+    const TJournalPlace journal{place.stateFolder, trash.get()};
+    back.interrupted = LoadFolderJournal(place.folder, journal, *native).Interrupted();
+    back.result = back.killed ? RecoverBatch(place.folder, *native, journal)
+                              : UndoLastBatch(place.folder, *native, journal);
     return back;
 }
 
