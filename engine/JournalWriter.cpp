@@ -24,8 +24,11 @@ public:
             known_.push_back(std::move(known));
         };
         if (stamps) {
+            // Listings that give no identity (Windows) are asked per file.
             fs.ListFolder(folder, [&](DirEntry&& e) {
-                if (!e.isDirectory) add(e.name, {e.id, TStamp{e.modified, e.mode}});
+                if (e.isDirectory) return;
+                if (!e.id.Known()) e.id = fs.FileIdOf(fs.JoinPath(folder, e.name)).value_or(TFileId{});
+                add(e.name, {e.id, TStamp{e.modified, e.mode}});
             });
         } else {
             fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {

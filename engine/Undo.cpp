@@ -104,7 +104,7 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs) {
     if (place.stateFolder.empty()) return false;
     const std::string lock = LockPathFor(JournalPathFor(place.stateFolder, folder, fs));
-    return !TFileLock::TryLock(lock).has_value() && ReadOwnFile(lock).has_value();
+    return !TFileLock::TryLock(lock).has_value() && PathExists(lock);
 }
 
 TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,

@@ -169,6 +169,12 @@ std::optional<std::string> ReadOwnFile(const std::string& path) {
 #endif
 }
 
+bool PathExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(PathOf(path), error).type() != std::filesystem::file_type::not_found &&
+           !error;
+}
+
 bool RemoveFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::remove(PathOf(path), error);

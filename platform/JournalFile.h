@@ -38,6 +38,8 @@ private:
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // The same, refusing a link.
 std::optional<std::string> ReadOwnFile(const std::string& path);
+// Whether anything is at `path`, without opening it.
+bool PathExists(const std::string& path);
 // Removes a file; false when it was not there or cannot be removed.
 bool RemoveFile(const std::string& path);
 // Makes the folder and every missing folder above it, private to the user.

@@ -47,8 +47,11 @@ TEST_F(BatchGuardTest, AFolderHeldElsewhereRefusesEveryRun) {
 
 TEST_F(BatchGuardTest, ACutOffBatchComesFirst) {
     MakeFiles({"a", "b"});
-    TJournalWriter cutOff(Last().path, fs, false);
-    ASSERT_TRUE(cutOff.BatchStarted(dir.Path(), {}, {"a", "b"}));
+    {
+        // Cut off: the writer is gone without its end.
+        TJournalWriter cutOff(Last().path, fs, false);
+        ASSERT_TRUE(cutOff.BatchStarted(dir.Path(), {}, {"a", "b"}));
+    }
     ASSERT_TRUE(fs.MoveEntry(dir / "a", dir / "x"));
     EXPECT_EQ(Batch({"b"}, Numbering(1, 1), fs), TBatchStatus::Unfinished);
     EXPECT_EQ(Undo().status, TBatchStatus::Unfinished);
@@ -195,8 +198,8 @@ TEST_F(BatchGuardTest, AnUndoMovesOnlyWhatItMust) {
     MakeDir(dir.Path());
     MakeFiles({"1", "2"});
     FaultyFileSystem faulty;
-    faulty.FailWhen([](const FsCall& c) {
-        return c.op == FsOp::MoveEntry && c.path.ends_with("tmp0000/1");
+    faulty.FailWhen([this](const FsCall& c) {
+        return c.op == FsOp::MoveEntry && c.path == NativePath(dir / "tmp0000/1");
     });
     ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"2", "1"}, BareNumbers(), host, faulty, Place()),
               TBatchStatus::Done);
