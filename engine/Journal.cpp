@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <set>
+#include <array>
+#include <unordered_set>
 
 #include "platform/FileSystem.h"
 
@@ -50,16 +51,28 @@ std::optional<std::string> Unescaped(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
+// The fields of one line, without an allocation: no record has more than
+// seven, and a line with more is no record.
+class Fields {
+public:
+    explicit Fields(std::string_view line) {
+        std::size_t start = 0;
+        while (true) {
+            const auto tab = line.find('\t', start);
+            const std::string_view field = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+            if (count_ < fields_.size()) fields_[count_] = field;
+            ++count_;
+            if (tab == std::string_view::npos) return;
+            start = tab + 1;
+        }
     }
-}
+    std::size_t size() const { return count_ <= fields_.size() ? count_ : 0; }
+    std::string_view operator[](std::size_t i) const { return fields_[i]; }
+
+private:
+    std::array<std::string_view, 7> fields_{};
+    std::size_t count_ = 0;
+};
 
 template <typename T> std::optional<T> Number(std::string_view text) {
     T value{};
@@ -146,8 +159,8 @@ public:
 private:
     static TJournalText Refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
-    bool Line(const std::vector<std::string_view>& f) {
-        if (f[0].size() != 1) return false;
+    bool Line(const Fields& f) {
+        if (f.size() == 0 || f[0].size() != 1) return false;
         const char kind = f[0][0];
         if (!begun_) return kind == kBegin && f.size() == 7 && Begin(f);
         if (!journal_.started) {
@@ -168,7 +181,7 @@ private:
         return false;
     }
 
-    bool Begin(const std::vector<std::string_view>& f) {
+    bool Begin(const Fields& f) {
         const auto folder = Unescaped(f[1]);
         const auto device = Number<std::uint64_t>(f[2]);
         const auto seconds = Number<std::int64_t>(f[5]);
@@ -190,7 +203,7 @@ private:
         return true;
     }
 
-    bool File(const std::vector<std::string_view>& f) {
+    bool File(const Fields& f) {
         TJournalEntry e;
         const auto id = Number<std::uint64_t>(f[1]);
         const auto name = Unescaped(f[2]);
@@ -208,7 +221,7 @@ private:
         return Add(std::move(e));
     }
 
-    bool Away(const std::vector<std::string_view>& f) {
+    bool Away(const Fields& f) {
         TJournalEntry e;
         const auto id = Number<std::uint64_t>(f[1]);
         const auto place = Unescaped(f[2]);
@@ -220,7 +233,7 @@ private:
 
     // A file already listed may lie there now; any other was a file in the
     // way, to have its name back.
-    bool Trashed(const std::vector<std::string_view>& f) {
+    bool Trashed(const Fields& f) {
         const auto id = Number<std::uint64_t>(f[1]);
         const auto name = Unescaped(f[2]);
         const auto place = Unescaped(f[3]);
@@ -252,8 +265,8 @@ private:
 
     TJournal journal_;
     bool begun_ = false;
-    std::set<std::string> names_;
-    std::set<std::uint64_t> ids_;
+    std::unordered_set<std::string> names_;
+    std::unordered_set<std::uint64_t> ids_;
 };
 
 } // namespace
@@ -293,8 +306,10 @@ std::string BeginRecord(const TJournal& j) {
     return out;
 }
 
-std::string FileRecord(const TJournalEntry& e) {
-    std::string out(1, kFile);
+namespace {
+
+void AppendFile(std::string& out, const TJournalEntry& e) {
+    out += kFile;
     out += '\t';
     AppendNumber(out, e.file);
     out += '\t';
@@ -310,6 +325,13 @@ std::string FileRecord(const TJournalEntry& e) {
         out += "\t-\t-\t-";
     }
     out += '\n';
+}
+
+} // namespace
+
+std::string FileRecord(const TJournalEntry& e) {
+    std::string out;
+    AppendFile(out, e);
     return out;
 }
 
@@ -355,7 +377,10 @@ std::string StartBlock(const TJournal& j) {
     std::string out(kHeader);
     out.reserve(j.entries.size() * 40 + 256);
     out += BeginRecord(j);
-    for (const auto& e : j.entries) out += e.InTrashAtStart() ? AwayRecord(e) : FileRecord(e);
+    for (const auto& e : j.entries) {
+        if (e.InTrashAtStart()) out += AwayRecord(e);
+        else AppendFile(out, e);
+    }
     out += kStarted;
     out += '\n';
     for (std::size_t k = 1; k < j.tempFolders.size(); ++k) out += TempRecord(j.tempFolders[k]);

@@ -1,5 +1,6 @@
 #include "JournalWriter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "Restore.h"
@@ -11,6 +12,7 @@ namespace {
 struct Known {
     TFileId id;
     std::optional<TStamp> stamp;
+    bool taken = false;  // listed already
 };
 
 // The folder's files in one pass: identities always, times and modes only
@@ -42,7 +44,7 @@ public:
             begin = ends_[k];
         }
     }
-    const Known* Find(const std::string& name) const {
+    Known* Find(const std::string& name) {
         const auto found = byName_.find(name);
         return found == byName_.end() ? nullptr : &known_[found->second];
     }
@@ -73,22 +75,27 @@ TJournal TJournalWriter::Listed(const std::string& folder, const std::string& te
     j.begun = Now();
     if (const auto id = fs_.FileIdOf(folder)) j.device = id->device;
     if (!tempFolder.empty()) j.tempFolders.push_back(LastPart(tempFolder));
-    const FolderIndex index(folder, fs_, stampsChange_);
-    std::unordered_map<std::string_view, bool> seenNames;
-    std::unordered_map<std::uint64_t, bool> seenIds;
-    seenNames.reserve(names.size());
-    seenIds.reserve(names.size());
+    FolderIndex index(folder, fs_, stampsChange_);
     j.entries.reserve(names.size());
+    std::vector<std::pair<std::uint64_t, std::size_t>> ids;
+    ids.reserve(names.size());
     for (const auto& name : names) {
-        const Known* known = index.Find(name);
-        if (!known || !fs_.IsValidName(name) || !seenNames.emplace(name, true).second) continue;
+        Known* known = index.Find(name);
+        if (!known || known->taken || !fs_.IsValidName(name)) continue;
+        known->taken = true;
         TJournalEntry e;
         e.name = name;
-        if (known->id.Known() && known->id.device == j.device && seenIds.emplace(known->id.file, true).second)
+        if (known->id.Known() && known->id.device == j.device) {
             e.file = known->id.file;
+            ids.emplace_back(e.file, j.entries.size());
+        }
         e.stamp = known->stamp;
         j.entries.push_back(std::move(e));
     }
+    // Two listed names of one file: the first keeps the identity.
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t k = 1; k < ids.size(); ++k)
+        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
     return j;
 }
 

@@ -135,10 +135,13 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
     const Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
-    TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
-    const TRestoreOutcome outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
+    TRestoreOutcome outcome;
+    {
+        TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
+        outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
+    }  // closed before it goes: Windows keeps an open file
     if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);
-    return FromOutcome(outcome);
+    return FromOutcome(std::move(outcome));
 }
 
 std::string RecoveryQuestion(const std::string& tempFolder) {

@@ -67,7 +67,7 @@ std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::
 std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
     const auto wide = ToWinPath(path);
     if (!wide) return std::nullopt;
-    const HANDLE h = CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+    const HANDLE h = CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                  nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;

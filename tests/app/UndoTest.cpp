@@ -8,6 +8,7 @@
 #include "engine/ExecuteRename.h"
 #include "engine/JournalWriter.h"
 #include "engine/Undo.h"
+#include "platform/JournalFile.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
@@ -129,6 +130,32 @@ private Q_SLOTS:
         QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
         QVERIFY(errors_.isEmpty());
         QVERIFY(!UndoItem(*w)->isEnabled());
+    }
+
+    // No new batch over a cut-off one: F5 asks the recovery question first.
+    // While another process holds the folder, its batch is running, not cut
+    // off: nothing is asked.
+    void aCutOffBatchIsAskedAboutBeforeANewOneAndNotWhileHeld() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        WriteFile(dir / "b.txt", "b");
+        LeaveInterrupted(dir, {"a.txt", "b.txt"});
+        {
+            auto held = TFileLock::TryLock(LockPathFor(JournalPathFor(state_.Path(), dir.Path(), *fs_)));
+            QVERIFY(held);
+            auto w = Start(dir);
+            QVERIFY(messenger_->questions.isEmpty());
+        }
+        auto w = Start(dir);  // answered No
+        QCOMPARE(messenger_->questions.size(), 1);
+        w->Options().Apply(Numbering());
+        messenger_->yesNo = {true};
+        w->mnuExecuteClick();  // the question again, answered Yes: recovered, no batch
+        QCOMPARE(messenger_->questions.size(), 2);
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+        w->mnuExecuteClick();
+        QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
+        QVERIFY(errors_.isEmpty());
     }
 };
 
