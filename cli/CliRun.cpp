@@ -28,6 +28,7 @@ constexpr const char* kProgram = "yotsubane-cli: ";
 
 struct Names {
     std::vector<std::string> list;
+    std::vector<TFileId> ids;  // of each listed file, when the list came from a scan
     std::string error;  // set when the names could not be had
     // When the list came from a scan: the folder's other entries, its
     // sub-folders and the files the mask left out.
@@ -107,9 +108,15 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     names.rest.emplace();
     for (const auto& entry : list.Entries()) {
         if (entry.IsDirectory) names.rest->push_back({entry.Name, true});
-        else names.list.push_back(entry.Name);
+        else {
+            names.list.push_back(entry.Name);
+            names.ids.push_back(entry.Id);
+        }
     }
-    if (o.descending) std::reverse(names.list.begin(), names.list.end());
+    if (o.descending) {
+        std::reverse(names.list.begin(), names.list.end());
+        std::reverse(names.ids.begin(), names.ids.end());
+    }
     for (const auto& name : list.OtherNames()) names.rest->push_back({name, false});
     return names;
 }
@@ -205,7 +212,8 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
     place.keepJournal = !o.noUndo;
     const TBatchStatus batch = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
-                                                      names.rest ? &folderFiles : nullptr);
+                                                      names.rest ? &folderFiles : nullptr,
+                                                      names.rest ? &names.ids : nullptr);
     host.Done();
     if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
         Complain(io, refused);

@@ -63,8 +63,9 @@ std::string LastPart(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange)
-    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange) {}
+TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange,
+                               const std::vector<TFileId>* listedIds)
+    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange), listedIds_(listedIds) {}
 
 // Each listed file that is there, once; a second name of one file is
 // found by its name only.
@@ -75,6 +76,10 @@ TJournal TJournalWriter::Listed(const std::string& folder, const std::string& te
     j.begun = Now();
     if (const auto id = fs_.FileIdOf(folder)) j.device = id->device;
     if (!tempFolder.empty()) j.tempFolders.push_back(LastPart(tempFolder));
+    if (listedIds_ && listedIds_->size() == names.size() && !stampsChange_) {
+        AddListed(j, names);
+        return j;
+    }
     FolderIndex index(folder, fs_, stampsChange_);
     j.entries.reserve(names.size());
     std::vector<std::pair<std::uint64_t, std::size_t>> ids;
@@ -97,6 +102,28 @@ TJournal TJournalWriter::Listed(const std::string& folder, const std::string& te
     for (std::size_t k = 1; k < ids.size(); ++k)
         if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
     return j;
+}
+
+// The caller's identities: a name listed twice is recorded once.
+void TJournalWriter::AddListed(TJournal& j, const std::vector<std::string>& names) const {
+    std::unordered_map<std::string_view, bool> seen;
+    seen.reserve(names.size());
+    std::vector<std::pair<std::uint64_t, std::size_t>> ids;
+    ids.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const TFileId id = (*listedIds_)[i];
+        if (!id.Known() || !fs_.IsValidName(names[i]) || !seen.emplace(names[i], true).second) continue;
+        TJournalEntry e;
+        e.name = names[i];
+        if (id.device == j.device) {
+            e.file = id.file;
+            ids.emplace_back(e.file, j.entries.size());
+        }
+        j.entries.push_back(std::move(e));
+    }
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t k = 1; k < ids.size(); ++k)
+        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
 }
 
 bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,

@@ -10,6 +10,7 @@
 
 #include "BatchObserver.h"
 #include "Journal.h"
+#include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 
 namespace yotsubane {
@@ -19,8 +20,12 @@ class IFileSystem;
 class TJournalWriter : public TBatchObserver {
 public:
     // `stampsChange`: the batch gives files new times or attributes, so the
-    // old ones are recorded too; a rename alone changes neither.
-    TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange);
+    // old ones are recorded too; a rename alone changes neither. `listedIds`:
+    // each listed file's identity as the caller has just read it, in list
+    // order (a zero id for a name that is no file), so that a rename alone
+    // needs no listing of the folder.
+    TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange,
+                   const std::vector<TFileId>* listedIds = nullptr);
 
     bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
@@ -32,10 +37,12 @@ public:
 private:
     TJournal Listed(const std::string& folder, const std::string& tempFolder,
                     const std::vector<std::string>& names) const;
+    void AddListed(TJournal& j, const std::vector<std::string>& names) const;
 
     std::string path_;
     IFileSystem& fs_;
     bool stampsChange_;
+    const std::vector<TFileId>* listedIds_;
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;

@@ -60,7 +60,8 @@ bool AnyStamp(const TJournal& j) {
 TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
                                     const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                                     const TJournalPlace& place,
-                                    const std::vector<std::string_view>* folderFiles) {
+                                    const std::vector<std::string_view>* folderFiles,
+                                    const std::vector<TFileId>* listedIds) {
     TBatchExtras extras;
     extras.trash = place.trash;
     extras.stop = place.stop;
@@ -74,7 +75,7 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
         RemoveFile(held.last.path);
         return RunRenameBatch(folder, names, settings, host, fs, extras);
     }
-    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute);
+    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds);
     extras.observer = &journal;
     return RunRenameBatch(folder, names, settings, host, fs, extras);
 }

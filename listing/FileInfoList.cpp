@@ -50,12 +50,12 @@ std::string ExtOf(std::string_view name) {
 }
 
 TFileInfo FolderInfo(DirEntry&& e) {
-    return TFileInfo{true, std::move(e.name), {}, 0, e.modified, e.attributes};
+    return TFileInfo{true, std::move(e.name), {}, 0, e.modified, e.attributes, e.id};
 }
 
 TFileInfo FileInfo(DirEntry&& e) {
     std::string ext = ExtOf(e.name);
-    return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes};
+    return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes, e.id};
 }
 
 bool Admits(const std::vector<TMask>& pieces, std::string_view name) {
@@ -162,13 +162,14 @@ void TFileInfoList::Scan() {
         others_.push_back(std::move(e.name));
     };
     const bool listed =
-        namesOnly_ ? fs_.ListNameKinds(directory_,
-                                       [&](std::string_view name, bool isDirectory) {
-                                           DirEntry e;
-                                           e.name = name;
-                                           e.isDirectory = isDirectory;
-                                           take(std::move(e));
-                                       })
+        namesOnly_ ? fs_.ListIds(directory_,
+                                 [&](std::string_view name, bool isDirectory, TFileId id) {
+                                     DirEntry e;
+                                     e.name = name;
+                                     e.isDirectory = isDirectory;
+                                     e.id = id;
+                                     take(std::move(e));
+                                 })
                    : fs_.ListFolder(directory_, take);
     scanFailed_ = !listed;
     if (!listed) return entries_.clear();

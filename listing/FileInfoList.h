@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/FileTime.h"
 #include "MaskMatcher.h"
 
@@ -23,6 +24,7 @@ struct TFileInfo {
     std::int64_t Size = 0;
     FileTime Time;
     std::uint32_t Attr = 0;
+    TFileId Id;  // which file it is, where the listing tells; see IFileSystem::ListIds
 };
 
 // Splits a mask text at ";". Pieces are not trimmed; a trailing ";" adds no

@@ -64,9 +64,10 @@ public:
     }
     // Identities and modes pass through untouched: no case needs them to fail.
     std::optional<TFileId> FileIdOf(const std::string& path) override { return real_->FileIdOf(path); }
+    // A listing fails as ListFolder does.
     bool ListIds(const std::string& folder,
                  const std::function<void(std::string_view, bool, TFileId)>& onEntry) override {
-        return real_->ListIds(folder, onEntry);
+        return !Fails(FsOp::ListFolder, folder) && real_->ListIds(folder, onEntry);
     }
     std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
     std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }

@@ -23,7 +23,7 @@ TFileInfo Entry(bool folder, const QString& name, std::int64_t size, std::uint32
     const std::string bytes = name.toStdString();
     const std::size_t dot = bytes.rfind('.');
     const std::string ext = folder || dot == std::string::npos ? std::string() : bytes.substr(dot);
-    return {folder, bytes, ext, size, April5th2003(), attr};
+    return {folder, bytes, ext, size, April5th2003(), attr, {}};
 }
 
 QStringList TextsOf(const std::vector<TColumnText>& columns) {
