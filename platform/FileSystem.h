@@ -106,6 +106,8 @@ public:
     }
     // When the entry was made, where the platform keeps that: a file made
     // after a journal began is not one of its files, whatever its number.
+    // (Windows needs none: an NTFS file reference carries a sequence number
+    // that changes when the number is given again.)
     virtual std::optional<FileTime> BirthTime(const std::string& /*path*/) { return std::nullopt; }
     // Every permission bit, so that it can be given back exactly: the mode on
     // POSIX, the attributes elsewhere.

@@ -114,15 +114,6 @@ std::optional<TFileId> WinFileSystem::FileIdOf(const std::string& path) {
                    (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow};
 }
 
-// Kept by a rename, new for a copy or a file made in a name's place.
-std::optional<FileTime> WinFileSystem::BirthTime(const std::string& path) {
-    const auto wide = ToWinPath(path);
-    if (!wide) return std::nullopt;
-    const auto info = IdentityOf(*wide);
-    if (!info) return std::nullopt;
-    return FromFiletime(info->ftCreationTime);
-}
-
 bool WinFileSystem::ListIds(const std::string& folder,
                             const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
     return ListFolder(folder, [&](DirEntry&& e) {

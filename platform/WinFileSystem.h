@@ -23,7 +23,6 @@ public:
     bool ListFolder(const std::string& folder,
                     const std::function<void(DirEntry&&)>& onEntry) override;
     std::optional<TFileId> FileIdOf(const std::string& path) override;
-    std::optional<FileTime> BirthTime(const std::string& path) override;
     bool ListIds(const std::string& folder,
                  const std::function<void(std::string_view, bool, TFileId)>& onEntry) override;
     std::string StoredName(std::string name) const override;
