@@ -67,10 +67,15 @@ private:
     bool active_ = false;
 };
 
-TEST(TrashTest, KeepsTheFileWithItsInfoAndGivesItBack) {
+// A home with its trash and a folder of files to trash.
+class TrashFolderTest : public ::testing::Test {
+protected:
     TempDir home;
     TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+    const std::unique_ptr<ITrash> trash = MakeNativeTrash(home / "Trash");
+};
+
+TEST_F(TrashFolderTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     WriteFile(dir / "a b%.txt", "first");
     const auto first = trash->MoveToTrash(dir / "a b%.txt");
     ASSERT_TRUE(first);
@@ -130,30 +135,23 @@ void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.id; }
 
 std::shared_ptr<void> Held() { return std::make_shared<int>(); }
 
+// A link to another folder where a folder of the trash (below data/) belongs,
+// its parents made.
+std::shared_ptr<void> LinkInPlaceOf(const TempDir& home, const std::string& relative) {
+    std::string parent = home.Path();
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        parent = home / relative.substr(0, slash);
+        MakeDir(parent);
+    }
+    MakeDir(home / "elsewhere");
+    MakeSymlink(home / "elsewhere", home / relative);
+    return Held();
+}
+
 const TRefusal kRefusals[] = {
-    {"TrashIsALink",
-     [](const TempDir& home) {
-         MakeDir(home / "data");
-         MakeDir(home / "elsewhere");
-         MakeSymlink(home / "elsewhere", home / "data/Trash");
-         return Held();
-     }},
-    {"FilesIsALink",
-     [](const TempDir& home) {
-         MakeDir(home / "data");
-         MakeDir(home / "data/Trash");
-         MakeDir(home / "elsewhere");
-         MakeSymlink(home / "elsewhere", home / "data/Trash/files");
-         return Held();
-     }},
-    {"InfoIsALink",
-     [](const TempDir& home) {
-         MakeDir(home / "data");
-         MakeDir(home / "data/Trash");
-         MakeDir(home / "elsewhere");
-         MakeSymlink(home / "elsewhere", home / "data/Trash/info");
-         return Held();
-     }},
+    {"TrashIsALink", [](const TempDir& home) { return LinkInPlaceOf(home, "data/Trash"); }},
+    {"FilesIsALink", [](const TempDir& home) { return LinkInPlaceOf(home, "data/Trash/files"); }},
+    {"InfoIsALink", [](const TempDir& home) { return LinkInPlaceOf(home, "data/Trash/info"); }},
     {"TrashIsAFile",
      [](const TempDir& home) {
          MakeDir(home / "data");
@@ -208,10 +206,7 @@ TEST_P(TrashRefusalTest, ChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrashRefusalTest, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.id); });
 
-TEST(TrashTest, TakesOverAThousandFilesOfOneName) {
-    TempDir home;
-    TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+TEST_F(TrashFolderTest, TakesOverAThousandFilesOfOneName) {
     std::set<std::string> places;
     std::multiset<std::string> contents;
     for (int i = 0; i < 1005; ++i) {
@@ -258,10 +253,7 @@ TEST(TrashTest, LongAndOddNamesFitAndComeBack) {
     }
 }
 
-TEST(TrashTest, AReleasedReservationLeavesNoInfoFile) {
-    TempDir home;
-    TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+TEST_F(TrashFolderTest, AReleasedReservationLeavesNoInfoFile) {
     WriteFile(dir / "f", "kept");
     const auto slot = trash->Reserve(dir / "f");
     ASSERT_TRUE(slot);
@@ -273,10 +265,7 @@ TEST(TrashTest, AReleasedReservationLeavesNoInfoFile) {
     EXPECT_EQ(ReadFile(dir / "f"), "kept");
 }
 
-TEST(TrashTest, ACommittedFileComesBackWithItsContent) {
-    TempDir home;
-    TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+TEST_F(TrashFolderTest, ACommittedFileComesBackWithItsContent) {
     WriteFile(dir / "f", "kept");
     const auto slot = trash->Reserve(dir / "f");
     ASSERT_TRUE(slot);
@@ -289,10 +278,7 @@ TEST(TrashTest, ACommittedFileComesBackWithItsContent) {
     EXPECT_TRUE(ListNames(home / "Trash/info").empty());
 }
 
-TEST(TrashTest, CommitNeverReplaces) {
-    TempDir home;
-    TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+TEST_F(TrashFolderTest, CommitNeverReplaces) {
     WriteFile(dir / "f", "mine");
     const auto slot = trash->Reserve(dir / "f");
     ASSERT_TRUE(slot);
@@ -381,10 +367,7 @@ TEST(TrashTest, RestoreAndForgetTouchOnlyATrash) {
     }
 }
 
-TEST(TrashTest, ForgetDropsTheRecordOnceTheFileIsBack) {
-    TempDir home;
-    TempDir dir;
-    const auto trash = MakeNativeTrash(home / "Trash");
+TEST_F(TrashFolderTest, ForgetDropsTheRecordOnceTheFileIsBack) {
     WriteFile(dir / "f", "kept");
     const auto place = trash->MoveToTrash(dir / "f");
     ASSERT_TRUE(place);
