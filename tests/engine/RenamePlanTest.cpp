@@ -173,7 +173,6 @@ TEST_F(PlanTest, EqualsWhatTheBatchDoes) {
     }
 }
 
-
 // The planner alone: names, numbers and routes from the listed names and the
 // files found there, with no folder to read.
 class PlannerTest : public BatchTest {
@@ -222,7 +221,7 @@ TEST_F(PlannerTest, RoutesOfADirectPlan) {
          {R::Direct, R::ThroughTemp}},
         {"a missing file uses no number", {"x", "gone", "y"}, {true, false, true}, Numbering(1),
          {"x0", "", "y1"}, {R::Direct, R::Missing, R::Direct}},
-        {"an invalid name goes nowhere else", {"a"}, {true}, Replacing("a", "d/"), {"d/"}, {R::Direct}},
+        {"a name that cannot be is refused where the file is", {"a"}, {true}, Replacing("a", "d/"), {"d/"}, {R::Direct}},
     };
     for (const auto& c : cases) {
         TBatchPlanner planner(c.listed, c.settings, fs);
@@ -246,9 +245,9 @@ TEST_F(PlannerTest, NamesThatMayBeOneFileCannotBePlannedDirectly) {
     EXPECT_TRUE(other.IndexOldNames()) << "names that are no plain names are no files";
 }
 
-// Each routing on one swap with an unchanged name beside it: only the direct
-// plan looks at what is in the way, and every file that is there goes through
-// the folder in the all-through plan.
+// Each routing of one batch where a file takes the name of one that keeps it:
+// only the direct plan looks at what is in the way, and every file that is
+// there goes through the folder in the all-through plan.
 TEST_F(PlannerTest, EachRoutingOfOneBatch) {
     const std::vector<std::string> listed = {"1", "2", "keep", "gone"};
     const std::vector<bool> present = {true, true, true, false};
