@@ -2,7 +2,8 @@
 // against a direct renamer's loop (one check and one rename per file), the
 // present all-through-temp scheme against the direct one on a batch where
 // every file takes another's name, its growth from 10,000 to 100,000 files,
-// and the speed of name composition.
+// the speed of name composition, and the preview's and the batch's plans
+// against a bare loop of it.
 //
 //   build/bench/bench_engine [--benchmark_filter=...]
 // Parents of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm) and
@@ -21,6 +22,7 @@
 #include "BenchFolder.h"
 #include "BenchSupport.h"
 #include "RatioReporter.h"
+#include "engine/BatchPlan.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/RenamePlan.h"
@@ -208,8 +210,25 @@ void BM_Plan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
 }
 
+// The batch's plan of the same names with the folder's reading: names,
+// numbers, and which files are in each other's way.
+void BM_BatchPlan(benchmark::State& state) {
+    const auto& in = HundredThousandNames();
+    const auto fs = MakeNativeFileSystem();
+    const TRenameSettings s = SixDigits();
+    TNameTable files(false, in.folder.size());
+    for (const auto& entry : in.folder) files.AddNew(files.KeyOf(entry.name), TNameTable::Kind::File);
+    const std::vector<bool> present(in.listed.size(), true);
+    for (auto _ : state) {
+        TBatchPlanner planner(in.listed, s, *fs);
+        planner.IndexOldNames();
+        benchmark::DoNotOptimize(planner.Plan(present, TRouting::Direct, &files));
+    }
+}
+
 BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -251,6 +270,7 @@ int main(int argc, char** argv) {
         {"batch / raw loop, disk, 100,000 files",
          {"BM_ExecuteRename/disk/100000/iterations:2", "BM_RawLoop/disk/100000/iterations:2"}},
         {"plan / bare composition, 100,000 names", {"BM_Plan", "BM_ComposeLoop"}},
+        {"batch's plan / bare composition, 100,000 names", {"BM_BatchPlan", "BM_ComposeLoop"}},
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
     });

@@ -4,7 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "ComposeNewName.h"
+#include "BatchPlan.h"
+#include "FolderFiles.h"
 #include "NameTable.h"
 #include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
@@ -34,9 +35,6 @@ namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
 
-// How many files ahead the plan asks for the table slots it will read.
-constexpr std::size_t kAhead = 12;
-
 // Without regard to case, as the folder is made on a volume that folds it.
 bool LooksLikeTempFolder(std::string_view name) {
     if (name.size() != 7 || !EqualFolded(name.substr(0, 3), "tmp")) return false;
@@ -44,48 +42,6 @@ bool LooksLikeTempFolder(std::string_view name) {
         if (name[k] < '0' || name[k] > '9') return false;
     return true;
 }
-
-// The files of a folder from one listing, so that the plan needs no check
-// per file; without a listing every question goes to the file system.
-class FolderFiles {
-public:
-    FolderFiles(const std::string& folder, IFileSystem& fs, const std::vector<std::string_view>* given) {
-        std::vector<std::size_t> ends;
-        const auto add = [&](std::string_view name) {
-            names_.append(name);
-            ends.push_back(names_.size());
-        };
-        if (given) {
-            for (const auto& name : *given) add(name);
-            listed_ = true;
-        } else {
-            listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
-                if (!isDirectory) add(name);
-            });
-        }
-        // The names stay where they are now: the table may view them.
-        files_ = TNameTable(false, ends.size());
-        std::size_t begin = 0;
-        for (const std::size_t end : ends) {
-            const std::string_view name = std::string_view(names_).substr(begin, end - begin);
-            files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File);
-            begin = end;
-        }
-    }
-    // Whether the file system must be asked: no listing, or a name the
-    // listing lacks, which the file system may still take for another one
-    // (another case, final dots or blanks on Windows).
-    bool MustAsk(const TNameTable::Key& name) const { return !listed_ || !Listed(name); }
-    bool Listed(const TNameTable::Key& name) const { return files_.Find(name).found; }
-    // Known to be no file's name when the batch began.
-    bool Lacks(const TNameTable::Key& name) const { return listed_ && !Listed(name); }
-    void Prefetch(const TNameTable::Key& name) const { files_.Prefetch(name); }
-
-private:
-    bool listed_ = false;
-    std::string names_;
-    TNameTable files_{false, 0};
-};
 
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
@@ -106,8 +62,8 @@ public:
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
           stop_(extras.stop),
-          folderFiles_(extras.folderFiles),
-          counter_(StartCounter(settings)), attributeValue_(AttributeValue(settings)) {}
+          folderFiles_(extras.folderFiles), planner_(names, settings, fs),
+          attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
@@ -127,7 +83,8 @@ public:
         return Ended();
     }
 
-    // Every file into the temporary folder, then each back under its new name.
+    // Every file into the temporary folder, then each back under its new
+    // name, numbered among the files that went in.
     TBatchStatus RunThrough() {
         inTemp_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(true); opened != TBatchStatus::Done) return opened;
@@ -135,20 +92,16 @@ public:
             // Only files take part: a listed folder stays where it is.
             if (IsPlainName(names_[i]) && fs_.FileExists(OldPath(i))) MoveIn(i);
         }
-        return RenameAll();
+        return RenameAll(true);
     }
 
-    // Composes every new name as the rename loop will and marks the files
-    // that must pass through the temporary folder; false when the outcome
-    // cannot be told in advance (two listed names that may be one file).
+    // Plans every new name and which files must pass through the temporary
+    // folder; false when the outcome cannot be told in advance (two listed
+    // names that may be one file).
     bool PlanDirect() {
-        const std::size_t n = names_.size();
-        TNameTable olds(true, n);
-        std::vector<TNameTable::Key> oldKeys(n);
-        if (!IndexOldNames(olds, oldKeys)) return false;
-        const FolderFiles files(folder_, fs_, folderFiles_);
-        ComposePresent(files, oldKeys);
-        MarkPaths(olds, files);
+        if (!planner_.IndexOldNames()) return false;
+        const TFolderFiles files(folder_, fs_, folderFiles_);
+        plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
         return true;
     }
 
@@ -156,9 +109,11 @@ public:
     // all-through-temp batch; the folder is then made all the same, so that
     // it fails as there.
     bool NeedsTemp() const {
-        if (folderInTheWay_) return true;
-        for (std::size_t i = 0; i < viaTemp_.size(); ++i)
-            if (viaTemp_[i]) return true;
+        for (std::size_t i = 0; i < plan_.size(); ++i) {
+            const TRoute route = plan_.Route(i);
+            if (route == TRoute::ThroughTemp) return true;
+            if (route != TRoute::Missing && LooksLikeTempFolder(plan_.NewName(i))) return true;
+        }
         return false;
     }
 
@@ -170,82 +125,19 @@ public:
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
-            if (viaTemp_[i]) allIn = MoveIn(i) && allIn;
+            if (plan_.Route(i) == TRoute::ThroughTemp) allIn = MoveIn(i) && allIn;
         // One that stayed out would shift the numbers after it: the rest go in
-        // too, and the batch ends as the all-through-temp one would.
+        // too, and the batch ends as the all-through-temp one would, planned
+        // again with what is in the folder.
         if (!allIn) {
             for (std::size_t i = 0; i < names_.size(); ++i)
-                if (present_[i] && !viaTemp_[i]) MoveIn(i);
-            present_.assign(names_.size(), false);
-            planned_.clear();
+                if (Direct(i)) MoveIn(i);
         }
-        return RenameAll();
+        return RenameAll(!allIn);
     }
 
 private:
     bool IsPlainName(const std::string& name) const { return fs_.IsValidName(name); }
-
-    // The old names as a volume that folds case sees them, each with its
-    // file; false when two may be one file.
-    bool IndexOldNames(TNameTable& olds, std::vector<TNameTable::Key>& keys) const {
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            if (IsPlainName(names_[i])) keys[i] = olds.KeyOf(names_[i]);
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (i + kAhead < names_.size()) olds.Prefetch(keys[i + kAhead]);
-            if (keys[i].name.empty()) continue;
-            if (olds.Find(keys[i]).found) return false;
-            olds.AddNew(keys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
-        }
-        return true;
-    }
-
-    // Which files are there, and the new name of each, numbered as the
-    // rename loop will number them.
-    void ComposePresent(const FolderFiles& files, const std::vector<TNameTable::Key>& oldKeys) {
-        const std::size_t n = names_.size();
-        present_.assign(n, false);
-        viaTemp_.assign(n, false);
-        planned_.assign(n, {});
-        TSequenceCounter counter = counter_;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) files.Prefetch(oldKeys[i + kAhead]);
-            if (oldKeys[i].name.empty()) continue;
-            present_[i] = files.MustAsk(oldKeys[i]) ? fs_.FileExists(OldPath(i))
-                                                    : files.Listed(oldKeys[i]);
-            if (!present_[i]) continue;
-            const std::string& newName = planned_[i] =
-                fs_.StoredName(ComposeNewName(names_[i], settings_, counter));
-            if (newName != names_[i] && EqualFolded(newName, names_[i])) viaTemp_[i] = true;
-            folderInTheWay_ = folderInTheWay_ || LooksLikeTempFolder(newName);
-        }
-    }
-
-    // A file whose name another one takes, earlier or later, leaves it
-    // first. A name that was no file's and that no other file gets is free:
-    // finding the file there tells that it has moved.
-    void MarkPaths(const TNameTable& olds, const FolderFiles& files) {
-        const std::size_t n = names_.size();
-        freeName_.assign(n, false);
-        TNameTable news(true, n);
-        std::vector<TNameTable::Key> keys(n);
-        for (std::size_t j = 0; j < n; ++j)
-            if (present_[j]) keys[j] = news.KeyOf(planned_[j]);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j + kAhead < n) {
-                olds.Prefetch(keys[j + kAhead]);
-                news.Prefetch(keys[j + kAhead]);
-                files.Prefetch(keys[j + kAhead]);
-            }
-            if (!present_[j]) continue;
-            const TNameTable::Key& key = keys[j];
-            const TNameTable::Hit owner = olds.Find(key);
-            if (owner.found && owner.value != j && present_[owner.value]) viaTemp_[owner.value] = true;
-            const TNameTable::Hit twin = news.Find(key);
-            if (twin.found) freeName_[twin.value] = false;
-            else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
-            freeName_[j] = !owner.found && !twin.found && files.Lacks(key);
-        }
-    }
 
     std::string OldPath(std::size_t i) const { return fs_.JoinPath(folder_, names_[i]); }
     std::string WorkPath(std::size_t i) const { return fs_.JoinPath(temp_, names_[i]); }
@@ -296,9 +188,11 @@ private:
 
     // A stop comes between two files. Files waiting in the temporary folder
     // still take their names, which no file left out holds, so that none is
-    // stranded there; the part done stands, to be undone as a whole.
-    TBatchStatus RenameAll() {
+    // stranded there; the part done stands, to be undone as a whole. Planned
+    // from the temporary folder, a file that did not go in uses no number.
+    TBatchStatus RenameAll(bool planFromTemp) {
         try {
+            if (planFromTemp) plan_ = planner_.Plan(inTemp_, TRouting::AllThroughTemp);
             for (std::size_t i = 0; i < names_.size(); ++i)
                 if (!StopRequested() || inTemp_[i]) RenameOne(i);
         } catch (...) {
@@ -315,25 +209,21 @@ private:
     // The file's present place: the temporary folder, or its old name when
     // it is renamed directly.
     std::string From(std::size_t i) const { return inTemp_[i] ? WorkPath(i) : OldPath(i); }
-    bool Direct(std::size_t i) const { return !present_.empty() && present_[i] && !viaTemp_[i]; }
+    bool Direct(std::size_t i) const {
+        return plan_.Route(i) == TRoute::Direct || plan_.Route(i) == TRoute::Unchanged;
+    }
     TFileOutcome NotMoved(std::size_t i, TFileOutcome outcome) {
         return inTemp_[i] ? ReturnHome(i, outcome) : outcome;
-    }
-
-    // The plan's name where it holds, composed now where there is none.
-    std::string NewName(std::size_t i) {
-        if (!planned_.empty()) return std::move(planned_[i]);
-        return fs_.StoredName(ComposeNewName(names_[i], settings_, counter_));
     }
 
     void RenameOne(std::size_t i) {
         ShowProgress(i);
         // Only a file that went in, or one renamed directly, is ours to move.
         if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped);
-        const std::string newName = NewName(i);
-        if (!fs_.IsValidName(newName)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
+        const std::string newName(plan_.NewName(i));
+        if (!plan_.ValidName(i)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         const std::string newPath = fs_.JoinPath(folder_, newName);
-        if (!inTemp_[i] && newName == names_[i]) {
+        if (plan_.Route(i) == TRoute::Unchanged) {
             Stamp(newPath);
             return Finish(i, newName, TFileOutcome::Renamed);
         }
@@ -423,20 +313,15 @@ private:
     bool stopped_ = false;
     bool journalBroke_ = false;  // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
-    TSequenceCounter counter_;
+    TBatchPlanner planner_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;
     std::string temp_;
     std::unique_ptr<TFolderPin> folderPin_;
     std::unique_ptr<TFolderPin> tempPin_;
     std::vector<bool> inTemp_;
-    // Planned by PlanDirect; empty for the all-through-temp batch.
-    std::vector<bool> present_;
-    std::vector<bool> viaTemp_;
-    std::vector<bool> freeName_;
-    bool folderInTheWay_ = false;
-    std::vector<std::string> planned_;  // empty when names are composed as the batch goes
-    bool moveFirst_ = false;            // try the move before asking what is in the way
+    TBatchPlan plan_;        // the names and routes the batch follows
+    bool moveFirst_ = false; // try the move before asking what is in the way
 };
 
 } // namespace

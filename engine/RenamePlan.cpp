@@ -1,10 +1,8 @@
 #include "RenamePlan.h"
 
-#include "ComposeNewName.h"
+#include "BatchPlan.h"
 #include "NameTable.h"
-#include "SequenceDigits.h"
 #include "platform/FileSystem.h"
-#include "platform/Utf8.h"
 
 namespace yotsubane {
 namespace {
@@ -29,7 +27,7 @@ public:
         : folder_(std::move(folder)), outside_(OutsideOf(folder_, listed, naming, foldsCase, present_)) {}
 
     const TNameTable& Outside() const { return outside_; }
-    bool Present(std::size_t i) const { return present_[i]; }
+    const std::vector<bool>& Present() const { return present_; }
 
 private:
     // Every listed file leaves its name while it waits in the temporary
@@ -72,70 +70,48 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
 
 namespace {
 
-// The new names as the batch composes them, each Renamed or Invalid for now,
-// with the hashes of the valid ones; each key's name is set once the buffer
-// of names stands.
-TPlan ComposeAll(const TPlanBase& base, const std::vector<std::string>& listed,
-                 const TRenameSettings& s, const IFileSystem& naming, const TNameTable& table,
-                 std::vector<TNameTable::Key>& keys) {
-    std::size_t bytes = 0;
-    for (const auto& name : listed) bytes += name.size() + 8;
-    TPlan plan;
-    plan.Reserve(listed.size(), bytes);
-    keys.resize(listed.size());
-    const bool namesChange = NamesChange(s);
-    TSequenceCounter counter = StartCounter(s);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (!base.Present(i)) {
-            plan.Append({}, TPlanStatus::Missing);
-        } else if (!namesChange) {
-            plan.Append(listed[i], TPlanStatus::Unchanged);
-        } else {
-            const std::string newName = naming.StoredName(ComposeNewName(listed[i], s, counter));
-            const bool valid = naming.IsValidName(newName);
-            if (valid) {
-                keys[i] = table.KeyOf(newName);
-                keys[i].name = {};
-            }
-            plan.Append(newName, valid ? TPlanStatus::Renamed : TPlanStatus::Invalid);
+// What stands in the way of each new name of `names`, met in list order as
+// the batch meets the files. Until an answer says otherwise, a file in the
+// way keeps its name and the one refused goes back to its old name, which is
+// then taken again.
+std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TPlanBase& base,
+                                    const std::vector<std::string>& listed, bool namesChange) {
+    const std::size_t n = names.size();
+    std::vector<TPlanStatus> statuses(n, TPlanStatus::Unchanged);
+    for (std::size_t i = 0; i < n; ++i)
+        if (names.Route(i) == TRoute::Missing) statuses[i] = TPlanStatus::Missing;
+    if (!namesChange) return statuses;
+    TNameTable batch(base.Outside().FoldsCase(), n);
+    std::vector<TNameTable::Key> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (names.ValidName(i)) keys[i] = batch.KeyOf(names.NewName(i));
+    constexpr std::size_t kAhead = 12;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) batch.Prefetch(keys[i + kAhead]);
+        if (names.Route(i) == TRoute::Missing) continue;
+        TPlanStatus status = TPlanStatus::Invalid;
+        if (names.ValidName(i)) {
+            status = StatusOf(FindName(batch, base.Outside(), keys[i]));
+            if (status == TPlanStatus::Renamed && names.Route(i) == TRoute::Unchanged)
+                status = TPlanStatus::Unchanged;
         }
+        statuses[i] = status;
+        if (IsProblem(status))
+            batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
+        else
+            batch.Add(keys[i], TNameTable::Kind::BatchName);
     }
-    return plan;
+    return statuses;
 }
 
 } // namespace
 
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming) {
-    TRenameSettings s = settings;
-    if (const int digits = NeededSequenceDigits(s, static_cast<int>(listed.size())))
-        s.NumberLength = digits;
-    TNameTable batch(base.Outside().FoldsCase(), listed.size());
-    std::vector<TNameTable::Key> keys;
-    TPlan plan = ComposeAll(base, listed, s, naming, batch, keys);
-    // The names are where they stay now: the table may view them. Files are
-    // met in list order, as the batch meets them.
-    constexpr std::size_t kAhead = 12;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (i + kAhead < listed.size()) batch.Prefetch(keys[i + kAhead]);
-        const TPlannedName planned = plan[i];
-        if (planned.status == TPlanStatus::Missing || planned.status == TPlanStatus::Unchanged) continue;
-        TPlanStatus status = planned.status;
-        TNameTable::Key& key = keys[i];
-        key.name = planned.newName;
-        if (status == TPlanStatus::Renamed) {
-            status = StatusOf(FindName(batch, base.Outside(), key));
-            if (status == TPlanStatus::Renamed && planned.newName == listed[i]) status = TPlanStatus::Unchanged;
-            plan.SetStatus(i, status);
-        }
-        // Until an answer says otherwise, a file in the way keeps its name and
-        // this one goes back to its old name, which is then taken again.
-        if (IsProblem(status))
-            batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
-        else
-            batch.Add(key, TNameTable::Kind::BatchName);
-    }
-    return plan;
+    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered);
+    TBatchPlan names = planner.Plan(base.Present(), TRouting::NamesOnly);
+    std::vector<TPlanStatus> statuses = StatusesOf(names, base, listed, NamesChange(settings));
+    return TPlan(std::move(names).TakeNames(), std::move(statuses));
 }
 
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
@@ -143,21 +119,8 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
     return PlanRenames(*PreparePlan(folder, listed, naming, foldsCase), listed, settings, naming);
 }
 
-void TPlan::Reserve(std::size_t files, std::size_t nameBytes) {
-    names_.reserve(nameBytes);
-    ends_.reserve(files);
-    statuses_.reserve(files);
-}
-
-void TPlan::Append(std::string_view newName, TPlanStatus status) {
-    names_.append(newName);
-    ends_.push_back(names_.size());
-    statuses_.push_back(status);
-}
-
 void TPlan::clear() {
     names_.clear();
-    ends_.clear();
     statuses_.clear();
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // What a batch would do, computed without touching a file: the new name of
-// each listed file and whether anything stands in its way. The batch and the
-// plan compose names the same way and number the same files.
+// each listed file and whether anything stands in its way. The names come
+// from the batch's own planner, so the preview numbers the files it numbers.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "NameList.h"
 #include "RenameSettings.h"
 
 namespace yotsubane {
@@ -31,26 +33,21 @@ struct TPlannedName {
     TPlanStatus status = TPlanStatus::Unchanged;
 };
 
-// The new names of a plan in one buffer, so that a plan of a large folder is
-// a few allocations however many files it holds.
+// The new names of a plan with what stands in the way of each.
 class TPlan {
 public:
+    TPlan() = default;
+    TPlan(TNameList names, std::vector<TPlanStatus> statuses)
+        : names_(std::move(names)), statuses_(std::move(statuses)) {}
+
     std::size_t size() const { return statuses_.size(); }
     bool empty() const { return statuses_.empty(); }
-    TPlannedName operator[](std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return {std::string_view(names_).substr(begin, ends_[i] - begin), statuses_[i]};
-    }
+    TPlannedName operator[](std::size_t i) const { return {names_[i], statuses_[i]}; }
     std::size_t ProblemCount() const;
     void clear();
 
-    void Reserve(std::size_t files, std::size_t nameBytes);
-    void Append(std::string_view newName, TPlanStatus status);
-    void SetStatus(std::size_t i, TPlanStatus status) { statuses_[i] = status; }
-
 private:
-    std::string names_;
-    std::vector<std::size_t> ends_;
+    TNameList names_;
     std::vector<TPlanStatus> statuses_;
 };
 

@@ -414,6 +414,51 @@ TEST_F(BatchTest, ACaseOnlyChangePassesThroughTheFolder) {
     EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 2u);
 }
 
+// Which files pass through the temporary folder: those whose old name another
+// file takes, earlier or later, and those whose name changes only in case.
+TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
+    TRenameSettings base = Numbering(1);
+    base.AppendSeq = false;
+    base.BaseFileName = "f";
+    TRenameSettings replace = ClearedRenameSettings();
+    replace.Replace = true;
+    replace.Replace_Before = "a";
+    replace.Replace_After = "b";
+    TRenameSettings upper = ClearedRenameSettings();
+    upper.UpperLower = true;
+    struct Case {
+        const char* label;
+        std::vector<std::string> files;
+        std::vector<std::string> listed;
+        TRenameSettings settings;
+        std::set<std::string> through;
+        std::set<std::string> after;
+    };
+    const Case cases[] = {
+        {"a chain, its end first", {"f1", "f2", "x"}, {"f1", "f2", "x"}, base, {"f1", "f2"}, {"f0", "f1", "f2"}},
+        {"a later file's name", {"x", "f0"}, {"x", "f0"}, base, {"f0"}, {"f0", "f1"}},
+        {"a missing file's name is no file's", {"x"}, {"x", "f0"}, base, {}, {"f0"}},
+        {"a file kept by its name", {"a", "b"}, {"b", "a"}, replace, {"b"}, {"a", "b"}},
+        {"a change of case", {"a", "B"}, {"a", "B"}, upper, {"a"}, {"A", "B"}},
+        {"nothing in the way", {"a", "c"}, {"a", "c"}, base, {}, {"f0", "f1"}},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        host = {};
+        MakeFiles(c.files);
+        FaultyFileSystem faulty;
+        ASSERT_TRUE(Run(c.listed, c.settings, faulty)) << c.label;
+        std::set<std::string> through;
+        const std::string temp = dir / "tmp0000";
+        for (const auto& call : faulty.Calls())
+            if (call.op == FsOp::MoveEntry && call.to.rfind(temp, 0) == 0)
+                through.insert(call.to.substr(temp.size() + 1));
+        EXPECT_EQ(through, c.through) << c.label;
+        EXPECT_EQ(ListNames(dir.Path()), c.after) << c.label;
+    }
+}
+
 // One marked file that cannot go in would shift the numbers after it: the
 // batch then sends every file through the folder, as the present scheme does.
 TEST_F(BatchTest, AMarkedFileThatCannotGoInFallsBackToTheFolderForAll) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "BatchFixture.h"
+#include "engine/BatchPlan.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
 
@@ -170,6 +171,142 @@ TEST_F(PlanTest, EqualsWhatTheBatchDoes) {
         ExpectBatchFollows(listed, s, "round " + std::to_string(round));
         if (HasFailure()) return;
     }
+}
+
+// The planner alone: names, numbers and routes from the listed names and the
+// files found there, with no folder to read.
+class PlannerTest : public BatchTest {
+protected:
+    static TRenameSettings Replacing(const char* before, const char* after) {
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = true;
+        s.Replace_Before = before;
+        s.Replace_After = after;
+        return s;
+    }
+    static TRenameSettings Base(const char* base, int digits, int start) {
+        TRenameSettings s = Numbering(digits, start);
+        s.AppendSeq = false;
+        s.BaseFileName = base;
+        return s;
+    }
+    static TRenameSettings Upper() {
+        TRenameSettings s = ClearedRenameSettings();
+        s.UpperLower = true;
+        return s;
+    }
+    static std::vector<bool> AllThere(std::size_t n) { return std::vector<bool>(n, true); }
+};
+
+TEST_F(PlannerTest, RoutesOfADirectPlan) {
+    using R = TRoute;
+    struct Case {
+        const char* label;
+        std::vector<std::string> listed;
+        std::vector<bool> present;
+        TRenameSettings settings;
+        std::vector<std::string> names;
+        std::vector<TRoute> routes;
+    };
+    const Case cases[] = {
+        {"swap", {"2", "1"}, {true, true}, Base("", 1, 1), {"1", "2"}, {R::ThroughTemp, R::ThroughTemp}},
+        {"a later file's old name", {"a", "b"}, {true, true}, Replacing("a", "b"), {"b", "b"},
+         {R::Direct, R::ThroughTemp}},
+        {"an earlier file's old name", {"b", "a"}, {true, true}, Replacing("a", "b"), {"b", "b"},
+         {R::ThroughTemp, R::Direct}},
+        {"the old name of a missing file", {"a", "b"}, {true, false}, Replacing("a", "b"), {"b", ""},
+         {R::Direct, R::Missing}},
+        {"only the case changes", {"a", "B"}, {true, true}, Upper(), {"A", "B"}, {R::ThroughTemp, R::Unchanged}},
+        {"another file's old name in other case", {"x", "F1"}, {true, true}, Base("f", 1, 1), {"f1", "f2"},
+         {R::Direct, R::ThroughTemp}},
+        {"a missing file uses no number", {"x", "gone", "y"}, {true, false, true}, Numbering(1),
+         {"x0", "", "y1"}, {R::Direct, R::Missing, R::Direct}},
+        {"a name that cannot be is refused where the file is", {"a"}, {true}, Replacing("a", "d/"), {"d/"}, {R::Direct}},
+    };
+    for (const auto& c : cases) {
+        TBatchPlanner planner(c.listed, c.settings, fs);
+        ASSERT_TRUE(planner.IndexOldNames()) << c.label;
+        const TBatchPlan plan = planner.Plan(c.present, TRouting::Direct);
+        ASSERT_EQ(plan.size(), c.listed.size()) << c.label;
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(plan.NewName(i), c.names[i]) << c.label << " " << i;
+            EXPECT_EQ(plan.Route(i), c.routes[i]) << c.label << " " << i;
+            EXPECT_EQ(plan.ValidName(i), fs.IsValidName(c.names[i])) << c.label << " " << i;
+        }
+    }
+}
+
+TEST_F(PlannerTest, NamesThatMayBeOneFileCannotBePlannedDirectly) {
+    const std::vector<std::string> listed = {"a.txt", "b", "A.TXT"};
+    TBatchPlanner planner(listed, Numbering(), fs);
+    EXPECT_FALSE(planner.IndexOldNames());
+    const std::vector<std::string> distinct = {"a.txt", "b", "../A.TXT", "a.txt/"};
+    TBatchPlanner other(distinct, Numbering(), fs);
+    EXPECT_TRUE(other.IndexOldNames()) << "names that are no plain names are no files";
+}
+
+// Each routing of one batch where a file takes the name of one that keeps it:
+// only the direct plan looks at what is in the way, and every file that is
+// there goes through the folder in the all-through plan.
+TEST_F(PlannerTest, EachRoutingOfOneBatch) {
+    const std::vector<std::string> listed = {"1", "2", "keep", "gone"};
+    const std::vector<bool> present = {true, true, true, false};
+    TBatchPlanner planner(listed, Replacing("1", "2"), fs);
+    ASSERT_TRUE(planner.IndexOldNames());
+    using R = TRoute;
+    const std::pair<TRouting, std::vector<TRoute>> routings[] = {
+        {TRouting::NamesOnly, {R::Direct, R::Unchanged, R::Unchanged, R::Missing}},
+        {TRouting::Direct, {R::Direct, R::ThroughTemp, R::Unchanged, R::Missing}},
+        {TRouting::AllThroughTemp, {R::ThroughTemp, R::ThroughTemp, R::ThroughTemp, R::Missing}},
+    };
+    for (const auto& [routing, routes] : routings) {
+        const TBatchPlan plan = planner.Plan(present, routing);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(plan.Route(i), routes[i]) << static_cast<int>(routing) << " " << i;
+            EXPECT_EQ(plan.NewName(i), i == 0 ? "2" : i == 3 ? "" : listed[i]);
+        }
+    }
+}
+
+// Free: no file had the name when the batch began, and no other file of the
+// batch gets it.
+TEST_F(PlannerTest, FreeNames) {
+    // a.txt and a.doc both get na.txt, nb.txt is a file outside the batch and
+    // nc.txt the old name of a listed file; nd.txt and nnc.txt are free.
+    const std::vector<std::string> listed = {"a.txt", "a.doc", "b.txt", "c.txt", "d.txt", "nc.txt"};
+    TRenameSettings s = ClearedRenameSettings();
+    s.Extension = true;
+    s.Extention_Value = "txt";
+    s.Prefix = true;
+    s.Prefix_Value = "n";
+    std::vector<std::string> folder = listed;
+    folder.push_back("nb.txt");
+    TNameTable files(false, folder.size());
+    for (const auto& name : folder) files.Add(files.KeyOf(name), TNameTable::Kind::File);
+    TBatchPlanner planner(listed, s, fs);
+    ASSERT_TRUE(planner.IndexOldNames());
+    const TBatchPlan plan = planner.Plan(AllThere(listed.size()), TRouting::Direct, &files);
+    const std::vector<bool> expected = {false, false, false, false, true, true};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(plan.FreeName(i), expected[i]) << plan.NewName(i);
+    EXPECT_EQ(plan.Route(3), TRoute::Direct);
+    EXPECT_EQ(plan.Route(5), TRoute::ThroughTemp);
+    // Without a reading of the folder no name is known to be free.
+    EXPECT_FALSE(planner.Plan(AllThere(listed.size()), TRouting::Direct).FreeName(4));
+}
+
+// The batch numbers with the width it is given; a plan made before the digits
+// question numbers as the question answered Yes would.
+TEST_F(PlannerTest, TheWidthOfTheNumbers) {
+    std::vector<std::string> listed;
+    for (int i = 0; i < 11; ++i) listed.push_back("f" + std::to_string(i));
+    const TRenameSettings s = Numbering(1, 0);
+    const TBatchPlanner asSet(listed, s, fs);
+    const TBatchPlanner asAnswered(listed, s, fs, TDigits::AsAnswered);
+    const auto present = AllThere(listed.size());
+    EXPECT_EQ(asSet.Plan(present, TRouting::NamesOnly).NewName(1), "f11");
+    EXPECT_EQ(asAnswered.Plan(present, TRouting::NamesOnly).NewName(1), "f101");
+    EXPECT_EQ(asSet.Plan(present, TRouting::NamesOnly).NewName(10), "f1010");
 }
 
 } // namespace

@@ -1,0 +1,118 @@
+#include "BatchPlan.h"
+
+#include <cassert>
+
+#include "ComposeNewName.h"
+#include "SequenceDigits.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+namespace {
+
+// How many files ahead a pass asks for the table slots it will read.
+constexpr std::size_t kAhead = 12;
+
+TRenameSettings WithDigits(TRenameSettings s, std::size_t count, TDigits digits) {
+    if (digits == TDigits::AsAnswered)
+        if (const int needed = NeededSequenceDigits(s, static_cast<int>(count))) s.NumberLength = needed;
+    return s;
+}
+
+// The way a file takes judged by its own names alone; a direct plan then
+// sends through the temporary folder the files whose names others take.
+TRoute OwnRoute(std::string_view oldName, std::string_view newName, TRouting routing) {
+    if (routing == TRouting::AllThroughTemp) return TRoute::ThroughTemp;
+    if (newName == oldName) return TRoute::Unchanged;
+    // The move cannot tell a change of case from the name in its way.
+    if (routing == TRouting::Direct && EqualFolded(newName, oldName)) return TRoute::ThroughTemp;
+    return TRoute::Direct;
+}
+
+} // namespace
+
+void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
+    names_.Append(newName);
+    routes_.push_back(route);
+    valid_.push_back(valid);
+}
+
+TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
+                             const IFileSystem& naming, TDigits digits)
+    : listed_(listed), settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+
+bool TBatchPlanner::IndexOldNames() {
+    const std::size_t n = listed_.size();
+    olds_ = TNameTable(true, n);
+    std::vector<TNameTable::Key> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (naming_.IsValidName(listed_[i])) keys[i] = olds_.KeyOf(listed_[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) olds_.Prefetch(keys[i + kAhead]);
+        if (keys[i].name.empty()) continue;
+        if (olds_.Find(keys[i]).found) return false;
+        olds_.AddNew(keys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+    }
+    indexed_ = true;
+    return true;
+}
+
+TBatchPlan TBatchPlanner::Plan(const std::vector<bool>& present, TRouting routing,
+                               const TNameTable* folderFiles) const {
+    TBatchPlan plan;
+    Compose(present, routing, plan);
+    if (routing == TRouting::Direct) RouteAroundEachOther(folderFiles, plan);
+    return plan;
+}
+
+// Every file that is there uses the next number, in list order.
+void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, TBatchPlan& plan) const {
+    const std::size_t n = listed_.size();
+    std::size_t bytes = 0;
+    for (const auto& name : listed_) bytes += name.size() + 8;
+    plan.names_.Reserve(n, bytes);
+    plan.routes_.reserve(n);
+    plan.valid_.reserve(n);
+    const bool namesChange = NamesChange(settings_);
+    TSequenceCounter counter = StartCounter(settings_);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& oldName = listed_[i];
+        if (!present[i]) {
+            plan.Add({}, TRoute::Missing, false);
+        } else if (!namesChange) {
+            plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
+        } else {
+            const std::string newName = naming_.StoredName(ComposeNewName(oldName, settings_, counter));
+            plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.IsValidName(newName));
+        }
+    }
+}
+
+// A file whose name another one takes, earlier or later, leaves it first. A
+// name that was no file's and that no other file gets is free.
+void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const {
+    assert(indexed_);
+    const std::size_t n = plan.size();
+    plan.free_.assign(n, false);
+    TNameTable news(true, n);
+    std::vector<TNameTable::Key> keys(n);
+    for (std::size_t j = 0; j < n; ++j)
+        if (plan.routes_[j] != TRoute::Missing) keys[j] = news.KeyOf(plan.NewName(j));
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + kAhead < n) {
+            olds_.Prefetch(keys[j + kAhead]);
+            news.Prefetch(keys[j + kAhead]);
+            if (folderFiles) folderFiles->Prefetch(keys[j + kAhead]);
+        }
+        if (plan.routes_[j] == TRoute::Missing) continue;
+        const TNameTable::Key& key = keys[j];
+        const TNameTable::Hit owner = olds_.Find(key);
+        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing)
+            plan.routes_[owner.value] = TRoute::ThroughTemp;
+        const TNameTable::Hit twin = news.Find(key);
+        if (twin.found) plan.free_[twin.value] = false;
+        else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+        plan.free_[j] = !owner.found && !twin.found && folderFiles && !folderFiles->Find(key).found;
+    }
+}
+
+} // namespace yotsubane

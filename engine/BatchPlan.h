@@ -1,0 +1,99 @@
+#pragma once
+// The one plan of a batch: each listed file's new name, numbered in list
+// order, and the way it takes there. The preview, the dry run and the batch
+// all read it; nothing else composes or numbers a name.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "NameList.h"
+#include "NameTable.h"
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+enum class TRoute : std::uint8_t {
+    Missing,      // not there: passed over, using no number
+    Unchanged,    // keeps its name where it is
+    Direct,       // renamed where it is
+    ThroughTemp,  // into the temporary folder first, then to its new name
+};
+
+enum class TRouting : std::uint8_t {
+    // Names and numbers only: what stands in the way is not looked at, and
+    // no file goes through the temporary folder (the preview judges the way
+    // against the folder itself).
+    NamesOnly,
+    // Through the temporary folder only the files whose old name another file
+    // of the batch takes, earlier or later, or whose name changes only in case.
+    Direct,
+    // Every file that is there through the temporary folder.
+    AllThroughTemp,
+};
+
+// The width of the numbers.
+enum class TDigits : std::uint8_t {
+    AsSet,       // the batch: the digits question has been answered
+    AsAnswered,  // before the question: the width it sets when answered Yes
+};
+
+class TBatchPlan {
+public:
+    std::size_t size() const { return routes_.size(); }
+    TRoute Route(std::size_t i) const { return routes_[i]; }
+    // Empty for a missing file.
+    std::string_view NewName(std::size_t i) const { return names_[i]; }
+    // Whether the new name can be a name of the folder at all.
+    bool ValidName(std::size_t i) const { return valid_[i]; }
+    // No file had the new name when the batch began and no other file of the
+    // batch gets it, so finding the file there tells that it has moved. Known
+    // only to a direct plan made with the folder's files.
+    bool FreeName(std::size_t i) const { return !free_.empty() && free_[i]; }
+
+    TNameList TakeNames() && { return std::move(names_); }
+
+private:
+    friend class TBatchPlanner;
+    void Add(std::string_view newName, TRoute route, bool valid);
+
+    TNameList names_;
+    std::vector<TRoute> routes_;
+    std::vector<bool> valid_;
+    std::vector<bool> free_;
+};
+
+class TBatchPlanner {
+public:
+    // `listed` (the files in list order) must outlive the planner.
+    TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
+                  const IFileSystem& naming, TDigits digits = TDigits::AsSet);
+
+    // Before a direct plan and before the folder is asked anything: false when
+    // two listed names differ only in ASCII case, so that they may be one file
+    // and which file takes which name cannot be told in advance.
+    bool IndexOldNames();
+
+    // `present` says which listed files are there; they alone are numbered.
+    // `folderFiles` holds the folder's files by exact name as the batch found
+    // them, or is null when the folder was not read. A direct plan needs
+    // IndexOldNames to have answered true.
+    TBatchPlan Plan(const std::vector<bool>& present, TRouting routing,
+                    const TNameTable* folderFiles = nullptr) const;
+
+private:
+    void Compose(const std::vector<bool>& present, TRouting routing, TBatchPlan& plan) const;
+    void RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const;
+
+    const std::vector<std::string>& listed_;
+    TRenameSettings settings_;
+    const IFileSystem& naming_;
+    TNameTable olds_{true, 0};  // the plain old names, each with its file
+    bool indexed_ = false;
+};
+
+} // namespace yotsubane

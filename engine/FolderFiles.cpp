@@ -1,0 +1,54 @@
+#include "FolderFiles.h"
+
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+namespace {
+
+// How many files ahead the check asks for the table slots it will read.
+constexpr std::size_t kAhead = 12;
+
+} // namespace
+
+TFolderFiles::TFolderFiles(const std::string& folder, IFileSystem& fs,
+                           const std::vector<std::string_view>* given) {
+    std::vector<std::size_t> ends;
+    const auto add = [&](std::string_view name) {
+        names_.append(name);
+        ends.push_back(names_.size());
+    };
+    if (given) {
+        for (const auto& name : *given) add(name);
+        listed_ = true;
+    } else {
+        listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+            if (!isDirectory) add(name);
+        });
+    }
+    // The names stay where they are now: the table may view them.
+    files_ = TNameTable(false, ends.size());
+    std::size_t begin = 0;
+    for (const std::size_t end : ends) {
+        const std::string_view name = std::string_view(names_).substr(begin, end - begin);
+        files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File);
+        begin = end;
+    }
+}
+
+std::vector<bool> TFolderFiles::Present(const std::vector<std::string>& names, const std::string& folder,
+                                        IFileSystem& fs) const {
+    const std::size_t n = names.size();
+    std::vector<TNameTable::Key> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (fs.IsValidName(names[i])) keys[i] = files_.KeyOf(names[i]);
+    std::vector<bool> present(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) files_.Prefetch(keys[i + kAhead]);
+        if (keys[i].name.empty()) continue;
+        present[i] = (listed_ && files_.Find(keys[i]).found) ||
+                     fs.FileExists(fs.JoinPath(folder, names[i]));
+    }
+    return present;
+}
+
+} // namespace yotsubane

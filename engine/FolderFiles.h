@@ -1,0 +1,39 @@
+#pragma once
+// The files of a folder from one listing, so that a batch learns which listed
+// files are there without a check per file; without a listing every question
+// goes to the file system.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "NameTable.h"
+
+namespace yotsubane {
+
+class IFileSystem;
+
+class TFolderFiles {
+public:
+    // `given` holds the names of the folder's files as the caller has just
+    // read them; null lists the folder.
+    TFolderFiles(const std::string& folder, IFileSystem& fs, const std::vector<std::string_view>* given);
+    TFolderFiles(const TFolderFiles&) = delete;
+    TFolderFiles& operator=(const TFolderFiles&) = delete;
+
+    // Which of `names` are plain names of files of `folder`, in list order. A
+    // name the listing lacks is asked of the file system, which may still
+    // take it for another one (another case, final dots or blanks on Windows).
+    std::vector<bool> Present(const std::vector<std::string>& names, const std::string& folder,
+                              IFileSystem& fs) const;
+
+    // The files by exact name; null without a listing.
+    const TNameTable* Table() const { return listed_ ? &files_ : nullptr; }
+
+private:
+    bool listed_ = false;
+    std::string names_;  // the names the table views
+    TNameTable files_{false, 0};
+};
+
+} // namespace yotsubane
