@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RenameHost.h"
+#include "platform/FileSystem.h"
 
 namespace yotsubane {
 
@@ -23,6 +24,9 @@ public:
     // before it begins.
     virtual bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                               const std::vector<std::string>& names) = 0;
+    // Before BatchStarted, when the batch has just listed the folder: the
+    // identity of each listed file (zero where unknown), in list order.
+    virtual void Listed(const std::vector<TFileId>& /*ids*/) {}
     // Before another temporary folder is tried, when the one named at the
     // start could not be made. False stops the batch before it begins.
     virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }

@@ -102,6 +102,7 @@ public:
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
         plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
+        if (!folderFiles_) observer_.Listed(files.IdsOf(names_));
         return true;
     }
 

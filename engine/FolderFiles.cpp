@@ -21,18 +21,30 @@ TFolderFiles::TFolderFiles(const std::string& folder, IFileSystem& fs,
         for (const auto& name : *given) add(name);
         listed_ = true;
     } else {
-        listed_ = fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
-            if (!isDirectory) add(name);
+        listed_ = fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+            if (isDirectory) return;
+            add(name);
+            ids_.push_back(id);
         });
     }
     // The names stay where they are now: the table may view them.
     files_ = TNameTable(false, ends.size());
     std::size_t begin = 0;
-    for (const std::size_t end : ends) {
-        const std::string_view name = std::string_view(names_).substr(begin, end - begin);
-        files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File);
-        begin = end;
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const std::string_view name = std::string_view(names_).substr(begin, ends[k] - begin);
+        files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File, static_cast<std::uint32_t>(k));
+        begin = ends[k];
     }
+}
+
+std::vector<TFileId> TFolderFiles::IdsOf(const std::vector<std::string>& names) const {
+    std::vector<TFileId> ids(names.size());
+    if (ids_.empty()) return ids;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const TNameTable::Hit hit = files_.Find(files_.KeyOf(names[i]));
+        if (hit.found) ids[i] = ids_[hit.value];
+    }
+    return ids;
 }
 
 std::vector<bool> TFolderFiles::Present(const std::vector<std::string>& names, const std::string& folder,

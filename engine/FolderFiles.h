@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "NameTable.h"
+#include "platform/FileSystem.h"
 
 namespace yotsubane {
-
-class IFileSystem;
 
 class TFolderFiles {
 public:
@@ -30,9 +29,14 @@ public:
     // The files by exact name; null without a listing.
     const TNameTable* Table() const { return listed_ ? &files_ : nullptr; }
 
+    // The identity the listing gave each of `names` (zero where it gave none,
+    // or when the names were given): the journal's, without a listing of its own.
+    std::vector<TFileId> IdsOf(const std::vector<std::string>& names) const;
+
 private:
     bool listed_ = false;
     std::string names_;  // the names the table views
+    std::vector<TFileId> ids_;  // by the value each name has in the table
     TNameTable files_{false, 0};
 };
 

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cstdio>
 #include <array>
-#include <unordered_set>
+#include <set>
+#include <map>
 
 #include "platform/FileSystem.h"
 
@@ -143,6 +144,7 @@ public:
     TJournalText Run(std::string_view text) {
         if (text.substr(0, kHeader.size()) != kHeader) return {};
         text.remove_prefix(kHeader.size());
+        journal_.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
         std::size_t line = 1;
         while (!text.empty()) {
             const auto end = text.find('\n');
@@ -166,7 +168,7 @@ private:
         if (!journal_.started) {
             if (kind == kFile && f.size() == 6) return File(f);
             if (kind == kAway && f.size() == 3) return Away(f);
-            if (kind == kStarted && f.size() == 1) return journal_.started = true;
+            if (kind == kStarted && f.size() == 1) return journal_.started = Index();
             return false;
         }
         if (journal_.ended) return false;
@@ -207,7 +209,7 @@ private:
         TJournalEntry e;
         const auto id = Number<std::uint64_t>(f[1]);
         const auto name = Unescaped(f[2]);
-        if (!id || !name || !IsPlainName(*name) || !names_.insert(*name).second) return false;
+        if (!id || !name || !IsPlainName(*name)) return false;
         e.file = *id;
         e.name = *name;
         if (f[3] != "-") {
@@ -243,30 +245,67 @@ private:
             if (place->empty()) e.trashIntents.push_back(*name);
             else e.trashed.push_back(*place);
         };
-        for (auto& e : journal_.entries) {
-            if (e.file != *id) continue;
-            note(e);
+        if (const auto known = Known(*id)) {
+            note(journal_.entries[*known]);
             return true;
         }
-        if (!names_.insert(*name).second) return false;
+        if (HasName(*name)) return false;
         TJournalEntry e;
         e.file = *id;
         e.name = *name;
         note(e);
+        victims_.emplace(e.file, journal_.entries.size());
+        victimNames_.insert(e.name);
         journal_.entries.push_back(std::move(e));
         return true;
     }
 
     bool Add(TJournalEntry e) {
-        if (e.file != 0 && !ids_.insert(e.file).second) return false;
         journal_.entries.push_back(std::move(e));
         return true;
     }
 
+    // Once the list is whole: no name and no identity twice. Sorted rather
+    // than hashed as they come, since a list may hold a million files.
+    bool Index() {
+        const auto& entries = journal_.entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].name.empty()) byName_.push_back(i);
+            if (entries[i].file != 0) byId_.emplace_back(entries[i].file, i);
+        }
+        const auto nameLess = [&](std::size_t a, std::size_t b) { return entries[a].name < entries[b].name; };
+        std::sort(byName_.begin(), byName_.end(), nameLess);
+        for (std::size_t k = 1; k < byName_.size(); ++k)
+            if (entries[byName_[k]].name == entries[byName_[k - 1]].name) return false;
+        std::sort(byId_.begin(), byId_.end());
+        for (std::size_t k = 1; k < byId_.size(); ++k)
+            if (byId_[k].first == byId_[k - 1].first) return false;
+        return true;
+    }
+
+    std::optional<std::size_t> Known(std::uint64_t id) const {
+        const auto at = std::lower_bound(byId_.begin(), byId_.end(), std::pair<std::uint64_t, std::size_t>{id, 0});
+        if (at != byId_.end() && at->first == id) return at->second;
+        if (const auto victim = victims_.find(id); victim != victims_.end()) return victim->second;
+        return std::nullopt;
+    }
+
+    bool HasName(const std::string& name) const {
+        const auto& entries = journal_.entries;
+        const auto at = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                         [&](std::size_t i, const std::string& n) { return entries[i].name < n; });
+        return (at != byName_.end() && entries[*at].name == name) || victimNames_.count(name) != 0;
+    }
+
     TJournal journal_;
     bool begun_ = false;
-    std::unordered_set<std::string> names_;
-    std::unordered_set<std::uint64_t> ids_;
+    // After the start: the list's entries by name and by identity (indices,
+    // which stay when entries are added), and the files in the way that
+    // records added since.
+    std::vector<std::size_t> byName_;
+    std::vector<std::pair<std::uint64_t, std::size_t>> byId_;
+    std::map<std::uint64_t, std::size_t> victims_;
+    std::set<std::string> victimNames_;
 };
 
 } // namespace

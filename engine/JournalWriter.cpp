@@ -135,6 +135,12 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     return file_.has_value();
 }
 
+void TJournalWriter::Listed(const std::vector<TFileId>& ids) {
+    if (listedIds_) return;
+    batchIds_ = ids;
+    listedIds_ = &batchIds_;
+}
+
 bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
     return file_ && file_->Append(TempRecord(LastPart(tempFolder))) && file_->Sync();
 }
