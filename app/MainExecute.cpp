@@ -56,9 +56,12 @@ private:
 
 void TfrmMain::mnuExecuteClick() {
     if (busy_) return;
-    // A batch cut off comes first: no new one runs over its files.
-    if (folderOpened_ && LoadFolderJournal(FileListBoxEx1->Directory(), JournalPlace(), fs_).Interrupted())
-        return AskRecovery(FileListBoxEx1->Directory());
+    // A batch cut off comes first: no new one runs over its files. One that
+    // another process is running is no cut-off batch: the batch below refuses.
+    const std::string folder = FileListBoxEx1->Directory();
+    if (folderOpened_ && !FolderBusy(folder, JournalPlace(), fs_) &&
+        LoadFolderJournal(folder, JournalPlace(), fs_).Interrupted())
+        return AskRecovery(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {

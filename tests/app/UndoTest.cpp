@@ -140,11 +140,18 @@ private Q_SLOTS:
         WriteFile(dir / "a.txt", "a");
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
+        WriteFile(dir / "c.txt", "c");  // something to list while the others are away
         {
             auto held = TFileLock::TryLock(LockPathFor(JournalPathFor(state_.Path(), dir.Path(), *fs_)));
             QVERIFY(held);
             auto w = Start(dir);
             QVERIFY(messenger_->questions.isEmpty());
+            w->Options().Apply(Numbering());
+            w->mnuExecuteClick();  // refused, nothing touched
+            QVERIFY(messenger_->questions.isEmpty());
+            QCOMPARE(errors_.size(), 1);
+            QVERIFY(errors_.first().startsWith(QStringLiteral("このフォルダでは別のリネームが実行中です")));
+            QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         }
         auto w = Start(dir);  // answered No
         QCOMPARE(messenger_->questions.size(), 1);
@@ -152,9 +159,9 @@ private Q_SLOTS:
         messenger_->yesNo = {true};
         w->mnuExecuteClick();  // the question again, answered Yes: recovered, no batch
         QCOMPARE(messenger_->questions.size(), 2);
-        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
         w->mnuExecuteClick();
-        QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
+        QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt", "c3.txt"}));
         QVERIFY(errors_.isEmpty());
     }
 };
