@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
+#include <algorithm>
 #include <climits>
 
 #include "ErrorReport.h"
@@ -21,14 +23,63 @@ namespace {
 std::string Bytes(const QLineEdit* edit) { return edit->text().toUtf8().toStdString(); }
 QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
-// A spin field whose text is no integer counts as its lower limit (0 where
-// it has none).
-int SpinValue(const QSpinBox* spin) {
+// A spin field's text as a value: in its limits, the lower limit (0 where it
+// has none) when the text is no integer.
+int ClampedValue(const QString& text, int low, int high) {
     bool ok = false;
-    const int value = spin->cleanText().toInt(&ok);
-    if (ok) return std::clamp(value, spin->minimum(), spin->maximum());
-    return spin->minimum() == INT_MIN ? 0 : spin->minimum();
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (ok) return static_cast<int>(std::clamp<qlonglong>(value, low, high));
+    return low == INT_MIN ? 0 : low;
 }
+
+int SpinValue(const QSpinBox* spin) {
+    return ClampedValue(spin->cleanText(), spin->minimum(), spin->maximum());
+}
+
+// The panel's spin fields. The wheel turns one only while it has the focus;
+// otherwise the wheel scrolls the panel. A value beyond the limits may be
+// typed, one digit wider than the upper limit, and takes the nearest limit
+// when the field is left.
+class TSpinField : public QSpinBox {
+public:
+    explicit TSpinField(QWidget* parent) : QSpinBox(parent) {
+        // The wheel alone must not take the focus, or it would turn the field.
+        setFocusPolicy(Qt::StrongFocus);
+        setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
+
+protected:
+    QValidator::State validate(QString& input, int& /*pos*/) const override {
+        const QString text = input.trimmed();
+        const qsizetype sign = minimum() < 0 && text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (text.size() == sign) return QValidator::Intermediate;
+        const qsizetype digits = text.size() - sign;
+        if (digits > WidestDigits() + 1) return QValidator::Invalid;
+        for (qsizetype i = sign; i < text.size(); ++i)
+            if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+                return QValidator::Invalid;
+        const qlonglong value = text.toLongLong();
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable
+                                                        : QValidator::Intermediate;
+    }
+    void fixup(QString& input) const override {
+        input = textFromValue(ClampedValue(input, minimum(), maximum()));
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        setValue(SpinValue(this));
+        QSpinBox::focusOutEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) return event->ignore();
+        QSpinBox::wheelEvent(event);
+    }
+
+private:
+    qsizetype WidestDigits() const {
+        return std::max(QString::number(qAbs(qlonglong{minimum()})).size(),
+                        QString::number(qAbs(qlonglong{maximum()})).size());
+    }
+};
 
 int SelectedIndex(const QButtonGroup* group) { return group->checkedId(); }
 
@@ -70,7 +121,7 @@ QLineEdit* TOptionPanel::Edit(const char* name, QRect place, QWidget* parent) {
 
 QSpinBox* TOptionPanel::Spin(const char* name, QRect place, int low, int high, int value,
                              QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new TSpinField(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(place);
     spin->setRange(low, high);

@@ -5,20 +5,28 @@
 
 #include "Main.h"
 #include "ProgramFont.h"
+#include "Startup.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
 #include "settings/Settings.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const auto fs = yotsubane::MakeNativeFileSystem();
+    // A folder named like one of Qt's options must reach the window, not Qt.
+    yotsubane::TProgramArguments arguments = yotsubane::SplitArguments(argc, argv, *fs);
+    int qtArgc = arguments.QtArgc();
+    QApplication app(qtArgc, arguments.forQt.data());
     QApplication::setApplicationName(QStringLiteral("yotsubane"));
     QApplication::setFont(yotsubane::ProgramFont());
-    const auto fs = yotsubane::MakeNativeFileSystem();
+    const auto qtTexts = yotsubane::InstallQtTranslation();
     yotsubane::TStartup startup;
     // Arguments stay the bytes they were given, so paths reach the file
     // system unchanged.
-    startup.args.assign(argv + 1, argv + argc);
+    if (arguments.folder)
+        startup.args = {*arguments.folder};
+    else
+        startup.args.assign(arguments.forQt.begin() + 1, arguments.forQt.begin() + qtArgc);
     startup.settingsPath = yotsubane::SettingsPath(
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     startup.stateFolder = yotsubane::DefaultStateFolder();

@@ -18,7 +18,7 @@ ensure_packages() {
 
 # What the build needs on every machine.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenchmark-dev
-    qt6-base-dev libgl-dev fonts-ipafont-gothic)
+    qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic)
 
 # Configures and builds into build/ (or $BUILD_DIR).
 build_tree() {

@@ -1,13 +1,16 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <unistd.h>
 
 #include "app/Main.h"
+#include "app/Startup.h"
 #include "components/BrowseFolderDlg.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -290,6 +293,61 @@ private Q_SLOTS:
         w->SetBusy(false);
         w->mnuCloseClick();
         QVERIFY(!w->isVisible());
+    }
+
+    // Qt's options must not swallow a folder named like one of them.
+    void theFolderArgumentIsTakenBeforeQtSeesIt() {
+        TempDir dir;
+        test::MakeDir(dir / "-reverse");
+        test::MakeDir(dir / "写真");
+        WriteFile(dir / "-style", "");
+        using Args = std::vector<std::string>;
+        const struct {
+            Args given;
+            std::optional<std::string> folder;
+            Args forQt;
+        } cases[] = {
+            {{"yotsubane", "-reverse"}, "-reverse", {"yotsubane"}},
+            {{"yotsubane", "-reverse", "-style", "fusion"}, "-reverse", {"yotsubane", "-style", "fusion"}},
+            {{"yotsubane", "写真", "-reverse"}, "写真", {"yotsubane", "-reverse"}},
+            {{"yotsubane", "-style", "fusion"}, std::nullopt, {"yotsubane", "-style", "fusion"}},
+            {{"yotsubane", "-missing"}, std::nullopt, {"yotsubane", "-missing"}},
+            {{"yotsubane", "-platform", "-reverse"}, std::nullopt, {"yotsubane", "-platform", "-reverse"}},
+            {{"yotsubane"}, std::nullopt, {"yotsubane"}},
+        };
+        const test::CurrentDirScope inDir(dir.Path());
+        for (const auto& c : cases) {
+            Args given = c.given;
+            std::vector<char*> argv;
+            for (std::string& arg : given) argv.push_back(arg.data());
+            const TProgramArguments split =
+                SplitArguments(static_cast<int>(argv.size()), argv.data(), *fs_);
+            const QByteArray label = QByteArray::fromStdString(c.given.back());
+            QVERIFY2(split.folder == c.folder, label.constData());
+            QCOMPARE(split.QtArgc(), static_cast<int>(c.forQt.size()));
+            QCOMPARE(split.forQt.back(), nullptr);
+            QCOMPARE(Args(split.forQt.begin(), split.forQt.end() - 1), c.forQt);
+        }
+    }
+
+    void standardButtonsReadInJapanese() {
+        const auto texts = [] {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("ヨツバネ"), QStringLiteral("?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+            QStringList shown;
+            for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+                shown << box.button(button)->text();
+            return shown;
+        };
+        const QStringList english = texts();
+        {
+            const auto translator = InstallQtTranslation();
+            QVERIFY(translator);
+            // Qt's Japanese catalogue gives Yes and No their accelerators.
+            QCOMPARE(texts(), (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"),
+                                          QStringLiteral("キャンセル"), QStringLiteral("OK")}));
+        }
+        QCOMPARE(texts(), english);
     }
 
     void theFilterEditReachesTheApplyButton() {

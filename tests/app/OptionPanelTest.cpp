@@ -4,13 +4,20 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <random>
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
+#include "app/Preview.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -24,9 +31,10 @@ class OptionPanelTest : public QObject {
     test::TempDir dir_;
 
     // A window on its first start: no settings file yet.
-    std::unique_ptr<TfrmMain> Start() {
+    std::unique_ptr<TfrmMain> Start(std::vector<std::string> args = {}) {
         errors_.clear();
         TStartup startup;
+        startup.args = std::move(args);
         startup.settingsPath = dir_ / "first.ini";
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
         return std::make_unique<TfrmMain>(*fs_, std::move(startup));
@@ -50,6 +58,28 @@ class OptionPanelTest : public QObject {
         if (focus && !focus->objectName().isEmpty()) return focus->objectName();
         // A radio button of a group stands for its group.
         return focus && focus->parentWidget() ? focus->parentWidget()->objectName() : QString();
+    }
+
+    // Replaces the field's text by typing, as a person would.
+    static void Type(QSpinBox* spin, const QString& text) {
+        spin->setFocus(Qt::TabFocusReason);
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, text);
+    }
+    static void Leave(TfrmMain& w) { Box(w, "chkAttribute")->setFocus(Qt::TabFocusReason); }
+    // A notch of the wheel towards the user, over the middle of `spin`.
+    static void WheelDown(QSpinBox* spin) {
+        const QPoint centre = spin->rect().center();
+        QWidget* under = spin->childAt(centre) ? spin->childAt(centre) : spin;
+        const QPointF at = under->mapFrom(spin, QPointF(centre));
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Qt passes a wheel event on to the parents only when it came from the
+        // window system; sendEvent would clear that mark, so it is delivered
+        // as QTest delivers mouse events.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QCoreApplication::instance()->notify(under, &wheel);
     }
 
     // Each control's enabled state as the rules derive it from the marks.
@@ -191,6 +221,109 @@ private Q_SLOTS:
         Box(*w, "chkAttribute")->click();
         QVERIFY(!Get(*w, "chkAttrHidden")->isEnabled());
         QVERIFY(w->Options().Gather().AttrHidden);
+    }
+
+    // Typed numbers beyond the limits count as the nearest limit at once and
+    // show it when the field is left; the time shifts have no limits.
+    void typedNumbersTakeTheNearestLimit() {
+        auto w = Start();
+        TRenameSettings s = w->Options().Gather();
+        s.Timestamp = true;
+        s.TimestampType = 1;
+        w->Options().Apply(s);
+        Show(*w);
+        using S = TRenameSettings;
+        const struct {
+            const char* field;
+            int S::*value;
+            const char* typed;
+            const char* shownWhileTyping;
+            int taken;
+        } cases[] = {
+            {"edtDigit", &S::NumberLength, "500", "500", 100},
+            {"edtDigit", &S::NumberLength, "0", "0", 1},
+            {"edtDigit", &S::NumberLength, "", "", 1},
+            {"edtDigit", &S::NumberLength, "42", "42", 42},
+            {"edtDigit", &S::NumberLength, "1x0", "10", 10},
+            {"edtStartNo", &S::StartNumber, "1234567", "1234567", 999999},
+            // A seventh digit may be typed, an eighth not.
+            {"edtStartNo", &S::StartNumber, "12345678", "1234567", 999999},
+            {"edtStartNo", &S::StartNumber, "0", "0", 0},
+            {"edtStartNo", &S::StartNumber, "", "", 0},
+            {"edtStartNo", &S::StartNumber, "-5", "5", 5},
+            {"edtStartNo", &S::StartNumber, "999999", "999999", 999999},
+            {"edtTimestampHour", &S::TimestampHour, "-30", "-30", -30},
+            {"edtTimestampHour", &S::TimestampHour, "-", "-", 0},
+            {"edtTimestampMin", &S::TimestampMin, "500", "500", 500},
+        };
+        for (const auto& c : cases) {
+            const QString typed = QString::fromLatin1(c.typed);
+            const QString label = QString::fromLatin1(c.field) + QStringLiteral(" ") + typed;
+            auto* spin = Get<QSpinBox>(*w, c.field);
+            spin->setValue(7);
+            Type(spin, typed);
+            QVERIFY2(spin->text() == QString::fromLatin1(c.shownWhileTyping), qPrintable(label));
+            QVERIFY2(w->Options().Gather().*c.value == c.taken, qPrintable(label));
+            Leave(*w);
+            QVERIFY2(spin->text() == QString::number(c.taken), qPrintable(label));
+            QVERIFY2(spin->value() == c.taken, qPrintable(label));
+        }
+    }
+
+    // A start number still being typed: the preview and F5 both count from
+    // the nearest limit.
+    void thePreviewAndTheBatchTakeTheLimitedNumber() {
+        test::TempDir folder;
+        test::WriteFile(folder / "a.txt", "");
+        auto w = Start({folder.Path()});
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.AppendSeq = true;
+        w->Options().Apply(s);
+        Show(*w);
+        auto* start = Get<QSpinBox>(*w, "edtStartNo");
+        Type(start, QStringLiteral("1234567"));
+        QTRY_VERIFY(!w->Preview().Busy());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->FileList().model()->index(0, 0).data(TFileListModel::PreviewRole).toString(),
+                 QStringLiteral("a999999.txt"));
+        w->mnuExecuteClick();
+        QCOMPARE(test::ListNames(folder.Path()), (std::set<std::string>{"a999999.txt"}));
+        QCOMPARE(start->text(), QStringLiteral("999999"));
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // The wheel over a spin field without the focus scrolls the panel; only
+    // a focused field turns.
+    void theWheelTurnsOnlyAFocusedSpinField() {
+        auto w = Start();
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.AppendSeq = true;
+        s.Timestamp = true;
+        s.TimestampType = 1;
+        w->Options().Apply(s);
+        w->resize(w->width(), w->minimumHeight());
+        Show(*w);
+        QScrollBar* scroll = Get<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        for (const char* name : {"edtDigit", "edtStartNo", "edtTimestampHour", "edtTimestampMin"}) {
+            auto* spin = Get<QSpinBox>(*w, name);
+            spin->setValue(5);
+            const int value = spin->value();
+            Box(*w, "chkSeq")->setFocus(Qt::TabFocusReason);
+            scroll->setValue(0);
+            WheelDown(spin);
+            QVERIFY2(spin->value() == value, name);
+            QVERIFY2(scroll->value() > 0, name);
+            QVERIFY2(!spin->hasFocus(), name);
+
+            spin->setFocus(Qt::TabFocusReason);
+            scroll->setValue(0);
+            WheelDown(spin);
+            QVERIFY2(spin->value() == value - 1, name);
+            QVERIFY2(scroll->value() == 0, name);
+        }
     }
 };
 
