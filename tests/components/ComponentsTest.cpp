@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,8 @@ bool DropOn(QWidget& target, const QStringList& paths, QPoint at = {5, 7}) {
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    // File managers offer the paths as text as well, which line edits take.
+    data.setText(paths.join(QLatin1Char('\n')));
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted()) return false;
@@ -67,6 +70,46 @@ private Q_SLOTS:
         QCOMPARE(drop.Target(), nullptr);
         QSignalSpy spy(&drop, &TFileDrop::FileDrop);
         QVERIFY(!DropOn(window, {QStringLiteral("/a")}));
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // A line edit takes drops itself; files dropped there are the window's,
+    // at the point in the window's coordinates, and leave the edit's text.
+    void filesDroppedOnALineEditAreTheWindows() {
+        QWidget window;
+        auto* before = new QLineEdit(QStringLiteral("*.*"), &window);
+        auto* disabled = new QLineEdit(QStringLiteral("x"), &window);
+        disabled->move(20, 30);
+        disabled->setEnabled(false);
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        for (QLineEdit* edit : {before, disabled}) {
+            QVERIFY(DropOn(*edit, {QStringLiteral("/写真")}));
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy[0][1].toStringList(), QStringList{QStringLiteral("/写真")});
+            QCOMPARE(QPoint(spy[0][2].toInt(), spy[0][3].toInt()), edit->pos() + QPoint(5, 7));
+            QVERIFY(!edit->text().contains(QStringLiteral("写真")));
+            spy.clear();
+        }
+        drop.SetAccept(false);
+        QVERIFY(DropOn(*before, {QStringLiteral("/a")}));  // the edit's own drop again
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(before->text().contains(QStringLiteral("/a")));
+    }
+
+    void textDroppedOnALineEditIsTheEdits() {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        QMimeData text;
+        text.setText(QStringLiteral("*.jpg"));
+        QDragEnterEvent enter({1, 1}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &dropped);
+        QCOMPARE(edit->text(), QStringLiteral("*.jpg"));
         QCOMPARE(spy.count(), 0);
     }
 
