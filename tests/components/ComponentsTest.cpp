@@ -1,4 +1,10 @@
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -6,7 +12,9 @@
 #include <QWidget>
 
 #include "components/BrowseFolderDlg.h"
+#include "components/ElidedLabel.h"
 #include "components/FileDrop.h"
+#include "support/TempDir.h"
 
 namespace yotsubane {
 
@@ -121,6 +129,59 @@ private Q_SLOTS:
         QDragEnterEvent enter({1, 1}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // However long the folder's path, the dialog opens on the screen and in
+    // its middle, the status line shortened to fit and keeping the whole
+    // path, also for a folder that is gone.
+    void browseDialogFitsTheScreen_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << true << 0 << false;
+        QTest::newRow("long") << true << 220 << true;
+        QTest::newRow("long, gone") << false << 220 << true;
+    }
+    void browseDialogFitsTheScreen() {
+        QFETCH(bool, exists);
+        QFETCH(int, length);
+        QFETCH(bool, elided);
+        test::TempDir dir;
+        std::string folder = dir / "フォルダ";
+        folder += std::string(static_cast<std::size_t>(std::max(0, length - int(folder.size()))), 'f');
+        if (exists) test::MakeDir(folder);
+        const QString given = QDir::toNativeSeparators(QString::fromStdString(folder));
+        QWidget owner;
+        TBrowseFolderDlg browse(&owner);
+        browse.Directory = given;
+        QRect frame, buttons;
+        QString full, shown;
+        bool shownFits = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            frame = dialog->frameGeometry();
+            const auto* box = dialog->findChild<QDialogButtonBox*>();
+            buttons = QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+            if (const auto* status = dialog->findChild<TElidedLabel*>(QStringLiteral("StatusLine"))) {
+                full = status->FullText();
+                shown = status->text();
+                shownFits = status->fontMetrics().horizontalAdvance(shown) <=
+                            status->contentsRect().width();
+            }
+            dialog->reject();
+        });
+        QVERIFY(!browse.Execute());
+        QCOMPARE(browse.Directory, given);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 wide").arg(frame.width())));
+        QVERIFY(area.contains(buttons));
+        QVERIFY((frame.center() - area.center()).manhattanLength() <= 2);
+        QCOMPARE(full, given);
+        QVERIFY(shownFits);
+        QCOMPARE(shown != given, elided);
+        QVERIFY(given.startsWith(shown.section(QChar(0x2026), 0, 0)));
+        QVERIFY(given.endsWith(shown.section(QChar(0x2026), -1)));
     }
 
     void browseDialogInstructionAndResult() {
