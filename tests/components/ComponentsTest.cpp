@@ -148,7 +148,8 @@ private Q_SLOTS:
         QFETCH(bool, elided);
         test::TempDir dir;
         std::string folder = dir / "フォルダ";
-        folder += std::string(static_cast<std::size_t>(std::max(0, length - int(folder.size()))), 'f');
+        const int more = std::max(0, length - static_cast<int>(folder.size()));
+        folder += std::string(static_cast<std::size_t>(more), 'f');
         if (exists) test::MakeDir(folder);
         const QString given = QDir::toNativeSeparators(QString::fromStdString(folder));
         QWidget owner;
@@ -163,7 +164,8 @@ private Q_SLOTS:
             frame = dialog->frameGeometry();
             const auto* box = dialog->findChild<QDialogButtonBox*>();
             buttons = QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
-            if (const auto* status = dialog->findChild<TElidedLabel*>(QStringLiteral("StatusLine"))) {
+            const auto* status = dialog->findChild<TElidedLabel*>(QStringLiteral("StatusLine"));
+            if (status) {
                 full = status->FullText();
                 shown = status->text();
                 shownFits = status->fontMetrics().horizontalAdvance(shown) <=
