@@ -138,7 +138,8 @@ void TfrmAskOverwrite::FitToScreen() {
     int width = kWidth - 2 * kBorder;
     for (int nameWidth = widest;; nameWidth = nameWidth * 2 / 3) {
         shown = Shorten(message_, metrics, nameWidth);
-        width = std::clamp(shown.widestName + metrics.horizontalAdvance(QLatin1Char(' ')),
+        // The space before a name, and slack for measuring it whole.
+        width = std::clamp(shown.widestName + metrics.horizontalAdvance(QStringLiteral("  ")),
                            kWidth - 2 * kBorder, widest);
         if (WrappedHeight(metrics, shown.text, width) <= tallest || nameWidth < 40) break;
     }

@@ -20,8 +20,15 @@ void TElidedLabel::resizeEvent(QResizeEvent* event) {
     Elide();
 }
 
+// The shortened text measured whole can be a pixel or two wider than its
+// pieces were, so it is shortened again until it fits.
 void TElidedLabel::Elide() {
-    setText(fontMetrics().elidedText(fullText_, Qt::ElideMiddle, contentsRect().width()));
+    const QFontMetrics metrics = fontMetrics();
+    const int room = contentsRect().width();
+    QString shown = metrics.elidedText(fullText_, Qt::ElideMiddle, room);
+    for (int width = room - 1; width > 0 && metrics.horizontalAdvance(shown) > room; --width)
+        shown = metrics.elidedText(fullText_, Qt::ElideMiddle, width);
+    setText(shown);
 }
 
 } // namespace yotsubane
