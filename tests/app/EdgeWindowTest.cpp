@@ -86,6 +86,20 @@ private Q_SLOTS:
         QCOMPARE(target->text(), before);
     }
 
+    // The list takes drags of its own rows; a folder dropped on it opens.
+    void aFolderDroppedOnTheListOpensIt() {
+        TempDir first, dropped;
+        test::WriteFile(first / "a.txt", "a");
+        test::WriteFile(dropped / "x.txt", "x");
+        test::WriteFile(dropped / "y.txt", "y");
+        auto w = Start(first.Path());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.Path()))});
+        QVERIFY(DropOn(*w->FileList().viewport(), data));
+        QCOMPARE(w->FileList().Directory(), dropped.Path());
+        QCOMPARE(w->FileList().Count(), 2);
+    }
+
     // Text that is no file is still the edit's to take.
     void textDroppedOnTheFilterIsTyped() {
         TempDir dir;
