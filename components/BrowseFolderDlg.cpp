@@ -1,7 +1,5 @@
 #include "BrowseFolderDlg.h"
 
-#include "ElidedLabel.h"
-
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,6 +10,8 @@
 #include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include "ElidedLabel.h"
 
 namespace yotsubane {
 

@@ -74,16 +74,17 @@ bool TFileDrop::Watches(const QObject* watched) const {
 }
 
 bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
-    if (!Watches(watched)) return false;
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
+        if (!Watches(watched)) return false;
         auto* drag = static_cast<QDropEvent*>(event);
         if (!accept_ || LocalPathsOf(*drag->mimeData()).isEmpty()) return false;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
+        if (!Watches(watched)) return false;
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files = LocalPathsOf(*drop->mimeData());
         if (!accept_ || files.isEmpty()) return false;
