@@ -2,8 +2,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <optional>
 
 #include "ProgramFont.h"
+#include "engine/BatchMessages.h"
 
 namespace yotsubane {
 
@@ -16,16 +20,70 @@ TOverwriteAnswer AnswerOf(int modalResult) {
     }
 }
 
+namespace {
+
+constexpr int kWidth = 347;
+constexpr int kHeight = 160;
+constexpr int kBorder = 10;
+constexpr int kStrip = 39;  // the buttons' row
+
+struct Names {
+    QString oldName;
+    QString newName;
+};
+
+QString MessageOf(const Names& names) {
+    return QString::fromStdString(
+        OverwriteMessage(names.oldName.toStdString(), names.newName.toStdString()));
+}
+
+// The two names of a message, found by the text around them; nothing for a
+// message of another making.
+std::optional<Names> NamesIn(const QString& message) {
+    const QString frame = MessageOf({QStringLiteral("\x01"), QStringLiteral("\x02")});
+    const qsizetype first = frame.indexOf(QLatin1Char('\x01'));
+    const qsizetype second = frame.indexOf(QLatin1Char('\x02'));
+    const QString head = frame.left(first);
+    const QString middle = frame.mid(first + 1, second - first - 1);
+    const QString tail = frame.mid(second + 1);
+    if (!message.startsWith(head) || !message.endsWith(tail)) return std::nullopt;
+    const QString names = message.mid(head.size(), message.size() - head.size() - tail.size());
+    const qsizetype at = names.indexOf(middle);
+    if (at < 0) return std::nullopt;
+    return Names{names.left(at), names.mid(at + middle.size())};
+}
+
+// The message with each name shortened in its middle to `width` pixels, and
+// the width of the wider name as shown. A name cannot be wrapped, so the
+// label must be at least that wide.
+struct Shown {
+    QString text;
+    int widestName = 0;
+};
+
+Shown Shorten(const QString& message, const QFontMetrics& metrics, int width) {
+    const std::optional<Names> names = NamesIn(message);
+    if (!names) return {message, 0};
+    const Names shown{metrics.elidedText(names->oldName, Qt::ElideMiddle, width),
+                      metrics.elidedText(names->newName, Qt::ElideMiddle, width)};
+    return {MessageOf(shown), std::max(metrics.horizontalAdvance(shown.oldName),
+                                       metrics.horizontalAdvance(shown.newName))};
+}
+
+int WrappedHeight(const QFontMetrics& metrics, const QString& text, int width) {
+    return metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+}
+
+} // namespace
+
 TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmAskOverwrite"));
     setWindowTitle(QStringLiteral("上書き確認"));
     setFont(ProgramFont());
-    setFixedSize(347, 160);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->setGeometry(10, 10, 347 - 20, 160 - 39 - 20);
     struct ButtonLayout {
         const char* name;
         const char* text;
@@ -40,18 +98,60 @@ TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setGeometry(b.left, 160 - 39 + 8, 75, 25);
         button->setAutoDefault(false);
         button->setDefault(false);
         const int result = b.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         if (previous) setTabOrder(previous, button);
         previous = button;
+        buttons_.push_back({button, b.left});
     }
+    Place(QSize(kWidth, kHeight));
 }
 
-void TfrmAskOverwrite::SetMessage(const QString& text) { Label1->setText(text); }
-QString TfrmAskOverwrite::Message() const { return Label1->text(); }
+void TfrmAskOverwrite::Place(QSize client) {
+    setFixedSize(client);
+    Label1->setGeometry(kBorder, kBorder, client.width() - 2 * kBorder,
+                        client.height() - kStrip - 2 * kBorder);
+    for (const auto& [button, left] : buttons_)
+        button->setGeometry(left, client.height() - kStrip + 8, 75, 25);
+}
+
+void TfrmAskOverwrite::SetMessage(const QString& text) {
+    message_ = text;
+    FitToScreen();
+}
+
+// The dialog keeps its size while the message fits, else grows to show it
+// whole, up to the screen's free area; names too long even for that are
+// shortened in their middle, so that the sentences stay readable.
+void TfrmAskOverwrite::FitToScreen() {
+    const QScreen* screen = this->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    winId();  // the platform window knows the frame's margins
+    const QSize frame = frameGeometry().size() - size();
+    const QSize most = (area.size() - frame).expandedTo(QSize(kWidth, kHeight));
+    const int widest = most.width() - 2 * kBorder;
+    const int tallest = most.height() - kStrip - 2 * kBorder;
+    const QFontMetrics metrics = Label1->fontMetrics();
+    Shown shown;
+    int width = kWidth - 2 * kBorder;
+    for (int nameWidth = widest;; nameWidth = nameWidth * 2 / 3) {
+        shown = Shorten(message_, metrics, nameWidth);
+        // The space before a name, and slack for measuring it whole.
+        width = std::clamp(shown.widestName + metrics.horizontalAdvance(QStringLiteral("  ")),
+                           kWidth - 2 * kBorder, widest);
+        if (WrappedHeight(metrics, shown.text, width) <= tallest || nameWidth < 40) break;
+    }
+    Label1->setText(shown.text);
+    const int height = std::min(WrappedHeight(metrics, shown.text, width), tallest);
+    Place(QSize(width + 2 * kBorder, std::max(kHeight, height + kStrip + 2 * kBorder)));
+    const QSize outer = size() + frame;
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+QString TfrmAskOverwrite::Message() const { return message_; }
 
 TOverwriteAnswer TfrmAskOverwrite::Ask() {
     findChild<QPushButton*>(QStringLiteral("Button1"))->setFocus();

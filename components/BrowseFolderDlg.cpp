@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ElidedLabel.h"
+
 namespace yotsubane {
 
 TBrowseFolderDlg::TBrowseFolderDlg(QWidget* owner) : QObject(owner) {}
@@ -28,12 +30,21 @@ bool TBrowseFolderDlg::Execute() {
 
 namespace {
 
+// Centred for the size it will open with, and no larger than the screen's
+// free area, so that its buttons can always be reached.
 void CentreOnScreen(QDialog& dialog) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect area = screen->geometry();
-    const QSize size = dialog.frameGeometry().size();
-    dialog.move((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    const QRect area = screen->availableGeometry();
+    dialog.layout()->activate();
+    dialog.winId();  // the platform window knows the frame's margins
+    const QSize frame = dialog.frameGeometry().size() - dialog.size();
+    const QSize size =
+        dialog.size().expandedTo(dialog.minimumSizeHint()).boundedTo(area.size() - frame);
+    dialog.resize(size);
+    const QSize outer = size + frame;
+    dialog.move(area.x() + (area.width() - outer.width()) / 2,
+                area.y() + (area.height() - outer.height()) / 2);
 }
 
 } // namespace
@@ -54,10 +65,11 @@ std::optional<QString> TBrowseFolderDlg::RunDialog() const {
     tree->header()->hide();
     layout->addWidget(tree, 1);
 
-    auto* status = new QLabel(&dialog);
+    auto* status = new TElidedLabel(&dialog);
+    status->setObjectName(QStringLiteral("StatusLine"));
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->setVisible(ShowSelectDir);
-    status->setText(Directory);
+    status->SetFullText(Directory);
     layout->addWidget(status);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -70,9 +82,13 @@ std::optional<QString> TBrowseFolderDlg::RunDialog() const {
         tree->setCurrentIndex(start);
         tree->scrollTo(start);
     }
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, status,
-                     [model, status](const QModelIndex& current) {
-                         status->setText(QDir::toNativeSeparators(model->filePath(current)));
+    // Only a chosen folder replaces the status text: the tree also moves its
+    // current item without selecting, when it takes the focus with none.
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, status,
+                     [model, tree, status] {
+                         const QModelIndex current = tree->currentIndex();
+                         if (!tree->selectionModel()->isSelected(current)) return;
+                         status->SetFullText(QDir::toNativeSeparators(model->filePath(current)));
                      });
     CentreOnScreen(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

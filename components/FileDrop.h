@@ -1,6 +1,8 @@
 #pragma once
 // Lets one window accept files and folders dropped from the desktop's file
-// manager (text/uri-list) and reports each drop as one event.
+// manager (text/uri-list) and reports each drop as one event. The children
+// that take drops themselves (line edits) are watched too, so that files
+// dropped on them count as dropped on the window; other drops stay theirs.
 
 #include <QObject>
 #include <QPointer>
@@ -37,10 +39,12 @@ private:
     void HookWindow();
     void UnhookWindow();
     void OnControlDestroyed();
+    bool Watches(const QObject* watched) const;
 
     bool accept_ = true;
     QPointer<QWidget> control_;
     QPointer<QWidget> hooked_;
+    QList<QPointer<QWidget>> children_;
 };
 
 // The local file paths that a drop carries; empty when it carries none.

@@ -31,6 +31,13 @@ std::string_view NameText(const TFileInfo& entry, bool separateExt) {
     return name;
 }
 
+// An empty new name would leave an empty cell, and its problem unseen.
+QString PreviewText(const TPlannedName& planned) {
+    if (!planned.newName.empty()) return FromName(planned.newName);
+    return planned.status == TPlanStatus::Missing ? QStringLiteral("（なし）")
+                                                  : QStringLiteral("（空）");
+}
+
 QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
     if (!(option.state & QStyle::State_Enabled)) return QPalette::Disabled;
     return (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
@@ -71,8 +78,9 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     const auto tone = IsProblem(planned->status)                  ? TColumnText::Tone::Problem
                       : planned->status == TPlanStatus::Unchanged ? TColumnText::Tone::Muted
                                                                   : TColumnText::Tone::Normal;
-    texts.push_back({FromName(planned->newName), Span(x + 2, x + columns.previewWidth, item),
-                     columns.previewWidth - 17, Qt::AlignLeft, tone});
+    texts.push_back({PreviewText(*planned), Span(x + 2, x + columns.previewWidth, item),
+                     columns.previewWidth - 17, Qt::AlignLeft,
+                     planned->newName.empty() ? TColumnText::Tone::Problem : tone});
     return texts;
 }
 

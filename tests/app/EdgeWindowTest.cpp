@@ -1,7 +1,10 @@
 // The window on folders that change under it: removed while listed, or
-// without the right to write.
+// without the right to write; and drops that land on its child edits.
 
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 
 #include "RecordingMessenger.h"
@@ -42,7 +45,75 @@ class EdgeWindowTest : public QObject {
         QVERIFY(w.findChild<QWidget*>(QStringLiteral("zzBaseRight"))->isEnabled());
     }
 
+    // A drop as the file manager makes it, sent where the window would send it.
+    static bool DropOn(QWidget& target, const QMimeData& data) {
+        QDragEnterEvent enter({2, 2}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &drop);
+        return drop.isAccepted();
+    }
+
 private Q_SLOTS:
+    // A folder dropped on the filter or on an option's edit opens it, and
+    // neither edit takes the folder's address as its text.
+    void aFolderDroppedOnAnEditOpensIt_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("filter") << "edtFilter";
+        QTest::newRow("prefix") << "edtPrefix";
+        QTest::newRow("replace") << "edtBeforeStr";
+    }
+    void aFolderDroppedOnAnEditOpensIt() {
+        QFETCH(QString, edit);
+        TempDir first, dropped;
+        test::WriteFile(dropped / "x.txt", "x");
+        auto w = Start(first.Path());
+        TRenameSettings s = ClearedRenameSettings();
+        s.Sequence = true;
+        s.Prefix = true;
+        s.Replace = true;
+        w->Options().Apply(s);
+        auto* target = w->findChild<QLineEdit*>(edit);
+        QVERIFY(target && target->isEnabled());
+        const QString before = target->text();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.Path()))});
+        data.setText(QString::fromStdString(dropped.Path()));
+        QVERIFY(DropOn(*target, data));
+        QCOMPARE(w->FileList().Directory(), dropped.Path());
+        QCOMPARE(w->FileList().Count(), 1);
+        QCOMPARE(target->text(), before);
+    }
+
+    // The list takes drags of its own rows; a folder dropped on it opens.
+    void aFolderDroppedOnTheListOpensIt() {
+        TempDir first, dropped;
+        test::WriteFile(first / "a.txt", "a");
+        test::WriteFile(dropped / "x.txt", "x");
+        test::WriteFile(dropped / "y.txt", "y");
+        auto w = Start(first.Path());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped.Path()))});
+        QVERIFY(DropOn(*w->FileList().viewport(), data));
+        QCOMPARE(w->FileList().Directory(), dropped.Path());
+        QCOMPARE(w->FileList().Count(), 2);
+    }
+
+    // Text that is no file is still the edit's to take.
+    void textDroppedOnTheFilterIsTyped() {
+        TempDir dir;
+        auto w = Start(dir.Path());
+        auto* filter = w->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->clear();
+        QMimeData data;
+        data.setText(QStringLiteral("*.jpg"));
+        QVERIFY(DropOn(*filter, data));
+        QCOMPARE(filter->text(), QStringLiteral("*.jpg"));
+        QCOMPARE(w->FileList().Directory(), dir.Path());
+    }
+
+
     void aFolderRemovedWhileListed() {
         TempDir parent;
         const std::string folder = parent / "listed";

@@ -1,9 +1,13 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 #include "RecordingMessenger.h"
+#include "app/AskOverwrite.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "engine/BatchMessages.h"
@@ -202,6 +206,56 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"C.TXT"});
         QVERIFY(!w->Busy());
+    }
+
+    // The overwrite question shows its whole text, long names shortened in
+    // their middle only when the screen is too narrow for them, and stays on
+    // the screen; a short question keeps the dialog's own size.
+    void theOverwriteQuestionFitsItsText_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 5;
+        QTest::newRow("78 characters") << 78;
+        QTest::newRow("300 characters") << 300;
+        QTest::newRow("4000 characters") << 4000;
+    }
+    void theOverwriteQuestionFitsItsText() {
+        QFETCH(int, length);
+        QString name;
+        for (int i = 0; name.size() < length; ++i) name += QString::number(i % 10);
+        name = name.left(length - 4) + QStringLiteral(".txt");
+        const QString renamed = QStringLiteral("新") + name;
+        QWidget owner;
+        TfrmAskOverwrite dialog(&owner);
+        const QString message =
+            QString::fromStdString(OverwriteMessage(name.toStdString(), renamed.toStdString()));
+        dialog.SetMessage(message);
+        QCOMPARE(dialog.Message(), message);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        const QRect area = dialog.screen()->availableGeometry();
+        QVERIFY(area.contains(dialog.frameGeometry()));
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+        const QString shown = label->text();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, shown);
+        QVERIFY(needed.width() <= label->width());
+        QVERIFY(needed.height() <= label->height());
+        for (const char* name : {"Button1", "Button4"}) {
+            const auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY(dialog.rect().contains(button->geometry()));
+            QVERIFY(!button->geometry().intersects(label->geometry()));
+        }
+        // Both sentences whole, both names by their start and end.
+        for (const char* sentence : {"をリネームしようとしましたが、このフォルダには",
+                                     "\n\nリネーム後のファイル名： ",
+                                     "上書きしてもよろしいですか？"})
+            QVERIFY(shown.contains(QString::fromUtf8(sentence)));
+        for (const QString& n : {name, renamed})
+            QVERIFY(shown.contains(n.left(3)) && shown.contains(n.right(6)));
+        if (length <= 78) QCOMPARE(shown, message);
+        if (length == 5) QCOMPARE(dialog.size(), QSize(347, 160));
+        if (length == 4000) QVERIFY(shown.size() < message.size());
     }
 };
 

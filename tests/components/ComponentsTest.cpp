@@ -1,3 +1,10 @@
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -5,7 +12,9 @@
 #include <QWidget>
 
 #include "components/BrowseFolderDlg.h"
+#include "components/ElidedLabel.h"
 #include "components/FileDrop.h"
+#include "support/TempDir.h"
 
 namespace yotsubane {
 
@@ -15,6 +24,8 @@ bool DropOn(QWidget& target, const QStringList& paths, QPoint at = {5, 7}) {
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
+    // File managers offer the paths as text as well, which line edits take.
+    data.setText(paths.join(QLatin1Char('\n')));
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted()) return false;
@@ -70,6 +81,46 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 0);
     }
 
+    // A line edit takes drops itself; files dropped there are the window's,
+    // at the point in the window's coordinates, and leave the edit's text.
+    void filesDroppedOnALineEditAreTheWindows() {
+        QWidget window;
+        auto* before = new QLineEdit(QStringLiteral("*.*"), &window);
+        auto* disabled = new QLineEdit(QStringLiteral("x"), &window);
+        disabled->move(20, 30);
+        disabled->setEnabled(false);
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        for (QLineEdit* edit : {before, disabled}) {
+            QVERIFY(DropOn(*edit, {QStringLiteral("/写真")}));
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy[0][1].toStringList(), QStringList{QStringLiteral("/写真")});
+            QCOMPARE(QPoint(spy[0][2].toInt(), spy[0][3].toInt()), edit->pos() + QPoint(5, 7));
+            QVERIFY(!edit->text().contains(QStringLiteral("写真")));
+            spy.clear();
+        }
+        drop.SetAccept(false);
+        QVERIFY(DropOn(*before, {QStringLiteral("/a")}));  // the edit's own drop again
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(before->text().contains(QStringLiteral("/a")));
+    }
+
+    void textDroppedOnALineEditIsTheEdits() {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        TFileDrop drop(&window);
+        QSignalSpy spy(&drop, &TFileDrop::FileDrop);
+        QMimeData text;
+        text.setText(QStringLiteral("*.jpg"));
+        QDragEnterEvent enter({1, 1}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &dropped);
+        QCOMPARE(edit->text(), QStringLiteral("*.jpg"));
+        QCOMPARE(spy.count(), 0);
+    }
+
     void aDropWithoutFilesIsNotTaken() {
         QWidget window;
         TFileDrop drop(&window);
@@ -78,6 +129,61 @@ private Q_SLOTS:
         QDragEnterEvent enter({1, 1}, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &enter);
         QVERIFY(!enter.isAccepted());
+    }
+
+    // However long the folder's path, the dialog opens on the screen and in
+    // its middle, the status line shortened to fit and keeping the whole
+    // path, also for a folder that is gone.
+    void browseDialogFitsTheScreen_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << true << 0 << false;
+        QTest::newRow("long") << true << 220 << true;
+        QTest::newRow("long, gone") << false << 220 << true;
+    }
+    void browseDialogFitsTheScreen() {
+        QFETCH(bool, exists);
+        QFETCH(int, length);
+        QFETCH(bool, elided);
+        test::TempDir dir;
+        std::string folder = dir / "フォルダ";
+        const int more = std::max(0, length - static_cast<int>(folder.size()));
+        folder += std::string(static_cast<std::size_t>(more), 'f');
+        if (exists) test::MakeDir(folder);
+        const QString given = QDir::toNativeSeparators(QString::fromStdString(folder));
+        QWidget owner;
+        TBrowseFolderDlg browse(&owner);
+        browse.Directory = given;
+        QRect frame, buttons;
+        QString full, shown;
+        bool shownFits = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            frame = dialog->frameGeometry();
+            const auto* box = dialog->findChild<QDialogButtonBox*>();
+            buttons = QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+            const auto* status = dialog->findChild<TElidedLabel*>(QStringLiteral("StatusLine"));
+            if (status) {
+                full = status->FullText();
+                shown = status->text();
+                shownFits = status->fontMetrics().horizontalAdvance(shown) <=
+                            status->contentsRect().width();
+            }
+            dialog->reject();
+        });
+        QVERIFY(!browse.Execute());
+        QCOMPARE(browse.Directory, given);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 wide").arg(frame.width())));
+        QVERIFY(area.contains(buttons));
+        QVERIFY((frame.center() - area.center()).manhattanLength() <= 2);
+        QCOMPARE(full, given);
+        QVERIFY(shownFits);
+        QCOMPARE(shown != given, elided);
+        QVERIFY(given.startsWith(shown.section(QChar(0x2026), 0, 0)));
+        QVERIFY(given.endsWith(shown.section(QChar(0x2026), -1)));
     }
 
     void browseDialogInstructionAndResult() {

@@ -180,6 +180,67 @@ private Q_SLOTS:
         QCOMPARE(TFileListBoxEx::AbbreviateText(Metrics(), name.text, name.limit), shown);
     }
 
+    // The new name's column: its text and tone; an empty name still shows
+    // something, in the colour of a problem.
+    void previewColumn_data() {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("tone");
+        using S = TPlanStatus;
+        using T = TColumnText::Tone;
+        QTest::newRow("renamed") << "b.txt" << int(S::Renamed) << "b.txt" << int(T::Normal);
+        QTest::newRow("unchanged") << "a.txt" << int(S::Unchanged) << "a.txt" << int(T::Muted);
+        QTest::newRow("exists") << "c.txt" << int(S::Exists) << "c.txt" << int(T::Problem);
+        QTest::newRow("empty") << "" << int(S::Invalid) << "（空）" << int(T::Problem);
+        QTest::newRow("missing") << "" << int(S::Missing) << "（なし）" << int(T::Problem);
+    }
+    void previewColumn() {
+        QFETCH(QString, newName);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        QFETCH(int, tone);
+        TFileColumns columns;
+        columns.preview = true;
+        const std::string bytes = newName.toStdString();
+        const auto laid = LayOutColumns(Entry(false, "a.txt", 0, 0), columns, QRect(0, 0, 600, 18),
+                                        TPlannedName{bytes, TPlanStatus(status)});
+        QCOMPARE(laid.back().text, shown);
+        QCOMPARE(int(laid.back().tone), tone);
+    }
+
+    // On screen the placeholder of an empty name is drawn in red.
+    void emptyNewNameIsPaintedRed() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "");
+        const auto fs = MakeNativeFileSystem();
+        TFileListBoxEx box(*fs);
+        box.SetDirectory(dir.Path());
+        box.SetShowPreview(true);
+        TNameList names;
+        names.Append("");
+        box.Model().SetPreview(TPlan(std::move(names), {TPlanStatus::Invalid}));
+        box.resize(900, 60);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QImage image = box.viewport()->grab().toImage();
+        const auto* delegate = qobject_cast<const TFileItemDelegate*>(box.itemDelegate());
+        QVERIFY(delegate);
+        const QRect cell = LayOutColumns(box.Model().Entry(0), delegate->Columns(),
+                                         box.visualRect(box.Model().index(0)),
+                                         box.Model().Preview(0))
+                               .back()
+                               .rect.intersected(image.rect());
+        QVERIFY(!cell.isEmpty());
+        bool red = false;
+        for (int y = cell.top(); y <= cell.bottom() && !red; ++y)
+            for (int x = cell.left(); x <= cell.right() && !red; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        QVERIFY(red);
+    }
+
     // The selected row is filled with the highlight, the others with the
     // base colour, and every row starts with an icon.
     void paintsFillAndIcon() {
