@@ -4,6 +4,7 @@
 // Parent of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm); the
 // journal's state folder lies there too.
 
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -39,9 +40,36 @@ void BM_Batch(benchmark::State& state, bool journal) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Alternating, so that neither gets a warmer cache.
+// One batch with the journal, one without, in turns on one folder, so that
+// a machine whose load comes and goes weighs on both alike: the counter
+// `ratio` is the journal's time over the plain one's.
+void BM_Turns(benchmark::State& state) {
+    BenchFolder folder(ShmParent(), static_cast<int>(state.range(0)));
+    const std::string stateFolder = ShmParent() + "/yotsubane-bench-state";
+    MakeFolders(stateFolder);
+    const auto fs = MakeNativeFileSystem();
+    SilentHost host;
+    const TRenameSettings settings = SixDigits();
+    std::chrono::duration<double> with{0};
+    std::chrono::duration<double> without{0};
+    for (auto _ : state) {
+        for (const bool journal : {false, true}) {
+            const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
+            const auto start = std::chrono::steady_clock::now();
+            ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, *fs, place);
+            (journal ? with : without) += std::chrono::steady_clock::now() - start;
+            state.PauseTiming();
+            folder.Refill();
+            state.ResumeTiming();
+        }
+    }
+    RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs));
+    state.counters["ratio"] = with.count() / without.count();
+}
+
 BENCHMARK_CAPTURE(BM_Batch, plain, false)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_Batch, journal, true)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Turns)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace yotsubane::bench

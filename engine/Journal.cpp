@@ -327,6 +327,13 @@ std::string LockPathFor(const std::string& journalPath) {
 
 TJournalText ParseJournal(std::string_view text) { return Parser().Run(text); }
 
+bool EndsFinished(std::string_view text) {
+    if (text.substr(0, kHeader.size()) != kHeader || text.size() < 4 || text.back() != '\n') return false;
+    text.remove_suffix(1);
+    const std::string_view last = text.substr(text.find_last_of('\n') + 1);
+    return last.size() > 2 && last[0] == kEnded && last[1] == '\t' && Number<int>(last.substr(2)).has_value();
+}
+
 std::string BeginRecord(const TJournal& j) {
     std::string out(1, kBegin);
     out += '\t';

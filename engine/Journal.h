@@ -85,6 +85,10 @@ std::string LockPathFor(const std::string& journalPath);
 // (no text, another header) gives neither a journal nor a problem.
 TJournalText ParseJournal(std::string_view text);
 
+// Whether the text is a journal whose last line is its end: a batch about to
+// replace it need read no more of it.
+bool EndsFinished(std::string_view text);
+
 // The lines that make a journal, for writers and tests.
 std::string BeginRecord(const TJournal& j);
 std::string FileRecord(const TJournalEntry& e);

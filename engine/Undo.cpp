@@ -16,7 +16,9 @@ struct Held {
     TBatchStatus refused = TBatchStatus::Done;
 };
 
-Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
+// `forBatch`: a finished journal is only to be replaced, so it is not read
+// through.
+Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs, bool forBatch = false) {
     Held held;
     if (!EnsurePrivateFolder(place.stateFolder)) {
         held.refused = TBatchStatus::JournalFailed;
@@ -27,6 +29,13 @@ Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs
     if (!held.lock) {
         held.refused = TBatchStatus::Busy;
         return held;
+    }
+    if (forBatch) {
+        const auto text = ReadOwnFile(path);
+        if (!text || EndsFinished(*text)) {
+            held.last.path = path;
+            return held;
+        }
     }
     held.last = LoadFolderJournal(folder, place, fs);
     if (!held.last.problem.empty()) held.refused = TBatchStatus::BadJournal;
@@ -67,7 +76,7 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
     extras.stop = place.stop;
     extras.folderFiles = folderFiles;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    const Held held = Hold(folder, place, fs);
+    const Held held = Hold(folder, place, fs, true);
     if (held.refused != TBatchStatus::Done) return held.refused;
     if (held.last.Interrupted()) return TBatchStatus::Unfinished;
     if (!place.keepJournal) {

@@ -78,8 +78,9 @@ TEST_F(BatchGuardTest, AJournalIsNotTrusted) {
     MakeFiles({"a"});
     WriteFile(dir / "../escaped.txt", "outside");
     const std::string begin = "yotsubane-journal 2\nB\t" + dir.Path() + "\t1\t\tb\t0\t0\n";
+    const std::string finished = begin + "F\t5\t../escaped.txt\t-\t-\t-\nS\nE\t1\n";
     const std::string cases[] = {
-        begin + "F\t5\t../escaped.txt\t-\t-\t-\nS\nE\t1\n",
+        finished,
         begin + "F\t5\tsub/a\t-\t-\t-\nS\n",
         "yotsubane-journal 2\nB\t" + dir.Path() + "\t1\t../tmp0000\tb\t0\t0\nF\t5\ta\t-\t-\t-\nS\n",
         begin + "F\t5\ta\t-\t-\t-\nS\nR\t9\tb\t/etc/passwd\n",
@@ -89,11 +90,18 @@ TEST_F(BatchGuardTest, AJournalIsNotTrusted) {
         WriteJournal(text);
         EXPECT_FALSE(Last().problem.empty()) << text;
         EXPECT_EQ(Undo().status, TBatchStatus::BadJournal) << text;
-        EXPECT_EQ(Recover().status, TBatchStatus::BadJournal) << text;
-        EXPECT_EQ(Batch({"a"}, Numbering(1, 1), fs), TBatchStatus::BadJournal) << text;
+        if (text != finished) {
+            EXPECT_EQ(Recover().status, TBatchStatus::BadJournal) << text;
+            EXPECT_EQ(Batch({"a"}, Numbering(1, 1), fs), TBatchStatus::BadJournal) << text;
+        }
         EXPECT_EQ(Files(), Made({"a"})) << text;
         EXPECT_EQ(ReadFile(dir / "../escaped.txt"), "outside");
     }
+    // A finished journal is only replaced by a new batch, never acted on.
+    WriteJournal(finished);
+    EXPECT_EQ(Batch({"a"}, Numbering(1, 1), fs), TBatchStatus::Done);
+    EXPECT_EQ(Files(), (Contents{{"a1", "a#"}}));
+    EXPECT_EQ(ReadFile(dir / "../escaped.txt"), "outside");
     RemoveTree(dir / "../escaped.txt");
 }
 
