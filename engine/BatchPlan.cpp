@@ -3,14 +3,12 @@
 #include <cassert>
 
 #include "ComposeNewName.h"
+#include "KeysAhead.h"
 #include "SequenceDigits.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
 namespace {
-
-// How many files ahead a pass asks for the table slots it will read.
-constexpr std::size_t kAhead = 12;
 
 TRenameSettings WithDigits(TRenameSettings s, std::size_t count, TDigits digits) {
     if (digits == TDigits::AsAnswered)
@@ -43,14 +41,17 @@ TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRena
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
     olds_ = TNameTable(true, n);
-    std::vector<TNameTable::Key> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (naming_.IsValidName(listed_[i])) keys[i] = olds_.KeyOf(listed_[i]);
+    TKeysAhead keys(
+        n,
+        [&](std::size_t i) {
+            return naming_.IsValidName(listed_[i]) ? olds_.KeyOf(listed_[i]) : TNameTable::Key{};
+        },
+        [&](const TNameTable::Key& key) { olds_.Prefetch(key); });
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) olds_.Prefetch(keys[i + kAhead]);
-        if (keys[i].name.empty()) continue;
-        if (olds_.Find(keys[i]).found) return false;
-        olds_.AddNew(keys[i], TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+        const TNameTable::Key& key = keys.At(i);
+        if (key.name.empty()) continue;
+        if (olds_.Find(key).found) return false;
+        olds_.AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(i));
     }
     indexed_ = true;
     return true;
@@ -94,17 +95,19 @@ void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPl
     const std::size_t n = plan.size();
     plan.free_.assign(n, false);
     TNameTable news(true, n);
-    std::vector<TNameTable::Key> keys(n);
-    for (std::size_t j = 0; j < n; ++j)
-        if (plan.routes_[j] != TRoute::Missing) keys[j] = news.KeyOf(plan.NewName(j));
+    TKeysAhead keys(
+        n,
+        [&](std::size_t j) {
+            return plan.routes_[j] != TRoute::Missing ? news.KeyOf(plan.NewName(j)) : TNameTable::Key{};
+        },
+        [&](const TNameTable::Key& key) {
+            olds_.Prefetch(key);
+            news.Prefetch(key);
+            if (folderFiles) folderFiles->Prefetch(key);
+        });
     for (std::size_t j = 0; j < n; ++j) {
-        if (j + kAhead < n) {
-            olds_.Prefetch(keys[j + kAhead]);
-            news.Prefetch(keys[j + kAhead]);
-            if (folderFiles) folderFiles->Prefetch(keys[j + kAhead]);
-        }
+        const TNameTable::Key& key = keys.At(j);
         if (plan.routes_[j] == TRoute::Missing) continue;
-        const TNameTable::Key& key = keys[j];
         const TNameTable::Hit owner = olds_.Find(key);
         if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing)
             plan.routes_[owner.value] = TRoute::ThroughTemp;

@@ -1,15 +1,9 @@
 #include "FolderFiles.h"
 
+#include "KeysAhead.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
-namespace {
-
-// How many files ahead the check asks for the table slots it will read.
-constexpr std::size_t kAhead = 12;
-
-} // namespace
-
 TFolderFiles::TFolderFiles(const std::string& folder, IFileSystem& fs,
                            const std::vector<std::string_view>* given) {
     std::vector<std::size_t> ends;
@@ -50,15 +44,15 @@ std::vector<TFileId> TFolderFiles::IdsOf(const std::vector<std::string>& names) 
 std::vector<bool> TFolderFiles::Present(const std::vector<std::string>& names, const std::string& folder,
                                         IFileSystem& fs) const {
     const std::size_t n = names.size();
-    std::vector<TNameTable::Key> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (fs.IsValidName(names[i])) keys[i] = files_.KeyOf(names[i]);
+    TKeysAhead keys(
+        n,
+        [&](std::size_t i) { return fs.IsValidName(names[i]) ? files_.KeyOf(names[i]) : TNameTable::Key{}; },
+        [&](const TNameTable::Key& key) { files_.Prefetch(key); });
     std::vector<bool> present(n, false);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) files_.Prefetch(keys[i + kAhead]);
-        if (keys[i].name.empty()) continue;
-        present[i] = (listed_ && files_.Find(keys[i]).found) ||
-                     fs.FileExists(fs.JoinPath(folder, names[i]));
+        const TNameTable::Key& key = keys.At(i);
+        if (key.name.empty()) continue;
+        present[i] = (listed_ && files_.Find(key).found) || fs.FileExists(fs.JoinPath(folder, names[i]));
     }
     return present;
 }

@@ -1,6 +1,7 @@
 #include "RenamePlan.h"
 
 #include "BatchPlan.h"
+#include "KeysAhead.h"
 #include "NameTable.h"
 #include "platform/FileSystem.h"
 
@@ -70,36 +71,41 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
 
 namespace {
 
-// What stands in the way of each new name of `names`, met in list order as
-// the batch meets the files. Until an answer says otherwise, a file in the
-// way keeps its name and the one refused goes back to its old name, which is
-// then taken again.
+// What stands in the way of file i's new name: the names the batch has given
+// or given back so far, then the files outside it.
+TPlanStatus StatusAt(const TBatchPlan& names, std::size_t i, const TNameTable& batch,
+                     const TNameTable& outside, const TNameTable::Key& key) {
+    if (!names.ValidName(i)) return TPlanStatus::Invalid;
+    const TPlanStatus status = StatusOf(FindName(batch, outside, key));
+    if (status == TPlanStatus::Renamed && names.Route(i) == TRoute::Unchanged) return TPlanStatus::Unchanged;
+    return status;
+}
+
+// The status of each file of `names`, met in list order as the batch meets
+// them. Until an answer says otherwise, a file in the way keeps its name and
+// the one refused goes back to its old name, which is then taken again.
 std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TPlanBase& base,
                                     const std::vector<std::string>& listed, bool namesChange) {
     const std::size_t n = names.size();
     std::vector<TPlanStatus> statuses(n, TPlanStatus::Unchanged);
-    for (std::size_t i = 0; i < n; ++i)
-        if (names.Route(i) == TRoute::Missing) statuses[i] = TPlanStatus::Missing;
-    if (!namesChange) return statuses;
-    TNameTable batch(base.Outside().FoldsCase(), n);
-    std::vector<TNameTable::Key> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (names.ValidName(i)) keys[i] = batch.KeyOf(names.NewName(i));
-    constexpr std::size_t kAhead = 12;
+    TNameTable batch(base.Outside().FoldsCase(), namesChange ? n : 0);
+    TKeysAhead keys(
+        n,
+        [&](std::size_t i) {
+            return namesChange && names.ValidName(i) ? batch.KeyOf(names.NewName(i)) : TNameTable::Key{};
+        },
+        [&](const TNameTable::Key& key) { batch.Prefetch(key); });
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) batch.Prefetch(keys[i + kAhead]);
-        if (names.Route(i) == TRoute::Missing) continue;
-        TPlanStatus status = TPlanStatus::Invalid;
-        if (names.ValidName(i)) {
-            status = StatusOf(FindName(batch, base.Outside(), keys[i]));
-            if (status == TPlanStatus::Renamed && names.Route(i) == TRoute::Unchanged)
-                status = TPlanStatus::Unchanged;
+        const TNameTable::Key& key = keys.At(i);
+        if (names.Route(i) == TRoute::Missing) {
+            statuses[i] = TPlanStatus::Missing;
+        } else if (namesChange) {
+            statuses[i] = StatusAt(names, i, batch, base.Outside(), key);
+            if (IsProblem(statuses[i]))
+                batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
+            else
+                batch.Add(key, TNameTable::Kind::BatchName);
         }
-        statuses[i] = status;
-        if (IsProblem(status))
-            batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
-        else
-            batch.Add(keys[i], TNameTable::Kind::BatchName);
     }
     return statuses;
 }
