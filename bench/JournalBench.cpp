@@ -4,10 +4,11 @@
 // Parent of the work folders: $YOTSUBANE_BENCH_SHM (default /dev/shm); the
 // journal's state folder lies there too.
 
-#include <chrono>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "BenchFolder.h"
 #include "BenchSupport.h"
@@ -20,23 +21,37 @@
 namespace yotsubane::bench {
 namespace {
 
+// A folder of numbered files on tmpfs and a state folder beside it; the
+// journal goes with it.
+struct JournalBench {
+    explicit JournalBench(const benchmark::State& state)
+        : folder(ShmParent(), static_cast<int>(state.range(0))) {
+        MakeFolders(stateFolder);
+    }
+    ~JournalBench() { RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs)); }
+    JournalBench(const JournalBench&) = delete;
+    JournalBench& operator=(const JournalBench&) = delete;
 
+    void Run(bool journal) {
+        const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
+        ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, *fs, place);
+    }
 
-void BM_Batch(benchmark::State& state, bool journal) {
-    BenchFolder folder(ShmParent(), static_cast<int>(state.range(0)));
+    BenchFolder folder;
     const std::string stateFolder = ShmParent() + "/yotsubane-bench-state";
-    MakeFolders(stateFolder);
-    const auto fs = MakeNativeFileSystem();
+    const std::unique_ptr<IFileSystem> fs = MakeNativeFileSystem();
     SilentHost host;
     const TRenameSettings settings = SixDigits();
-    const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
+};
+
+void BM_Batch(benchmark::State& state, bool journal) {
+    JournalBench bench(state);
     for (auto _ : state) {
-        ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, *fs, place);
+        bench.Run(journal);
         state.PauseTiming();
-        folder.Refill();
+        bench.folder.Refill();
         state.ResumeTiming();
     }
-    RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -44,26 +59,19 @@ void BM_Batch(benchmark::State& state, bool journal) {
 // a machine whose load comes and goes weighs on both alike: the counter
 // `ratio` is the journal's time over the plain one's.
 void BM_Turns(benchmark::State& state) {
-    BenchFolder folder(ShmParent(), static_cast<int>(state.range(0)));
-    const std::string stateFolder = ShmParent() + "/yotsubane-bench-state";
-    MakeFolders(stateFolder);
-    const auto fs = MakeNativeFileSystem();
-    SilentHost host;
-    const TRenameSettings settings = SixDigits();
+    JournalBench bench(state);
     std::chrono::duration<double> with{0};
     std::chrono::duration<double> without{0};
     for (auto _ : state) {
         for (const bool journal : {false, true}) {
-            const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
             const auto start = std::chrono::steady_clock::now();
-            ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, *fs, place);
+            bench.Run(journal);
             (journal ? with : without) += std::chrono::steady_clock::now() - start;
             state.PauseTiming();
-            folder.Refill();
+            bench.folder.Refill();
             state.ResumeTiming();
         }
     }
-    RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs));
     state.counters["ratio"] = with.count() / without.count();
 }
 
