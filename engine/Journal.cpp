@@ -107,9 +107,15 @@ std::string ReadablePart(std::string_view folder) {
 }
 
 // One entry of the folder itself: nothing that reaches out of it.
+// A backslash is a character of a name on POSIX, a separator on Windows.
 bool IsPlainName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 1024) return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+#ifdef _WIN32
+    const std::string_view separators("/\\\0", 3);
+#else
+    const std::string_view separators("/\0", 2);
+#endif
+    return name.find_first_of(separators) == std::string_view::npos;
 }
 
 bool IsTempName(std::string_view name) {
@@ -119,22 +125,22 @@ bool IsTempName(std::string_view name) {
     return true;
 }
 
-// An absolute path whose file lies directly in a folder called "files".
+// An absolute path whose file lies directly in a folder called "files": a
+// POSIX path with "/", or a Windows one with "\\".
 bool IsTrashPlace(std::string_view path) {
-    const bool absolute = (!path.empty() && path.front() == '/') ||
-                          (path.size() > 2 && path[1] == ':' && path[2] == '\\');
-    if (!absolute || path.find(std::string_view("\0", 1)) != std::string_view::npos) return false;
-    const auto cut = path.find_last_of("/\\");
+    const bool posix = !path.empty() && path.front() == '/';
+    const bool windows = path.size() > 2 && path[1] == ':' && path[2] == '\\';
+    if ((!posix && !windows) || path.find(std::string_view("\0", 1)) != std::string_view::npos) return false;
+    const char separator = posix ? '/' : '\\';
+    const auto cut = path.rfind(separator);
     const std::string_view parent = path.substr(0, cut);
-    const auto up = parent.find_last_of("/\\");
+    const auto up = parent.rfind(separator);
     if (up == std::string_view::npos || parent.substr(up + 1) != "files") return false;
-    const std::string_view name = path.substr(cut + 1);
-    if (!IsPlainName(name)) return false;
+    if (!IsPlainName(path.substr(cut + 1))) return false;
     for (std::string_view rest = parent; !rest.empty();) {
-        const auto sep = rest.find_first_of("/\\");
-        const std::string_view part = rest.substr(0, sep);
-        if (part == "..") return false;
-        rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+        const auto next = rest.find(separator);
+        if (rest.substr(0, next) == "..") return false;
+        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
     }
     return true;
 }

@@ -78,6 +78,11 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
         {"yotsubane-journal 2\nB\t\t7\t\tb\t1\t1\nS\n", false, true},  // no folder
         {"yotsubane-journal 2\nB\t/f\t7\t\tq\t1\t1\nS\n", false, true},  // unknown kind
         {"yotsubane-journal 2\nS\n", false, true},
+#ifndef _WIN32
+        // A backslash is part of a name here, in the folder and in the trash.
+        {kBegin + "F\t1\ta\\b\t-\t-\t-\nS\nR\t2\tc\\d\t/t/files/c\\d\n", true, false},
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t\\files/b\n", false, true},
+#endif
     };
     for (const auto& c : cases) {
         const TJournalText read = ParseJournal(c.text);

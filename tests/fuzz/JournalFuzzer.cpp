@@ -11,7 +11,7 @@ namespace {
 using namespace yotsubane;
 
 bool Plain(const std::string& name) {
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && name != "." && name != "..";
+    return name.find_first_of(std::string("/\0", 2)) == std::string::npos && name != "." && name != "..";
 }
 
 } // namespace
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& e : j.entries) {
         FUZZ_CHECK(e.name.empty() ? !e.trashed.empty() : Plain(e.name), "name %s", e.name.c_str());
         for (const auto& place : e.trashed)
-            FUZZ_CHECK(place.find("/files/") != std::string::npos || place.find("\\files\\") != std::string::npos,
+            FUZZ_CHECK(place.front() == '/' ? place.find("/files/") != std::string::npos
+                                            : place.find("\\files\\") != std::string::npos,
                        "trash place %s", place.c_str());
     }
     const TJournalText again = ParseJournal(StartBlock(j));
