@@ -56,6 +56,14 @@ private:
     std::unordered_map<std::string_view, std::size_t> byName_;
 };
 
+// Two listed names of one file (identity, entry): the first keeps the
+// identity, the others are found by their names.
+void KeepFirstOfEachId(std::vector<std::pair<std::uint64_t, std::size_t>>& ids, TJournal& j) {
+    std::sort(ids.begin(), ids.end());
+    for (std::size_t k = 1; k < ids.size(); ++k)
+        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
+}
+
 } // namespace
 
 std::string LastPart(const std::string& path) {
@@ -97,10 +105,7 @@ TJournal TJournalWriter::Listed(const std::string& folder, const std::string& te
         e.stamp = known->stamp;
         j.entries.push_back(std::move(e));
     }
-    // Two listed names of one file: the first keeps the identity.
-    std::sort(ids.begin(), ids.end());
-    for (std::size_t k = 1; k < ids.size(); ++k)
-        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
+    KeepFirstOfEachId(ids, j);
     return j;
 }
 
@@ -121,9 +126,7 @@ void TJournalWriter::AddListed(TJournal& j, const std::vector<std::string>& name
         }
         j.entries.push_back(std::move(e));
     }
-    std::sort(ids.begin(), ids.end());
-    for (std::size_t k = 1; k < ids.size(); ++k)
-        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
+    KeepFirstOfEachId(ids, j);
 }
 
 bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,

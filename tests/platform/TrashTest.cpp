@@ -138,11 +138,8 @@ std::shared_ptr<void> Held() { return std::make_shared<int>(); }
 // A link to another folder where a folder of the trash (below data/) belongs,
 // its parents made.
 std::shared_ptr<void> LinkInPlaceOf(const TempDir& home, const std::string& relative) {
-    std::string parent = home.Path();
-    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
-        parent = home / relative.substr(0, slash);
-        MakeDir(parent);
-    }
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        MakeDir(home / relative.substr(0, slash));
     MakeDir(home / "elsewhere");
     MakeSymlink(home / "elsewhere", home / relative);
     return Held();
