@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <chrono>
 
 #include "ErrorReport.h"
 #include "engine/BatchMessages.h"
@@ -14,9 +15,15 @@ TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showSta
 
 void TWindowRenameHost::ShowProgress(int percent) {
     // The same text again would change nothing on the screen.
-    if (percent != shown_) showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
+    const bool changed = percent != shown_;
+    if (changed) showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
     shown_ = percent;
-    // Repaints and keeps the window answering; the busy flag turns commands away.
+    // Repaints and keeps the window answering; the busy flag turns commands
+    // away. Events are taken at every new text and otherwise every few
+    // milliseconds: once per file would cost more than the rename itself.
+    const auto now = std::chrono::steady_clock::now();
+    if (!changed && now - lastEvents_ < kEventInterval) return;
+    lastEvents_ = now;
     QCoreApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 // The main window as the host of a batch: progress in the status bar with the
 // window kept responsive, the overwrite dialog, the files-left message.
 
+#include <chrono>
 #include <functional>
 
 #include "engine/RenameHost.h"
@@ -26,6 +27,8 @@ private:
     std::function<void(const QString&)> showStatus_;
     IMessenger& messenger_;
     int shown_ = -1;  // the percentage in the status bar
+    static constexpr std::chrono::milliseconds kEventInterval{4};
+    std::chrono::steady_clock::time_point lastEvents_{};
 };
 
 } // namespace yotsubane

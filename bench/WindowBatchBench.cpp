@@ -42,6 +42,11 @@ struct OpenWindow {
     TfrmMain window;
 };
 
+void WaitForPreview(TfrmMain& window) {
+    QCoreApplication::processEvents();
+    while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void BM_SilentBatch(benchmark::State& state) {
     BenchFolder folder(ShmParent(), kFiles);
     const auto fs = MakeNativeFileSystem();
@@ -61,12 +66,15 @@ void BM_WindowBatch(benchmark::State& state) {
     TfrmMain& window = open.window;
     window.Options().Apply(SixDigits());
     window.show();
-    QCoreApplication::processEvents();
+    WaitForPreview(window);
     for (auto _ : state) {
         window.mnuExecuteClick();
         state.PauseTiming();
         folder.Refill();
         window.mnuRefreshClick();
+        // The names of the new list are planned on another thread: not
+        // part of the next command's time.
+        WaitForPreview(window);
         state.ResumeTiming();
     }
 }
@@ -115,7 +123,7 @@ void BM_PreviewSnapshot(benchmark::State& state) {
     for (auto _ : state) {
         window.Preview().RowsChanged();
         state.PauseTiming();
-        while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        WaitForPreview(window);
         state.ResumeTiming();
     }
 }
