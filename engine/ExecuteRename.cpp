@@ -68,6 +68,7 @@ public:
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
         if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
+        folderPin_ = fs_.PinFolder(folder_, false);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (StopRequested()) break;
             ShowProgress(i);
@@ -169,8 +170,12 @@ private:
     // that a kill in between leaves nothing that recovery does not know of;
     // a batch it cannot record leaves the folder as it was.
     TBatchStatus Start(bool withTemp) {
-        if (!withTemp) return observer_.BatchStarted(folder_, {}, names_) ? TBatchStatus::Done
-                                                                         : TBatchStatus::JournalFailed;
+        if (!withTemp) {
+            if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
+            // By handle also here: each rename then walks no path.
+            folderPin_ = fs_.PinFolder(folder_, false);
+            return TBatchStatus::Done;
+        }
         bool started = false;
         bool recorded = true;
         const auto made = MakeTempFolder(folder_, fs_, [&](const std::string& path) {
