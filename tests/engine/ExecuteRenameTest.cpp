@@ -389,6 +389,13 @@ TEST_F(BatchTest, AFailedDirectRenameKeepsItsNumber) {
     EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
 }
 
+// Windows has no exchange of two names: the batch finds out at the first try.
+#ifdef _WIN32
+constexpr bool kCanExchange = false;
+#else
+constexpr bool kCanExchange = true;
+#endif
+
 // Two files that swap names are exchanged in one step; where the file system
 // cannot, one waits in the temporary folder while the other takes its name.
 TEST_F(BatchTest, SwappedNamesAreExchangedAndTheRestRenamedWhereTheyAre) {
@@ -407,7 +414,7 @@ TEST_F(BatchTest, SwappedNamesAreExchangedAndTheRestRenamedWhereTheyAre) {
         EXPECT_EQ(ContentAt("f2"), "x#");
         EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f0", "f1", "f2"}));
         EXPECT_EQ(faulty.CountOf(FsOp::ExchangeEntries), exchanges ? 1u : 0u);
-        EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), exchanges ? 1u : 4u);
+        EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), exchanges && kCanExchange ? 1u : 4u);
     }
 }
 
@@ -425,7 +432,7 @@ TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
         std::size_t moves;
     };
     const Case cases[] = {
-        {"a cycle of four", {"f1", "f2", "f3", "f0"}, false, 3, 0},
+        {"a cycle of four", {"f1", "f2", "f3", "f0"}, false, kCanExchange ? 3u : 1u, kCanExchange ? 0u : 5u},
         {"a chain of three and a free end", {"f1", "f2", "f3"}, false, 0, 3},
         {"a failed exchange", {"f1", "f2", "f3", "f0"}, true, 1, 8},
     };
