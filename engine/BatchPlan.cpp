@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "ComposeNewName.h"
+#include "ExecuteRename.h"
 #include "KeysAhead.h"
 #include "SequenceDigits.h"
 #include "platform/FileSystem.h"
@@ -88,12 +89,21 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     }
 }
 
+bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {
+    const std::string_view newName = plan.NewName(i);
+    return plan.ValidName(i) && newName != listed_[i] && !EqualFolded(newName, listed_[i]) &&
+           !LooksLikeTempFolder(newName);
+}
+
 // A file whose name another one takes, earlier or later, leaves it first. A
-// name that was no file's and that no other file gets is free.
+// name that was no file's and that no other file gets is free. Files that
+// only take each other's names, free ones at the ends of chains, are chained.
 void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const {
     assert(indexed_);
     const std::size_t n = plan.size();
     plan.free_.assign(n, false);
+    std::vector<std::uint32_t> next(n, TChains::kNone);
+    std::vector<bool> loose(n, false);
     TNameTable news(true, n);
     TKeysAhead keys(
         n,
@@ -109,13 +119,25 @@ void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPl
         const TNameTable::Key& key = keys.At(j);
         if (plan.routes_[j] == TRoute::Missing) continue;
         const TNameTable::Hit owner = olds_.Find(key);
-        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing)
+        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing) {
             plan.routes_[owner.value] = TRoute::ThroughTemp;
+            next[j] = owner.value;
+            // The exchange would keep the case of the name it takes.
+            if (owner.byCaseOnly) loose[j] = true;
+        }
         const TNameTable::Hit twin = news.Find(key);
-        if (twin.found) plan.free_[twin.value] = false;
-        else news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+        if (twin.found) {
+            plan.free_[twin.value] = false;
+            loose[j] = loose[twin.value] = true;
+        } else {
+            news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
+        }
         plan.free_[j] = !owner.found && !twin.found && folderFiles && !folderFiles->Find(key).found;
+        if (!MayChain(plan, j)) loose[j] = true;
     }
+    plan.chains_ = TChains(next, loose, plan.free_);
+    for (std::size_t k = 0; k < plan.chains_.size(); ++k)
+        for (const std::uint32_t i : plan.chains_[k].files) plan.routes_[i] = TRoute::Chained;
 }
 
 } // namespace yotsubane

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Chains.h"
 #include "NameList.h"
 #include "NameTable.h"
 #include "RenameSettings.h"
@@ -22,6 +23,7 @@ enum class TRoute : std::uint8_t {
     Unchanged,    // keeps its name where it is
     Direct,       // renamed where it is
     ThroughTemp,  // into the temporary folder first, then to its new name
+    Chained,      // with its chain or cycle, before the other files move
 };
 
 enum class TRouting : std::uint8_t {
@@ -30,7 +32,8 @@ enum class TRouting : std::uint8_t {
     // against the folder itself).
     NamesOnly,
     // Through the temporary folder only the files whose old name another file
-    // of the batch takes, earlier or later, or whose name changes only in case.
+    // of the batch takes, earlier or later, or whose name changes only in case;
+    // chains and cycles of files that meet nothing else not at all.
     Direct,
     // Every file that is there through the temporary folder.
     AllThroughTemp,
@@ -55,6 +58,9 @@ public:
     // only to a direct plan made with the folder's files.
     bool FreeName(std::size_t i) const { return !free_.empty() && free_[i]; }
 
+    // The chains and cycles of a direct plan, each file of them Chained.
+    const TChains& Chains() const { return chains_; }
+
     TNameList TakeNames() && { return std::move(names_); }
 
 private:
@@ -65,6 +71,7 @@ private:
     std::vector<TRoute> routes_;
     std::vector<bool> valid_;
     std::vector<bool> free_;
+    TChains chains_;
 };
 
 class TBatchPlanner {
@@ -88,6 +95,9 @@ public:
 private:
     void Compose(const std::vector<bool>& present, TRouting routing, TBatchPlan& plan) const;
     void RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const;
+    // Whether file i could be renamed with others without a question or a
+    // spare name, its own names judged alone.
+    bool MayChain(const TBatchPlan& plan, std::size_t i) const;
 
     const std::vector<std::string>& listed_;
     TRenameSettings settings_;

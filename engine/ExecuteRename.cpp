@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "BatchPlan.h"
 #include "FolderFiles.h"
@@ -31,17 +32,16 @@ std::optional<std::string> MakeTempFolder(const std::string& folder, IFileSystem
     return std::nullopt;
 }
 
-namespace {
-
-enum class Remembered { None, OverwriteAll, RefuseAll };
-
-// Without regard to case, as the folder is made on a volume that folds it.
 bool LooksLikeTempFolder(std::string_view name) {
     if (name.size() != 7 || !EqualFolded(name.substr(0, 3), "tmp")) return false;
     for (std::size_t k = 3; k < 7; ++k)
         if (name[k] < '0' || name[k] > '9') return false;
     return true;
 }
+
+namespace {
+
+enum class Remembered { None, OverwriteAll, RefuseAll };
 
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
@@ -68,6 +68,7 @@ public:
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
         if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
+        folderPin_ = fs_.PinFolder(folder_, false);
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (StopRequested()) break;
             ShowProgress(i);
@@ -87,6 +88,7 @@ public:
     // name, numbered among the files that went in.
     TBatchStatus RunThrough() {
         inTemp_.assign(names_.size(), false);
+        chained_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(true); opened != TBatchStatus::Done) return opened;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             // Only files take part: a listed folder stays where it is.
@@ -109,7 +111,10 @@ public:
     // A new name such as "tmp0000" meets the temporary folder in the
     // all-through-temp batch; the folder is then made all the same, so that
     // it fails as there.
+    // Chains and cycles may need it too: a cycle where names cannot be
+    // exchanged, and any of them when a step fails.
     bool NeedsTemp() const {
+        if (plan_.Chains().size() > 0) return true;
         for (std::size_t i = 0; i < plan_.size(); ++i) {
             const TRoute route = plan_.Route(i);
             if (route == TRoute::ThroughTemp) return true;
@@ -119,21 +124,21 @@ public:
     }
 
     // After PlanDirect: the marked files into the temporary folder, when
-    // one is needed, then every file in list order.
+    // one is needed, the chains and cycles, then every file in list order.
     TBatchStatus RunDirect() {
         moveFirst_ = true;
         inTemp_.assign(names_.size(), false);
+        chained_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (plan_.Route(i) == TRoute::ThroughTemp) allIn = MoveIn(i) && allIn;
-        // One that stayed out would shift the numbers after it: the rest go in
-        // too, and the batch ends as the all-through-temp one would, planned
-        // again with what is in the folder.
-        if (!allIn) {
-            for (std::size_t i = 0; i < names_.size(); ++i)
-                if (Direct(i)) MoveIn(i);
-        }
+        if (allIn) allIn = Unwinding([&] { return RunChains(); });
+        // One that stayed out would shift the numbers after it, and a chain
+        // cut short leaves names taken: the rest go in too, and the batch ends
+        // as the all-through-temp one would, planned again with what is in
+        // the folder.
+        if (!allIn) PutTheRestIn();
         return RenameAll(!allIn);
     }
 
@@ -142,6 +147,14 @@ private:
 
     std::string OldPath(std::size_t i) const { return fs_.JoinPath(folder_, names_[i]); }
     std::string WorkPath(std::size_t i) const { return fs_.JoinPath(temp_, names_[i]); }
+    std::string NewPath(std::size_t i) const { return fs_.JoinPath(folder_, plan_.NewName(i)); }
+
+    // The name a file kept when it could not go back into the temporary folder.
+    std::optional<std::string> Stranded(std::size_t i) const {
+        for (const auto& [file, name] : stranded_)
+            if (file == i) return name;
+        return std::nullopt;
+    }
 
     void ShowProgress(std::size_t i) {
         const auto percent = static_cast<long long>(i + 1) * 100 / static_cast<long long>(names_.size());
@@ -157,8 +170,12 @@ private:
     // that a kill in between leaves nothing that recovery does not know of;
     // a batch it cannot record leaves the folder as it was.
     TBatchStatus Start(bool withTemp) {
-        if (!withTemp) return observer_.BatchStarted(folder_, {}, names_) ? TBatchStatus::Done
-                                                                         : TBatchStatus::JournalFailed;
+        if (!withTemp) {
+            if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
+            // By handle also here: each rename then walks no path.
+            folderPin_ = fs_.PinFolder(folder_, false);
+            return TBatchStatus::Done;
+        }
         bool started = false;
         bool recorded = true;
         const auto made = MakeTempFolder(folder_, fs_, [&](const std::string& path) {
@@ -192,19 +209,138 @@ private:
     // stranded there; the part done stands, to be undone as a whole. Planned
     // from the temporary folder, a file that did not go in uses no number.
     TBatchStatus RenameAll(bool planFromTemp) {
-        try {
+        Unwinding([&] {
             if (planFromTemp) plan_ = planner_.Plan(inTemp_, TRouting::AllThroughTemp);
-            for (std::size_t i = 0; i < names_.size(); ++i)
-                if (!StopRequested() || inTemp_[i]) RenameOne(i);
-        } catch (...) {
-            ReturnUnfinished();
-            FinishTemp();
-            observer_.BatchEnded();  // every file is accounted for
-            throw;
-        }
+            for (std::size_t i = 0; i < names_.size(); ++i) {
+                reached_ = i;
+                if (!StopRequested() || StillToFinish(i)) RenameOne(i);
+            }
+            return true;
+        });
         FinishTemp();
         observer_.BatchEnded();
         return Ended();
+    }
+
+    // Files that have left their names finish also after a stop.
+    bool StillToFinish(std::size_t i) const { return inTemp_[i] || chained_[i] || Stranded(i); }
+
+    // After an error of the host, the files waiting in the temporary folder
+    // go home and the journal is ended, every file accounted for.
+    template <typename Step>
+    bool Unwinding(Step step) {
+        try {
+            return step();
+        } catch (...) {
+            ReturnChained();
+            ReturnUnfinished();
+            FinishTemp();
+            observer_.BatchEnded();
+            throw;
+        }
+    }
+
+    // After an error of the host, files of chains and cycles whose turn has
+    // not come join those in the temporary folder, to go home with them as
+    // their names free; one that cannot is told as renamed.
+    void ReturnChained() {
+        for (std::size_t i = reached_; i < names_.size(); ++i) {
+            if (chained_[i]) {
+                inTemp_[i] = fs_.MoveEntry(NewPath(i), WorkPath(i));
+                chained_[i] = false;
+                if (!inTemp_[i]) Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
+            } else if (const auto stranded = Stranded(i)) {
+                Finish(i, *stranded, TFileOutcome::Renamed);
+            }
+        }
+    }
+
+    // Each chain and cycle in turn, a stop coming between two of them; false
+    // when a step failed.
+    bool RunChains() {
+        const TChains& chains = plan_.Chains();
+        for (std::size_t k = 0; k < chains.size(); ++k) {
+            if (StopRequested()) break;
+            host_.ShowProgress(0);  // keeps a window answering on a long run of them
+            const TChains::Group group = chains[k];
+            if (!(group.cycle ? RunCycle(group.files) : RunChain(group.files))) return false;
+        }
+        return true;
+    }
+
+    // From its end, each file to the name the one before has just left.
+    bool RunChain(std::span<const std::uint32_t> files) {
+        for (const std::uint32_t i : files) {
+            if (!fs_.MoveEntry(OldPath(i), NewPath(i))) return false;
+            chained_[i] = true;
+        }
+        return true;
+    }
+
+    // The first file's name takes each next one's file in turn: every
+    // exchange puts one file in its place, the last two at once.
+    bool RunCycle(std::span<const std::uint32_t> files) {
+        const std::uint32_t firstFile = files[0];
+        const std::string first = OldPath(firstFile);
+        std::size_t done = 0;
+        while (exchanges_ && done + 1 < files.size()) {
+            const TExchange result = fs_.ExchangeEntries(first, OldPath(files[done + 1]));
+            if (result == TExchange::Unsupported) {
+                exchanges_ = false;
+                break;
+            }
+            if (result == TExchange::Failed) {
+                if (done > 0) displaced_ = {files[done], firstFile};
+                return false;
+            }
+            chained_[files[done++]] = true;
+        }
+        if (done + 1 == files.size()) {
+            chained_[files[done]] = true;
+            return true;
+        }
+        return SetAside(files.subspan(done), firstFile);
+    }
+
+    // Without exchanges: the file at the first name waits in the temporary
+    // folder while the others, from the last one back, each take the name
+    // after theirs; then it takes its own.
+    bool SetAside(std::span<const std::uint32_t> files, std::uint32_t firstFile) {
+        const std::uint32_t waiting = files[0];
+        if (!fs_.MoveEntry(OldPath(firstFile), WorkPath(waiting))) {
+            if (waiting != firstFile) displaced_ = {waiting, firstFile};
+            return false;
+        }
+        inTemp_[waiting] = true;
+        for (std::size_t k = files.size() - 1; k > 0; --k) {
+            if (!fs_.MoveEntry(OldPath(files[k]), NewPath(files[k]))) return false;
+            chained_[files[k]] = true;
+        }
+        if (!fs_.MoveEntry(WorkPath(waiting), NewPath(waiting))) return false;
+        inTemp_[waiting] = false;
+        chained_[waiting] = true;
+        return true;
+    }
+
+    // Every file that is not in the temporary folder goes in from where it
+    // is now; one that cannot stays there under the name it has.
+    void PutTheRestIn() {
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (inTemp_[i]) continue;
+            if (chained_[i]) {
+                PutIn(i, NewPath(i), std::string(plan_.NewName(i)));
+            } else if (displaced_ && displaced_->file == i) {
+                PutIn(i, OldPath(displaced_->at), names_[displaced_->at]);
+            } else if (Direct(i) || plan_.Route(i) == TRoute::Chained) {
+                MoveIn(i);
+            }
+        }
+        chained_.assign(names_.size(), false);
+    }
+
+    void PutIn(std::size_t i, const std::string& from, std::string name) {
+        inTemp_[i] = fs_.MoveEntry(from, WorkPath(i));
+        if (!inTemp_[i]) stranded_.emplace_back(i, std::move(name));
     }
 
     // The file's present place: the temporary folder, or its old name when
@@ -219,6 +355,14 @@ private:
 
     void RenameOne(std::size_t i) {
         ShowProgress(i);
+        if (chained_[i]) {
+            Stamp(NewPath(i));
+            return Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
+        }
+        if (const auto stranded = Stranded(i)) {
+            Stamp(fs_.JoinPath(folder_, *stranded));
+            return Finish(i, *stranded, TFileOutcome::Renamed);
+        }
         // Only a file that went in, or one renamed directly, is ours to move.
         if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped);
         const std::string newName(plan_.NewName(i));
@@ -321,6 +465,17 @@ private:
     std::unique_ptr<TFolderPin> folderPin_;
     std::unique_ptr<TFolderPin> tempPin_;
     std::vector<bool> inTemp_;
+    std::vector<bool> chained_;  // at its new name, renamed with its chain or cycle
+    std::size_t reached_ = 0;    // the file whose turn it is in list order
+    bool exchanges_ = true;      // until the file system refuses one
+    // A file of a cycle cut short, left at the first file's name.
+    struct Displaced {
+        std::uint32_t file;
+        std::uint32_t at;
+    };
+    std::optional<Displaced> displaced_;
+    // Files that stayed out of the temporary folder under a name not theirs.
+    std::vector<std::pair<std::size_t, std::string>> stranded_;
     TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
 };

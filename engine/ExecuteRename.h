@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BatchObserver.h"
@@ -20,6 +21,9 @@ class IFileSystem;
 // "tmp0000" .. "tmp9999".
 inline constexpr int kTempFolderCount = 10000;
 std::string TempFolderName(int counter);
+// Whether a name may be one of them, in any case (the folder is made on a
+// volume that may fold it).
+bool LooksLikeTempFolder(std::string_view name);
 // Makes the first free one of them in `folder`; its path. `beforeMaking` is
 // told each name before it is tried, and false from it gives up.
 std::optional<std::string> MakeTempFolder(

@@ -8,6 +8,7 @@
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
+#include "NameTable.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
@@ -192,6 +193,7 @@ private:
     // folder.
     void MoveAll() {
         std::deque<std::size_t> ready;
+        OutOfTheirOwnNames(ready);
         for (std::size_t i = 0; i < state_.size(); ++i)
             if (state_[i].pending && Free(i)) ready.push_back(i);
         std::size_t ring = 0;
@@ -206,6 +208,17 @@ private:
                 ++ring;
             if (ring == state_.size()) break;
             if (const auto next = ToTemp(ring)) ready.push_back(*next);
+        }
+    }
+
+    // Where case folds, a file cannot take its own name in another case in
+    // one move: it goes through the temporary folder.
+    void OutOfTheirOwnNames(std::deque<std::size_t>& ready) {
+        if (!fs_.FoldsCase()) return;
+        for (std::size_t i = 0; i < state_.size(); ++i) {
+            const State& s = state_[i];
+            if (s.pending && !ToTrash(i) && s.at.where == Where::Folder && EqualFolded(s.at.name, Target(i)))
+                if (const auto next = ToTemp(i)) ready.push_back(*next);
         }
     }
 

@@ -49,6 +49,13 @@ public:
     virtual ~TFolderPin() = default;
 };
 
+// How an exchange of two names ended.
+enum class TExchange : std::uint8_t {
+    Exchanged,
+    Unsupported,  // this file system cannot swap names in one step; nothing changed
+    Failed,       // nothing changed
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -67,6 +74,11 @@ public:
     // when the move succeeds.
     virtual bool ReplaceEntry(const std::string& from, const std::string& to) = 0;
     virtual bool DeleteEntry(const std::string& path) = 0;
+    // Gives each of two existing entries the other's name in one step, so
+    // that neither is ever without a name.
+    virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
+        return TExchange::Unsupported;
+    }
 
     virtual std::optional<std::uint32_t> ReadAttributes(const std::string& path) = 0;
     // Replaces every settable bit by `attributes`; bits the platform cannot

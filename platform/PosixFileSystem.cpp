@@ -153,6 +153,21 @@ bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) 
     return renameat(a.fd, a.name, b.fd, b.name) == 0;
 }
 
+TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+    const At x = Where(a);
+    const At y = Where(b);
+    if (renameat2(x.fd, x.name, y.fd, y.name, RENAME_EXCHANGE) == 0) return TExchange::Exchanged;
+    // NFS, FAT and many FUSE file systems answer EINVAL.
+    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? TExchange::Unsupported
+                                                                    : TExchange::Failed;
+#else
+    (void)a;
+    (void)b;
+    return TExchange::Unsupported;
+#endif
+}
+
 bool PosixFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
     if (!IsValidName(FinalName(to))) return false;
     const auto source = Status(from);

@@ -23,6 +23,7 @@ public:
     bool MoveEntry(const std::string& from, const std::string& to) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;
+    TExchange ExchangeEntries(const std::string& a, const std::string& b) override;
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
     bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
     std::optional<FileTime> ReadModifiedTime(const std::string& path) override;

@@ -122,31 +122,51 @@ TEST_F(BatchGuardTest, AJournalThatIsALinkIsNotFollowed) {
 
 // Stopped between two files: what waits in the temporary folder takes its
 // name all the same, the part done stands and is undone as a whole.
+// A stop comes between two files, or between two pairs that swap: the files
+// that have left their names still take their new ones, the others stay.
 TEST_F(BatchGuardTest, AStopComesBetweenTwoFiles) {
-    const std::vector<std::string> names = {"4", "3", "2", "1", "x"};
-    MakeFiles(names);
-    std::atomic<bool> stop{false};
-    TJournalPlace place = Place();
-    place.stop = &stop;
-    class StoppingHost : public RecordingHost {
-    public:
-        explicit StoppingHost(std::atomic<bool>& stop) : stop_(stop) {}
-        void ShowProgress(int percent) override {
-            RecordingHost::ShowProgress(percent);
-            if (progress.size() == 2) stop_ = true;
-        }
+    TRenameSettings upper = ClearedRenameSettings();
+    upper.UpperLower = true;
+    struct Case {
+        const char* label;
+        std::vector<std::string> names;
+        TRenameSettings settings;
+        std::size_t stopAt;  // the progress report that asks to stop
+        Contents after;
+    };
+    const Case cases[] = {
+        // Every name changes only in case: all three wait in the temporary folder.
+        {"through the folder", {"a", "b", "c"}, upper, 2, {{"A", "a#"}, {"B", "b#"}, {"C", "c#"}}},
+        // 4 and 1 swap, then the stop: 3 and 2 keep their names, x is not reached.
+        {"between two pairs", {"4", "3", "2", "1", "x"}, BareNumbers(), 1,
+         {{"1", "4#"}, {"2", "2#"}, {"3", "3#"}, {"4", "1#"}, {"x", "x#"}}},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles(c.names);
+        std::atomic<bool> stop{false};
+        TJournalPlace place = Place();
+        place.stop = &stop;
+        class StoppingHost : public RecordingHost {
+        public:
+            StoppingHost(std::atomic<bool>& stop, std::size_t at) : stop_(stop), at_(at) {}
+            void ShowProgress(int percent) override {
+                RecordingHost::ShowProgress(percent);
+                if (progress.size() == at_) stop_ = true;
+            }
 
-    private:
-        std::atomic<bool>& stop_;
-    } stopping(stop);
-    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), names, BareNumbers(), stopping, fs, place),
-              TBatchStatus::Stopped);
-    // The four that swap were all in the temporary folder; x was not reached.
-    EXPECT_EQ(stopping.progress.size(), 4u);
-    EXPECT_EQ(Files(), (Contents{{"1", "4#"}, {"2", "3#"}, {"3", "2#"}, {"4", "1#"}, {"x", "x#"}}));
-    EXPECT_EQ(Last().UndoableFiles(), 4);
-    Undo();
-    EXPECT_EQ(Files(), Made(names));
+        private:
+            std::atomic<bool>& stop_;
+            std::size_t at_;
+        } stopping(stop, c.stopAt);
+        EXPECT_EQ(ExecuteJournaledRename(dir.Path(), c.names, c.settings, stopping, fs, place),
+                  TBatchStatus::Stopped)
+            << c.label;
+        EXPECT_EQ(Files(), c.after) << c.label;
+        Undo();
+        EXPECT_EQ(Files(), Made(c.names)) << c.label;
+    }
 }
 
 class RefusingTrash : public ITrash {
@@ -201,17 +221,19 @@ TEST_F(BatchGuardTest, AnUndoMovesOnlyWhatItMust) {
     EXPECT_EQ(counting.CountOf(FsOp::MakeFolder), 0u);
     EXPECT_EQ(Files(), Made({"a", "b"}));
 
-    // 2 -> 1 done, then 1 cannot go home to 2: it stays in the temporary folder.
+    // Without exchanges 2 waits in the temporary folder and cannot come out:
+    // 1 -> 2 done, and 2 stays there.
     RemoveTree(dir.Path());
     MakeDir(dir.Path());
     MakeFiles({"1", "2"});
     FaultyFileSystem faulty;
+    faulty.RefuseExchanges();
     faulty.FailWhen([this](const FsCall& c) {
-        return c.op == FsOp::MoveEntry && c.path == NativePath(dir / "tmp0000/1");
+        return c.op == FsOp::MoveEntry && c.path == NativePath(dir / "tmp0000/2");
     });
     ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"2", "1"}, BareNumbers(), host, faulty, Place()),
               TBatchStatus::Done);
-    ASSERT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"1"}));
+    ASSERT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"2"}));
     Undo();
     EXPECT_EQ(Files(), Made({"1", "2"}));
 }
@@ -248,6 +270,7 @@ TEST_F(BatchGuardTest, ALinkPutInPlaceOfTheTemporaryFolderRedirectsNothing) {
     MakeFiles({"1", "2"});
     TempDir elsewhere;
     FaultyFileSystem swapping;
+    swapping.RefuseExchanges();  // so that a file goes into the temporary folder
     bool swapped = false;
     bool seen = false;  // a file of the batch in the other folder
     swapping.FailWhen([&](const FsCall& c) {

@@ -4,8 +4,10 @@
 //
 //   batch_killer FOLDER STATE_FOLDER TRASH MODE K NAME...
 //
-// MODE: "in" (k-th move into the temporary folder) or "out" (k-th file of
-// the second phase) of a batch that swaps the names in reverse; "over" (k-th
+// MODE: "in" (k-th move) or "out" (k-th report of progress) of a batch that
+// swaps the names in reverse on a file system that cannot exchange two names,
+// so that one file of each pair waits in the temporary folder; "swap" (k-th
+// exchange) of the same batch where names can be exchanged; "over" (k-th
 // move of a batch whose new names are taken, each answered Yes); "undo"
 // (the batch runs whole, then its undo dies); "recover" (a recovery of the
 // folder's cut-off batch dies).
@@ -63,8 +65,10 @@ int main(int argc, char** argv) {
     test::FaultyFileSystem fs;
     int moves = 0;
     bool armed = mode != "undo" && mode != "out";
+    const test::FsOp killedAt = mode == "swap" ? test::FsOp::ExchangeEntries : test::FsOp::MoveEntry;
+    if (mode == "in" || mode == "out") fs.RefuseExchanges();
     fs.FailWhen([&](const test::FsCall& call) {
-        if (armed && call.op == test::FsOp::MoveEntry && ++moves == k) raise(SIGKILL);
+        if (armed && call.op == killedAt && ++moves == k) raise(SIGKILL);
         return false;
     });
     if (mode == "recover") {

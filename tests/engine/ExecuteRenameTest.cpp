@@ -389,18 +389,67 @@ TEST_F(BatchTest, AFailedDirectRenameKeepsItsNumber) {
     EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
 }
 
-TEST_F(BatchTest, SwappedNamesPassThroughTheFolderAndTheRestDoNot) {
-    MakeFiles({"x", "f0", "f1"});
+// Windows has no exchange of two names: the batch finds out at the first try.
+#ifdef _WIN32
+constexpr bool kCanExchange = false;
+#else
+constexpr bool kCanExchange = true;
+#endif
+
+// Two files that swap names are exchanged in one step; where the file system
+// cannot, one waits in the temporary folder while the other takes its name.
+TEST_F(BatchTest, SwappedNamesAreExchangedAndTheRestRenamedWhereTheyAre) {
     TRenameSettings s = Numbering(1);
     s.AppendSeq = false;
     s.BaseFileName = "f";
-    FaultyFileSystem faulty;
-    ASSERT_TRUE(Run({"f1", "f0", "x"}, s, faulty));
-    EXPECT_EQ(ContentAt("f0"), "f1#");
-    EXPECT_EQ(ContentAt("f1"), "f0#");
-    EXPECT_EQ(ContentAt("f2"), "x#");
-    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f0", "f1", "f2"}));
-    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 5u);
+    for (const bool exchanges : {true, false}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"x", "f0", "f1"});
+        FaultyFileSystem faulty;
+        if (!exchanges) faulty.RefuseExchanges();
+        ASSERT_TRUE(Run({"f1", "f0", "x"}, s, faulty));
+        EXPECT_EQ(ContentAt("f0"), "f1#");
+        EXPECT_EQ(ContentAt("f1"), "f0#");
+        EXPECT_EQ(ContentAt("f2"), "x#");
+        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f0", "f1", "f2"}));
+        EXPECT_EQ(faulty.CountOf(FsOp::ExchangeEntries), exchanges ? 1u : 0u);
+        EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), exchanges && kCanExchange ? 1u : 4u);
+    }
+}
+
+// A cycle of k files takes k-1 exchanges, a chain one move a file from its
+// end; an exchange that fails sends every file through the temporary folder.
+TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
+    TRenameSettings s = Numbering(1);
+    s.AppendSeq = false;
+    s.BaseFileName = "f";
+    struct Case {
+        const char* label;
+        std::vector<std::string> listed;
+        bool failExchange;
+        std::size_t exchanges;
+        std::size_t moves;
+    };
+    const Case cases[] = {
+        {"a cycle of four", {"f1", "f2", "f3", "f0"}, false, kCanExchange ? 3u : 1u, kCanExchange ? 0u : 5u},
+        {"a chain of three and a free end", {"f1", "f2", "f3"}, false, 0, 3},
+        {"a failed exchange", {"f1", "f2", "f3", "f0"}, true, 1, 8},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        host = {};
+        MakeFiles(c.listed);
+        FaultyFileSystem faulty;
+        if (c.failExchange) faulty.FailWhen(OpIs(FsOp::ExchangeEntries));
+        ASSERT_TRUE(Run(c.listed, s, faulty)) << c.label;
+        for (std::size_t i = 0; i < c.listed.size(); ++i)
+            EXPECT_EQ(ContentAt("f" + std::to_string(i)), c.listed[i] + "#") << c.label;
+        EXPECT_EQ(faulty.CountOf(FsOp::ExchangeEntries), c.exchanges) << c.label;
+        EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), c.moves) << c.label;
+        EXPECT_FALSE(fs.FolderExists(dir / "tmp0000")) << c.label;
+    }
 }
 
 // A name that changes only in case goes out and back, whatever the volume.
@@ -415,7 +464,8 @@ TEST_F(BatchTest, ACaseOnlyChangePassesThroughTheFolder) {
 }
 
 // Which files pass through the temporary folder: those whose old name another
-// file takes, earlier or later, and those whose name changes only in case.
+// file takes, earlier or later, and those whose name changes only in case;
+// not those of a chain that ends at a free name.
 TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
     TRenameSettings base = Numbering(1);
     base.AppendSeq = false;
@@ -435,8 +485,8 @@ TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
         std::set<std::string> after;
     };
     const Case cases[] = {
-        {"a chain, its end first", {"f1", "f2", "x"}, {"f1", "f2", "x"}, base, {"f1", "f2"}, {"f0", "f1", "f2"}},
-        {"a later file's name", {"x", "f0"}, {"x", "f0"}, base, {"f0"}, {"f0", "f1"}},
+        {"a chain, its end first", {"f1", "f2", "x"}, {"f1", "f2", "x"}, base, {}, {"f0", "f1", "f2"}},
+        {"a later file's name", {"x", "f0"}, {"x", "f0"}, base, {}, {"f0", "f1"}},
         {"a missing file's name is no file's", {"x"}, {"x", "f0"}, base, {}, {"f0"}},
         {"a file kept by its name", {"a", "b"}, {"b", "a"}, replace, {"b"}, {"a", "b"}},
         {"a change of case", {"a", "B"}, {"a", "B"}, upper, {"a"}, {"A", "B"}},
@@ -459,14 +509,16 @@ TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
     }
 }
 
-// One marked file that cannot go in would shift the numbers after it: the
-// batch then sends every file through the folder, as the present scheme does.
+// One file that cannot go in would shift the numbers after it: the batch then
+// sends every file through the folder, as the present scheme does. (Without
+// exchanges f1 is the one of the pair to wait in the temporary folder.)
 TEST_F(BatchTest, AMarkedFileThatCannotGoInFallsBackToTheFolderForAll) {
     MakeFiles({"b", "f1", "f0"});
     TRenameSettings s = Numbering(1);
     s.AppendSeq = false;
     s.BaseFileName = "f";
     FaultyFileSystem faulty;
+    faulty.RefuseExchanges();
     faulty.FailWhen(OpTo(FsOp::MoveEntry, NativePath("/tmp0000/f1")));
     ASSERT_TRUE(Run({"f1", "f0", "b"}, s, faulty));
     EXPECT_EQ(ContentAt("f1"), "f1#");

@@ -68,6 +68,17 @@ TEST_F(RecoveryTest, KilledWhileRenaming) {
     }
 }
 
+// Each pair swaps in one exchange: a kill before any of them, or between two.
+TEST_F(RecoveryTest, KilledBetweenTwoExchanges) {
+    for (const int k : {1, 2, 3}) {
+        RunKilled("swap", k);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        const TReverseResult result = Recover();
+        EXPECT_TRUE(result.leftAlone.empty()) << k;
+        ExpectAllHome();
+    }
+}
+
 // a.txt and b.txt are renamed directly (to 1.txt and 8.txt), the others
 // through the temporary folder.
 TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
@@ -100,11 +111,12 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
 }
 
 TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
-    RunKilled("out", 3);
+    RunKilled("in", 2);  // one file waits in the temporary folder
+    const auto files = Files();
     EXPECT_TRUE(Last().Interrupted());
     EXPECT_TRUE(Last().Interrupted());  // nothing was changed by looking
-    EXPECT_EQ(Last().UndoableFiles(), 0);
-    EXPECT_EQ(ListNames(dir / "tmp0000").size(), 4u);
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(ListNames(dir / "tmp0000").size(), 1u);
 }
 
 // A record appended after the start may be cut off by the kill; it is

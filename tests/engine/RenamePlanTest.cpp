@@ -209,7 +209,9 @@ TEST_F(PlannerTest, RoutesOfADirectPlan) {
         std::vector<TRoute> routes;
     };
     const Case cases[] = {
-        {"swap", {"2", "1"}, {true, true}, Base("", 1, 1), {"1", "2"}, {R::ThroughTemp, R::ThroughTemp}},
+        {"swap", {"2", "1"}, {true, true}, Base("", 1, 1), {"1", "2"}, {R::Chained, R::Chained}},
+        {"a swap and a third file that wants one of its names", {"2", "1", "x"}, {true, true, true},
+         Replacing("x", "1"), {"2", "1", "1"}, {R::Unchanged, R::ThroughTemp, R::Direct}},
         {"a later file's old name", {"a", "b"}, {true, true}, Replacing("a", "b"), {"b", "b"},
          {R::Direct, R::ThroughTemp}},
         {"an earlier file's old name", {"b", "a"}, {true, true}, Replacing("a", "b"), {"b", "b"},
@@ -289,10 +291,53 @@ TEST_F(PlannerTest, FreeNames) {
     const std::vector<bool> expected = {false, false, false, false, true, true};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(plan.FreeName(i), expected[i]) << plan.NewName(i);
-    EXPECT_EQ(plan.Route(3), TRoute::Direct);
-    EXPECT_EQ(plan.Route(5), TRoute::ThroughTemp);
-    // Without a reading of the folder no name is known to be free.
-    EXPECT_FALSE(planner.Plan(AllThere(listed.size()), TRouting::Direct).FreeName(4));
+    // c.txt takes nc.txt's name, which takes the free nnc.txt: a chain.
+    EXPECT_EQ(plan.Route(3), TRoute::Chained);
+    EXPECT_EQ(plan.Route(5), TRoute::Chained);
+    // Without a reading of the folder no name is known to be free, and no
+    // chain can end.
+    const TBatchPlan unread = planner.Plan(AllThere(listed.size()), TRouting::Direct);
+    EXPECT_FALSE(unread.FreeName(4));
+    EXPECT_EQ(unread.Route(3), TRoute::Direct);
+    EXPECT_EQ(unread.Route(5), TRoute::ThroughTemp);
+}
+
+// Chains from their ends, cycles from their first listed file; a file that
+// meets anything but the names of its own group spoils the group.
+TEST_F(PlannerTest, ChainsAndCycles) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> listed;
+        TRenameSettings settings;
+        std::vector<std::vector<std::uint32_t>> groups;  // cycles marked by a first entry of 99
+        std::vector<std::string> outside = {};            // files of the folder not listed
+    };
+    const Case cases[] = {
+        {"a cycle of three", {"2", "3", "1"}, Base("", 1, 1), {{99, 0, 2, 1}}},
+        {"two swaps", {"2", "1", "4", "3"}, Base("", 1, 1), {{99, 0, 1}, {99, 2, 3}}},
+        {"a chain from its end", {"x", "1", "2"}, Base("", 1, 1), {{2, 1, 0}}},
+        {"a chain ending at a file outside it", {"x", "1"}, Base("", 1, 1), {}, {"2"}},
+        {"a change of case spoils", {"A", "a1"}, Replacing("1", ""), {}},
+        {"two files for one name spoil", {"1", "2"}, Replacing("2", "1"), {}},
+        {"a temporary folder's name spoils", {"tmp0001", "tmp0000"}, Base("tmp", 4, 0), {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> folder = c.listed;
+        folder.insert(folder.end(), c.outside.begin(), c.outside.end());
+        TNameTable files(false, folder.size());
+        for (const auto& name : folder) files.Add(files.KeyOf(name), TNameTable::Kind::File);
+        TBatchPlanner planner(c.listed, c.settings, fs);
+        ASSERT_TRUE(planner.IndexOldNames()) << c.label;
+        const TBatchPlan plan = planner.Plan(AllThere(c.listed.size()), TRouting::Direct, &files);
+        std::vector<std::vector<std::uint32_t>> groups;
+        for (std::size_t k = 0; k < plan.Chains().size(); ++k) {
+            const TChains::Group g = plan.Chains()[k];
+            std::vector<std::uint32_t> files(g.files.begin(), g.files.end());
+            if (g.cycle) files.insert(files.begin(), 99);
+            groups.push_back(files);
+        }
+        EXPECT_EQ(groups, c.groups) << c.label;
+    }
 }
 
 // The batch numbers with the width it is given; a plan made before the digits

@@ -31,16 +31,13 @@ TEST_F(JournalTest, SwappedNamesSwapBack) {
     EXPECT_EQ(Files(), Made({"1.txt", "2.txt"}));
 }
 
-// A file that cannot go into the temporary folder sends the rest in, and
-// the numbers after it move up: y.txt is to get 3.txt, but gets 2.txt. The
-// journal must hold the name it got, not the planned one.
+// A file that cannot move, not even into the temporary folder, sends the rest
+// in, and the numbers after it move up: y.txt is to get 3.txt, but gets
+// 2.txt. The journal must hold the name it got, not the planned one.
 TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
     MakeFiles({"x.txt", "1.txt", "y.txt"});
     FaultyFileSystem faulty;
-    faulty.FailWhen([](const FsCall& c) {
-        return c.op == FsOp::MoveEntry && c.to.find("tmp0000") != std::string::npos &&
-               c.path.ends_with("1.txt");
-    });
+    faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::MoveEntry && c.path.ends_with("1.txt"); });
     ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host,
                                      faulty, Place()),
               TBatchStatus::Done);

@@ -19,7 +19,17 @@ struct DirectPlan {
     std::vector<bool> present;
     std::vector<std::string> newNames;  // of the present files
     std::vector<bool> viaTemp;
-    // Some file goes through, or a new name may meet the temporary folder.
+    // Files that take only each other's names: each chain from the file
+    // whose new name is free back to its head, each cycle from its first
+    // listed file on, each file taking the next one's name; in the list order
+    // of their first files. Their files are not viaTemp.
+    struct Group {
+        bool cycle = false;
+        std::vector<std::size_t> files;
+    };
+    std::vector<Group> groups;
+    // Some file goes through, a new name may meet the temporary folder, or
+    // there is a group.
     bool needsTemp = false;
 };
 

@@ -49,7 +49,7 @@ const char* OpName(FsOp op) {
     static constexpr const char* kNames[] = {
         "FileExists",     "FolderExists",    "MakeFolder",       "RemoveFolder",
         "MoveEntry",      "ReplaceEntry",    "DeleteEntry",      "ReadAttributes",
-        "WriteAttributes", "ReadModifiedTime", "WriteModifiedTime", "ListFolder",
+        "WriteAttributes", "ReadModifiedTime", "WriteModifiedTime", "ListFolder", "ExchangeEntries",
     };
     return kNames[static_cast<int>(op)];
 }

@@ -44,6 +44,6 @@ private:
 };
 
 const char* OpName(FsOp op);
-inline constexpr int kFsOpCount = static_cast<int>(FsOp::ListFolder) + 1;
+inline constexpr int kFsOpCount = static_cast<int>(FsOp::ExchangeEntries) + 1;
 
 } // namespace yotsubane::test

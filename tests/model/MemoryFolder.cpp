@@ -49,6 +49,16 @@ bool MemoryFolder::Replace(const std::string& from, const std::string& to) {
     return true;
 }
 
+// Files only: the batch exchanges the names of its own files.
+TExchange MemoryFolder::Exchange(const std::string& a, const std::string& b) {
+    if (noExchange_) return TExchange::Unsupported;
+    if (Fault(FsOp::ExchangeEntries, a, b) || unwritable_ || !tree_.count(a) || !tree_.count(b) ||
+        tree_[a].folder || tree_[b].folder)
+        return TExchange::Failed;
+    std::swap(tree_[a], tree_[b]);
+    return TExchange::Exchanged;
+}
+
 std::optional<std::uint32_t> MemoryFolder::ReadAttributes(const std::string& p) {
     if (Fault(FsOp::ReadAttributes, p) || !tree_.count(p)) return std::nullopt;
     const Item& item = tree_[p];

@@ -12,14 +12,15 @@
 
 #include "FaultPlan.h"
 #include "ModelCase.h"
+#include "platform/FileSystem.h"
 #include "platform/FileTime.h"
 
 namespace yotsubane::test {
 
 class MemoryFolder {
 public:
-    MemoryFolder(Tree tree, const FaultPlan& plan, bool unwritable)
-        : tree_(std::move(tree)), faults_(plan), unwritable_(unwritable) {}
+    MemoryFolder(Tree tree, const FaultPlan& plan, bool unwritable, bool noExchange)
+        : tree_(std::move(tree)), faults_(plan), unwritable_(unwritable), noExchange_(noExchange) {}
 
     bool FileExists(const std::string& p);
     bool FolderExists(const std::string& p);
@@ -27,6 +28,7 @@ public:
     bool RemoveFolder(const std::string& p);
     bool Move(const std::string& from, const std::string& to);
     bool Replace(const std::string& from, const std::string& to);
+    TExchange Exchange(const std::string& a, const std::string& b);
     std::optional<std::uint32_t> ReadAttributes(const std::string& p);
     void WriteAttributes(const std::string& p, std::uint32_t a);
     std::optional<FileTime> ReadModifiedTime(const std::string& p);
@@ -49,6 +51,7 @@ private:
     Tree tree_;
     FaultDecider faults_;
     bool unwritable_;
+    bool noExchange_;
 };
 
 } // namespace yotsubane::test

@@ -163,6 +163,44 @@ void AddCollisions(Draw& d, ModelCase& c) {
     }
 }
 
+// Files named as the numbers the batch gives, listed in another order, so
+// that they take each other's names in chains and cycles; some names are
+// missing or held by a file outside the list, some numbers change only case.
+void MakeNumbersTrade(Draw& d, ModelCase& c) {
+    const std::string base = d.From(std::vector<std::string>{"p", "P", "img"});
+    TRenameSettings& s = c.settings;
+    s.Sequence = true;
+    s.AppendSeq = false;
+    s.BaseFileName = base;
+    s.NumberLength = d.Between(1, 2);
+    s.StartNumber = d.Between(0, 3);
+    s.Prefix = s.Suffix = s.Replace = s.Extension = false;
+    s.UpperLower = d.Chance(10);
+    const int count = d.Between(2, 40);
+    const auto nameOf = [&](int k) {
+        std::string number = std::to_string(s.StartNumber + k);
+        while (static_cast<int>(number.size()) < s.NumberLength) number = "0" + number;
+        return (d.Chance(3) ? std::string("P") : base) + number + ".txt";
+    };
+    std::vector<StartEntry> entries;
+    std::set<std::string> taken;
+    for (int k = 0; k < count + 2; ++k) {
+        std::string name = d.Chance(12) ? RandomName(d) : nameOf(k);
+        if (name.empty() || name == "." || name == ".." || !taken.insert(name).second) continue;
+        entries.push_back({name, false, d.Chance(5), RandomTime(d), "#" + std::to_string(k) + ":" + name});
+    }
+    c.entries = entries;
+    c.list.clear();
+    for (const auto& e : entries)
+        if (!d.Chance(10)) c.list.push_back(e.name);
+    std::shuffle(c.list.begin(), c.list.end(), d.Engine());
+    // Mostly swaps: neighbours of the sorted list traded in pairs.
+    if (d.Chance(40)) {
+        std::sort(c.list.begin(), c.list.end());
+        for (std::size_t k = 0; k + 1 < c.list.size(); k += 2) std::swap(c.list[k], c.list[k + 1]);
+    }
+}
+
 TOverwriteAnswer RandomAnswer(Draw& d) { return static_cast<TOverwriteAnswer>(d.Below(4)); }
 
 FaultPlan RandomFaults(Draw& d, std::uint64_t seed) {
@@ -204,6 +242,8 @@ ModelCase MakeCase(std::uint64_t seed) {
     if (d.Chance(4)) c.throwAtProgress = static_cast<int>(d.Below(c.list.size() + 1));
     if (d.Chance(3)) c.throwAtQuestion = d.Between(0, 2);
     c.unwritable = d.Chance(1);
+    if (d.Chance(25)) MakeNumbersTrade(d, c);
+    c.noExchange = d.Chance(30);
     return c;
 }
 
@@ -243,7 +283,8 @@ std::string Printable(const std::string& text) {
 std::string Describe(const ModelCase& c) {
     std::ostringstream o;
     const auto& s = c.settings;
-    o << "seed " << c.seed << (c.unwritable ? ", folder unwritable" : "") << "\nentries:\n";
+    o << "seed " << c.seed << (c.unwritable ? ", folder unwritable" : "")
+      << (c.noExchange ? ", no exchanges" : "") << "\nentries:\n";
     for (const auto& e : c.entries)
         o << "  " << Printable(e.name) << (e.folder ? " folder" : " file") << (e.readOnly ? " read-only" : "")
           << " mtime " << e.modified.seconds << "." << e.modified.nanoseconds << "\n";

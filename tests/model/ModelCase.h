@@ -45,6 +45,7 @@ struct ModelCase {
     int throwAtProgress = -1;  // the host throws at this ShowProgress call
     int throwAtQuestion = -1;  // or at this ConfirmOverwrite call
     bool unwritable = false;   // the folder refuses new and removed entries
+    bool noExchange = false;   // the file system cannot exchange two names
 };
 
 ModelCase MakeCase(std::uint64_t seed);
@@ -66,6 +67,7 @@ struct Outcome {
     };
     std::vector<Finished> finished;
     std::vector<FaultEvent> faults;  // sorted
+    std::size_t groups = 0;  // chains and cycles planned (the reference's count, not compared)
 };
 
 std::string Printable(const std::string& text);

@@ -33,6 +33,7 @@ struct Totals {
     int filesLeft = 0;
     int threw = 0;
     int refused = 0;
+    int withGroups = 0;
 };
 
 std::string TreeDifferences(const Tree& expected, const Tree& actual) {
@@ -86,6 +87,7 @@ void Compare(ModelCase c, TBatchStrategy strategy, Totals& totals) {
     const Outcome expected = PredictBatch(c, strategy);
     const InvariantReport invariants = CheckInvariants(c, run);
     Count(run, invariants, totals);
+    totals.withGroups += expected.groups > 0 ? 1 : 0;
     std::string problems = Differences(expected, run.outcome);
     for (const auto& v : invariants.violations) problems += v + "; ";
     if (problems.empty()) return;
@@ -106,7 +108,7 @@ void Summarise(const char* what, int shard, const Totals& totals) {
               << " faults injected, " << totals.filesChecked << " files checked, " << totals.losses
               << " losses; " << totals.questions << " questions, " << totals.filesLeft
               << " with files left, " << totals.threw << " host errors, " << totals.refused
-              << " without a temporary folder\n";
+              << " without a temporary folder, " << totals.withGroups << " with chains or cycles\n";
 }
 
 class ModelBatches : public ::testing::TestWithParam<int> {};
@@ -140,6 +142,50 @@ TEST_P(DirectBatches, AgreeWithTheDirectReferenceAndLoseNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, DirectBatches, ::testing::Range(0, kShards));
+
+// What the user sees of a batch, progress aside: the strategy that ships
+// reports 0 % before each chain or cycle, and so a host that throws at a
+// given report throws elsewhere.
+std::string SeenDifferences(const Outcome& written, const Outcome& shipped) {
+    std::string out;
+    if (written.tree != shipped.tree) out += "folders differ:\n" + TreeDifferences(written.tree, shipped.tree);
+    if (written.questions != shipped.questions) out += "questions differ; ";
+    if (written.answersGiven != shipped.answersGiven) out += "answers differ; ";
+    if (written.filesLeft != shipped.filesLeft) out += "reports of files left differ; ";
+    if (written.finished != shipped.finished) out += "file outcomes differ; ";
+    return out;
+}
+
+// Without faults, the direct strategy leaves the folder as the written one,
+// every file through the temporary folder, and tells the host the same.
+class SameAsWritten : public ::testing::TestWithParam<int> {};
+
+TEST_P(SameAsWritten, DirectBatchesLeaveWhatTheWrittenOneLeaves) {
+    const ZoneScope utc("UTC");
+    int compared = 0;
+    int withGroups = 0;
+    int failures = 0;
+    ForEachBatch(GetParam(), [&](std::uint64_t seed) {
+        ModelCase c = MakeCase(seed);
+        c.faults.perMille = 0;
+        c.throwAtProgress = -1;
+        const Outcome written = PredictBatch(c, TBatchStrategy::AllThroughTemp);
+        // Without a temporary folder the written batch does nothing.
+        if (written.end == Outcome::End::False) return;
+        const RealRun shipped = RunBatch(c, TBatchStrategy::DirectWherePossible);
+        ++compared;
+        if (PredictBatch(c, TBatchStrategy::DirectWherePossible).groups > 0) ++withGroups;
+        const std::string problems = SeenDifferences(written, shipped.outcome);
+        if (!problems.empty() && ++failures <= kMaxReported)
+            ADD_FAILURE() << problems << "\n--- case\n" << Describe(c) << "\n--- written\n" << Describe(written)
+                          << "--- direct\n" << Describe(shipped.outcome);
+    });
+    EXPECT_EQ(failures, 0);
+    std::cout << "same-as-written shard " << GetParam() << ": " << compared << " batches compared, "
+              << withGroups << " with chains or cycles\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SameAsWritten, ::testing::Range(0, kShards));
 
 } // namespace
 } // namespace yotsubane::test

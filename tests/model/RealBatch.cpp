@@ -107,6 +107,7 @@ RealRun RunBatch(const ModelCase& c, TBatchStrategy strategy) {
     run.outsideBefore = TreeOf(outside);
 
     FaultyFileSystem fs;
+    if (c.noExchange) fs.RefuseExchanges();
     FaultDecider faults(c.faults);
     fs.FailWhen([&](const FsCall& call) {
         return faults.Decide(call.op, Relative(call.path, folder), Relative(call.to, folder));

@@ -1,6 +1,7 @@
 #include "ReferenceBatch.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "DirectPlan.h"
@@ -70,7 +71,7 @@ std::optional<FileTime> NewTime(FileTime current, const TRenameSettings& s) {
 class ReferenceBatch {
 public:
     ReferenceBatch(const ModelCase& c, TBatchStrategy strategy)
-        : c_(c), s_(c.settings), strategy_(strategy), fs_(StartTree(c), c.faults, c.unwritable),
+        : c_(c), s_(c.settings), strategy_(strategy), fs_(StartTree(c), c.faults, c.unwritable, c.noExchange),
           host_(c, out_), counter_{s_.StartNumber, s_.NumberLength} {}
 
     Outcome Run() {
@@ -111,6 +112,7 @@ private:
         }
         if (strategy_ == TBatchStrategy::DirectWherePossible) {
             DirectPlan plan = PlanDirect(c_.list, s_, fs_);
+            out_.groups = plan.groups.size();
             if (plan.possible) return Direct(plan);
         }
         if (!MakeTemp()) return false;
@@ -145,6 +147,7 @@ private:
     void Through() {
         inTemp_.assign(c_.list.size(), false);
         direct_.assign(c_.list.size(), false);
+        chained_.assign(c_.list.size(), false);
         for (std::size_t i = 0; i < c_.list.size(); ++i)
             if (RefIsValidName(c_.list[i]) && fs_.FileExists(c_.list[i])) MoveIn(i);
         RenameAll();
@@ -154,24 +157,132 @@ private:
     // they are. When a marked file cannot go in, the planned numbers no
     // longer hold: the rest go in too and the batch goes on as the
     // all-through-temp one, names composed as files come out.
+    //
+    // Between them, the groups: a chain from its end, each file to the name
+    // the one before has left; a cycle by exchanges of the first file's
+    // name with each next one's, or, where the file system cannot exchange,
+    // with the file at the first name waiting in the temporary folder while
+    // the others take their names from the last one back. A step that fails
+    // sends every file in from wherever it is, as a marked file that cannot
+    // go in does.
     bool Direct(DirectPlan& plan) {
         if (plan.needsTemp && !MakeTemp()) return false;
         moveFirst_ = true;
         inTemp_.assign(c_.list.size(), false);
         direct_.assign(c_.list.size(), false);
+        chained_.assign(c_.list.size(), false);
+        planned_ = plan.newNames;
         bool allIn = true;
         for (std::size_t i = 0; i < c_.list.size(); ++i)
             if (plan.viaTemp[i] && !MoveIn(i)) allIn = false;
+        if (allIn) allIn = GoingHomeOnStop([&] { return RunGroups(plan); });
+        std::vector<bool> grouped(c_.list.size(), false);
+        for (const auto& g : plan.groups)
+            for (const std::size_t i : g.files) grouped[i] = true;
         for (std::size_t i = 0; i < c_.list.size(); ++i) {
-            if (!plan.present[i] || plan.viaTemp[i]) continue;
-            if (allIn)
-                direct_[i] = true;
-            else
+            if (!plan.present[i] || plan.viaTemp[i] || inTemp_[i]) continue;
+            if (allIn) {
+                if (!grouped[i]) direct_[i] = true;
+            } else if (chained_[i]) {
+                PutIn(i, planned_[i], planned_[i]);
+            } else if (displaced_ && displaced_->first == i) {
+                PutIn(i, c_.list[displaced_->second], c_.list[displaced_->second]);
+            } else {
                 MoveIn(i);
+            }
         }
-        if (allIn) planned_ = std::move(plan.newNames);
+        if (!allIn) {
+            planned_.clear();
+            chained_.assign(c_.list.size(), false);
+        }
         RenameAll();
         return true;
+    }
+
+    template <typename Step>
+    bool GoingHomeOnStop(Step step) {
+        try {
+            return step();
+        } catch (const HostStop&) {
+            Unwind();
+            throw;
+        }
+    }
+
+    // After the host's error: the files whose turn has not come go home,
+    // those of groups by way of the temporary folder; one that cannot go in
+    // is told as renamed.
+    void Unwind() {
+        for (std::size_t i = reached_; i < c_.list.size(); ++i) {
+            if (chained_[i]) {
+                chained_[i] = false;
+                inTemp_[i] = fs_.Move(planned_[i], Work(c_.list[i]));
+                if (!inTemp_[i]) Finished(c_.list[i], planned_[i], TFileOutcome::Renamed);
+            } else if (stranded_.count(i)) {
+                Finished(c_.list[i], stranded_[i], TFileOutcome::Renamed);
+            }
+        }
+        for (std::size_t i = 0; i < c_.list.size(); ++i)
+            if (inTemp_[i]) GoHome(i);
+        RemoveTemp();
+    }
+
+    bool RunGroups(const DirectPlan& plan) {
+        for (const auto& g : plan.groups) {
+            host_.Progress(0);
+            if (!(g.cycle ? Cycle(g.files) : Chain(g.files))) return false;
+        }
+        return true;
+    }
+
+    bool Chain(const std::vector<std::size_t>& files) {
+        for (const std::size_t i : files) {
+            if (!fs_.Move(c_.list[i], planned_[i])) return false;
+            chained_[i] = true;
+        }
+        return true;
+    }
+
+    bool Cycle(const std::vector<std::size_t>& files) {
+        const std::string& first = c_.list[files[0]];
+        std::size_t done = 0;
+        while (exchanges_ && done + 1 < files.size()) {
+            const TExchange result = fs_.Exchange(first, c_.list[files[done + 1]]);
+            if (result == TExchange::Unsupported) {
+                exchanges_ = false;
+                break;
+            }
+            if (result == TExchange::Failed) {
+                if (done > 0) displaced_ = {files[done], files[0]};
+                return false;
+            }
+            chained_[files[done++]] = true;
+        }
+        if (done + 1 == files.size()) {
+            chained_[files[done]] = true;
+            return true;
+        }
+        const std::size_t waiting = files[done];
+        if (!fs_.Move(first, Work(c_.list[waiting]))) {
+            if (waiting != files[0]) displaced_ = {waiting, files[0]};
+            return false;
+        }
+        inTemp_[waiting] = true;
+        for (std::size_t k = files.size() - 1; k > done; --k) {
+            if (!fs_.Move(c_.list[files[k]], planned_[files[k]])) return false;
+            chained_[files[k]] = true;
+        }
+        if (!fs_.Move(Work(c_.list[waiting]), planned_[waiting])) return false;
+        inTemp_[waiting] = false;
+        chained_[waiting] = true;
+        return true;
+    }
+
+    // Into the temporary folder from `from`; one that cannot go stays
+    // under `held`, renamed as far as the folder shows.
+    void PutIn(std::size_t i, const std::string& from, const std::string& held) {
+        inTemp_[i] = fs_.Move(from, Work(c_.list[i]));
+        if (!inTemp_[i]) stranded_[i] = held;
     }
 
     bool MoveIn(std::size_t i) {
@@ -181,11 +292,9 @@ private:
 
     void RenameAll() {
         try {
-            for (std::size_t i = 0; i < c_.list.size(); ++i) RenameOne(i);
+            for (reached_ = 0; reached_ < c_.list.size(); ++reached_) RenameOne(reached_);
         } catch (const HostStop&) {
-            for (std::size_t i = 0; i < c_.list.size(); ++i)
-                if (inTemp_[i]) GoHome(i);
-            RemoveTemp();
+            Unwind();
             throw;
         }
         RemoveTemp();
@@ -199,6 +308,14 @@ private:
     void RenameOne(std::size_t i) {
         host_.Progress(Percent(i));
         const std::string& name = c_.list[i];
+        if (chained_[i]) {
+            Stage(planned_[i]);
+            return Finished(name, planned_[i], TFileOutcome::Renamed);
+        }
+        if (stranded_.count(i)) {
+            Stage(stranded_[i]);
+            return Finished(name, stranded_[i], TFileOutcome::Renamed);
+        }
         if (!inTemp_[i] && !direct_[i]) return Finished(name, {}, TFileOutcome::Skipped);
         const std::string newName = NewName(i);
         if (!RefIsValidName(newName)) return Finished(name, newName, Home(i, TFileOutcome::Failed));
@@ -292,6 +409,11 @@ private:
     std::string temp_;  // empty when no file passes through one
     std::vector<bool> inTemp_;
     std::vector<bool> direct_;           // renamed where it is
+    std::vector<bool> chained_;          // renamed with its chain or cycle
+    bool exchanges_ = true;              // until the file system refuses one
+    std::size_t reached_ = 0;            // the file whose turn it is
+    std::optional<std::pair<std::size_t, std::size_t>> displaced_;  // a file at another's old name
+    std::map<std::size_t, std::string> stranded_;                    // outside the temporary folder, not at home
     std::vector<std::string> planned_;   // the direct plan's names; empty: composed as files come out
     bool moveFirst_ = false;
     std::optional<bool> remembered_;  // overwrite all, or refuse all

@@ -42,6 +42,12 @@ bool FaultyFileSystem::MoveEntry(const std::string& from, const std::string& to)
     return !Fails(FsOp::MoveEntry, from, to) && real_->MoveEntry(from, to);
 }
 
+TExchange FaultyFileSystem::ExchangeEntries(const std::string& a, const std::string& b) {
+    if (refuseExchanges_) return TExchange::Unsupported;
+    if (Fails(FsOp::ExchangeEntries, a, b)) return TExchange::Failed;
+    return real_->ExchangeEntries(a, b);
+}
+
 bool FaultyFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
     return !Fails(FsOp::ReplaceEntry, from, to) && real_->ReplaceEntry(from, to);
 }

@@ -24,6 +24,7 @@ enum class FsOp {
     ReadModifiedTime,
     WriteModifiedTime,
     ListFolder,
+    ExchangeEntries,
 };
 
 struct FsCall {
@@ -53,6 +54,10 @@ public:
     bool MoveEntry(const std::string& from, const std::string& to) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;
+    // A faulted exchange fails; one refused by RefuseExchanges is unsupported.
+    TExchange ExchangeEntries(const std::string& a, const std::string& b) override;
+    // Plays a file system that cannot swap two names (NFS, FAT, Windows).
+    void RefuseExchanges() { refuseExchanges_ = true; }
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
     bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
     std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
@@ -87,6 +92,7 @@ private:
     std::vector<Rule> rules_;
     std::vector<Rule> pretendFolders_;
     std::vector<FsCall> calls_;
+    bool refuseExchanges_ = false;
 };
 
 // Rules for common cases.
