@@ -1,7 +1,8 @@
 // The batch against a plain loop of the same system calls, on tmpfs and disk,
 // against a direct renamer's loop (one check and one rename per file), the
 // present all-through-temp scheme against the direct one on a batch where
-// every file takes another's name, its growth from 10,000 to 100,000 files,
+// every file takes another's name, that batch against one exchange of two
+// names per pair, its growth from 10,000 to 100,000 files,
 // the speed of name composition, and the preview's and the batch's plans
 // against a bare loop of it.
 //
@@ -84,6 +85,18 @@ void RenameOnlyLoop(const std::string& folder, std::vector<std::string>& names) 
     }
 }
 
+// The floor of a batch where each file takes the name at the other end of
+// the list: one exchange of two names per pair, by the folder's handle.
+void ExchangeLoop(const std::string& folder, std::vector<std::string>& names) {
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    for (std::size_t i = 0, j = names.size() - 1; i < j; ++i, --j) {
+#ifdef RENAME_EXCHANGE
+        renameat2(dir, names[i].c_str(), dir, names[j].c_str(), RENAME_EXCHANGE);
+#endif
+    }
+    close(dir);
+}
+
 void RunRawLoop(benchmark::State& state, std::string (*parent)(),
                 void (*loop)(const std::string&, std::vector<std::string>&)) {
     BenchFolder folder(parent(), static_cast<int>(state.range(0)));
@@ -105,6 +118,9 @@ void BM_RenameOnlyLoop(benchmark::State& state, std::string (*parent)()) {
     RunRawLoop(state, parent, &RenameOnlyLoop);
 }
 void BM_RawLoop(benchmark::State& state, std::string (*parent)()) { RunRawLoop(state, parent, &RawLoop); }
+void BM_ExchangeLoop(benchmark::State& state, std::string (*parent)()) {
+    RunRawLoop(state, parent, &ExchangeLoop);
+}
 
 void RunBatches(benchmark::State& state, const std::string& parent, const TRenameSettings& settings,
                 TBatchStrategy strategy, bool reversed) {
@@ -243,6 +259,8 @@ BENCHMARK_CAPTURE(BM_SwapDirect, shm, &ShmParent)->Arg(100'000)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_SwapDirect, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExchangeLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExchangeLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ComposeEveryOption);
 
 } // namespace
@@ -265,6 +283,10 @@ int main(int argc, char** argv) {
          {"BM_SwapDirect/shm/100000/iterations:3", "BM_SwapAllThroughTemp/shm/100000/iterations:3"}},
         {"swaps: batch / all-through-temp, disk",
          {"BM_SwapDirect/disk/100000/iterations:2", "BM_SwapAllThroughTemp/disk/100000/iterations:2"}},
+        {"swaps: batch / exchange loop, tmpfs",
+         {"BM_SwapDirect/shm/100000/iterations:3", "BM_ExchangeLoop/shm/100000/iterations:3"}},
+        {"swaps: batch / exchange loop, disk",
+         {"BM_SwapDirect/disk/100000/iterations:2", "BM_ExchangeLoop/disk/100000/iterations:2"}},
         {"batch / raw loop, tmpfs, 100,000 files",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_RawLoop/shm/100000/iterations:3"}},
         {"batch / raw loop, disk, 100,000 files",
