@@ -205,6 +205,12 @@ for fs in tmpfs disk; do
     [ -z "${YOTSUBANE_BENCH_ON:-}" ] || [ "$YOTSUBANE_BENCH_ON" = "$fs" ] || continue
     parent=$shm
     [ "$fs" = tmpfs ] || parent=$disk
+    read -r inodes free_inodes < <(df --output=itotal,iavail "$parent" | tail -n 1)
+    if [ "$inodes" -gt 0 ] && [ "$free_inodes" -le "$count" ]; then
+        echo "$parent has $free_inodes free inodes, too few for $count files:" \
+            "choose another with YOTSUBANE_BENCH_SHM or YOTSUBANE_BENCH_DISK" >&2
+        exit 1
+    fi
     work=$(mktemp -d "$parent/yotsubane-bench-XXXXXX")
     work_folders+=("$work")
     folder=$work/files
