@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace yotsubane {
 namespace {
@@ -47,9 +48,12 @@ std::uint64_t Hash(std::string_view name) {
     return Finish(h);
 }
 
-std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
-
 std::size_t SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+
+// Names are far shorter; the length shares its word with the kind.
+constexpr std::size_t kLongestName = (std::size_t{1} << 29) - 1;
+// An entry's index + 1 must fit below the tag of a slot.
+constexpr std::size_t kMostSlots = std::size_t{1} << 31;
 
 } // namespace
 
@@ -63,46 +67,49 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-TNameTable::TNameTable(bool foldsCase, std::size_t expected)
-    : foldsCase_(foldsCase), exact_(SlotsFor(expected)) {
+TNameTable::TNameTable(bool foldsCase, std::size_t expected) : foldsCase_(foldsCase) {
+    static_assert(sizeof(Entry) == 16);
     entries_.reserve(expected);
-    if (foldsCase_) folded_.resize(exact_.size());
+    SizeSlots(SlotsFor(expected));
+}
+
+void TNameTable::SizeSlots(std::size_t count) {
+    if (count > kMostSlots) throw std::length_error("name table too large");
+    slots_.assign(count, 0);
+    entryMask_ = static_cast<Slot>(count - 1);
 }
 
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
     return {name, Hash<SameWord>(name), foldsCase_ ? Hash<UpperWord>(name) : 0};
 }
 
-template <typename Same>
-std::int64_t TNameTable::Probe(const std::vector<Slot>& slots, std::uint64_t hash, Same same) const {
-    const std::size_t mask = slots.size() - 1;
+template <typename Visit>
+std::int64_t TNameTable::Walk(std::uint64_t hash, Visit visit) const {
+    const std::size_t mask = slots_.size() - 1;
+    const Slot tag = TagOf(hash);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = slots[at];
-        if (slot.entry == 0) return -1;
-        if (slot.tag != TagOf(hash)) continue;
-        const Entry& e = entries_[slot.entry - 1];
-        if (e.live && same(e.name)) return slot.entry - 1;
+        const Slot slot = slots_[at];
+        if (slot == 0) return -1;
+        if ((slot & ~entryMask_) != tag) continue;
+        const std::size_t index = (slot & entryMask_) - 1;
+        if (entries_[index].live && visit(index)) return static_cast<std::int64_t>(index);
     }
 }
 
 std::int64_t TNameTable::FindExact(const Key& key) const {
-    return Probe(exact_, key.exact, [&](std::string_view name) { return name == key.name; });
+    return Walk(HashOf(key), [&](std::size_t i) { return entries_[i].Name() == key.name; });
 }
 
-std::int64_t TNameTable::FindFolded(const Key& key) const {
-    return Probe(folded_, key.folded, [&](std::string_view name) { return EqualFolded(name, key.name); });
-}
-
-void TNameTable::Insert(std::vector<Slot>& slots, std::uint64_t hash, std::uint32_t entry) {
-    const std::size_t mask = slots.size() - 1;
+void TNameTable::Insert(std::uint64_t hash, std::uint32_t entry) {
+    const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
-    while (slots[at].entry != 0) at = (at + 1) & mask;
-    slots[at] = {TagOf(hash), entry};
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = TagOf(hash) | entry;
 }
 
 void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
     if (const auto found = FindExact(key); found >= 0) {
-        entries_[static_cast<std::size_t>(found)].kind = kind;
+        entries_[static_cast<std::size_t>(found)].kind = static_cast<std::uint32_t>(kind);
         entries_[static_cast<std::size_t>(found)].value = value;
         return;
     }
@@ -110,26 +117,27 @@ void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
 }
 
 void TNameTable::AddNew(const Key& key, Kind kind, std::uint32_t value) {
-    if ((entries_.size() + 1) * 2 > exact_.size()) Grow();
-    entries_.push_back({key.name, kind, true, value});
+    if (key.name.size() > kLongestName) throw std::length_error("name too long for a name table");
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.push_back({key.name.data(), static_cast<std::uint32_t>(key.name.size()),
+                        static_cast<std::uint32_t>(kind), 1, value});
     ++live_;
-    const auto entry = static_cast<std::uint32_t>(entries_.size());
-    Insert(exact_, key.exact, entry);
-    if (foldsCase_) Insert(folded_, key.folded, entry);
+    Insert(HashOf(key), static_cast<std::uint32_t>(entries_.size()));
 }
 
 bool TNameTable::RemoveFile(const Key& key) {
     const auto found = FindExact(key);
-    if (found < 0 || entries_[static_cast<std::size_t>(found)].kind != Kind::File) return false;
-    entries_[static_cast<std::size_t>(found)].live = false;
+    if (found < 0) return false;
+    Entry& e = entries_[static_cast<std::size_t>(found)];
+    if (static_cast<Kind>(e.kind) != Kind::File) return false;
+    e.live = 0;
     --live_;
     return true;
 }
 
 void TNameTable::Prefetch(const Key& key) const {
 #if defined(__GNUC__)
-    __builtin_prefetch(&exact_[key.exact & (exact_.size() - 1)]);
-    if (foldsCase_) __builtin_prefetch(&folded_[key.folded & (folded_.size() - 1)]);
+    __builtin_prefetch(&slots_[HashOf(key) & (slots_.size() - 1)]);
 #else
     (void)key;
 #endif
@@ -137,33 +145,37 @@ void TNameTable::Prefetch(const Key& key) const {
 
 TNameTable::Hit TNameTable::Find(const Key& key) const {
     if (live_ == 0) return {};
-    if (const auto found = FindExact(key); found >= 0) {
+    if (!foldsCase_) {
+        const auto found = FindExact(key);
+        if (found < 0) return {};
         const Entry& e = entries_[static_cast<std::size_t>(found)];
-        return {true, e.kind, false, e.value};
+        return {true, static_cast<Kind>(e.kind), false, e.value};
     }
-    if (!foldsCase_) return {};
-    if (const auto found = FindFolded(key); found >= 0) {
-        const Entry& e = entries_[static_cast<std::size_t>(found)];
-        return {true, e.kind, true, e.value};
-    }
-    return {};
+    // One walk: the exact form ends it, else the first that differs in case only.
+    std::int64_t folded = -1;
+    const auto exact = Walk(key.folded, [&](std::size_t i) {
+        const std::string_view name = entries_[i].Name();
+        if (name == key.name) return true;
+        if (folded < 0 && EqualFolded(name, key.name)) folded = static_cast<std::int64_t>(i);
+        return false;
+    });
+    const auto found = exact >= 0 ? exact : folded;
+    if (found < 0) return {};
+    const Entry& e = entries_[static_cast<std::size_t>(found)];
+    return {true, static_cast<Kind>(e.kind), exact < 0, e.value};
 }
 
 void TNameTable::Grow() {
-    exact_.assign(exact_.size() * 2, {});
-    if (foldsCase_) folded_.assign(exact_.size(), {});
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Key key = KeyOf(entries_[i].name);
-        const auto entry = static_cast<std::uint32_t>(i + 1);
-        Insert(exact_, key.exact, entry);
-        if (foldsCase_) Insert(folded_, key.folded, entry);
-    }
+    SizeSlots(slots_.size() * 2);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        Insert(HashOf(KeyOf(entries_[i].Name())), static_cast<std::uint32_t>(i + 1));
 }
 
+// Live names are unique, so each goes in without a lookup.
 TNameTable TNameTable::Compacted() const {
     TNameTable table(foldsCase_, live_);
     for (const Entry& e : entries_)
-        if (e.live) table.Add(table.KeyOf(e.name), e.kind, e.value);
+        if (e.live) table.AddNew(table.KeyOf(e.Name()), static_cast<Kind>(e.kind), e.value);
     return table;
 }
 
