@@ -18,8 +18,6 @@ std::uint64_t LoadWord(const char* p, std::size_t count) {
     return word;
 }
 
-std::uint64_t SameWord(std::uint64_t word) { return word; }
-
 // a-z to A-Z in each byte at once; bytes of 0x80 and above stay.
 std::uint64_t UpperWord(std::uint64_t word) {
     const std::uint64_t low = word & ~kHighBits;
@@ -36,19 +34,30 @@ std::uint64_t Finish(std::uint64_t h) {
     return h;
 }
 
-template <std::uint64_t (*Word)(std::uint64_t)>
-std::uint64_t Hash(std::string_view name) {
-    std::uint64_t h = name.size() * kMultiplier;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        h = (h + Word(LoadWord(name.data() + i, 8))) * kMultiplier;
-        h ^= h >> 29;
-    }
-    if (i < name.size()) h = (h + Word(LoadWord(name.data() + i, name.size() - i))) * kMultiplier;
-    return Finish(h);
+std::uint64_t Step(std::uint64_t h, std::uint64_t word) {
+    h = (h + word) * kMultiplier;
+    return h ^ (h >> 29);
 }
 
-std::size_t SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+// The exact hash and, with `folded`, the hash of the upper-cased bytes, in
+// one pass over the name.
+void Hash(std::string_view name, std::uint64_t& exact, std::uint64_t* folded) {
+    std::uint64_t h = name.size() * kMultiplier;
+    std::uint64_t f = h;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        const std::uint64_t word = LoadWord(name.data() + i, 8);
+        h = Step(h, word);
+        if (folded) f = Step(f, UpperWord(word));
+    }
+    if (i < name.size()) {
+        const std::uint64_t word = LoadWord(name.data() + i, name.size() - i);
+        h = (h + word) * kMultiplier;
+        if (folded) f = (f + UpperWord(word)) * kMultiplier;
+    }
+    exact = Finish(h);
+    if (folded) *folded = Finish(f);
+}
 
 // Names are far shorter; the length shares its word with the kind.
 constexpr std::size_t kLongestName = (std::size_t{1} << 29) - 1;
@@ -67,6 +76,8 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::size_t TNameTable::SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+
 TNameTable::TNameTable(bool foldsCase, std::size_t expected) : foldsCase_(foldsCase) {
     static_assert(sizeof(Entry) == 16);
     entries_.reserve(expected);
@@ -80,7 +91,15 @@ void TNameTable::SizeSlots(std::size_t count) {
 }
 
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
-    return {name, Hash<SameWord>(name), foldsCase_ ? Hash<UpperWord>(name) : 0};
+    Key key{name};
+    Hash(name, key.exact, foldsCase_ ? &key.folded : nullptr);
+    return key;
+}
+
+TNameTable::Hit TNameTable::HitOf(std::size_t i, bool byCaseOnly) const {
+    if (OverList()) return {true, Kind::File, byCaseOnly, static_cast<std::uint32_t>(i)};
+    const Entry& e = entries_[i];
+    return {true, static_cast<Kind>(e.kind), byCaseOnly, e.value};
 }
 
 template <typename Visit>
@@ -92,22 +111,23 @@ std::int64_t TNameTable::Walk(std::uint64_t hash, Visit visit) const {
         if (slot == 0) return -1;
         if ((slot & ~entryMask_) != tag) continue;
         const std::size_t index = (slot & entryMask_) - 1;
-        if (entries_[index].live && visit(index)) return static_cast<std::int64_t>(index);
+        if (Live(index) && visit(index)) return static_cast<std::int64_t>(index);
     }
 }
 
 std::int64_t TNameTable::FindExact(const Key& key) const {
-    return Walk(HashOf(key), [&](std::size_t i) { return entries_[i].Name() == key.name; });
+    return Walk(HashOf(key), [&](std::size_t i) { return NameOf(i) == key.name; });
 }
 
-void TNameTable::Insert(std::uint64_t hash, std::uint32_t entry) {
+void TNameTable::Insert(std::uint64_t hash, std::size_t index) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = TagOf(hash) | entry;
+    slots_[at] = TagOf(hash) | static_cast<Slot>(index + 1);
 }
 
 void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
+    if (OverList()) throw std::logic_error("a name table over a list takes new names only");
     if (const auto found = FindExact(key); found >= 0) {
         entries_[static_cast<std::size_t>(found)].kind = static_cast<std::uint32_t>(kind);
         entries_[static_cast<std::size_t>(found)].value = value;
@@ -117,15 +137,23 @@ void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
 }
 
 void TNameTable::AddNew(const Key& key, Kind kind, std::uint32_t value) {
+    if (OverList()) {
+        // Sized for the whole list, it never grows.
+        if (kind != Kind::File || value >= entryMask_ || (live_ + 1) * 2 > slots_.size())
+            throw std::logic_error("a name table over a list holds its files once each, by index");
+        ++live_;
+        return Insert(HashOf(key), value);
+    }
     if (key.name.size() > kLongestName) throw std::length_error("name too long for a name table");
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     entries_.push_back({key.name.data(), static_cast<std::uint32_t>(key.name.size()),
                         static_cast<std::uint32_t>(kind), 1, value});
     ++live_;
-    Insert(HashOf(key), static_cast<std::uint32_t>(entries_.size()));
+    Insert(HashOf(key), entries_.size() - 1);
 }
 
 bool TNameTable::RemoveFile(const Key& key) {
+    if (OverList()) throw std::logic_error("a name table over a list keeps its names");
     const auto found = FindExact(key);
     if (found < 0) return false;
     Entry& e = entries_[static_cast<std::size_t>(found)];
@@ -147,35 +175,39 @@ TNameTable::Hit TNameTable::Find(const Key& key) const {
     if (live_ == 0) return {};
     if (!foldsCase_) {
         const auto found = FindExact(key);
-        if (found < 0) return {};
-        const Entry& e = entries_[static_cast<std::size_t>(found)];
-        return {true, static_cast<Kind>(e.kind), false, e.value};
+        return found < 0 ? Hit{} : HitOf(static_cast<std::size_t>(found), false);
     }
     // One walk: the exact form ends it, else the first that differs in case only.
     std::int64_t folded = -1;
     const auto exact = Walk(key.folded, [&](std::size_t i) {
-        const std::string_view name = entries_[i].Name();
+        const std::string_view name = NameOf(i);
         if (name == key.name) return true;
         if (folded < 0 && EqualFolded(name, key.name)) folded = static_cast<std::int64_t>(i);
         return false;
     });
-    const auto found = exact >= 0 ? exact : folded;
-    if (found < 0) return {};
-    const Entry& e = entries_[static_cast<std::size_t>(found)];
-    return {true, static_cast<Kind>(e.kind), exact < 0, e.value};
+    if (exact >= 0) return HitOf(static_cast<std::size_t>(exact), false);
+    return folded < 0 ? Hit{} : HitOf(static_cast<std::size_t>(folded), true);
 }
 
 void TNameTable::Grow() {
     SizeSlots(slots_.size() * 2);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        Insert(HashOf(KeyOf(entries_[i].Name())), static_cast<std::uint32_t>(i + 1));
+    for (std::size_t i = 0; i < entries_.size(); ++i) Insert(HashOf(KeyOf(entries_[i].Name())), i);
 }
 
 // Live names are unique, so each goes in without a lookup.
 TNameTable TNameTable::Compacted() const {
     TNameTable table(foldsCase_, live_);
-    for (const Entry& e : entries_)
-        if (e.live) table.AddNew(table.KeyOf(e.Name()), static_cast<Kind>(e.kind), e.value);
+    const auto add = [&](std::size_t i) {
+        const Hit hit = HitOf(i, false);
+        table.AddNew(table.KeyOf(NameOf(i)), hit.kind, hit.value);
+    };
+    if (OverList()) {
+        for (const Slot slot : slots_)
+            if (slot != 0) add((slot & entryMask_) - 1);
+    } else {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].live) add(i);
+    }
     return table;
 }
 

@@ -4,7 +4,8 @@
 // into one list of entries, with part of the hash kept in each slot, so that
 // a lookup that meets nothing touches one slot and no name. Keys view strings
 // that must outlive the table. A table of a million names takes about 24 MB:
-// 16 bytes an entry and a 4-byte slot for every half entry or less.
+// 16 bytes an entry and a 4-byte slot for every half entry or less; one over
+// a list held elsewhere keeps its slots alone.
 
 #include <cstdint>
 #include <string_view>
@@ -34,6 +35,20 @@ public:
 
     TNameTable(bool foldsCase, std::size_t expected);
 
+    // A table of files of `names` (a vector of strings or views, or a
+    // TNameList), which must outlive it and stay as it is: each name goes in
+    // by AddNew as a File whose value is its index in `names`. No entry is
+    // kept, the name being read from the list; Add and RemoveFile are refused.
+    template <typename List> static TNameTable Over(const List& names, bool foldsCase) {
+        TNameTable table(foldsCase, 0);
+        table.SizeSlots(SlotsFor(names.size()));
+        table.list_ = &names;
+        table.nameAt_ = [](const void* list, std::size_t i) -> std::string_view {
+            return (*static_cast<const List*>(list))[i];
+        };
+        return table;
+    }
+
     Key KeyOf(std::string_view name) const;
     // A name added again takes the new kind and value.
     void Add(const Key& key, Kind kind, std::uint32_t value = 0);
@@ -62,9 +77,16 @@ private:
         std::string_view Name() const { return {data, size}; }
     };
     // The entry's index + 1 in the low bits (0: free), the top bits of the
-    // hash above them: a table of 2^k slots keeps 32 - k bits of it.
+    // hash above them: a table of 2^k slots keeps 32 - k bits of it. Over a
+    // list, the index is the name's in the list.
     using Slot = std::uint32_t;
+    using NameAt = std::string_view (*)(const void* list, std::size_t i);
 
+    static std::size_t SlotsFor(std::size_t expected);
+    bool OverList() const { return nameAt_ != nullptr; }
+    std::string_view NameOf(std::size_t i) const { return nameAt_ ? nameAt_(list_, i) : entries_[i].Name(); }
+    bool Live(std::size_t i) const { return nameAt_ || entries_[i].live; }
+    Hit HitOf(std::size_t i, bool byCaseOnly) const;
     // Where case folds, one chain by the folded hash holds every name: a
     // name's exact form lies on the chain of its folded form.
     std::uint64_t HashOf(const Key& key) const { return foldsCase_ ? key.folded : key.exact; }
@@ -74,7 +96,7 @@ private:
     template <typename Visit> std::int64_t Walk(std::uint64_t hash, Visit visit) const;
     // The live entry of exactly this name, or -1.
     std::int64_t FindExact(const Key& key) const;
-    void Insert(std::uint64_t hash, std::uint32_t entry);
+    void Insert(std::uint64_t hash, std::size_t index);
     void SizeSlots(std::size_t count);
     void Grow();
 
@@ -83,6 +105,8 @@ private:
     Slot entryMask_ = 0;
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
+    const void* list_ = nullptr;  // the list a table over one reads its names from
+    NameAt nameAt_ = nullptr;
 };
 
 // Equal when ASCII letters are taken without regard to case.
