@@ -16,9 +16,18 @@ using namespace journal;
 
 // Names may hold any byte but NUL and the separator: tabs, line ends and
 // "%" are written as %XX.
+// A plain loop: find_first_of asks memchr about every byte.
+std::size_t FirstSpecial(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') return i;
+    }
+    return std::string_view::npos;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
     while (!text.empty()) {
-        const auto special = text.find_first_of("%\t\n\r");
+        const auto special = FirstSpecial(text);
         out.append(text.substr(0, special));
         if (special == std::string_view::npos) return;
         char hex[4];

@@ -103,10 +103,23 @@ public:
         return result;
     }
 
+    // The slot an Add of `id` reads first, to be asked for ahead of it.
+    const std::uint32_t* SlotOf(const TFileId& id) const { return &slots_[HashOf(id) & (slots_.size() - 1)]; }
+
 private:
     std::vector<std::uint32_t> slots_;
     std::uint32_t indexMask_ = 0;
 };
+
+// How many files ahead the slots are asked for, hiding a cache miss each.
+constexpr std::size_t kAhead = 16;
+
+// In the loop itself: GCC drops the call of a function that only prefetches.
+#if defined(__GNUC__)
+#define YOTSUBANE_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define YOTSUBANE_PREFETCH(address) ((void)(address))
+#endif
 
 } // namespace
 
@@ -144,7 +157,9 @@ void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
                                  const std::vector<std::string>& names) const {
     const std::vector<TFileId>& ids = *listedIds_;
     WrittenIds written(names.size());
+    for (std::size_t i = 0; i < kAhead && i < names.size(); ++i) YOTSUBANE_PREFETCH(written.SlotOf(ids[i]));
     for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i + kAhead < names.size()) YOTSUBANE_PREFETCH(written.SlotOf(ids[i + kAhead]));
         const TFileId id = ids[i];
         if (!id.Known() || !fs_.IsValidName(names[i])) continue;
         const Met met = written.Add(id, i, [&](std::size_t k) {
