@@ -38,9 +38,9 @@ public:
                 if (!isDirectory) add(name, {id, std::nullopt});
             });
         }
-        // The names stay where they are now: the table views them. A name
-        // met twice keeps its first entry.
-        byName_ = TNameTable(false, names_.size());
+        // The names stay where they are now: the table reads them there. A
+        // name met twice keeps its first entry.
+        byName_ = TNameTable::Over(names_, false);
         for (std::size_t k = 0; k < names_.size(); ++k) {
             const TNameTable::Key key = byName_.KeyOf(names_[k]);
             if (!byName_.Find(key).found)

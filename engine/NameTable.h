@@ -4,8 +4,8 @@
 // into one list of entries, with part of the hash kept in each slot, so that
 // a lookup that meets nothing touches one slot and no name. Keys view strings
 // that must outlive the table. A table of a million names takes about 24 MB:
-// 16 bytes an entry and a 4-byte slot for every half entry or less; one over
-// a list held elsewhere keeps its slots alone.
+// 16 bytes an entry and two to four slots of 4 bytes; one over a list held
+// elsewhere keeps its slots alone.
 
 #include <cstdint>
 #include <string_view>

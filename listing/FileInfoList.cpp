@@ -240,10 +240,6 @@ void TFileInfoList::ClearEntries() {
     others_.clear();
 }
 
-} // namespace yotsubane
-
-namespace yotsubane {
-
 TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order) {
     const std::vector<TMask> pieces = MakePieces(mask);
     TNameScan scan;
@@ -254,7 +250,8 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
             scan.folders.emplace_back(name);
         } else if (Admits(pieces, name)) {
             scan.files.emplace_back(name);
-            scan.ids.push_back(id);
+            // Listings that give no identity (Windows) are asked per file.
+            scan.ids.push_back(id.Known() ? id : fs.FileIdOf(fs.JoinPath(folder, name)).value_or(TFileId{}));
             if (order != TSortOrder::soName && order != TSortOrder::soExt) keys.push_back(key);
         } else {
             scan.others.emplace_back(name);
