@@ -59,7 +59,11 @@ TEST_F(JournalWriterTest, TheCallersIdentitiesGiveOneEntryPerFile) {
         {{"a", "b"}, {id(1), id(2)}, {{"a", 1}, {"b", 2}}},
         {{"x\ty", "50%", "l\nm", "c\rd", "back\\slash"},
          {id(1), id(2), id(3), id(4), id(5)},
+#ifdef _WIN32
+         {{"50%", 2}}},  // the others are no names there
+#else
          {{"x\ty", 1}, {"50%", 2}, {"l\nm", 3}, {"c\rd", 4}, {"back\\slash", 5}}},
+#endif
         {{"a", "b", "a"}, {id(1), id(2), id(1)}, {{"a", 1}, {"b", 2}}},  // listed twice
         {{"a", "b"}, {id(5), id(5)}, {{"a", 5}, {"b", 0}}},              // two names of one file
         {{"a", "b", "b", "a"}, {id(5), id(5), id(5), id(5)}, {{"a", 5}, {"b", 0}}},
