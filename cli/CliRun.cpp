@@ -38,7 +38,10 @@ struct Names {
     std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
         std::vector<TFolderEntry> entries;
         if (!rest) {
-            fs.ListFolder(folder, [&](DirEntry&& e) { entries.push_back({std::move(e.name), e.isDirectory}); });
+            // Names and kinds are all a plan asks of them: no stat per file.
+            fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+                entries.push_back({std::string(name), isDirectory});
+            });
             return entries;
         }
         entries = *rest;
