@@ -7,19 +7,19 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <unordered_set>
 
 #include "CliOptions.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
 #include "engine/ExecuteRename.h"
+#include "engine/NameList.h"
+#include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
-#include "platform/Utf8.h"
 
 namespace yotsubane::cli {
 namespace {
@@ -38,7 +38,10 @@ struct Names {
     std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
         std::vector<TFolderEntry> entries;
         if (!rest) {
-            fs.ListFolder(folder, [&](DirEntry&& e) { entries.push_back({std::move(e.name), e.isDirectory}); });
+            // Names and kinds are all a plan asks of them: no stat per file.
+            fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+                entries.push_back({std::string(name), isDirectory});
+            });
             return entries;
         }
         entries = *rest;
@@ -53,28 +56,44 @@ Names Failed(std::string error) {
     return names;
 }
 
-// The name as the folder tells it from others: two names with one key are
-// one file.
-std::string NameKey(const std::string& name, const IFileSystem& fs) {
-    std::string stored = fs.StoredName(name);
-    return fs.FoldsCase() ? AsciiUpperCopy(stored) : stored;
+// The first of `names` that names the file of a name before it, as the
+// folder tells names apart (on a volume that folds case, also in other ASCII
+// case); names.size() when there is none. The stored forms are held in one
+// buffer, with a table of slots over them.
+std::size_t FirstRepeated(const std::vector<std::string>& names, const IFileSystem& fs) {
+    TNameList stored;
+    std::size_t bytes = 0;
+    for (const auto& name : names) bytes += name.size();
+    stored.Reserve(names.size(), bytes);
+    for (const auto& name : names) stored.Append(fs.StoredName(name));
+    TNameTable seen = TNameTable::Over(stored, fs.FoldsCase());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const TNameTable::Key key = seen.KeyOf(stored[i]);
+        if (seen.Find(key).found) return i;
+        seen.AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+    }
+    return names.size();
 }
 
-// `unreadable` is the message for a read error.
+// `unreadable` is the message for a read error. Problems are told in the
+// list's order: the first name that is no name ends the reading.
 Names ReadOrder(std::istream& in, const std::string& unreadable, IFileSystem& fs) {
     Names names;
-    std::unordered_set<std::string> seen;
+    std::optional<std::string> invalid;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();  // lists written on Windows
         if (line.empty()) continue;
-        if (!fs.IsValidName(line))
-            return Failed("--order の \"" + line + "\" はフォルダの中のファイル名ではありません");
-        // The batch would meet the file twice: which place would it take?
-        if (!seen.insert(NameKey(line, fs)).second)
-            return Failed("--order に同じファイルが二度あります: " + line);
-        names.list.push_back(line);
+        if (!fs.IsValidName(line)) {
+            invalid = std::move(line);
+            break;
+        }
+        names.list.push_back(std::move(line));
     }
+    // The batch would meet the file twice: which place would it take?
+    if (const std::size_t twice = FirstRepeated(names.list, fs); twice < names.list.size())
+        return Failed("--order に同じファイルが二度あります: " + names.list[twice]);
+    if (invalid) return Failed("--order の \"" + *invalid + "\" はフォルダの中のファイル名ではありません");
     // A read error (such as a folder given as the list) is not an empty list.
     if (in.bad()) return Failed(unreadable);
     return names;
@@ -93,31 +112,27 @@ Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
     return ReadOrder(in, unreadable, fs);
 }
 
+// Names and identities only, each name held once: the batch reads nothing
+// else of a listed file.
 Names ListedNames(const CliOptions& o, IFileSystem& fs) {
-    TFileInfoList list(fs);
-    list.SetSortOrder(o.sort);
-    list.SetNamesOnly(o.sort == TSortOrder::soName || o.sort == TSortOrder::soExt);
+    TNameScan scan;
     try {
-        list.SetMask(o.mask);
-        list.SetDirectory(o.folder);
+        scan = ScanNames(fs, o.folder, o.mask, o.sort);
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (list.ScanFailed()) return Failed("フォルダを読めません: " + o.folder);
+    if (scan.failed) return Failed("フォルダを読めません: " + o.folder);
     Names names;
-    names.rest.emplace();
-    for (const auto& entry : list.Entries()) {
-        if (entry.IsDirectory) names.rest->push_back({entry.Name, true});
-        else {
-            names.list.push_back(entry.Name);
-            names.ids.push_back(entry.Id);
-        }
-    }
+    names.list = std::move(scan.files);
+    if (!o.dryRun) names.ids = std::move(scan.ids);  // for the journal alone
     if (o.descending) {
         std::reverse(names.list.begin(), names.list.end());
         std::reverse(names.ids.begin(), names.ids.end());
     }
-    for (const auto& name : list.OtherNames()) names.rest->push_back({name, false});
+    names.rest.emplace();
+    names.rest->reserve(scan.folders.size() + scan.others.size());
+    for (auto& name : scan.folders) names.rest->push_back({std::move(name), true});
+    for (auto& name : scan.others) names.rest->push_back({std::move(name), false});
     return names;
 }
 
@@ -136,12 +151,15 @@ bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::o
 // The names the batch would give, in list order, without touching a file.
 void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& io) {
     const std::vector<std::string>& names = listed.list;
-    const auto plan = PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase());
+    const auto plan = listed.rest
+                          ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase())
+                          : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase());
     int changed = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        io.out << TerminalText(names[i], io.outIsTerminal) << '\t'
-               << TerminalText(plan[i].newName, io.outIsTerminal);
+        WriteText(io.out, names[i], io.outIsTerminal);
+        io.out << '\t';
+        WriteText(io.out, plan[i].newName, io.outIsTerminal);
         if (IsProblem(plan[i].status)) {
             io.out << '\t' << StatusWord(plan[i].status);
             ++problems;
@@ -202,10 +220,11 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet,
                       io.stop);
     // The folder was read a moment ago: the batch need not read it again.
+    // Views of the names held above, never copies of them.
     std::vector<std::string_view> folderFiles;
     if (names.rest) {
         folderFiles.reserve(names.list.size() + names.rest->size());
-        folderFiles.insert(folderFiles.end(), names.list.begin(), names.list.end());
+        folderFiles.assign(names.list.begin(), names.list.end());
         for (const auto& entry : *names.rest)
             if (!entry.isDirectory) folderFiles.push_back(entry.name);
     }

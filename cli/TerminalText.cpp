@@ -1,5 +1,7 @@
 #include "TerminalText.h"
 
+#include <ostream>
+
 namespace yotsubane::cli {
 
 std::string TerminalText(std::string_view text, bool terminal) {
@@ -23,6 +25,11 @@ std::string TerminalText(std::string_view text, bool terminal) {
         else shown += c;
     }
     return shown;
+}
+
+void WriteText(std::ostream& out, std::string_view text, bool terminal) {
+    if (terminal) out << TerminalText(text, true);
+    else out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace yotsubane::cli

@@ -1,6 +1,7 @@
 #pragma once
 // File names as a terminal should show them.
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ namespace yotsubane::cli {
 // passes for another; on Windows, where a backslash only separates folders,
 // it stays as it is.
 std::string TerminalText(std::string_view text, bool terminal);
+// The same written to `out`, with no copy for a file or a pipe.
+void WriteText(std::ostream& out, std::string_view text, bool terminal);
 
 } // namespace yotsubane::cli

@@ -5,6 +5,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +41,13 @@ int main() {
 #else
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+    // A batch of a million files makes and drops tables of megabytes one
+    // after another. glibc would raise its threshold for such blocks after
+    // the first is freed and then keep their room in its heap once they go:
+    // held at 256 KiB, every large block comes from the system and goes back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const yotsubane::cli::StopSignals signals;
     std::ifstream terminal;

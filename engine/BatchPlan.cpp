@@ -41,7 +41,7 @@ TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRena
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
-    olds_ = TNameTable(true, n);
+    olds_ = TNameTable::Over(listed_, true);  // the names stay in the list
     TKeysAhead keys(
         n,
         [&](std::size_t i) {

@@ -6,29 +6,28 @@
 namespace yotsubane {
 TFolderFiles::TFolderFiles(const std::string& folder, IFileSystem& fs,
                            const std::vector<std::string_view>* given) {
-    std::vector<std::size_t> ends;
-    const auto add = [&](std::string_view name) {
-        names_.append(name);
-        ends.push_back(names_.size());
-    };
     if (given) {
-        for (const auto& name : *given) add(name);
         listed_ = true;
-    } else {
-        listed_ = fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
-            if (isDirectory) return;
-            add(name);
-            ids_.push_back(id);
-        });
+        Index(*given);
+        return;
     }
+    listed_ = fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+        if (isDirectory) return;
+        names_.Append(name);
+        ids_.push_back(id);
+    });
     // The names stay where they are now: the table may view them.
-    files_ = TNameTable(false, ends.size());
-    std::size_t begin = 0;
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        const std::string_view name = std::string_view(names_).substr(begin, ends[k] - begin);
-        files_.AddNew(files_.KeyOf(name), TNameTable::Kind::File, static_cast<std::uint32_t>(k));
-        begin = ends[k];
-    }
+    Index(names_);
+}
+
+template <typename Names> void TFolderFiles::Index(const Names& names) {
+    const std::size_t n = names.size();
+    files_ = TNameTable::Over(names, false);
+    TKeysAhead keys(
+        n, [&](std::size_t k) { return files_.KeyOf(names[k]); },
+        [&](const TNameTable::Key& key) { files_.Prefetch(key); });
+    for (std::size_t k = 0; k < n; ++k)
+        files_.AddNew(keys.At(k), TNameTable::Kind::File, static_cast<std::uint32_t>(k));
 }
 
 std::vector<TFileId> TFolderFiles::IdsOf(const std::vector<std::string>& names) const {

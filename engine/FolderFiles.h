@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "NameList.h"
 #include "NameTable.h"
 #include "platform/FileSystem.h"
 
@@ -15,7 +16,8 @@ namespace yotsubane {
 class TFolderFiles {
 public:
     // `given` holds the names of the folder's files as the caller has just
-    // read them; null lists the folder.
+    // read them, viewed where they are, so it must outlive this; null lists
+    // the folder.
     TFolderFiles(const std::string& folder, IFileSystem& fs, const std::vector<std::string_view>* given);
     TFolderFiles(const TFolderFiles&) = delete;
     TFolderFiles& operator=(const TFolderFiles&) = delete;
@@ -34,8 +36,11 @@ public:
     std::vector<TFileId> IdsOf(const std::vector<std::string>& names) const;
 
 private:
+    // A table over `names`, each by its index there.
+    template <typename Names> void Index(const Names& names);
+
     bool listed_ = false;
-    std::string names_;  // the names the table views
+    TNameList names_;  // the names the table views, when it listed the folder itself
     std::vector<TFileId> ids_;  // by the value each name has in the table
     TNameTable files_{false, 0};
 };

@@ -16,9 +16,18 @@ using namespace journal;
 
 // Names may hold any byte but NUL and the separator: tabs, line ends and
 // "%" are written as %XX.
+// A plain loop: find_first_of asks memchr about every byte.
+std::size_t FirstSpecial(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' || c == '\t' || c == '\n' || c == '\r') return i;
+    }
+    return std::string_view::npos;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
     while (!text.empty()) {
-        const auto special = text.find_first_of("%\t\n\r");
+        const auto special = FirstSpecial(text);
         out.append(text.substr(0, special));
         if (special == std::string_view::npos) return;
         char hex[4];
@@ -360,40 +369,50 @@ std::string BeginRecord(const TJournal& j) {
 
 namespace {
 
-void AppendFile(std::string& out, const TJournalEntry& e) {
+void AppendFile(std::string& out, std::uint64_t file, std::string_view name,
+                const std::optional<TStamp>& stamp) {
     out += kFile;
     out += '\t';
-    AppendNumber(out, e.file);
+    AppendNumber(out, file);
     out += '\t';
-    AppendEscaped(out, e.name);
-    if (e.stamp) {
+    AppendEscaped(out, name);
+    if (stamp) {
         out += '\t';
-        AppendNumber(out, e.stamp->modified.seconds);
+        AppendNumber(out, stamp->modified.seconds);
         out += '\t';
-        AppendNumber(out, e.stamp->modified.nanoseconds);
+        AppendNumber(out, stamp->modified.nanoseconds);
         out += '\t';
-        AppendNumber(out, e.stamp->mode);
+        AppendNumber(out, stamp->mode);
     } else {
         out += "\t-\t-\t-";
     }
     out += '\n';
 }
 
+void AppendAway(std::string& out, std::uint64_t file, std::string_view trashPlace) {
+    out += kAway;
+    out += '\t';
+    AppendNumber(out, file);
+    out += '\t';
+    AppendEscaped(out, trashPlace);
+    out += '\n';
+}
+
+std::string_view LastTrashPlace(const TJournalEntry& e) {
+    return e.trashed.empty() ? std::string_view() : std::string_view(e.trashed.back());
+}
+
 } // namespace
 
 std::string FileRecord(const TJournalEntry& e) {
     std::string out;
-    AppendFile(out, e);
+    AppendFile(out, e.file, e.name, e.stamp);
     return out;
 }
 
 std::string AwayRecord(const TJournalEntry& e) {
-    std::string out(1, kAway);
-    out += '\t';
-    AppendNumber(out, e.file);
-    out += '\t';
-    AppendEscaped(out, e.trashed.empty() ? std::string_view() : std::string_view(e.trashed.back()));
-    out += '\n';
+    std::string out;
+    AppendAway(out, e.file, LastTrashPlace(e));
     return out;
 }
 
@@ -425,18 +444,40 @@ std::string EndRecord(int changed) {
     return out;
 }
 
+// Room for every record at its longest but for escapes: one growth of a
+// text of a million files would hold it twice. Room never written to is
+// never resident.
+TStartBlockWriter::TStartBlockWriter(const TJournal& head, std::size_t files, std::size_t nameBytes)
+    : text_(kHeader) {
+    constexpr std::size_t kLongestFixedPart = 68;  // F, id, stamp, tabs and line end
+    text_.reserve(text_.size() + 512 + head.folder.size() + nameBytes + files * kLongestFixedPart);
+    text_ += BeginRecord(head);
+}
+
+void TStartBlockWriter::File(std::uint64_t file, std::string_view name, const std::optional<TStamp>& stamp) {
+    AppendFile(text_, file, name, stamp);
+}
+
+void TStartBlockWriter::Away(std::uint64_t file, std::string_view trashPlace) {
+    AppendAway(text_, file, trashPlace);
+}
+
+std::string TStartBlockWriter::Finish(const std::vector<std::string>& tempFolders) && {
+    text_ += kStarted;
+    text_ += '\n';
+    for (std::size_t k = 1; k < tempFolders.size(); ++k) text_ += TempRecord(tempFolders[k]);
+    return std::move(text_);
+}
+
 std::string StartBlock(const TJournal& j) {
-    std::string out(kHeader);
-    out.reserve(j.entries.size() * 40 + 256);
-    out += BeginRecord(j);
+    std::size_t nameBytes = 0;
+    for (const auto& e : j.entries) nameBytes += e.InTrashAtStart() ? LastTrashPlace(e).size() : e.name.size();
+    TStartBlockWriter block(j, j.entries.size(), nameBytes);
     for (const auto& e : j.entries) {
-        if (e.InTrashAtStart()) out += AwayRecord(e);
-        else AppendFile(out, e);
+        if (e.InTrashAtStart()) block.Away(e.file, LastTrashPlace(e));
+        else block.File(e.file, e.name, e.stamp);
     }
-    out += kStarted;
-    out += '\n';
-    for (std::size_t k = 1; k < j.tempFolders.size(); ++k) out += TempRecord(j.tempFolders[k]);
-    return out;
+    return std::move(block).Finish(j.tempFolders);
 }
 
 } // namespace yotsubane

@@ -100,4 +100,21 @@ std::string EndRecord(int changed);
 // anything moves.
 std::string StartBlock(const TJournal& j);
 
+// The start block made record by record, for a writer that holds the list
+// of files rather than a journal of them: the text of StartBlock, byte for
+// byte, without an entry per file.
+class TStartBlockWriter {
+public:
+    // The header and the begin record of `head`, whose entries are not
+    // written; room for `files` file records whose names take `nameBytes`.
+    TStartBlockWriter(const TJournal& head, std::size_t files, std::size_t nameBytes);
+    void File(std::uint64_t file, std::string_view name, const std::optional<TStamp>& stamp);
+    void Away(std::uint64_t file, std::string_view trashPlace);
+    // The start mark and every temporary folder after the first.
+    std::string Finish(const std::vector<std::string>& tempFolders) &&;
+
+private:
+    std::string text_;
+};
+
 } // namespace yotsubane

@@ -1,8 +1,10 @@
 #include "JournalWriter.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <bit>
+#include <stdexcept>
 
+#include "NameList.h"
+#include "NameTable.h"
 #include "Restore.h"
 #include "platform/FileSystem.h"
 
@@ -21,8 +23,7 @@ class FolderIndex {
 public:
     FolderIndex(const std::string& folder, IFileSystem& fs, bool stamps) {
         const auto add = [&](std::string_view name, Known known) {
-            names_.append(name);
-            ends_.push_back(names_.size());
+            names_.Append(name);
             known_.push_back(std::move(known));
         };
         if (stamps) {
@@ -37,32 +38,88 @@ public:
                 if (!isDirectory) add(name, {id, std::nullopt});
             });
         }
-        byName_.reserve(known_.size());
-        std::size_t begin = 0;
-        for (std::size_t k = 0; k < ends_.size(); ++k) {
-            byName_.emplace(std::string_view(names_).substr(begin, ends_[k] - begin), k);
-            begin = ends_[k];
+        // The names stay where they are now: the table reads them there. A
+        // name met twice keeps its first entry.
+        byName_ = TNameTable::Over(names_, false);
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            const TNameTable::Key key = byName_.KeyOf(names_[k]);
+            if (!byName_.Find(key).found)
+                byName_.AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(k));
         }
     }
-    Known* Find(const std::string& name) {
-        const auto found = byName_.find(name);
-        return found == byName_.end() ? nullptr : &known_[found->second];
+    FolderIndex(const FolderIndex&) = delete;
+    FolderIndex& operator=(const FolderIndex&) = delete;
+
+    std::size_t size() const { return known_.size(); }
+    Known& operator[](std::size_t k) { return known_[k]; }
+    // The entry of `name`, or size() when the folder has none.
+    std::size_t Find(std::string_view name) const {
+        const TNameTable::Hit hit = byName_.Find(byName_.KeyOf(name));
+        return hit.found ? hit.value : known_.size();
     }
 
 private:
-    std::string names_;
-    std::vector<std::size_t> ends_;
+    TNameList names_;
     std::vector<Known> known_;
-    std::unordered_map<std::string_view, std::size_t> byName_;
+    TNameTable byName_{false, 0};
 };
 
-// Two listed names of one file (identity, entry): the first keeps the
-// identity, the others are found by their names.
-void KeepFirstOfEachId(std::vector<std::pair<std::uint64_t, std::size_t>>& ids, TJournal& j) {
-    std::sort(ids.begin(), ids.end());
-    for (std::size_t k = 1; k < ids.size(); ++k)
-        if (ids[k].first == ids[k - 1].first) j.entries[ids[k].second].file = 0;
+std::uint64_t HashOf(const TFileId& id) {
+    std::uint64_t h = (id.file ^ (id.device * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
 }
+
+enum class Met { None, OtherName, SameName };
+
+// The files written so far by identity, as indexes that the caller tells
+// about: open addressing with the top bits of the hash in each slot above
+// the index, as in TNameTable, and no allocation per file.
+class WrittenIds {
+public:
+    // For indexes below `indexes`.
+    explicit WrittenIds(std::size_t indexes) {
+        if (indexes > (std::size_t{1} << 30)) throw std::length_error("too many files for a journal");
+        slots_.assign(std::bit_ceil(indexes * 2 + 16), 0);
+        indexMask_ = static_cast<std::uint32_t>(slots_.size() - 1);
+    }
+
+    // `met(k)` tells what the file written as index k is to this one (None
+    // for another file); `index` is added unless one of them had its name.
+    template <typename MetFn> Met Add(const TFileId& id, std::size_t index, MetFn met) {
+        const std::uint64_t hash = HashOf(id);
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) & ~indexMask_;
+        Met result = Met::None;
+        std::size_t at = hash & mask;
+        for (; slots_[at] != 0; at = (at + 1) & mask) {
+            if ((slots_[at] & ~indexMask_) != tag) continue;
+            const Met m = met(static_cast<std::size_t>(slots_[at] & indexMask_) - 1);
+            if (m == Met::SameName) return m;
+            if (m == Met::OtherName) result = m;
+        }
+        slots_[at] = tag | static_cast<std::uint32_t>(index + 1);
+        return result;
+    }
+
+    // The slot an Add of `id` reads first, to be asked for ahead of it.
+    const std::uint32_t* SlotOf(const TFileId& id) const { return &slots_[HashOf(id) & (slots_.size() - 1)]; }
+
+private:
+    std::vector<std::uint32_t> slots_;
+    std::uint32_t indexMask_ = 0;
+};
+
+// How many files ahead the slots are asked for, hiding a cache miss each.
+constexpr std::size_t kAhead = 16;
+
+// In the loop itself: GCC drops the call of a function that only prefetches.
+#if defined(__GNUC__)
+#define YOTSUBANE_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define YOTSUBANE_PREFETCH(address) ((void)(address))
+#endif
 
 } // namespace
 
@@ -77,56 +134,61 @@ TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsCha
 
 // Each listed file that is there, once; a second name of one file is
 // found by its name only.
-TJournal TJournalWriter::Listed(const std::string& folder, const std::string& tempFolder,
-                                const std::vector<std::string>& names) const {
-    TJournal j;
-    j.folder = folder;
-    j.begun = Now();
-    if (const auto id = fs_.FileIdOf(folder)) j.device = id->device;
-    if (!tempFolder.empty()) j.tempFolders.push_back(LastPart(tempFolder));
-    if (listedIds_ && listedIds_->size() == names.size() && !stampsChange_) {
-        AddListed(j, names);
-        return j;
-    }
-    FolderIndex index(folder, fs_, stampsChange_);
-    j.entries.reserve(names.size());
-    std::vector<std::pair<std::uint64_t, std::size_t>> ids;
-    ids.reserve(names.size());
-    for (const auto& name : names) {
-        Known* known = index.Find(name);
-        if (!known || known->taken || !fs_.IsValidName(name)) continue;
-        known->taken = true;
-        TJournalEntry e;
-        e.name = name;
-        if (known->id.Known() && known->id.device == j.device) {
-            e.file = known->id.file;
-            ids.emplace_back(e.file, j.entries.size());
-        }
-        e.stamp = known->stamp;
-        j.entries.push_back(std::move(e));
-    }
-    KeepFirstOfEachId(ids, j);
-    return j;
+std::string TJournalWriter::StartText(const std::string& folder, const std::string& tempFolder,
+                                      const std::vector<std::string>& names) const {
+    TJournal head;
+    head.folder = folder;
+    head.begun = Now();
+    if (const auto id = fs_.FileIdOf(folder)) head.device = id->device;
+    if (!tempFolder.empty()) head.tempFolders.push_back(LastPart(tempFolder));
+    std::size_t nameBytes = 0;
+    for (const auto& name : names) nameBytes += name.size();
+    TStartBlockWriter block(head, names.size(), nameBytes);
+    if (listedIds_ && listedIds_->size() == names.size() && !stampsChange_)
+        WriteListed(block, head.device, names);
+    else
+        WriteFromFolder(block, folder, head.device, names);
+    return std::move(block).Finish(head.tempFolders);
 }
 
-// The caller's identities: a name listed twice is recorded once.
-void TJournalWriter::AddListed(TJournal& j, const std::vector<std::string>& names) const {
-    std::unordered_map<std::string_view, bool> seen;
-    seen.reserve(names.size());
-    std::vector<std::pair<std::uint64_t, std::size_t>> ids;
-    ids.reserve(names.size());
+// The caller's identities: a name listed twice, which is one file listed
+// twice, is recorded once.
+void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
+                                 const std::vector<std::string>& names) const {
+    const std::vector<TFileId>& ids = *listedIds_;
+    WrittenIds written(names.size());
+    for (std::size_t i = 0; i < kAhead && i < names.size(); ++i) YOTSUBANE_PREFETCH(written.SlotOf(ids[i]));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const TFileId id = (*listedIds_)[i];
-        if (!id.Known() || !fs_.IsValidName(names[i]) || !seen.emplace(names[i], true).second) continue;
-        TJournalEntry e;
-        e.name = names[i];
-        if (id.device == j.device) {
-            e.file = id.file;
-            ids.emplace_back(e.file, j.entries.size());
-        }
-        j.entries.push_back(std::move(e));
+        if (i + kAhead < names.size()) YOTSUBANE_PREFETCH(written.SlotOf(ids[i + kAhead]));
+        const TFileId id = ids[i];
+        if (!id.Known() || !fs_.IsValidName(names[i])) continue;
+        const Met met = written.Add(id, i, [&](std::size_t k) {
+            if (ids[k] != id) return Met::None;
+            return names[k] == names[i] ? Met::SameName : Met::OtherName;
+        });
+        if (met == Met::SameName) continue;
+        block.File(met == Met::None && id.device == device ? id.file : 0, names[i], std::nullopt);
     }
-    KeepFirstOfEachId(ids, j);
+}
+
+void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string& folder,
+                                     std::uint64_t device, const std::vector<std::string>& names) const {
+    FolderIndex index(folder, fs_, stampsChange_);
+    WrittenIds written(index.size());
+    for (const auto& name : names) {
+        const std::size_t k = index.Find(name);
+        if (k == index.size() || index[k].taken || !fs_.IsValidName(name)) continue;
+        Known& known = index[k];
+        known.taken = true;
+        std::uint64_t file = 0;
+        if (known.id.Known() && known.id.device == device) {
+            const Met met = written.Add(known.id, k, [&](std::size_t other) {
+                return index[other].id == known.id ? Met::OtherName : Met::None;
+            });
+            if (met == Met::None) file = known.id.file;
+        }
+        block.File(file, name, known.stamp);
+    }
 }
 
 bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -134,7 +196,7 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     names_ = &names;
     const auto slash = path_.find_last_of("/\\");
     if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
-    file_ = TJournalFile::Replace(path_, StartBlock(Listed(folder, tempFolder, names)));
+    file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names));
     return file_.has_value();
 }
 

@@ -4,6 +4,7 @@
 // trash, synced before it goes there; the end. Nothing per renamed file, as
 // recovery finds every file by its identity.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +37,15 @@ public:
     void BatchEnded() override;
 
 private:
-    TJournal Listed(const std::string& folder, const std::string& tempFolder,
-                    const std::vector<std::string>& names) const;
-    void AddListed(TJournal& j, const std::vector<std::string>& names) const;
+    // The start block written straight from the list: nothing per file but
+    // its record.
+    std::string StartText(const std::string& folder, const std::string& tempFolder,
+                          const std::vector<std::string>& names) const;
+    // With the caller's identities, or with a listing of the folder.
+    void WriteListed(TStartBlockWriter& block, std::uint64_t device,
+                     const std::vector<std::string>& names) const;
+    void WriteFromFolder(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
+                         const std::vector<std::string>& names) const;
 
     std::string path_;
     IFileSystem& fs_;

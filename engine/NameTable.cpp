@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace yotsubane {
 namespace {
@@ -16,8 +17,6 @@ std::uint64_t LoadWord(const char* p, std::size_t count) {
     std::memcpy(&word, p, count);
     return word;
 }
-
-std::uint64_t SameWord(std::uint64_t word) { return word; }
 
 // a-z to A-Z in each byte at once; bytes of 0x80 and above stay.
 std::uint64_t UpperWord(std::uint64_t word) {
@@ -35,21 +34,35 @@ std::uint64_t Finish(std::uint64_t h) {
     return h;
 }
 
-template <std::uint64_t (*Word)(std::uint64_t)>
-std::uint64_t Hash(std::string_view name) {
-    std::uint64_t h = name.size() * kMultiplier;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        h = (h + Word(LoadWord(name.data() + i, 8))) * kMultiplier;
-        h ^= h >> 29;
-    }
-    if (i < name.size()) h = (h + Word(LoadWord(name.data() + i, name.size() - i))) * kMultiplier;
-    return Finish(h);
+std::uint64_t Step(std::uint64_t h, std::uint64_t word) {
+    h = (h + word) * kMultiplier;
+    return h ^ (h >> 29);
 }
 
-std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+// The exact hash and, with `folded`, the hash of the upper-cased bytes, in
+// one pass over the name.
+void Hash(std::string_view name, std::uint64_t& exact, std::uint64_t* folded) {
+    std::uint64_t h = name.size() * kMultiplier;
+    std::uint64_t f = h;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        const std::uint64_t word = LoadWord(name.data() + i, 8);
+        h = Step(h, word);
+        if (folded) f = Step(f, UpperWord(word));
+    }
+    if (i < name.size()) {
+        const std::uint64_t word = LoadWord(name.data() + i, name.size() - i);
+        h = (h + word) * kMultiplier;
+        if (folded) f = (f + UpperWord(word)) * kMultiplier;
+    }
+    exact = Finish(h);
+    if (folded) *folded = Finish(f);
+}
 
-std::size_t SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+// Names are far shorter; the length shares its word with the kind.
+constexpr std::size_t kLongestName = (std::size_t{1} << 29) - 1;
+// An entry's index + 1 must fit below the tag of a slot.
+constexpr std::size_t kMostSlots = std::size_t{1} << 31;
 
 } // namespace
 
@@ -63,46 +76,60 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-TNameTable::TNameTable(bool foldsCase, std::size_t expected)
-    : foldsCase_(foldsCase), exact_(SlotsFor(expected)) {
+std::size_t TNameTable::SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
+
+TNameTable::TNameTable(bool foldsCase, std::size_t expected) : foldsCase_(foldsCase) {
+    static_assert(sizeof(Entry) == 16);
     entries_.reserve(expected);
-    if (foldsCase_) folded_.resize(exact_.size());
+    SizeSlots(SlotsFor(expected));
+}
+
+void TNameTable::SizeSlots(std::size_t count) {
+    if (count > kMostSlots) throw std::length_error("name table too large");
+    slots_.assign(count, 0);
+    entryMask_ = static_cast<Slot>(count - 1);
 }
 
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
-    return {name, Hash<SameWord>(name), foldsCase_ ? Hash<UpperWord>(name) : 0};
+    Key key{name};
+    Hash(name, key.exact, foldsCase_ ? &key.folded : nullptr);
+    return key;
 }
 
-template <typename Same>
-std::int64_t TNameTable::Probe(const std::vector<Slot>& slots, std::uint64_t hash, Same same) const {
-    const std::size_t mask = slots.size() - 1;
+TNameTable::Hit TNameTable::HitOf(std::size_t i, bool byCaseOnly) const {
+    if (OverList()) return {true, Kind::File, byCaseOnly, static_cast<std::uint32_t>(i)};
+    const Entry& e = entries_[i];
+    return {true, static_cast<Kind>(e.kind), byCaseOnly, e.value};
+}
+
+template <typename Visit>
+std::int64_t TNameTable::Walk(std::uint64_t hash, Visit visit) const {
+    const std::size_t mask = slots_.size() - 1;
+    const Slot tag = TagOf(hash);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = slots[at];
-        if (slot.entry == 0) return -1;
-        if (slot.tag != TagOf(hash)) continue;
-        const Entry& e = entries_[slot.entry - 1];
-        if (e.live && same(e.name)) return slot.entry - 1;
+        const Slot slot = slots_[at];
+        if (slot == 0) return -1;
+        if ((slot & ~entryMask_) != tag) continue;
+        const std::size_t index = (slot & entryMask_) - 1;
+        if (Live(index) && visit(index)) return static_cast<std::int64_t>(index);
     }
 }
 
 std::int64_t TNameTable::FindExact(const Key& key) const {
-    return Probe(exact_, key.exact, [&](std::string_view name) { return name == key.name; });
+    return Walk(HashOf(key), [&](std::size_t i) { return NameOf(i) == key.name; });
 }
 
-std::int64_t TNameTable::FindFolded(const Key& key) const {
-    return Probe(folded_, key.folded, [&](std::string_view name) { return EqualFolded(name, key.name); });
-}
-
-void TNameTable::Insert(std::vector<Slot>& slots, std::uint64_t hash, std::uint32_t entry) {
-    const std::size_t mask = slots.size() - 1;
+void TNameTable::Insert(std::uint64_t hash, std::size_t index) {
+    const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
-    while (slots[at].entry != 0) at = (at + 1) & mask;
-    slots[at] = {TagOf(hash), entry};
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = TagOf(hash) | static_cast<Slot>(index + 1);
 }
 
 void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
+    if (OverList()) throw std::logic_error("a name table over a list takes new names only");
     if (const auto found = FindExact(key); found >= 0) {
-        entries_[static_cast<std::size_t>(found)].kind = kind;
+        entries_[static_cast<std::size_t>(found)].kind = static_cast<std::uint32_t>(kind);
         entries_[static_cast<std::size_t>(found)].value = value;
         return;
     }
@@ -110,26 +137,35 @@ void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
 }
 
 void TNameTable::AddNew(const Key& key, Kind kind, std::uint32_t value) {
-    if ((entries_.size() + 1) * 2 > exact_.size()) Grow();
-    entries_.push_back({key.name, kind, true, value});
+    if (OverList()) {
+        // Sized for the whole list, it never grows.
+        if (kind != Kind::File || value >= entryMask_ || (live_ + 1) * 2 > slots_.size())
+            throw std::logic_error("a name table over a list holds its files once each, by index");
+        ++live_;
+        return Insert(HashOf(key), value);
+    }
+    if (key.name.size() > kLongestName) throw std::length_error("name too long for a name table");
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.push_back({key.name.data(), static_cast<std::uint32_t>(key.name.size()),
+                        static_cast<std::uint32_t>(kind), 1, value});
     ++live_;
-    const auto entry = static_cast<std::uint32_t>(entries_.size());
-    Insert(exact_, key.exact, entry);
-    if (foldsCase_) Insert(folded_, key.folded, entry);
+    Insert(HashOf(key), entries_.size() - 1);
 }
 
 bool TNameTable::RemoveFile(const Key& key) {
+    if (OverList()) throw std::logic_error("a name table over a list keeps its names");
     const auto found = FindExact(key);
-    if (found < 0 || entries_[static_cast<std::size_t>(found)].kind != Kind::File) return false;
-    entries_[static_cast<std::size_t>(found)].live = false;
+    if (found < 0) return false;
+    Entry& e = entries_[static_cast<std::size_t>(found)];
+    if (static_cast<Kind>(e.kind) != Kind::File) return false;
+    e.live = 0;
     --live_;
     return true;
 }
 
 void TNameTable::Prefetch(const Key& key) const {
 #if defined(__GNUC__)
-    __builtin_prefetch(&exact_[key.exact & (exact_.size() - 1)]);
-    if (foldsCase_) __builtin_prefetch(&folded_[key.folded & (folded_.size() - 1)]);
+    __builtin_prefetch(&slots_[HashOf(key) & (slots_.size() - 1)]);
 #else
     (void)key;
 #endif
@@ -137,33 +173,41 @@ void TNameTable::Prefetch(const Key& key) const {
 
 TNameTable::Hit TNameTable::Find(const Key& key) const {
     if (live_ == 0) return {};
-    if (const auto found = FindExact(key); found >= 0) {
-        const Entry& e = entries_[static_cast<std::size_t>(found)];
-        return {true, e.kind, false, e.value};
+    if (!foldsCase_) {
+        const auto found = FindExact(key);
+        return found < 0 ? Hit{} : HitOf(static_cast<std::size_t>(found), false);
     }
-    if (!foldsCase_) return {};
-    if (const auto found = FindFolded(key); found >= 0) {
-        const Entry& e = entries_[static_cast<std::size_t>(found)];
-        return {true, e.kind, true, e.value};
-    }
-    return {};
+    // One walk: the exact form ends it, else the first that differs in case only.
+    std::int64_t folded = -1;
+    const auto exact = Walk(key.folded, [&](std::size_t i) {
+        const std::string_view name = NameOf(i);
+        if (name == key.name) return true;
+        if (folded < 0 && EqualFolded(name, key.name)) folded = static_cast<std::int64_t>(i);
+        return false;
+    });
+    if (exact >= 0) return HitOf(static_cast<std::size_t>(exact), false);
+    return folded < 0 ? Hit{} : HitOf(static_cast<std::size_t>(folded), true);
 }
 
 void TNameTable::Grow() {
-    exact_.assign(exact_.size() * 2, {});
-    if (foldsCase_) folded_.assign(exact_.size(), {});
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const Key key = KeyOf(entries_[i].name);
-        const auto entry = static_cast<std::uint32_t>(i + 1);
-        Insert(exact_, key.exact, entry);
-        if (foldsCase_) Insert(folded_, key.folded, entry);
-    }
+    SizeSlots(slots_.size() * 2);
+    for (std::size_t i = 0; i < entries_.size(); ++i) Insert(HashOf(KeyOf(entries_[i].Name())), i);
 }
 
+// Live names are unique, so each goes in without a lookup.
 TNameTable TNameTable::Compacted() const {
     TNameTable table(foldsCase_, live_);
-    for (const Entry& e : entries_)
-        if (e.live) table.Add(table.KeyOf(e.name), e.kind, e.value);
+    const auto add = [&](std::size_t i) {
+        const Hit hit = HitOf(i, false);
+        table.AddNew(table.KeyOf(NameOf(i)), hit.kind, hit.value);
+    };
+    if (OverList()) {
+        for (const Slot slot : slots_)
+            if (slot != 0) add((slot & entryMask_) - 1);
+    } else {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].live) add(i);
+    }
     return table;
 }
 

@@ -19,6 +19,23 @@ TPlanStatus StatusOf(const TNameTable::Hit& hit) {
     return TPlanStatus::Exists;
 }
 
+TNameTable::Kind KindOf(const TFolderEntry& entry) {
+    return entry.isDirectory ? TNameTable::Kind::Folder : TNameTable::Kind::File;
+}
+
+// Every listed file leaves its name while it waits in the temporary folder:
+// what stays is the folders and the files outside the batch. The table views
+// the names of `folder`.
+TNameTable OutsideOf(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
+                     const IFileSystem& naming, bool foldsCase, std::vector<bool>& present) {
+    TNameTable all(foldsCase, folder.size());
+    for (const auto& entry : folder) all.Add(all.KeyOf(entry.name), KindOf(entry));
+    present.resize(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        present[i] = naming.IsValidName(listed[i]) && all.RemoveFile(all.KeyOf(listed[i]));
+    return all.Compacted();
+}
+
 } // namespace
 
 class TPlanBase {
@@ -31,20 +48,6 @@ public:
     const std::vector<bool>& Present() const { return present_; }
 
 private:
-    // Every listed file leaves its name while it waits in the temporary
-    // folder: what stays is the folders and the files outside the batch.
-    static TNameTable OutsideOf(const std::vector<TFolderEntry>& folder,
-                                const std::vector<std::string>& listed, const IFileSystem& naming,
-                                bool foldsCase, std::vector<bool>& present) {
-        TNameTable all(foldsCase, folder.size());
-        for (const auto& entry : folder)
-            all.Add(all.KeyOf(entry.name), entry.isDirectory ? TNameTable::Kind::Folder : TNameTable::Kind::File);
-        present.resize(listed.size());
-        for (std::size_t i = 0; i < listed.size(); ++i)
-            present[i] = naming.IsValidName(listed[i]) && all.RemoveFile(all.KeyOf(listed[i]));
-        return all.Compacted();
-    }
-
     std::vector<TFolderEntry> folder_;  // the names the table views
     std::vector<bool> present_;
     TNameTable outside_;
@@ -84,11 +87,11 @@ TPlanStatus StatusAt(const TBatchPlan& names, std::size_t i, const TNameTable& b
 // The status of each file of `names`, met in list order as the batch meets
 // them. Until an answer says otherwise, a file in the way keeps its name and
 // the one refused goes back to its old name, which is then taken again.
-std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TPlanBase& base,
+std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& outside,
                                     const std::vector<std::string>& listed, bool namesChange) {
     const std::size_t n = names.size();
     std::vector<TPlanStatus> statuses(n, TPlanStatus::Unchanged);
-    TNameTable batch(base.Outside().FoldsCase(), namesChange ? n : 0);
+    TNameTable batch(outside.FoldsCase(), namesChange ? n : 0);
     TKeysAhead keys(
         n,
         [&](std::size_t i) {
@@ -100,7 +103,7 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TPlanBase& ba
         if (names.Route(i) == TRoute::Missing) {
             statuses[i] = TPlanStatus::Missing;
         } else if (namesChange) {
-            statuses[i] = StatusAt(names, i, batch, base.Outside(), key);
+            statuses[i] = StatusAt(names, i, batch, outside, key);
             if (IsProblem(statuses[i]))
                 batch.Add(batch.KeyOf(listed[i]), TNameTable::Kind::File);
             else
@@ -110,19 +113,43 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TPlanBase& ba
     return statuses;
 }
 
+// `present` says which listed files are there, `outside` what else the
+// folder holds.
+TPlan Planned(const TNameTable& outside, const std::vector<bool>& present, const std::vector<std::string>& listed,
+              const TRenameSettings& settings, const IFileSystem& naming) {
+    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered);
+    TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
+    std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));
+    return TPlan(std::move(names).TakeNames(), std::move(statuses));
+}
+
 } // namespace
 
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming) {
-    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered);
-    TBatchPlan names = planner.Plan(base.Present(), TRouting::NamesOnly);
-    std::vector<TPlanStatus> statuses = StatusesOf(names, base, listed, NamesChange(settings));
-    return TPlan(std::move(names).TakeNames(), std::move(statuses));
+    return Planned(base.Outside(), base.Present(), listed, settings, naming);
 }
 
+// As OutsideOf leaves it: a listed name that is no plain name stays a file
+// of the folder outside the batch.
+TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
+                        const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase) {
+    TNameTable outside(foldsCase, others.size());
+    for (const auto& entry : others) outside.Add(outside.KeyOf(entry.name), KindOf(entry));
+    std::vector<bool> present(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        present[i] = naming.IsValidName(listed[i]);
+        if (!present[i]) outside.Add(outside.KeyOf(listed[i]), TNameTable::Kind::File);
+    }
+    return Planned(outside, present, listed, settings, naming);
+}
+
+// Once, so without a base that keeps a copy of the folder.
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase) {
-    return PlanRenames(*PreparePlan(folder, listed, naming, foldsCase), listed, settings, naming);
+    std::vector<bool> present;
+    const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
+    return Planned(outside, present, listed, settings, naming);
 }
 
 void TPlan::clear() {

@@ -74,6 +74,12 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase);
 
+// The same for a list read with the folder a moment ago, each listed file
+// being there: `others` holds the folder's entries apart from them. No table
+// of the listed names is made, only of the others.
+TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
+                        const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase);
+
 bool IsProblem(TPlanStatus status);
 // The short word the command line prints for a problem; empty for none.
 const char* StatusWord(TPlanStatus status);

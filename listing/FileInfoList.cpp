@@ -44,9 +44,9 @@ std::vector<TMask> MakePieces(const std::string& text) {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
-std::string ExtOf(std::string_view name) {
+std::string_view ExtView(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
 TFileInfo FolderInfo(DirEntry&& e) {
@@ -54,7 +54,7 @@ TFileInfo FolderInfo(DirEntry&& e) {
 }
 
 TFileInfo FileInfo(DirEntry&& e) {
-    std::string ext = ExtOf(e.name);
+    std::string ext(ExtView(e.name));
     return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes, e.id};
 }
 
@@ -64,22 +64,27 @@ bool Admits(const std::vector<TMask>& pieces, std::string_view name) {
 }
 
 // Names are unique within a folder, so the raw bytes settle every tie.
-bool NameLess(const TFileInfo& a, const TFileInfo& b) {
-    const int c = CompareText(a.Name, b.Name);
-    return c != 0 ? c < 0 : a.Name < b.Name;
+bool NameLess(std::string_view a, std::string_view b) {
+    const int c = CompareText(a, b);
+    return c != 0 ? c < 0 : a < b;
 }
 
-bool ExtLess(const TFileInfo& a, const TFileInfo& b) {
-    const int c = CompareText(a.Ext, b.Ext);
-    return c != 0 ? c < 0 : NameLess(a, b);
-}
+// What an order by size, time or attributes compares before the name.
+struct SortKey {
+    std::int64_t high = 0;
+    std::int64_t low = 0;
+    auto operator<=>(const SortKey&) const = default;
+};
 
-template <typename Key> auto ByKey(Key key) {
-    return [key](const TFileInfo& a, const TFileInfo& b) {
-        const auto ka = key(a);
-        const auto kb = key(b);
-        return ka != kb ? ka < kb : a.Name < b.Name;
-    };
+SortKey SortKeyOf(TSortOrder order, std::int64_t size, FileTime time, std::uint32_t attr) {
+    switch (order) {
+    case TSortOrder::soSize: return {size, 0};
+    case TSortOrder::soTime: return {time.seconds, time.nanoseconds};
+    case TSortOrder::soAttr: return {attr, 0};
+    case TSortOrder::soName:
+    case TSortOrder::soExt: break;
+    }
+    return {};
 }
 
 // The first eight bytes of a name, folded, as one number: most comparisons of
@@ -100,18 +105,58 @@ struct NameKey {
 
 // Names hold no NUL byte, so the zero padding of a short name sorts it before
 // every longer name with the same beginning, as the full comparison does.
-void SortByName(std::vector<TFileInfo>& entries) {
-    std::vector<NameKey> keys(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        keys[i] = {FoldedPrefix(entries[i].Name), static_cast<std::uint32_t>(i)};
-    std::sort(keys.begin(), keys.end(), [&entries](const NameKey& a, const NameKey& b) {
+template <typename NameFn> std::vector<std::uint32_t> ByName(std::size_t count, NameFn nameOf) {
+    std::vector<NameKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) keys[i] = {FoldedPrefix(nameOf(i)), static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return NameLess(entries[a.index], entries[b.index]);
+        return NameLess(nameOf(a.index), nameOf(b.index));
     });
-    std::vector<TFileInfo> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& key : keys) sorted.push_back(std::move(entries[key.index]));
-    entries = std::move(sorted);
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].index;
+    return order;
+}
+
+// The indexes of `count` entries in `sortOrder`: which entry comes first,
+// second, and so on. `extOf` and `keyOf` are asked only by the orders that
+// use them.
+template <typename NameFn, typename ExtFn, typename KeyFn>
+std::vector<std::uint32_t> SortedOrder(std::size_t count, TSortOrder sortOrder, NameFn nameOf, ExtFn extOf,
+                                       KeyFn keyOf) {
+    if (sortOrder == TSortOrder::soName) return ByName(count, nameOf);
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+    if (sortOrder == TSortOrder::soExt) {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = CompareText(extOf(a), extOf(b));
+            return c != 0 ? c < 0 : NameLess(nameOf(a), nameOf(b));
+        });
+    } else {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const SortKey ka = keyOf(a);
+            const SortKey kb = keyOf(b);
+            return ka != kb ? ka < kb : nameOf(a) < nameOf(b);
+        });
+    }
+    return order;
+}
+
+// Puts `items` in `order` in place, one cycle at a time, so that a large
+// list is never held twice.
+template <typename T> void Permute(std::vector<T>& items, std::vector<std::uint32_t> order) {
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (order[start] == start) continue;
+        T held = std::move(items[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            items[at] = std::move(items[from]);
+            order[at] = static_cast<std::uint32_t>(at);
+            at = from;
+        }
+        items[at] = std::move(held);
+        order[at] = static_cast<std::uint32_t>(at);
+    }
 }
 
 } // namespace
@@ -179,28 +224,61 @@ void TFileInfoList::Scan() {
 }
 
 void TFileInfoList::Sort() {
-    switch (sortOrder_) {
-    case TSortOrder::soName:
-        SortByName(entries_);
-        break;
-    case TSortOrder::soExt:
-        std::sort(entries_.begin(), entries_.end(), ExtLess);
-        break;
-    case TSortOrder::soSize:
-        std::sort(entries_.begin(), entries_.end(), ByKey([](const TFileInfo& f) { return f.Size; }));
-        break;
-    case TSortOrder::soTime:
-        std::sort(entries_.begin(), entries_.end(), ByKey([](const TFileInfo& f) { return f.Time; }));
-        break;
-    case TSortOrder::soAttr:
-        std::sort(entries_.begin(), entries_.end(), ByKey([](const TFileInfo& f) { return f.Attr; }));
-        break;
-    }
+    const auto& entries = entries_;
+    Permute(entries_, SortedOrder(
+                          entries.size(), sortOrder_,
+                          [&](std::size_t i) -> std::string_view { return entries[i].Name; },
+                          [&](std::size_t i) -> std::string_view { return entries[i].Ext; },
+                          [&](std::size_t i) {
+                              const TFileInfo& f = entries[i];
+                              return SortKeyOf(sortOrder_, f.Size, f.Time, f.Attr);
+                          }));
 }
 
 void TFileInfoList::ClearEntries() {
     entries_.clear();
     others_.clear();
+}
+
+TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order) {
+    const std::vector<TMask> pieces = MakePieces(mask);
+    TNameScan scan;
+    std::vector<SortKey> keys;
+    const auto take = [&](std::string_view name, bool isDirectory, TFileId id, const SortKey& key) {
+        if (IsDotName(name)) return;
+        if (isDirectory) {
+            scan.folders.emplace_back(name);
+        } else if (Admits(pieces, name)) {
+            scan.files.emplace_back(name);
+            // Listings that give no identity (Windows) are asked per file.
+            scan.ids.push_back(id.Known() ? id : fs.FileIdOf(fs.JoinPath(folder, name)).value_or(TFileId{}));
+            if (order != TSortOrder::soName && order != TSortOrder::soExt) keys.push_back(key);
+        } else {
+            scan.others.emplace_back(name);
+        }
+    };
+    const bool listed =
+        order == TSortOrder::soName || order == TSortOrder::soExt
+            ? fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+                  take(name, isDirectory, id, {});
+              })
+            : fs.ListFolder(folder, [&](DirEntry&& e) {
+                  take(e.name, e.isDirectory || (e.attributes & faDirectory), e.id,
+                       SortKeyOf(order, e.size, e.modified, e.attributes));
+              });
+    if (!listed) {
+        TNameScan failed;
+        failed.failed = true;
+        return failed;
+    }
+    const auto& files = scan.files;
+    std::vector<std::uint32_t> sorted = SortedOrder(
+        files.size(), order, [&](std::size_t i) -> std::string_view { return files[i]; },
+        [&](std::size_t i) { return ExtView(files[i]); }, [&](std::size_t i) { return keys[i]; });
+    keys = {};
+    Permute(scan.ids, sorted);
+    Permute(scan.files, std::move(sorted));
+    return scan;
 }
 
 } // namespace yotsubane

@@ -80,4 +80,19 @@ private:
     bool namesOnly_ = false;
 };
 
+// A folder's files that a mask admits, in the order a TFileInfoList with the
+// same mask and order gives them, with nothing kept per file but its name
+// and identity: what a batch of the whole list needs. Sizes, times and
+// attributes are read only for an order by them, and not kept.
+struct TNameScan {
+    std::vector<std::string> files;
+    std::vector<TFileId> ids;          // of each of `files`
+    std::vector<std::string> folders;  // in no order
+    std::vector<std::string> others;   // the files the mask left out, in no order
+    bool failed = false;               // the folder could not be read; all else is empty
+};
+
+// A rejected mask piece throws TMaskError.
+TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order);
+
 } // namespace yotsubane

@@ -436,6 +436,10 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
         {"", "--order にはファイルを指定してください（フォルダです）: " + listDir.Path()},
         {"a\nb\na\n", "--order に同じファイルが二度あります: a"},
         {"b\r\na\nb\n", "--order に同じファイルが二度あります: b"},
+        {"a\nb\na.\n", "--order に同じファイルが二度あります: a."},  // stored as "a"
+        // The first problem in the list's order is told.
+        {"a\nb\na\n../x\n", "--order に同じファイルが二度あります: a"},
+        {"a\n../x\nb\nb\n", "--order の \"../x\" はフォルダの中のファイル名ではありません"},
     };
     for (const auto& c : cases) {
         err.str({});

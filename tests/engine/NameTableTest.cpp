@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/NameList.h"
 #include "engine/NameTable.h"
 
 namespace yotsubane::test {
@@ -58,6 +61,37 @@ TEST(NameTableTest, KindsRemovalAndGrowth) {
     EXPECT_TRUE(Find(table, "FILE1.TXT").byCaseOnly);
     table.Add(table.KeyOf(names[0]), Kind::Folder);
     EXPECT_EQ(Find(table, names[0]).kind, Kind::Folder);
+}
+
+// A table over a list reads each name from it and answers with its index.
+template <typename List> void ExpectFoundOver(const List& list, const std::vector<std::string>& names) {
+    for (const bool folds : {false, true}) {
+        TNameTable table = TNameTable::Over(list, folds);
+        for (std::size_t i = 0; i < names.size(); i += 2)
+            table.AddNew(table.KeyOf(names[i]), Kind::File, static_cast<std::uint32_t>(i));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto hit = Find(table, names[i]);
+            EXPECT_EQ(hit.found, i % 2 == 0) << names[i];
+            EXPECT_EQ(hit.value, hit.found ? i : 0) << names[i];
+        }
+        EXPECT_EQ(Find(table, "FILE0.TXT").found, folds);
+        EXPECT_EQ(Find(table, "FILE0.TXT").byCaseOnly, folds);
+        EXPECT_EQ(Find(table.Compacted(), names[4]).value, 4u);
+        EXPECT_THROW(table.Add(table.KeyOf(names[1]), Kind::File, 1), std::logic_error);
+        EXPECT_THROW(table.AddNew(table.KeyOf(names[1]), Kind::Folder, 1), std::logic_error);
+        EXPECT_THROW(table.RemoveFile(table.KeyOf(names[0])), std::logic_error);
+    }
+}
+
+TEST(NameTableTest, OverAListOfStringsViewsOrNames) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) names.push_back("file" + std::to_string(i) + ".txt");
+    ExpectFoundOver(names, names);
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    ExpectFoundOver(views, names);
+    TNameList list;
+    for (const auto& name : names) list.Append(name);
+    ExpectFoundOver(list, names);
 }
 
 } // namespace

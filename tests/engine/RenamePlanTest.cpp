@@ -126,49 +126,93 @@ TEST_F(PlanTest, TheWidthTheDigitsQuestionWouldSet) {
     EXPECT_EQ(plan[11].newName, "f2111");
 }
 
-TEST_F(PlanTest, EqualsWhatTheBatchDoes) {
-    std::mt19937 random(424242);
+// Files, a folder, a list of the files and options, drawn from `random`.
+struct DrawnCase {
+    std::vector<std::string> names;
+    std::string folder;  // empty: none
+    std::vector<std::string> listed;
+    TRenameSettings settings = ClearedRenameSettings();
+};
+
+DrawnCase Draw(std::mt19937& random) {
     const auto pick = [&](std::initializer_list<const char*> options) {
         return std::string(*(options.begin() + random() % options.size()));
     };
+    DrawnCase c;
+    std::vector<std::string>& names = c.names;
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i)
+        names.push_back(pick({"a", "b", "a1", "b2", "1", "2", "x.txt", "y.TXT", "z.doc", "1.txt",
+                              "2.txt", "photo.jpg", "img001.jpg"}) +
+                         (random() % 3 == 0 ? std::to_string(i) : ""));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const std::string folderName = pick({"a1", "x", "img"});
+    if (random() % 4 == 0 && !std::count(names.begin(), names.end(), folderName)) c.folder = folderName;
+    std::vector<std::string>& listed = c.listed;
+    listed = names;
+    std::shuffle(listed.begin(), listed.end(), random);
+    if (random() % 3 == 0) listed.pop_back();
+    if (random() % 4 == 0) listed.push_back("not-there");
+    TRenameSettings& s = c.settings;
+    s.Sequence = random() % 2;
+    s.AppendSeq = random() % 2;
+    s.BaseFileName = pick({"", "a", "img", "x"});
+    s.NumberLength = 1 + static_cast<int>(random() % 3);
+    s.StartNumber = static_cast<int>(random() % 3);
+    s.AutoUpDigit = random() % 2;
+    s.Prefix = random() % 3 == 0;
+    s.Prefix_Value = pick({"", "a", "p_"});
+    s.Suffix = random() % 3 == 0;
+    s.Suffix_Value = pick({"", "1", "_s", "..."});
+    s.Replace = random() % 3 == 0;
+    s.Replace_Before = pick({"a", "TXT", ".", "1"});
+    s.Replace_After = pick({"", "b", "2", "/"});
+    s.UpperLower = random() % 3 == 0;
+    s.UpperLowerIndex = static_cast<int>(random() % 3) - 1;
+    s.Extension = random() % 4 == 0;
+    s.Extention_Value = pick({"", "txt", ".jpg"});
+    return c;
+}
+
+TEST_F(PlanTest, EqualsWhatTheBatchDoes) {
+    std::mt19937 random(424242);
     for (int round = 0; round < 300; ++round) {
         RemoveTree(dir.Path());
         MakeDir(dir.Path());
-        std::vector<std::string> names;
-        const int count = 1 + static_cast<int>(random() % 12);
-        for (int i = 0; i < count; ++i)
-            names.push_back(pick({"a", "b", "a1", "b2", "1", "2", "x.txt", "y.TXT", "z.doc", "1.txt",
-                                  "2.txt", "photo.jpg", "img001.jpg"}) +
-                             (random() % 3 == 0 ? std::to_string(i) : ""));
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        MakeFiles(names);
-        const std::string folderName = pick({"a1", "x", "img"});
-        if (random() % 4 == 0 && !std::count(names.begin(), names.end(), folderName))
-            MakeDir(dir / folderName);
-        std::vector<std::string> listed = names;
-        std::shuffle(listed.begin(), listed.end(), random);
-        if (random() % 3 == 0) listed.pop_back();
-        if (random() % 4 == 0) listed.push_back("not-there");
-        TRenameSettings s = ClearedRenameSettings();
-        s.Sequence = random() % 2;
-        s.AppendSeq = random() % 2;
-        s.BaseFileName = pick({"", "a", "img", "x"});
-        s.NumberLength = 1 + static_cast<int>(random() % 3);
-        s.StartNumber = static_cast<int>(random() % 3);
-        s.AutoUpDigit = random() % 2;
-        s.Prefix = random() % 3 == 0;
-        s.Prefix_Value = pick({"", "a", "p_"});
-        s.Suffix = random() % 3 == 0;
-        s.Suffix_Value = pick({"", "1", "_s", "..."});
-        s.Replace = random() % 3 == 0;
-        s.Replace_Before = pick({"a", "TXT", ".", "1"});
-        s.Replace_After = pick({"", "b", "2", "/"});
-        s.UpperLower = random() % 3 == 0;
-        s.UpperLowerIndex = static_cast<int>(random() % 3) - 1;
-        s.Extension = random() % 4 == 0;
-        s.Extention_Value = pick({"", "txt", ".jpg"});
-        ExpectBatchFollows(listed, s, "round " + std::to_string(round));
+        const DrawnCase c = Draw(random);
+        MakeFiles(c.names);
+        if (!c.folder.empty()) MakeDir(dir / c.folder);
+        ExpectBatchFollows(c.listed, c.settings, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+// A list read with the folder, each listed file there, is planned from the
+// folder's other entries alone as from all of them.
+TEST_F(PlanTest, AListedPlanEqualsThePlanOfTheWholeFolder) {
+    std::mt19937 random(777);
+    for (int round = 0; round < 300; ++round) {
+        DrawnCase c = Draw(random);
+        std::erase(c.listed, "not-there");
+        std::vector<TFolderEntry> all, others;
+        for (const auto& name : c.names) {
+            all.push_back({name, false});
+            if (!std::count(c.listed.begin(), c.listed.end(), name)) others.push_back({name, false});
+        }
+        if (!c.folder.empty()) {
+            all.push_back({c.folder, true});
+            others.push_back({c.folder, true});
+        }
+        for (const bool folds : {false, true}) {
+            const TPlan whole = PlanRenames(all, c.listed, c.settings, fs, folds);
+            const TPlan listed = PlanListedRenames(others, c.listed, c.settings, fs, folds);
+            ASSERT_EQ(listed.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                EXPECT_EQ(listed[i].newName, whole[i].newName) << "round " << round << ": " << c.listed[i];
+                EXPECT_EQ(listed[i].status, whole[i].status) << "round " << round << ": " << c.listed[i];
+            }
+        }
         if (HasFailure()) return;
     }
 }

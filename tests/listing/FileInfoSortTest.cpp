@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ListingFixture.h"
 
 namespace yotsubane::test {
@@ -92,6 +94,55 @@ TEST_F(ListingTest, SortsOnlyWhenTheOrderChanges) {
     EXPECT_EQ(NamesOf(list), unsorted);
     list.SetSortOrder(TSortOrder::soName);
     EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+}
+
+// The scan for a batch gives the files of the list, in its order, with their
+// identities, and the folder's other entries apart.
+TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
+    WriteFile(dir / "three.txt", "abc");
+    WriteFile(dir / "one.TXT", "a");
+    WriteFile(dir / "B.txt", "");
+    WriteFile(dir / "a.doc", "");
+    WriteFile(dir / "x.tar.txt", "");
+    Files({"README", "ab.txt", "Ab.txt"});
+    SetMtime(dir / "three.txt", 2'000'000'000, 5 * kTimeStepNs);
+    SetMtime(dir / "B.txt", 2'000'000'000, 4 * kTimeStepNs);
+    SetReadOnly(dir / "one.TXT", true);
+    Folders({"sub", "dir.txt"});
+    const auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const std::string mask : {"*.txt", "*", "*.doc;READ*"}) {
+        for (const auto order : {TSortOrder::soName, TSortOrder::soExt, TSortOrder::soSize,
+                                 TSortOrder::soTime, TSortOrder::soAttr}) {
+            TFileInfoList full(*fs);
+            full.SetSortOrder(order);
+            full.SetMask(mask);
+            full.SetDirectory(dir.Path());
+            std::vector<std::string> files, folders;
+            std::vector<TFileId> ids;
+            for (const auto& e : full.Entries()) {
+                if (e.IsDirectory) {
+                    folders.push_back(e.Name);
+                } else {
+                    files.push_back(e.Name);
+                    ids.push_back(fs->FileIdOf(dir / e.Name).value());
+                }
+            }
+            const TNameScan scan = ScanNames(*fs, dir.Path(), mask, order);
+            const std::string what = mask + " by " + std::to_string(static_cast<int>(order));
+            EXPECT_FALSE(scan.failed) << what;
+            EXPECT_EQ(scan.files, files) << what;
+            EXPECT_EQ(scan.ids, ids) << what;
+            EXPECT_EQ(sorted(scan.folders), sorted(folders)) << what;
+            EXPECT_EQ(sorted(scan.others), sorted(full.OtherNames())) << what;
+        }
+    }
+    EXPECT_THROW(ScanNames(*fs, dir.Path(), "*.txt;[", TSortOrder::soName), TMaskError);
+    const TNameScan missing = ScanNames(*fs, dir / "missing", "*", TSortOrder::soName);
+    EXPECT_TRUE(missing.failed);
+    EXPECT_TRUE(missing.files.empty() && missing.folders.empty());
 }
 
 } // namespace
