@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDragMoveEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -245,6 +246,28 @@ private Q_SLOTS:
         w->S1Click();
         QVERIFY(errors_.isEmpty());
         QCOMPARE(ListNames(dir.Path()).count("A.txt"), 1u);
+    }
+
+    // The item that keys would act on is marked as soon as a click makes it
+    // current, not only after the focus was moved by a key.
+    void aClickMarksTheCurrentItem() {
+        TempDir dir;
+        auto w = Start(dir, "ABC");
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TFileListBoxEx& list = w->FileList();
+        const QRect row = list.RowRect(1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(list.hasFocus());
+        QCOMPARE(list.currentIndex().row(), 1);
+        QCOMPARE(Shown(list), "A[B]C");
+        const QImage focused = list.viewport()->grab(row).toImage();
+        w->findChild<QLineEdit*>(QStringLiteral("edtFilter"))->setFocus();
+        QVERIFY(!list.hasFocus());
+        QCOMPARE(Shown(list), "A[B]C");
+        const QImage unfocused = list.viewport()->grab(row).toImage();
+        QVERIFY(focused != unfocused);
     }
 
     void theLinkLabelsColours() {
