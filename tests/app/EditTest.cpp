@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -246,6 +247,26 @@ private Q_SLOTS:
         w->S1Click();
         QVERIFY(errors_.isEmpty());
         QCOMPARE(ListNames(dir.Path()).count("A.txt"), 1u);
+    }
+
+    void theRenameDialogOpensInTheMiddleOfTheScreen() {
+        TempDir dir;
+        auto w = Start(dir, "AB");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Select(w->FileList(), "AB");
+        QList<QPoint> offsets;
+        const QRect area = w->screen()->availableGeometry();
+        const std::function<void(QWidget&)> answer = [&](QWidget& d) {
+            offsets << d.frameGeometry().center() - area.center();
+            QVERIFY(area.contains(d.frameGeometry()));
+            if (offsets.size() < 2) WhenModal(answer);
+            d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        };
+        WhenModal(answer);
+        w->S1Click();
+        QCOMPARE(offsets.size(), 2);
+        for (const QPoint& offset : offsets) QVERIFY(offset.manhattanLength() <= 2);
     }
 
     // The item that keys would act on is marked as soon as a click makes it
