@@ -227,7 +227,14 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
     const bool applied = Guarded([&] {
         if (changed || edtFilter->isModified()) FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
     });
-    if (applied) btnApplyFilter->setEnabled(false);
+    if (applied) {
+        btnApplyFilter->setEnabled(false);
+    } else if (folderOpened_) {
+        // A refused mask may have emptied the list: the count and the
+        // preview follow what it holds now.
+        ShowFileCount();
+        Preview1->RowsChanged();
+    }
     return applied;
 }
 
@@ -240,6 +247,10 @@ void TfrmMain::FileListBoxEx1Change() {
         return;
     }
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + FromBytes(FileListBoxEx1->Directory()));
+    ShowFileCount();
+}
+
+void TfrmMain::ShowFileCount() {
     SetStatus(0, QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
 }
 

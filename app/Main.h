@@ -122,6 +122,7 @@ protected:
 private:
     void FormCreate(const std::vector<std::string>& args);
     void SetStatus(int panel, const QString& text);
+    void ShowFileCount();
     class BatchScope;
     void BuildMenus();
     void BuildToolBar();

@@ -238,6 +238,7 @@ private Q_SLOTS:
         QVERIFY(apply->isEnabled());
         QVERIFY(Filter(*w)->isModified());
         QCOMPARE(w->FileList().Count(), 0);
+        QCOMPARE(w->StatusText(0), QStringLiteral("0個のファイル"));
 
         TypeFilter(*w, QStringLiteral("*.txt"));
         w->edtFilterExit();
