@@ -71,7 +71,6 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
     setFont(ProgramFont());
-    resize(733, 590);
     setMinimumSize(300, 460);
     FormCreate(startup.args);
 }
@@ -122,6 +121,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
         HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
         HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+        resize(FirstStartSize());
         Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_,
                                 [this](const QString& problems) {
                                     if (!busy_) SetStatus(1, problems);
