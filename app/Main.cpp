@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QToolButton>
 
+#include "AccessKeys.h"
 #include "OptionPanel.h"
 #include "Preview.h"
 #include "ProgramFont.h"
@@ -122,6 +124,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
         HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
         resize(FirstStartSize());
+        new TAccessKeys(*this, *menuBar());
         Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_,
                                 [this](const QString& problems) {
                                     if (!busy_) SetStatus(1, problems);
