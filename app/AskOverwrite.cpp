@@ -2,11 +2,11 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <optional>
 
 #include "ProgramFont.h"
+#include "ScreenCentre.h"
 #include "engine/BatchMessages.h"
 
 namespace yotsubane {
@@ -126,8 +126,8 @@ void TfrmAskOverwrite::SetMessage(const QString& text) {
 // whole, up to the screen's free area; names too long even for that are
 // shortened in their middle, so that the sentences stay readable.
 void TfrmAskOverwrite::FitToScreen() {
-    const QScreen* screen = this->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    const QRect found = FreeArea(*this);
+    const QRect area = found.isEmpty() ? QRect(0, 0, kWidth, kHeight) : found;
     winId();  // the platform window knows the frame's margins
     const QSize frame = frameGeometry().size() - size();
     const QSize most = (area.size() - frame).expandedTo(QSize(kWidth, kHeight));
@@ -146,9 +146,7 @@ void TfrmAskOverwrite::FitToScreen() {
     Label1->setText(shown.text);
     const int height = std::min(WrappedHeight(metrics, shown.text, width), tallest);
     Place(QSize(width + 2 * kBorder, std::max(kHeight, height + kStrip + 2 * kBorder)));
-    const QSize outer = size() + frame;
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
+    CentreOnScreen(*this);
 }
 
 QString TfrmAskOverwrite::Message() const { return message_; }

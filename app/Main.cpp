@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QToolButton>
 
+#include "AccessKeys.h"
 #include "OptionPanel.h"
 #include "Preview.h"
 #include "ProgramFont.h"
@@ -71,7 +73,6 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgramTitle);
     setFont(ProgramFont());
-    resize(733, 590);
     setMinimumSize(300, 460);
     FormCreate(startup.args);
 }
@@ -122,6 +123,8 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
         HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
         HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+        resize(FirstStartSize());
+        new TAccessKeys(*this, *menuBar());
         Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_,
                                 [this](const QString& problems) {
                                     if (!busy_) SetStatus(1, problems);
@@ -227,7 +230,14 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
     const bool applied = Guarded([&] {
         if (changed || edtFilter->isModified()) FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
     });
-    if (applied) btnApplyFilter->setEnabled(false);
+    if (applied) {
+        btnApplyFilter->setEnabled(false);
+    } else if (folderOpened_) {
+        // A refused mask may have emptied the list: the count and the
+        // preview follow what it holds now.
+        ShowFileCount();
+        Preview1->RowsChanged();
+    }
     return applied;
 }
 
@@ -240,6 +250,10 @@ void TfrmMain::FileListBoxEx1Change() {
         return;
     }
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + FromBytes(FileListBoxEx1->Directory()));
+    ShowFileCount();
+}
+
+void TfrmMain::ShowFileCount() {
     SetStatus(0, QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
 }
 

@@ -121,7 +121,10 @@ protected:
 
 private:
     void FormCreate(const std::vector<std::string>& args);
+    // The size without a stored placement: what the font in use needs.
+    QSize FirstStartSize();
     void SetStatus(int panel, const QString& text);
+    void ShowFileCount();
     class BatchScope;
     void BuildMenus();
     void BuildToolBar();

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +66,23 @@ int TimeColumnWidth(const QFontMetrics& metrics) {
     const int needed = metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 23;
     return std::max(120, needed);
 }
+
+// A size of ten digits whole, with a small gap before the time; 60 pixels at least.
+int SizeColumnWidth(const QFontMetrics& metrics) {
+    const int needed = metrics.horizontalAdvance(QStringLiteral("0000000000")) + 8;
+    return std::max(60, needed);
+}
+
+// The file count of a large folder whole, in the panel's frame and indent.
+int CountPanelWidth(const QLabel& panel) {
+    const QFontMetrics metrics = panel.fontMetrics();
+    const int needed = metrics.horizontalAdvance(QStringLiteral("1000000個のファイル")) +
+                       2 * panel.frameWidth() + metrics.horizontalAdvance(QLatin1Char('x'));
+    return std::max(100, needed);
+}
+
+// The size the window was drawn for, kept where the font needs no more.
+constexpr QSize kDrawnSize(733, 590);
 
 } // namespace
 
@@ -248,7 +267,7 @@ QWidget* TfrmMain::BuildLeftSide() {
     FileListBoxEx1->SetShowDirectory(false);
     FileListBoxEx1->SetShowHiddenSysFile(true);
     FileListBoxEx1->SetNameWidth(160);
-    FileListBoxEx1->SetSizeWidth(60);
+    FileListBoxEx1->SetSizeWidth(SizeColumnWidth(FileListBoxEx1->fontMetrics()));
     FileListBoxEx1->SetTimeWidth(TimeColumnWidth(FileListBoxEx1->fontMetrics()));
     FileListBoxEx1->SetAttrWidth(70);
     FileListBoxEx1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -305,15 +324,37 @@ void TfrmMain::BuildLayout() {
     bar->setFixedHeight(21);
     bar->setSizeGripEnabled(true);
     Bar1Panel0 = new QLabel(bar);
-    Bar1Panel0->setFixedWidth(100);
+    Bar1Panel0->setObjectName(QStringLiteral("Bar1Panel0"));
     Bar1Panel0->setFrameShape(QFrame::Panel);
     Bar1Panel0->setFrameShadow(QFrame::Sunken);
+    Bar1Panel0->setFixedWidth(CountPanelWidth(*Bar1Panel0));
     Bar1Panel1 = new QLabel(bar);
+    Bar1Panel1->setObjectName(QStringLiteral("Bar1Panel1"));
     Bar1Panel1->setMinimumWidth(50);
     Bar1Panel1->setFrameShape(QFrame::Panel);
     Bar1Panel1->setFrameShadow(QFrame::Sunken);
     bar->addWidget(Bar1Panel0);
     bar->addWidget(Bar1Panel1, 1);
+}
+
+// The option panel whole, without a scroll bar, and every column up to the
+// new names beside a vertical scroll bar of the list. Given to the two as
+// minimums for a moment, they let the layout add the menus, bars and margins
+// around them. The window never starts smaller than it was drawn for, nor
+// larger than the free area of its screen.
+QSize TfrmMain::FirstStartSize() {
+    const int bar = FileListBoxEx1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                         FileListBoxEx1);
+    ScrollBox1->setMinimumHeight(OptionPanel1->minimumHeight() + 2 * ScrollBox1->frameWidth());
+    FileListBoxEx1->setMinimumWidth(FileListBoxEx1->TotalWidth() + bar);
+    const QSize wanted = minimumSizeHint().expandedTo(kDrawnSize);
+    ScrollBox1->setMinimumHeight(0);
+    FileListBoxEx1->setMinimumWidth(0);
+    const QScreen* shownOn = screen();
+    if (!shownOn) return wanted;
+    winId();  // the platform window knows the frame's margins
+    const QSize frame = frameGeometry().size() - size();
+    return wanted.boundedTo(shownOn->availableGeometry().size() - frame);
 }
 
 } // namespace yotsubane

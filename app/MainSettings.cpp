@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <filesystem>
+#include <string>
 
 #include "Main.h"
 #include "OptionPanel.h"
@@ -22,14 +24,37 @@ int ShowCmdOf(const QWidget& w) {
     return w.isMinimized() ? 2 : 1;
 }
 
+// A missing position reads as the bounds given for it, so two reads with
+// different bounds differ exactly when the file has none, as at the first start.
+bool PositionStored(const TIniFile& ini) {
+    return ReadPlacement(ini, {0, 0, 0, 0}).Position == ReadPlacement(ini, {1, 1, 1, 1}).Position;
+}
+
+// A folder given relative to the working directory is stored whole, so that
+// the next start finds it from anywhere. Names stay the bytes they are.
+std::string FullPath(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) return folder;
+    std::filesystem::path clean;
+    for (const std::filesystem::path& part : whole)
+        if (!part.empty() && part != ".") clean /= part;
+    const std::u8string text = clean.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 void TfrmMain::LoadSettings() {
     if (settingsPath_.empty()) return;
     const TIniFile ini(settingsPath_);
     const TPlacement placement = ReadPlacement(ini, RectOf(geometry()));
-    const TRect& p = placement.Position;
-    setGeometry(p.Left, p.Top, p.Right - p.Left, p.Bottom - p.Top);
+    // Without a stored position the window system places the window.
+    if (PositionStored(ini)) {
+        const TRect& p = placement.Position;
+        setGeometry(p.Left, p.Top, p.Right - p.Left, p.Bottom - p.Top);
+    }
     if (placement.ShowCmd == 3) setWindowState(windowState() | Qt::WindowMaximized);
     OptionPanel1->Apply(ReadRenameSettings(ini, CurrentDatetimeText()));
     mnuShowPreview->setChecked(ReadShowPreview(ini));
@@ -57,7 +82,7 @@ void TfrmMain::SaveSettings() {
     TIniFile ini(settingsPath_);
     WritePlacement(ini, {RectOf(normalGeometry()), ShowCmdOf(*this)});
     WriteRenameSettings(ini, OptionPanel1->Gather());
-    if (folderOpened_) WriteLastOpenDir(ini, FileListBoxEx1->Directory());
+    if (folderOpened_) WriteLastOpenDir(ini, FullPath(FileListBoxEx1->Directory()));
     WriteShowPreview(ini, mnuShowPreview->isChecked());
     ini.Save();
 }

@@ -7,6 +7,7 @@
 
 #include "ErrorReport.h"
 #include "ProgramFont.h"
+#include "ScreenCentre.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
@@ -35,6 +36,7 @@ TfrmRenameDialog::TfrmRenameDialog(IFileSystem& fs, IMessenger& messenger, QWidg
     setTabOrder(ok, cancel);
     connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    CentreOnScreen(*this);
 }
 
 void TfrmRenameDialog::reject() { done(mrCancel); }

@@ -1,6 +1,6 @@
 #pragma once
 // Renames one file by hand: the new name is typed, and OK moves the file at
-// once, never over an existing one.
+// once, never over an existing one. The dialog opens in the middle of the screen.
 
 #include <QDialog>
 #include <string>

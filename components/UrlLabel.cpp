@@ -43,6 +43,13 @@ void TUrlLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
+void TUrlLabel::mouseMoveEvent(QMouseEvent* event) {
+    QLabel::mouseMoveEvent(event);
+    if (!mouseDown_) return;
+    const QColor shown = rect().contains(event->position().toPoint()) ? MouseDownColor : saved_;
+    if (FontColor() != shown) SetFontColor(shown);
+}
+
 void TUrlLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     const bool wasDown = std::exchange(mouseDown_, false);

@@ -124,6 +124,9 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
+        // Styles that mark focus only after a key moved it would hide the
+        // current item until Tab; the list marks it from the first click.
+        focus.state |= QStyle::State_KeyboardFocusChange;
         focus.backgroundColor = fill;
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDragMoveEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -245,6 +247,48 @@ private Q_SLOTS:
         w->S1Click();
         QVERIFY(errors_.isEmpty());
         QCOMPARE(ListNames(dir.Path()).count("A.txt"), 1u);
+    }
+
+    void theRenameDialogOpensInTheMiddleOfTheScreen() {
+        TempDir dir;
+        auto w = Start(dir, "AB");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Select(w->FileList(), "AB");
+        QList<QPoint> offsets;
+        const QRect area = w->screen()->availableGeometry();
+        const std::function<void(QWidget&)> answer = [&](QWidget& d) {
+            offsets << d.frameGeometry().center() - area.center();
+            QVERIFY(area.contains(d.frameGeometry()));
+            if (offsets.size() < 2) WhenModal(answer);
+            d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        };
+        WhenModal(answer);
+        w->S1Click();
+        QCOMPARE(offsets.size(), 2);
+        for (const QPoint& offset : offsets) QVERIFY(offset.manhattanLength() <= 2);
+    }
+
+    // The item that keys would act on is marked as soon as a click makes it
+    // current, not only after the focus was moved by a key.
+    void aClickMarksTheCurrentItem() {
+        TempDir dir;
+        auto w = Start(dir, "ABC");
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TFileListBoxEx& list = w->FileList();
+        const QRect row = list.RowRect(1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(list.hasFocus());
+        QCOMPARE(list.currentIndex().row(), 1);
+        QCOMPARE(Shown(list), "A[B]C");
+        const QImage focused = list.viewport()->grab(row).toImage();
+        w->findChild<QLineEdit*>(QStringLiteral("edtFilter"))->setFocus();
+        QVERIFY(!list.hasFocus());
+        QCOMPARE(Shown(list), "A[B]C");
+        const QImage unfocused = list.viewport()->grab(row).toImage();
+        QVERIFY(focused != unfocused);
     }
 
     void theLinkLabelsColours() {

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/AskOverwrite.h"
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "engine/BatchMessages.h"
@@ -211,6 +214,43 @@ private Q_SLOTS:
     // The overwrite question shows its whole text, long names shortened in
     // their middle only when the screen is too narrow for them, and stays on
     // the screen; a short question keeps the dialog's own size.
+    // The question opens in the middle of the screen; Esc, with no cancel
+    // button to stand for, answers No, whichever button has the focus.
+    void escapeAnswersTheOverwriteQuestionWithNo_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("はい") << "Button1";
+        QTest::newRow("いいえ") << "Button2";
+        QTest::newRow("全てはい") << "Button3";
+        QTest::newRow("全ていいえ") << "Button4";
+    }
+    void escapeAnswersTheOverwriteQuestionWithNo() {
+        QFETCH(QString, focused);
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TMessageBoxMessenger messenger(&owner);
+        QRect frame;
+        bool stillShown = false;
+        // A dialog that Esc leaves open is answered Yes, so that it fails.
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<TfrmAskOverwrite*>(QApplication::activeModalWidget());
+            if (!dialog) return QTimer::singleShot(0, answer);
+            frame = dialog->frameGeometry();
+            if (!QTest::qWaitForWindowActive(dialog)) return dialog->done(TfrmAskOverwrite::mrYes);
+            dialog->findChild<QPushButton*>(focused)->setFocus();
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+            stillShown = dialog->isVisible();
+            if (stillShown) dialog->done(TfrmAskOverwrite::mrYes);
+        };
+        QTimer::singleShot(0, answer);
+        const QString message = QString::fromStdString(OverwriteMessage("a.txt", "b.txt"));
+        QCOMPARE(messenger.AskOverwrite(message), A::oaNo);
+        QVERIFY(!stillShown);
+        const QRect area = owner.screen()->availableGeometry();
+        QVERIFY(area.contains(frame));
+        QVERIFY((frame.center() - area.center()).manhattanLength() <= 2);
+    }
+
     void theOverwriteQuestionFitsItsText_data() {
         QTest::addColumn<int>("length");
         QTest::newRow("short") << 5;

@@ -1,15 +1,19 @@
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <unistd.h>
 
 #include "app/Main.h"
+#include "app/OptionPanel.h"
 #include "app/Startup.h"
 #include "components/BrowseFolderDlg.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -84,7 +88,11 @@ private Q_SLOTS:
         QCOMPARE(w->StatusText(1), QString());
         QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
         QVERIFY(w->FolderOpened());
-        QCOMPARE(w->size(), QSize(733, 590));
+        // The offscreen screen is narrower than the columns want: the window
+        // takes its whole width, frame included, and no more.
+        const QRect area = w->screen()->availableGeometry();
+        QCOMPARE(w->frameGeometry().width(), area.width());
+        QVERIFY(w->height() >= 590);
         QCOMPARE(w->minimumSize(), QSize(300, 460));
         QCOMPARE(Item(*w, "mnuGoUp")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Up));
         QCOMPARE(Item(*w, "mnuClose")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -238,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(apply->isEnabled());
         QVERIFY(Filter(*w)->isModified());
         QCOMPARE(w->FileList().Count(), 0);
+        QCOMPARE(w->StatusText(0), QStringLiteral("0個のファイル"));
 
         TypeFilter(*w, QStringLiteral("*.txt"));
         w->edtFilterExit();
@@ -348,6 +357,55 @@ private Q_SLOTS:
                                           QStringLiteral("キャンセル"), QStringLiteral("OK")}));
         }
         QCOMPARE(texts(), english);
+    }
+
+    // An access key that an option shares with a menu title is the option's
+    // every time; the menu opens by Alt or F10 and then the key.
+    void accessKeysBelongToTheOptions_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("E") << int(Qt::Key_E) << "chkExtension" << "mnuEdit";
+        QTest::newRow("S") << int(Qt::Key_S) << "chkSeq" << "mnuSort";
+    }
+    void accessKeysBelongToTheOptions() {
+        QFETCH(int, key);
+        QFETCH(QString, option);
+        QFETCH(QString, menu);
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWindow* window = w->windowHandle();
+        auto* box = w->findChild<QCheckBox*>(option);
+        Filter(*w)->setFocus();
+        for (int press = 0; press < 4; ++press) {
+            const bool before = box->isChecked();
+            QTest::keyClick(window, Qt::Key(key), Qt::AltModifier);
+            QVERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(box->isChecked(), !before);
+            // On the box, or on the field that the option switched on.
+            QVERIFY(w->Options().isAncestorOf(QApplication::focusWidget()));
+        }
+        const auto opened = [&](const std::function<void()>& enterMenuBar) {
+            enterMenuBar();
+            QTest::keyClick(window, Qt::Key(key));
+            QWidget* popup = QApplication::activePopupWidget();
+            const QString name = popup ? popup->objectName() : QString();
+            if (popup) popup->close();
+            QTest::keyClick(window, Qt::Key_Escape);  // leaves the menu bar
+            return name;
+        };
+        const bool checked = box->isChecked();
+        QCOMPARE(opened([&] {
+                     QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+                     QTest::keyRelease(window, Qt::Key_Alt);
+                 }),
+                 menu);
+        QCOMPARE(opened([&] { QTest::keyClick(window, Qt::Key_F10); }), menu);
+        QCOMPARE(box->isChecked(), checked);
     }
 
     void theFilterEditReachesTheApplyButton() {

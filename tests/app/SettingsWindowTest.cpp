@@ -101,6 +101,38 @@ private Q_SLOTS:
         QCOMPARE(TIniFile(ini).ReadString("Settings", "LastOpenDir", ""), given.Path());
     }
 
+    // A folder given relative to the working directory is stored whole and
+    // opens again from anywhere.
+    void aRelativeFolderIsStoredAsAFullPath_data() {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("stored");  // in the working directory
+        QTest::newRow("a name") << QByteArray("写真") << QByteArray("写真");
+        QTest::newRow("with dots and a final separator")
+            << QByteArray("./写真/./") << QByteArray("写真");
+        QTest::newRow("a sub-folder") << QByteArray("写真/2024") << QByteArray("写真/2024");
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("\xff\xfe") << QByteArray("\xff\xfe");
+    }
+    void aRelativeFolderIsStoredAsAFullPath() {
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, stored);
+        TempDir dir, parent, elsewhere;
+        test::MakeDir(parent / "写真");
+        test::MakeDir(parent / "写真/2024");
+        test::MakeDir(parent / "\xff\xfe");
+        const std::string ini = dir / "yotsubane.ini";
+        const std::string full = parent / stored.toStdString();
+        {
+            const test::CurrentDirScope inParent(parent.Path());
+            Start(ini, {given.toStdString()})->close();
+        }
+        QCOMPARE(TIniFile(ini).ReadString("Settings", "LastOpenDir", ""), full);
+        const test::CurrentDirScope away(elsewhere.Path());
+        auto w = Start(ini);
+        QVERIFY(w->FolderOpened());
+        QCOMPARE(w->FileList().Directory(), full);
+        QVERIFY(errors_.isEmpty());
+    }
+
     void aMaximizedWindowComesBackMaximized() {
         TempDir dir;
         const std::string ini = dir / "yotsubane.ini";

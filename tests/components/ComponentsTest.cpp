@@ -14,6 +14,8 @@
 #include "components/BrowseFolderDlg.h"
 #include "components/ElidedLabel.h"
 #include "components/FileDrop.h"
+#include "components/ShellEx.h"
+#include "components/UrlLabel.h"
 #include "support/TempDir.h"
 
 namespace yotsubane {
@@ -184,6 +186,43 @@ private Q_SLOTS:
         QCOMPARE(shown != given, elided);
         QVERIFY(given.startsWith(shown.section(QChar(0x2026), 0, 0)));
         QVERIFY(given.endsWith(shown.section(QChar(0x2026), -1)));
+    }
+
+    // Events as the window system delivers them: with the button held the
+    // label keeps the pointer, so it hears of no leaving, only of moves.
+    void theLinkGivesItsColourBackWhenLeftWithTheButtonHeld() {
+        TShellEx shell;
+        QList<QUrl> opened;
+        shell.SetOpener([&](const QUrl& url) { opened << url; });
+        QWidget host;
+        host.resize(300, 100);
+        TUrlLabel label(shell, &host);
+        label.setText(QStringLiteral("https://example.org/ヨツバネ"));
+        label.setGeometry(10, 10, 200, 20);
+        label.SetFontColor(Qt::darkGreen);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QWindow* window = host.windowHandle();
+        const QPoint over(20, 20);
+        const QPoint outside(250, 70);
+        QTest::mouseMove(window, outside);
+        QTest::mouseMove(window, over);
+        QCOMPARE(label.FontColor(), QColor(Qt::blue));
+        QTest::mousePress(window, Qt::LeftButton, {}, over);
+        QCOMPARE(label.FontColor(), QColor(Qt::red));
+        QTest::mouseMove(window, outside);
+        QCOMPARE(label.FontColor(), QColor(Qt::darkGreen));
+        QTest::mouseMove(window, over);
+        QCOMPARE(label.FontColor(), QColor(Qt::red));
+        QTest::mouseMove(window, outside);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, outside);
+        QCOMPARE(label.FontColor(), QColor(Qt::darkGreen));
+        QVERIFY(opened.isEmpty());
+        // A click that stays on the link still opens it.
+        QTest::mouseMove(window, over);
+        QTest::mouseClick(window, Qt::LeftButton, {}, over);
+        QCOMPARE(label.FontColor(), QColor(Qt::blue));
+        QCOMPARE(opened.size(), 1);
     }
 
     void browseDialogInstructionAndResult() {

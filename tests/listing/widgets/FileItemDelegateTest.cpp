@@ -254,6 +254,8 @@ private Q_SLOTS:
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.selectionModel()->select(box.Model().index(0), QItemSelectionModel::Select);
+        // No current row, whose focus mark would tint its fill.
+        box.selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         const QImage image = box.viewport()->grab().toImage();
         const auto group = box.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
         const QRect selected = box.visualRect(box.Model().index(0));
