@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -130,7 +131,12 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
                                     if (!busy_) SetStatus(1, problems);
                                 },
                                 this);
+        connect(FileListBoxEx1, &TFileListBoxEx::Reading, this, [this](qulonglong entries) {
+            SetStatus(1, QStringLiteral("フォルダを読み込んでいます… %1 個").arg(entries));
+            readingShown_ = true;
+        });
         connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
+            if (std::exchange(readingShown_, false)) SetStatus(1, QString());
             if (!busy_) Preview1->RowsChanged();
         });
         connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });

@@ -155,6 +155,7 @@ private:
     std::unique_ptr<ITrash> trash_;
     std::string journalFolder_;  // the folder whose journal was last looked at
     bool busy_ = false;
+    bool readingShown_ = false;  // the status bar tells how far a folder is read
     bool folderOpened_ = false;
     int dropIndex_ = 0;
     bool dropMarkShown_ = false;

@@ -116,6 +116,39 @@ void BM_KeystrokeLongestStall(benchmark::State& state) {
     }
 }
 
+// The longest time the window's thread is kept from its timers while a
+// folder of 100,000 files is read again (the reading is done on another
+// thread; the rows are then rebuilt on the window's).
+void BM_RereadLongestStall(benchmark::State& state) {
+    OpenWindow open(100'000);
+    TfrmMain& window = open.window;
+    window.show();
+    WaitForPreview(window);
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    for (auto _ : state) {
+        longest = 0;
+        clock.start();
+        lastTick = 0;
+        ticker.start();
+        QTimer::singleShot(0, [&] { window.mnuRefreshClick(); });
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+        ticker.stop();
+        state.SetIterationTime(static_cast<double>(longest) / 1e9);
+        state.PauseTiming();
+        WaitForPreview(window);
+        state.ResumeTiming();
+    }
+}
+
 // A new reading of the folder: the snapshot the plans read is made again.
 void BM_PreviewSnapshot(benchmark::State& state) {
     OpenWindow open(100'000);
@@ -129,6 +162,7 @@ void BM_PreviewSnapshot(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeystrokeLongestStall)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_RereadLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowBatch)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -161,7 +161,7 @@ template <typename T> void Permute(std::vector<T>& items, std::vector<std::uint3
 
 } // namespace
 
-TFileInfoList::TFileInfoList(IFileSystem& fs) : fs_(fs), pieces_(MakePieces(mask_)) {}
+TFileInfoList::TFileInfoList(IFileSystem& fs) : fs_(&fs), pieces_(MakePieces(mask_)) {}
 
 void TFileInfoList::SetDirectory(const std::string& path) {
     directory_ = path;
@@ -194,6 +194,7 @@ void TFileInfoList::Scan() {
     std::vector<TFileInfo>& files = entries_;
     std::optional<TMaskError> rejected;
     const auto take = [&](DirEntry&& e) {
+        if (seen_) seen_->fetch_add(1, std::memory_order_relaxed);
         if (IsDotName(e.name)) return;
         if (e.isDirectory || (e.attributes & faDirectory)) {
             folders.push_back(FolderInfo(std::move(e)));
@@ -207,7 +208,7 @@ void TFileInfoList::Scan() {
         others_.push_back(std::move(e.name));
     };
     const bool listed =
-        namesOnly_ ? fs_.ListIds(directory_,
+        namesOnly_ ? fs_->ListIds(directory_,
                                  [&](std::string_view name, bool isDirectory, TFileId id) {
                                      DirEntry e;
                                      e.name = name;
@@ -215,7 +216,7 @@ void TFileInfoList::Scan() {
                                      e.id = id;
                                      take(std::move(e));
                                  })
-                   : fs_.ListFolder(directory_, take);
+                   : fs_->ListFolder(directory_, take);
     scanFailed_ = !listed;
     if (!listed) return entries_.clear();
     entries_.insert(entries_.begin(), std::make_move_iterator(folders.begin()),

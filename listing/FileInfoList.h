@@ -1,6 +1,7 @@
 #pragma once
 // The entries of one folder, filtered by a mask and sorted.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // Scans read names and kinds only, with no call per file: sizes, times
     // and attributes stay zero. For lists sorted by name or extension.
     void SetNamesOnly(bool namesOnly) { namesOnly_ = namesOnly; }
+    // Counted up for every entry a scan meets, so that another thread can
+    // show how far the reading is; null for none. Must outlive the scans.
+    void CountEntriesInto(std::atomic<std::size_t>* seen) { seen_ = seen; }
 
     const std::string& Directory() const { return directory_; }
     const std::string& Mask() const { return mask_; }
@@ -69,7 +73,8 @@ public:
     void ClearEntries();
 
 private:
-    IFileSystem& fs_;
+    IFileSystem* fs_;  // never null; a pointer so that a list can be moved into another
+    std::atomic<std::size_t>* seen_ = nullptr;
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<TMask> pieces_;

@@ -1,5 +1,12 @@
 #include "FileListBoxEx.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <exception>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -76,13 +83,44 @@ template <typename Change> void TFileListBoxEx::ChangeList(const Change& change)
     RebuildItems();
 }
 
+template <typename Read> void TFileListBoxEx::ReadAside(const Read& read) {
+    // The rows are gone already; the list, its folder, mask and order, goes
+    // to the reading and comes back read.
+    list_.ClearEntries();
+    TFileInfoList fresh = std::move(list_);
+    std::atomic<std::size_t> seen{0};
+    fresh.CountEntriesInto(&seen);
+    std::exception_ptr failed;
+    QFutureWatcher<void> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    ticker.setInterval(100);
+    connect(&ticker, &QTimer::timeout, this, [&] { Q_EMIT Reading(seen.load(std::memory_order_relaxed)); });
+    watcher.setFuture(QtConcurrent::run([&] {
+        try {
+            read(fresh);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    ticker.start();
+    if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watcher.waitForFinished();  // also when the application quit the loop
+    fresh.CountEntriesInto(nullptr);
+    list_ = std::move(fresh);
+    if (failed) std::rethrow_exception(failed);
+}
+
 void TFileListBoxEx::SetDirectory(const std::string& path) {
     directory_ = path;
-    ChangeList([this] { list_.SetDirectory(directory_); });
+    ChangeList([this] { ReadAside([this](TFileInfoList& list) { list.SetDirectory(directory_); }); });
 }
 
 void TFileListBoxEx::SetMask(const std::string& text) {
-    ChangeList([this, &text] { list_.SetMask(text); });
+    // The same mask reads nothing and keeps the list.
+    if (text == list_.Mask()) return ChangeList([] {});
+    ChangeList([this, &text] { ReadAside([&text](TFileInfoList& list) { list.SetMask(text); }); });
 }
 
 void TFileListBoxEx::SetSortOrder(TSortOrder order) {

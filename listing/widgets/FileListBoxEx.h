@@ -150,6 +150,8 @@ Q_SIGNALS:
     void DoubleClicked();
     // The rows were moved or taken out without a rebuild.
     void RowsEdited();
+    // While a folder is read: the entries met so far, every tenth of a second.
+    void Reading(qulonglong entries);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -170,6 +172,11 @@ private:
     // rebuilds; the rows are dropped first because they point into entries
     // that the change releases, also when it throws.
     template <typename Change> void ChangeList(const Change& change);
+    // Lets `read` fill a list like this one on another thread while the
+    // window goes on painting and serving timers; input waits until the list
+    // is read, so no command meets it half done. Returns when it is done,
+    // with what `read` threw thrown here.
+    template <typename Read> void ReadAside(const Read& read);
     std::vector<const TFileInfo*> VisibleEntries() const;
     int ListColumnWidth() const;
     void PushColumns();

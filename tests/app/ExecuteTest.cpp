@@ -12,6 +12,7 @@
 #include "app/AskOverwrite.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "app/Preview.h"
 #include "app/OptionPanel.h"
 #include "engine/BatchMessages.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -163,10 +164,15 @@ private Q_SLOTS:
         Files(dir, {"a.txt"});
         auto w = Start(dir);
         w->Options().Apply(ClearedRenameSettings());
+        // The preview's own report of the new options comes first.
+        QTRY_VERIFY(!w->Preview().Busy());
+        QCoreApplication::processEvents();
         QSignalSpy status(w.get(), &TfrmMain::StatusChanged);
         w->mnuExecuteClick();
         QCOMPARE(ListNames(dir.Path()), Names{"a.txt"});
         auto none = Start(empty);
+        QTRY_VERIFY(!none->Preview().Busy());
+        QCoreApplication::processEvents();
         QSignalSpy noStatus(none.get(), &TfrmMain::StatusChanged);
         none->mnuExecuteClick();
         QCOMPARE(status.count() + noStatus.count(), 0);

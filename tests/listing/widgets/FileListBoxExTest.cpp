@@ -6,6 +6,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -99,6 +103,26 @@ private Q_SLOTS:
         reread(box);
         QCOMPARE(Names(box), QStringList({"a.txt", "b.txt"}));
         QCOMPARE(changed.count(), 1);
+    }
+
+    // The folder is read on another thread: the window's timers run while
+    // it is read (this reading waits for one, and would never end if they
+    // did not), the count so far is told, and the list is whole on return.
+    void aFolderIsReadWhileTheWindowAnswers() {
+        NumberedFiles(3, 1);
+        TFileListBoxEx box(*fs_);
+        std::atomic<bool> released{false};
+        fs_->FailWhen([&](const FsCall& c) {
+            if (c.op == FsOp::ListFolder && c.path == dir_->Path())
+                while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+        QSignalSpy reading(&box, &TFileListBoxEx::Reading);
+        QTimer::singleShot(250, [&] { released = true; });
+        box.SetDirectory(dir_->Path());
+        QVERIFY(released);
+        QCOMPARE(box.Count(), 3);
+        QVERIFY(reading.count() >= 1);
     }
 
     // Each of these rebuilds the items from the last scan: a file created in
