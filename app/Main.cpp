@@ -2,7 +2,6 @@
 
 #include <utility>
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -33,27 +32,6 @@ std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdS
 QString FromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
-
-// The hourglass for one scope, also when an error leaves it.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The list does not repaint for one scope.
-class ListUpdates {
-public:
-    explicit ListUpdates(TFileListBoxEx& list) : list_(list) { list_.BeginUpdate(); }
-    ~ListUpdates() { list_.EndUpdate(); }
-    ListUpdates(const ListUpdates&) = delete;
-    ListUpdates& operator=(const ListUpdates&) = delete;
-
-private:
-    TFileListBoxEx& list_;
-};
 
 // Characters at or below the blank, from both ends.
 QString TrimControls(const QString& text) {
@@ -156,6 +134,8 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
     OptionPanel1->chkSuffixClick();
 }
 
+TBusyParts TfrmMain::BusyParts() { return {busy_, *zzBaseLeft, *zzBaseRight}; }
+
 void TfrmMain::SetStatus(int panel, const QString& text) {
     (panel == 0 ? Bar1Panel0 : Bar1Panel1)->setText(text);
     Q_EMIT StatusChanged(panel, text);
@@ -175,8 +155,8 @@ void TfrmMain::mnuOpenFolderClick() {
     BrowseDlg1->Directory = FromBytes(FileListBoxEx1->Directory());
     if (!BrowseDlg1->Execute()) return;
     Guarded([&] {
-        const WaitCursor wait;
-        const ListUpdates frozen(*FileListBoxEx1);
+        const TWaitCursor wait;
+        const TListFreeze frozen(*FileListBoxEx1);
         OpenFolder(ToBytes(BrowseDlg1->Directory));
     });
 }
@@ -186,7 +166,7 @@ void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
     Guarded([&] {
         const std::string first = ToBytes(files.value(0));
         if (files.isEmpty() || !fs_.FolderExists(first)) return;
-        const ListUpdates frozen(*FileListBoxEx1);
+        const TListFreeze frozen(*FileListBoxEx1);
         if (!folderOpened_) {
             FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
             folderOpened_ = true;
@@ -200,7 +180,7 @@ void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
 void TfrmMain::mnuRefreshClick() {
     if (busy_ || !folderOpened_) return;
     Guarded([&] {
-        const WaitCursor wait;
+        const TWaitCursor wait;
         FileListBoxEx1->Rescan();
     });
 }
@@ -305,7 +285,7 @@ void TfrmMain::SortByMenu(QAction* item) {
 }
 
 void TfrmMain::ApplySortMenu() {
-    const ListUpdates frozen(*FileListBoxEx1);
+    const TListFreeze frozen(*FileListBoxEx1);
     const std::pair<QAction*, TSortOrder> keys[] = {{mnuSortByName, TSortOrder::soName},
                                                     {mnuSortBySize, TSortOrder::soSize},
                                                     {mnuSortByTimestamp, TSortOrder::soTime},

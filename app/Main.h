@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ErrorReport.h"
+#include "WindowScopes.h"
 #include "platform/Trash.h"
 
 class QAction;
@@ -125,7 +126,7 @@ private:
     QSize FirstStartSize();
     void SetStatus(int panel, const QString& text);
     void ShowFileCount();
-    class BatchScope;
+    TBusyParts BusyParts();
     void BuildMenus();
     void BuildToolBar();
     void BuildLayout();

@@ -1,7 +1,6 @@
 // The commands that shape the rename order, the rename of single files by
 // hand, and the About box. None of the list commands touches a file.
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,12 +51,10 @@ void TfrmMain::FileListBoxEx1EndDrag(int x, int y) {
 
 void TfrmMain::FileListBoxEx1DragDrop(int x, int y) {
     if (busy_ || FileListBoxEx1->Count() == 0 || !FileListBoxEx1->AnySelected()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TWaitCursor wait;
     UpdateDropMark(x, y);
-    FileListBoxEx1->BeginUpdate();
+    const TListFreeze frozen(*FileListBoxEx1);
     MoveDroppedItems();
-    FileListBoxEx1->EndUpdate();
-    QApplication::restoreOverrideCursor();
 }
 
 // The mark is a line along the top of the row at the drop position: the
@@ -87,7 +84,7 @@ void TfrmMain::MoveDroppedItems() {
 // is read again in any case.
 void TfrmMain::S1Click() {
     if (busy_ || !FileListBoxEx1->AnySelected()) return;
-    FileListBoxEx1->BeginUpdate();
+    const TListFreeze frozen(*FileListBoxEx1);
     TfrmRenameDialog dialog(fs_, *messenger_, this);
     const std::vector<bool> selected = FileListBoxEx1->SelectionFlags();
     for (std::size_t row = 0; row < selected.size(); ++row) {
@@ -99,7 +96,6 @@ void TfrmMain::S1Click() {
         if (dialog.exec() == TfrmRenameDialog::mrCancel) break;
     }
     mnuRefreshClick();
-    FileListBoxEx1->EndUpdate();
 }
 
 // A fresh box each time; it frees itself when closed.

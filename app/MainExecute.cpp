@@ -1,58 +1,18 @@
 // The execute command: the batch with the window as its host.
 
-#include <QApplication>
-#include <QFrame>
-
 #include <QFile>
+#include <QFrame>
 
 #include "Main.h"
 #include "OptionPanel.h"
 #include "WindowRenameHost.h"
+#include "WindowScopes.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
 
 namespace yotsubane {
-
-// The window's state while a batch runs: busy, both panels disabled, the
-// hourglass, the list not redrawn. Each part comes back once, at the latest
-// when the scope ends, so an error mid-batch leaves the window usable.
-class TfrmMain::BatchScope {
-public:
-    explicit BatchScope(TfrmMain& w) : w_(w) {
-        w_.busy_ = true;
-        w_.zzBaseLeft->setEnabled(false);
-        w_.zzBaseRight->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        w_.FileListBoxEx1->BeginUpdate();
-    }
-    ~BatchScope() {
-        RestoreCursor();
-        ClearBusy();
-        ResumeList();
-        EnablePanels();
-    }
-    BatchScope(const BatchScope&) = delete;
-    BatchScope& operator=(const BatchScope&) = delete;
-
-    void RestoreCursor() {
-        if (std::exchange(cursor_, false)) QApplication::restoreOverrideCursor();
-    }
-    void ClearBusy() { w_.busy_ = false; }
-    void ResumeList() {
-        if (std::exchange(frozen_, false)) w_.FileListBoxEx1->EndUpdate();
-    }
-    void EnablePanels() {
-        w_.zzBaseLeft->setEnabled(true);
-        w_.zzBaseRight->setEnabled(true);
-    }
-
-private:
-    TfrmMain& w_;
-    bool cursor_ = true;
-    bool frozen_ = true;
-};
 
 void TfrmMain::mnuExecuteClick() {
     if (busy_) return;
@@ -71,7 +31,10 @@ void TfrmMain::mnuExecuteClick() {
     }
     Guarded([&] {
         const std::vector<std::string> names = FileListBoxEx1->ItemNames();
-        BatchScope batch(*this);
+        // Busy, the panels disabled, the hourglass and the list not redrawn
+        // while the batch runs.
+        TBusyScope batch(BusyParts());
+        TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
         const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
                                                            host, fs_, JournalPlace());
@@ -85,7 +48,7 @@ void TfrmMain::mnuExecuteClick() {
         batch.RestoreCursor();
         batch.ClearBusy();
         mnuRefreshClick();
-        batch.ResumeList();
+        frozen.Resume();
         SetStatus(1, QString());
         batch.EnablePanels();
         UpdateUndoItem();

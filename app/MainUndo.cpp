@@ -2,7 +2,6 @@
 // off, asked for when a folder opens.
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QTimer>
@@ -19,30 +18,6 @@ namespace {
 QString FromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
-
-// Busy, with the hourglass and both panels disabled, for one scope.
-class BusyScope {
-public:
-    BusyScope(bool& busy, QWidget& left, QWidget& right) : busy_(busy), left_(left), right_(right) {
-        busy_ = true;
-        left_.setEnabled(false);
-        right_.setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyScope() {
-        QApplication::restoreOverrideCursor();
-        right_.setEnabled(true);
-        left_.setEnabled(true);
-        busy_ = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& busy_;
-    QWidget& left_;
-    QWidget& right_;
-};
 
 } // namespace
 
@@ -75,7 +50,7 @@ void TfrmMain::AskRecovery(const std::string& folder) {
     Guarded([&] {
         TReverseResult result;
         {
-            const BusyScope busy(busy_, *zzBaseLeft, *zzBaseRight);
+            const TBusyScope busy(BusyParts());
             result = RecoverBatch(folder, fs_, JournalPlace());
         }
         FinishReverse(result);
@@ -91,7 +66,7 @@ void TfrmMain::mnuUndoClick() {
     Guarded([&] {
         TReverseResult result;
         {
-            const BusyScope busy(busy_, *zzBaseLeft, *zzBaseRight);
+            const TBusyScope busy(BusyParts());
             result = UndoLastBatch(FileListBoxEx1->Directory(), fs_, JournalPlace());
         }
         FinishReverse(result);
