@@ -14,6 +14,7 @@
 #include "AccessKeys.h"
 #include "OptionPanel.h"
 #include "Preview.h"
+#include "UndoControl.h"
 #include "ProgramFont.h"
 #include "ProgramIcon.h"
 #include "components/ShellEx.h"
@@ -59,17 +60,7 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
 TfrmMain::~TfrmMain() = default;
 
 bool TfrmMain::Guarded(const std::function<void()>& command) {
-    try {
-        command();
-        return true;
-    } catch (const std::exception& error) {
-        ReportError(error);
-        return false;
-    }
-}
-
-void TfrmMain::ReportError(const std::exception& error) {
-    messenger_->Error(FromBytes(ErrorReportText(error.what())));
+    return RunReported(*messenger_, command);
 }
 
 // Date and time texts are fixed as "yyyy/mm/dd hh:nn:ss" by the listing and
@@ -83,6 +74,11 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         BuildMenus();
         BuildToolBar();
         BuildLayout();
+        Undo1 = new TUndoControl(
+            fs_, stateFolder_, trash_.get(), *messenger_, BusyParts(),
+            [this] { return folderOpened_ ? FileListBoxEx1->Directory() : std::string(); },
+            [this] { mnuRefreshClick(); }, this);
+        connect(Undo1, &TUndoControl::UndoableChanged, mnuUndo, &QAction::setEnabled);
         FileDrop1 = new TFileDrop(this);
         FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
         connect(FileDrop1, &TFileDrop::FileDrop, this,
@@ -229,7 +225,7 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
 
 void TfrmMain::FileListBoxEx1Change() {
     if (busy_) return;
-    CheckFolderJournal();
+    Undo1->FolderShown(FileListBoxEx1->Directory());
     if (!folderOpened_) {
         folderOpened_ = true;
         ApplySortMenu();

@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "OptionPanel.h"
 #include "WindowRenameHost.h"
+#include "UndoControl.h"
 #include "WindowScopes.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
@@ -19,9 +20,7 @@ void TfrmMain::mnuExecuteClick() {
     // A batch cut off comes first: no new one runs over its files. One that
     // another process is running is no cut-off batch: the batch below refuses.
     const std::string folder = FileListBoxEx1->Directory();
-    if (folderOpened_ && !FolderBusy(folder, JournalPlace(), fs_) &&
-        LoadFolderJournal(folder, JournalPlace(), fs_).Interrupted())
-        return AskRecovery(folder);
+    if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->AskRecovery(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
@@ -37,9 +36,9 @@ void TfrmMain::mnuExecuteClick() {
         TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
         const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
-                                                           host, fs_, JournalPlace());
+                                                           host, fs_, Undo1->Place());
         if (status == TBatchStatus::NoTempFolder) return;
-        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), JournalPlace());
+        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {
             batch.RestoreCursor();
             messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
