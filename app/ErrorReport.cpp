@@ -1,10 +1,10 @@
 #include "ErrorReport.h"
 
-#include <QFile>
 #include <QMessageBox>
 #include <exception>
 
 #include "AskOverwrite.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -19,7 +19,7 @@ bool RunReported(IMessenger& messenger, const std::function<void()>& command) {
         command();
         return true;
     } catch (const std::exception& error) {
-        messenger.Error(QFile::decodeName(QByteArray::fromStdString(ErrorReportText(error.what()))));
+        messenger.Error(FromBytes(ErrorReportText(error.what())));
         return false;
     }
 }

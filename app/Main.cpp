@@ -2,7 +2,6 @@
 
 #include <utility>
 #include <QAction>
-#include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,16 +22,12 @@
 #include "components/FileDrop.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
+#include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
 namespace {
-
-std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-QString FromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 // Characters at or below the blank, from both ends.
 QString TrimControls(const QString& text) {

@@ -1,7 +1,6 @@
 // The commands that shape the rename order, the rename of single files by
 // hand, and the About box. None of the list commands touches a file.
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,6 +10,7 @@
 #include "components/ShellEx.h"
 #include "listing/ListEdits.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -38,7 +38,7 @@ void TfrmMain::L1Click() { FileListBoxEx1->InvertSelection(); }
 
 void TfrmMain::FileListBoxEx1DblClick() {
     if (busy_ || FileListBoxEx1->Count() == 0) return;
-    ShellEx1->Open(QFile::decodeName(QByteArray::fromStdString(FileListBoxEx1->FileName())));
+    ShellEx1->Open(FromBytes(FileListBoxEx1->FileName()));
 }
 
 void TfrmMain::FileListBoxEx1DragOver(int x, int y) {
@@ -91,7 +91,7 @@ void TfrmMain::S1Click() {
         if (!selected[row]) continue;
         dialog.Folder = FileListBoxEx1->Directory();
         dialog.OldName = FileListBoxEx1->Item(static_cast<int>(row)).Name;
-        dialog.Edit1->setText(QFile::decodeName(QByteArray::fromStdString(dialog.OldName)));
+        dialog.Edit1->setText(FromBytes(dialog.OldName));
         dialog.Edit1->setFocus();
         if (dialog.exec() == TfrmRenameDialog::mrCancel) break;
     }

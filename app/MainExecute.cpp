@@ -1,6 +1,5 @@
 // The execute command: the batch with the window as its host.
 
-#include <QFile>
 #include <QFrame>
 
 #include "Main.h"
@@ -12,6 +11,7 @@
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -41,7 +41,7 @@ void TfrmMain::mnuExecuteClick() {
         const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {
             batch.RestoreCursor();
-            messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
+            messenger_->Error(FromBytes(refused));
             return;
         }
         batch.RestoreCursor();
@@ -51,7 +51,7 @@ void TfrmMain::mnuExecuteClick() {
         SetStatus(1, QString());
         batch.EnablePanels();
         UpdateUndoItem();
-        if (!refused.empty()) messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
+        if (!refused.empty()) messenger_->Error(FromBytes(refused));
     });
 }
 

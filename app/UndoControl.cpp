@@ -1,21 +1,14 @@
 #include "UndoControl.h"
 
-#include <QFile>
 #include <QTimer>
 
 #include "ErrorReport.h"
 #include "engine/Undo.h"
+#include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
-namespace {
-
-QString NameText(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-} // namespace
 
 TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* trash,
                            IMessenger& messenger, TBusyParts busy,
@@ -50,7 +43,7 @@ void TUndoControl::AskRecovery(const std::string& folder) {
     if (!last.Interrupted()) return;
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
-    if (!messenger_.AskYesNo(NameText(RecoveryQuestion(temp)))) return;
+    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return;
     RunReported(messenger_, [&] {
         TReverseResult result;
         {
@@ -66,7 +59,7 @@ void TUndoControl::Undo() {
     if (busy_.busy || folder.empty()) return;
     const int files = LoadFolderJournal(folder, Place(), fs_).UndoableFiles();
     if (files == 0) return Update();
-    if (!messenger_.AskYesNo(NameText(UndoQuestion(files)))) return;
+    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(files)))) return;
     RunReported(messenger_, [&] {
         TReverseResult result;
         {
@@ -81,9 +74,9 @@ void TUndoControl::FinishReverse(const TReverseResult& result) {
     refresh_();
     Update();
     if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty())
-        messenger_.Error(NameText(refused));
+        messenger_.Error(FromBytes(refused));
     else if (const std::string message = LeftAloneMessage(result); !message.empty())
-        messenger_.Error(NameText(message));
+        messenger_.Error(FromBytes(message));
 }
 
 } // namespace yotsubane
