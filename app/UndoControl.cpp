@@ -44,14 +44,7 @@ void TUndoControl::AskRecovery(const std::string& folder) {
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
     if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return;
-    RunReported(messenger_, [&] {
-        TReverseResult result;
-        {
-            const TBusyScope busy(busy_);
-            result = RecoverBatch(folder, fs_, Place());
-        }
-        FinishReverse(result);
-    });
+    Reverse([&] { return RecoverBatch(folder, fs_, Place()); });
 }
 
 void TUndoControl::Undo() {
@@ -60,11 +53,16 @@ void TUndoControl::Undo() {
     const int files = LoadFolderJournal(folder, Place(), fs_).UndoableFiles();
     if (files == 0) return Update();
     if (!messenger_.AskYesNo(FromBytes(UndoQuestion(files)))) return;
+    Reverse([&] { return UndoLastBatch(folder, fs_, Place()); });
+}
+
+// Busy while the files move, not while the outcome is told.
+void TUndoControl::Reverse(const std::function<TReverseResult()>& reverse) {
     RunReported(messenger_, [&] {
         TReverseResult result;
         {
             const TBusyScope busy(busy_);
-            result = UndoLastBatch(folder, fs_, Place());
+            result = reverse();
         }
         FinishReverse(result);
     });

@@ -38,6 +38,7 @@ Q_SIGNALS:
     void UndoableChanged(bool undoable);
 
 private:
+    void Reverse(const std::function<TReverseResult()>& reverse);
     void FinishReverse(const TReverseResult& result);
 
     IFileSystem& fs_;
