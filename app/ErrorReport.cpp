@@ -1,8 +1,10 @@
 #include "ErrorReport.h"
 
 #include <QMessageBox>
+#include <exception>
 
 #include "AskOverwrite.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -10,6 +12,16 @@ std::string ErrorReportText(const std::string& message) {
     if (message.empty()) return message;
     const auto last = static_cast<unsigned char>(message.back());
     return last <= '.' ? message : message + ".";
+}
+
+bool RunReported(IMessenger& messenger, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& error) {
+        messenger.Error(FromBytes(ErrorReportText(error.what())));
+        return false;
+    }
 }
 
 TMessageBoxMessenger::TMessageBoxMessenger(QWidget* parent) : parent_(parent) {}

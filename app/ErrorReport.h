@@ -2,6 +2,7 @@
 // The one place where an error that a command does not handle is shown.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // The overwrite dialog with `message` as its question.
     virtual TOverwriteAnswer AskOverwrite(const QString& message) = 0;
 };
+
+// Runs a command; an error it raises goes to the error report. False after one.
+bool RunReported(IMessenger& messenger, const std::function<void()>& command);
 
 class TfrmAskOverwrite;
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 #include <QAction>
-#include <QApplication>
-#include <QFile>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +13,7 @@
 #include "AccessKeys.h"
 #include "OptionPanel.h"
 #include "Preview.h"
+#include "UndoControl.h"
 #include "ProgramFont.h"
 #include "ProgramIcon.h"
 #include "components/ShellEx.h"
@@ -23,37 +22,12 @@
 #include "components/FileDrop.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
+#include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
 namespace {
-
-std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
-QString FromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-// The hourglass for one scope, also when an error leaves it.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// The list does not repaint for one scope.
-class ListUpdates {
-public:
-    explicit ListUpdates(TFileListBoxEx& list) : list_(list) { list_.BeginUpdate(); }
-    ~ListUpdates() { list_.EndUpdate(); }
-    ListUpdates(const ListUpdates&) = delete;
-    ListUpdates& operator=(const ListUpdates&) = delete;
-
-private:
-    TFileListBoxEx& list_;
-};
 
 // Characters at or below the blank, from both ends.
 QString TrimControls(const QString& text) {
@@ -81,17 +55,7 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
 TfrmMain::~TfrmMain() = default;
 
 bool TfrmMain::Guarded(const std::function<void()>& command) {
-    try {
-        command();
-        return true;
-    } catch (const std::exception& error) {
-        ReportError(error);
-        return false;
-    }
-}
-
-void TfrmMain::ReportError(const std::exception& error) {
-    messenger_->Error(FromBytes(ErrorReportText(error.what())));
+    return RunReported(*messenger_, command);
 }
 
 // Date and time texts are fixed as "yyyy/mm/dd hh:nn:ss" by the listing and
@@ -105,6 +69,11 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         BuildMenus();
         BuildToolBar();
         BuildLayout();
+        Undo1 = new TUndoControl(
+            fs_, stateFolder_, trash_.get(), *messenger_, BusyParts(),
+            [this] { return folderOpened_ ? FileListBoxEx1->Directory() : std::string(); },
+            [this] { mnuRefreshClick(); }, this);
+        connect(Undo1, &TUndoControl::UndoableChanged, mnuUndo, &QAction::setEnabled);
         FileDrop1 = new TFileDrop(this);
         FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
         connect(FileDrop1, &TFileDrop::FileDrop, this,
@@ -156,6 +125,8 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
     OptionPanel1->chkSuffixClick();
 }
 
+TBusyParts TfrmMain::BusyParts() { return {busy_, *zzBaseLeft, *zzBaseRight}; }
+
 void TfrmMain::SetStatus(int panel, const QString& text) {
     (panel == 0 ? Bar1Panel0 : Bar1Panel1)->setText(text);
     Q_EMIT StatusChanged(panel, text);
@@ -175,8 +146,8 @@ void TfrmMain::mnuOpenFolderClick() {
     BrowseDlg1->Directory = FromBytes(FileListBoxEx1->Directory());
     if (!BrowseDlg1->Execute()) return;
     Guarded([&] {
-        const WaitCursor wait;
-        const ListUpdates frozen(*FileListBoxEx1);
+        const TWaitCursor wait;
+        const TListFreeze frozen(*FileListBoxEx1);
         OpenFolder(ToBytes(BrowseDlg1->Directory));
     });
 }
@@ -186,7 +157,7 @@ void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
     Guarded([&] {
         const std::string first = ToBytes(files.value(0));
         if (files.isEmpty() || !fs_.FolderExists(first)) return;
-        const ListUpdates frozen(*FileListBoxEx1);
+        const TListFreeze frozen(*FileListBoxEx1);
         if (!folderOpened_) {
             FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
             folderOpened_ = true;
@@ -200,7 +171,7 @@ void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
 void TfrmMain::mnuRefreshClick() {
     if (busy_ || !folderOpened_) return;
     Guarded([&] {
-        const WaitCursor wait;
+        const TWaitCursor wait;
         FileListBoxEx1->Rescan();
     });
 }
@@ -249,7 +220,7 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
 
 void TfrmMain::FileListBoxEx1Change() {
     if (busy_) return;
-    CheckFolderJournal();
+    Undo1->FolderShown(FileListBoxEx1->Directory());
     if (!folderOpened_) {
         folderOpened_ = true;
         ApplySortMenu();
@@ -305,7 +276,7 @@ void TfrmMain::SortByMenu(QAction* item) {
 }
 
 void TfrmMain::ApplySortMenu() {
-    const ListUpdates frozen(*FileListBoxEx1);
+    const TListFreeze frozen(*FileListBoxEx1);
     const std::pair<QAction*, TSortOrder> keys[] = {{mnuSortByName, TSortOrder::soName},
                                                     {mnuSortBySize, TSortOrder::soSize},
                                                     {mnuSortByTimestamp, TSortOrder::soTime},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ErrorReport.h"
+#include "WindowScopes.h"
 #include "platform/Trash.h"
 
 class QAction;
@@ -32,9 +33,8 @@ class TFileListBoxEx;
 class TOptionPanel;
 class TShellEx;
 class TAboutBox;
-struct TJournalPlace;
-struct TReverseResult;
 class TPreview;
+class TUndoControl;
 
 // What the window starts with.
 struct TStartup {
@@ -125,7 +125,7 @@ private:
     QSize FirstStartSize();
     void SetStatus(int panel, const QString& text);
     void ShowFileCount();
-    class BatchScope;
+    TBusyParts BusyParts();
     void BuildMenus();
     void BuildToolBar();
     void BuildLayout();
@@ -142,18 +142,12 @@ private:
     bool ApplyFilterSteps(bool changed);
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
-    void ReportError(const std::exception& error);
-    TJournalPlace JournalPlace() const;
-    void CheckFolderJournal();
-    void AskRecovery(const std::string& folder);
-    void FinishReverse(const TReverseResult& result);
 
     IFileSystem& fs_;
     std::unique_ptr<IMessenger> messenger_;
     std::string settingsPath_;
     std::string stateFolder_;
     std::unique_ptr<ITrash> trash_;
-    std::string journalFolder_;  // the folder whose journal was last looked at
     bool busy_ = false;
     bool readingShown_ = false;  // the status bar tells how far a folder is read
     bool folderOpened_ = false;
@@ -180,6 +174,7 @@ private:
     TBrowseFolderDlg* BrowseDlg1 = nullptr;
     TShellEx* ShellEx1 = nullptr;
     TPreview* Preview1 = nullptr;
+    TUndoControl* Undo1 = nullptr;
     QAction* mnuShowPreview = nullptr;
     TAboutBox* AboutBox = nullptr;
 

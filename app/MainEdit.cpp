@@ -1,8 +1,6 @@
 // The commands that shape the rename order, the rename of single files by
 // hand, and the About box. None of the list commands touches a file.
 
-#include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -12,6 +10,7 @@
 #include "components/ShellEx.h"
 #include "listing/ListEdits.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -39,7 +38,7 @@ void TfrmMain::L1Click() { FileListBoxEx1->InvertSelection(); }
 
 void TfrmMain::FileListBoxEx1DblClick() {
     if (busy_ || FileListBoxEx1->Count() == 0) return;
-    ShellEx1->Open(QFile::decodeName(QByteArray::fromStdString(FileListBoxEx1->FileName())));
+    ShellEx1->Open(FromBytes(FileListBoxEx1->FileName()));
 }
 
 void TfrmMain::FileListBoxEx1DragOver(int x, int y) {
@@ -52,12 +51,10 @@ void TfrmMain::FileListBoxEx1EndDrag(int x, int y) {
 
 void TfrmMain::FileListBoxEx1DragDrop(int x, int y) {
     if (busy_ || FileListBoxEx1->Count() == 0 || !FileListBoxEx1->AnySelected()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TWaitCursor wait;
     UpdateDropMark(x, y);
-    FileListBoxEx1->BeginUpdate();
+    const TListFreeze frozen(*FileListBoxEx1);
     MoveDroppedItems();
-    FileListBoxEx1->EndUpdate();
-    QApplication::restoreOverrideCursor();
 }
 
 // The mark is a line along the top of the row at the drop position: the
@@ -87,19 +84,18 @@ void TfrmMain::MoveDroppedItems() {
 // is read again in any case.
 void TfrmMain::S1Click() {
     if (busy_ || !FileListBoxEx1->AnySelected()) return;
-    FileListBoxEx1->BeginUpdate();
+    const TListFreeze frozen(*FileListBoxEx1);
     TfrmRenameDialog dialog(fs_, *messenger_, this);
     const std::vector<bool> selected = FileListBoxEx1->SelectionFlags();
     for (std::size_t row = 0; row < selected.size(); ++row) {
         if (!selected[row]) continue;
         dialog.Folder = FileListBoxEx1->Directory();
         dialog.OldName = FileListBoxEx1->Item(static_cast<int>(row)).Name;
-        dialog.Edit1->setText(QFile::decodeName(QByteArray::fromStdString(dialog.OldName)));
+        dialog.Edit1->setText(FromBytes(dialog.OldName));
         dialog.Edit1->setFocus();
         if (dialog.exec() == TfrmRenameDialog::mrCancel) break;
     }
     mnuRefreshClick();
-    FileListBoxEx1->EndUpdate();
 }
 
 // A fresh box each time; it frees itself when closed.

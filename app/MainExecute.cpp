@@ -1,67 +1,26 @@
 // The execute command: the batch with the window as its host.
 
-#include <QApplication>
 #include <QFrame>
-
-#include <QFile>
 
 #include "Main.h"
 #include "OptionPanel.h"
 #include "WindowRenameHost.h"
+#include "UndoControl.h"
+#include "WindowScopes.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
-
-// The window's state while a batch runs: busy, both panels disabled, the
-// hourglass, the list not redrawn. Each part comes back once, at the latest
-// when the scope ends, so an error mid-batch leaves the window usable.
-class TfrmMain::BatchScope {
-public:
-    explicit BatchScope(TfrmMain& w) : w_(w) {
-        w_.busy_ = true;
-        w_.zzBaseLeft->setEnabled(false);
-        w_.zzBaseRight->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        w_.FileListBoxEx1->BeginUpdate();
-    }
-    ~BatchScope() {
-        RestoreCursor();
-        ClearBusy();
-        ResumeList();
-        EnablePanels();
-    }
-    BatchScope(const BatchScope&) = delete;
-    BatchScope& operator=(const BatchScope&) = delete;
-
-    void RestoreCursor() {
-        if (std::exchange(cursor_, false)) QApplication::restoreOverrideCursor();
-    }
-    void ClearBusy() { w_.busy_ = false; }
-    void ResumeList() {
-        if (std::exchange(frozen_, false)) w_.FileListBoxEx1->EndUpdate();
-    }
-    void EnablePanels() {
-        w_.zzBaseLeft->setEnabled(true);
-        w_.zzBaseRight->setEnabled(true);
-    }
-
-private:
-    TfrmMain& w_;
-    bool cursor_ = true;
-    bool frozen_ = true;
-};
 
 void TfrmMain::mnuExecuteClick() {
     if (busy_) return;
     // A batch cut off comes first: no new one runs over its files. One that
     // another process is running is no cut-off batch: the batch below refuses.
     const std::string folder = FileListBoxEx1->Directory();
-    if (folderOpened_ && !FolderBusy(folder, JournalPlace(), fs_) &&
-        LoadFolderJournal(folder, JournalPlace(), fs_).Interrupted())
-        return AskRecovery(folder);
+    if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->AskRecovery(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
@@ -71,25 +30,28 @@ void TfrmMain::mnuExecuteClick() {
     }
     Guarded([&] {
         const std::vector<std::string> names = FileListBoxEx1->ItemNames();
-        BatchScope batch(*this);
+        // Busy, the panels disabled, the hourglass and the list not redrawn
+        // while the batch runs.
+        TBusyScope batch(BusyParts());
+        TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
         const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
-                                                           host, fs_, JournalPlace());
+                                                           host, fs_, Undo1->Place());
         if (status == TBatchStatus::NoTempFolder) return;
-        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), JournalPlace());
+        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {
             batch.RestoreCursor();
-            messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
+            messenger_->Error(FromBytes(refused));
             return;
         }
         batch.RestoreCursor();
         batch.ClearBusy();
         mnuRefreshClick();
-        batch.ResumeList();
+        frozen.Resume();
         SetStatus(1, QString());
         batch.EnablePanels();
         UpdateUndoItem();
-        if (!refused.empty()) messenger_->Error(QFile::decodeName(QByteArray::fromStdString(refused)));
+        if (!refused.empty()) messenger_->Error(FromBytes(refused));
     });
 }
 

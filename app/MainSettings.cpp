@@ -66,12 +66,11 @@ void TfrmMain::LoadSettings() {
     struct Front {
         TfrmMain& w;
         ~Front() {
-            w.FileListBoxEx1->EndUpdate();
             w.raise();
             w.activateWindow();
         }
     } front{*this};
-    FileListBoxEx1->BeginUpdate();
+    const TListFreeze frozen(*FileListBoxEx1);
     FileListBoxEx1->SetMask(edtFilter->text().toUtf8().toStdString());
     FileListBoxEx1->SetDirectory(last);
     folderOpened_ = true;

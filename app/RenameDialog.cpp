@@ -1,6 +1,5 @@
 #include "RenameDialog.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include "ProgramFont.h"
 #include "ScreenCentre.h"
 #include "platform/FileSystem.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -46,8 +46,8 @@ void TfrmRenameDialog::reject() { done(mrCancel); }
 void TfrmRenameDialog::Button1Click() {
     // Compared as shown, so that a name which is no valid UTF-8 is not
     // renamed by a mere OK.
-    if (Edit1->text() != QFile::decodeName(QByteArray::fromStdString(OldName))) {
-        const std::string newName = QFile::encodeName(Edit1->text()).toStdString();
+    if (Edit1->text() != FromBytes(OldName)) {
+        const std::string newName = ToBytes(Edit1->text());
         const std::string stored = fs_.StoredName(newName);
         const bool moved = fs_.IsValidName(stored) &&
                            fs_.MoveEntry(fs_.JoinPath(Folder, OldName), fs_.JoinPath(Folder, stored));

@@ -1,11 +1,11 @@
 // ヨツバネ: renames many files of one folder in one operation.
 
 #include <QApplication>
-#include <QFile>
 
 #include "Main.h"
 #include "ProgramFont.h"
 #include "Startup.h"
+#include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     else
         startup.args.assign(arguments.forQt.begin() + 1, arguments.forQt.begin() + qtArgc);
     startup.settingsPath = yotsubane::SettingsPath(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+        yotsubane::ToBytes(QCoreApplication::applicationFilePath()));
     startup.stateFolder = yotsubane::DefaultStateFolder();
     startup.trash = yotsubane::MakeNativeTrash();
     yotsubane::TfrmMain frmMain(*fs, std::move(startup));

@@ -1,7 +1,6 @@
 #include "FileItemDelegate.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -9,14 +8,11 @@
 
 #include "FileListBoxEx.h"
 #include "FileListModel.h"
+#include "NameText.h"
 #include "listing/FFileUtil.h"
 
 namespace yotsubane {
 namespace {
-
-QString FromName(std::string_view name) {
-    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-}
 
 // The part of the item from `left` to `right` (exclusive), full height.
 QRect Span(int left, int right, const QRect& item) {
@@ -33,7 +29,7 @@ std::string_view NameText(const TFileInfo& entry, bool separateExt) {
 
 // An empty new name would leave an empty cell, and its problem unseen.
 QString PreviewText(const TPlannedName& planned) {
-    if (!planned.newName.empty()) return FromName(planned.newName);
+    if (!planned.newName.empty()) return FromBytes(planned.newName);
     return planned.status == TPlanStatus::Missing ? QStringLiteral("（なし）")
                                                   : QStringLiteral("（空）");
 }
@@ -51,13 +47,13 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();
-    texts.push_back({FromName(NameText(entry, columns.separateExt)), Span(x + 18, right, item),
+    texts.push_back({FromBytes(NameText(entry, columns.separateExt)), Span(x + 18, right, item),
                      entry.IsDirectory ? columns.nameWidth + columns.extWidth
                                        : columns.nameWidth - 33,
                      Qt::AlignLeft});
     x += columns.nameWidth;
     if (columns.separateExt) {
-        texts.push_back({FromName(entry.Ext), Span(x + 2, x + columns.extWidth, item),
+        texts.push_back({FromBytes(entry.Ext), Span(x + 2, x + columns.extWidth, item),
                          columns.extWidth - 17, Qt::AlignLeft});
         x += columns.extWidth;
     }
@@ -92,7 +88,7 @@ QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 const QIcon& TFileItemDelegate::IconFor(const TFileInfo& entry) const {
-    return entry.IsDirectory ? icons_.FolderIcon() : icons_.FileIcon(FromName(entry.Name));
+    return entry.IsDirectory ? icons_.FolderIcon() : icons_.FileIcon(FromBytes(entry.Name));
 }
 
 void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <exception>
 
-#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -16,6 +15,7 @@
 
 #include "FileItemDelegate.h"
 #include "FileListModel.h"
+#include "NameText.h"
 #include "listing/FFileUtil.h"
 #include "platform/FileSystem.h"
 
@@ -39,10 +39,6 @@ std::string CurrentDirectory() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::current_path(error);
     return error ? std::string() : path.string();
-}
-
-QString FromBytes(const std::string& text) {
-    return QFile::decodeName(QByteArray::fromStdString(text));
 }
 
 // Cutting `text` before position `i` would separate the halves of a

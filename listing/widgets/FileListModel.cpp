@@ -1,6 +1,6 @@
 #include "FileListModel.h"
+#include "NameText.h"
 
-#include <QFile>
 
 namespace yotsubane {
 
@@ -16,9 +16,9 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     const std::optional<TPlannedName> planned = Preview(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return QFile::decodeName(QByteArray::fromStdString(Entry(index.row()).Name));
+        return FromBytes(Entry(index.row()).Name);
     case PreviewRole:
-        return planned ? QVariant(QFile::decodeName(QByteArray(planned->newName.data(), static_cast<qsizetype>(planned->newName.size()))))
+        return planned ? QVariant(FromBytes(planned->newName))
                        : QVariant();
     case PreviewStatusRole:
         return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();

@@ -1,0 +1,43 @@
+#include "WindowScopes.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <utility>
+
+#include "listing/widgets/FileListBoxEx.h"
+
+namespace yotsubane {
+
+TWaitCursor::TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void TWaitCursor::Restore() {
+    if (std::exchange(shown_, false)) QApplication::restoreOverrideCursor();
+}
+
+TListFreeze::TListFreeze(TFileListBoxEx& list) : list_(&list) { list_->BeginUpdate(); }
+
+void TListFreeze::Resume() {
+    if (TFileListBoxEx* list = std::exchange(list_, nullptr)) list->EndUpdate();
+}
+
+TBusyScope::TBusyScope(const TBusyParts& parts) : parts_(parts) {
+    parts_.busy = true;
+    parts_.left.setEnabled(false);
+    parts_.right.setEnabled(false);
+}
+
+TBusyScope::~TBusyScope() {
+    RestoreCursor();
+    ClearBusy();
+    EnablePanels();
+}
+
+void TBusyScope::ClearBusy() { parts_.busy = false; }
+
+void TBusyScope::EnablePanels() {
+    if (!std::exchange(disabled_, false)) return;
+    parts_.right.setEnabled(true);
+    parts_.left.setEnabled(true);
+}
+
+} // namespace yotsubane

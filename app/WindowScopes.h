@@ -1,0 +1,64 @@
+#pragma once
+// The window's states for one scope: each part given back once, at the latest
+// when the scope ends, so that an error midway leaves the window usable.
+
+class QWidget;
+
+namespace yotsubane {
+
+class TFileListBoxEx;
+
+// The hourglass.
+class TWaitCursor {
+public:
+    TWaitCursor();
+    ~TWaitCursor() { Restore(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+    void Restore();
+
+private:
+    bool shown_ = true;
+};
+
+// The list does not repaint.
+class TListFreeze {
+public:
+    explicit TListFreeze(TFileListBoxEx& list);
+    ~TListFreeze() { Resume(); }
+    TListFreeze(const TListFreeze&) = delete;
+    TListFreeze& operator=(const TListFreeze&) = delete;
+
+    void Resume();
+
+private:
+    TFileListBoxEx* list_;  // null once resumed
+};
+
+// What a busy scope takes from the window: its flag and its two panels.
+struct TBusyParts {
+    bool& busy;
+    QWidget& left;
+    QWidget& right;
+};
+
+// Busy, both panels disabled, the hourglass.
+class TBusyScope {
+public:
+    explicit TBusyScope(const TBusyParts& parts);
+    ~TBusyScope();
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+    void RestoreCursor() { cursor_.Restore(); }
+    void ClearBusy();
+    void EnablePanels();
+
+private:
+    TBusyParts parts_;
+    bool disabled_ = true;
+    TWaitCursor cursor_;
+};
+
+} // namespace yotsubane
