@@ -47,6 +47,36 @@ void WaitForPreview(TfrmMain& window) {
     while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The longest gap between two turns of the window's event loop, from Start
+// to Stop, in seconds: a timer of no interval fires at every turn.
+class StallClock {
+public:
+    StallClock() {
+        ticker_.setInterval(0);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - lastTick_);
+            lastTick_ = now;
+        });
+    }
+    void Start() {
+        longest_ = 0;
+        lastTick_ = 0;
+        clock_.start();
+        ticker_.start();
+    }
+    double Stop() {
+        ticker_.stop();
+        return static_cast<double>(longest_) / 1e9;
+    }
+
+private:
+    QElapsedTimer clock_;
+    QTimer ticker_;
+    qint64 lastTick_ = 0;
+    qint64 longest_ = 0;
+};
+
 void BM_SilentBatch(benchmark::State& state) {
     BenchFolder folder(ShmParent(), kFiles);
     const auto fs = MakeNativeFileSystem();
@@ -92,27 +122,14 @@ void BM_KeystrokeLongestStall(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     auto* prefix = window.findChild<QLineEdit*>(QStringLiteral("edtPrefix"));
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
+    StallClock stalls;
     int typed = 0;
     for (auto _ : state) {
-        longest = 0;
-        clock.start();
-        lastTick = 0;
-        ticker.start();
+        stalls.Start();
         prefix->setText(QString::number(++typed));
         while (window.Preview().Busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
-        ticker.stop();
-        state.SetIterationTime(static_cast<double>(longest) / 1e9);
+        state.SetIterationTime(stalls.Stop());
     }
 }
 
@@ -124,25 +141,12 @@ void BM_RereadLongestStall(benchmark::State& state) {
     TfrmMain& window = open.window;
     window.show();
     WaitForPreview(window);
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
+    StallClock stalls;
     for (auto _ : state) {
-        longest = 0;
-        clock.start();
-        lastTick = 0;
-        ticker.start();
+        stalls.Start();
         QTimer::singleShot(0, [&] { window.mnuRefreshClick(); });
         for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
-        ticker.stop();
-        state.SetIterationTime(static_cast<double>(longest) / 1e9);
+        state.SetIterationTime(stalls.Stop());
         state.PauseTiming();
         WaitForPreview(window);
         state.ResumeTiming();
