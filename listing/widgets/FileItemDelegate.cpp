@@ -80,8 +80,7 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     return texts;
 }
 
-TFileItemDelegate::TFileItemDelegate(const TFileListModel& model, QObject* parent)
-    : QAbstractItemDelegate(parent), model_(model) {}
+TFileItemDelegate::TFileItemDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
 
 QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return QSize(itemWidth_, kItemHeight);
@@ -93,8 +92,12 @@ const QIcon& TFileItemDelegate::IconFor(const TFileInfo& entry) const {
 
 void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    if (!index.isValid() || index.row() >= model_.RowCount()) return;
-    const TFileInfo& entry = model_.Entry(index.row());
+    const auto* found = index.data(TFileListModel::EntryRole).value<const TFileInfo*>();
+    if (!found) return;
+    const TFileInfo& entry = *found;
+    const QVariant plannedData = index.data(TFileListModel::PlannedRole);
+    const std::optional<TPlannedName> planned =
+        plannedData.isValid() ? std::optional(plannedData.value<TPlannedName>()) : std::nullopt;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = GroupOf(option);
     const QColor fill =
@@ -108,7 +111,7 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor muted = option.palette.color(QPalette::Disabled, QPalette::Text);
     for (const TColumnText& column :
-         LayOutColumns(entry, columns_, option.rect, model_.Preview(index.row()))) {
+         LayOutColumns(entry, columns_, option.rect, planned)) {
         painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
                         : column.tone == TColumnText::Tone::Muted          ? muted
                                                                            : QColor(Qt::red));

@@ -14,7 +14,6 @@
 
 namespace yotsubane {
 
-class TFileListModel;
 
 // What the control's settings say about the columns of an item.
 struct TFileColumns {
@@ -52,7 +51,8 @@ public:
     static constexpr int kItemHeight = 18;
     static constexpr int kIconSize = 16;
 
-    TFileItemDelegate(const TFileListModel& model, QObject* parent);
+    // Draws what the model's roles give: the entry and its planned name.
+    explicit TFileItemDelegate(QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -68,7 +68,6 @@ public:
 private:
     const QIcon& IconFor(const TFileInfo& entry) const;
 
-    const TFileListModel& model_;
     TFileColumns columns_;
     int itemWidth_ = 0;
     mutable TFileIconCache icons_;

@@ -55,7 +55,7 @@ TFileListBoxEx::TFileListBoxEx(IFileSystem& fs, QWidget* parent)
       list_(fs),
       model_(std::make_unique<TFileListModel>()),
       directory_(CurrentDirectory()) {
-    delegate_ = new TFileItemDelegate(*model_, this);
+    delegate_ = new TFileItemDelegate(this);
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
     setItemDelegate(delegate_);

@@ -24,6 +24,10 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
     case Qt::ToolTipRole:
         return planned && IsProblem(planned->status) ? QVariant(ProblemText(*planned)) : QVariant();
+    case EntryRole:
+        return QVariant::fromValue(rows_[static_cast<std::size_t>(index.row())]);
+    case PlannedRole:
+        return planned ? QVariant::fromValue(*planned) : QVariant();
     default:
         return {};
     }
@@ -59,7 +63,9 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
 
 void TFileListModel::SetPreview(TPlan plan) {
     preview_ = std::move(plan);
-    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(RowCount() - 1), {PreviewRole});
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0), index(RowCount() - 1),
+                           {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole});
 }
 
 std::optional<TPlannedName> TFileListModel::Preview(int row) const {

@@ -16,8 +16,9 @@ class TFileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using Row = const TFileInfo*;
-    // The new name of a row and its status, while a plan for the rows is set.
-    enum Roles { PreviewRole = Qt::UserRole + 1, PreviewStatusRole };
+    // The new name of a row and its status, while a plan for the rows is set;
+    // the entry itself and the planned name whole, for the delegate.
+    enum Roles { PreviewRole = Qt::UserRole + 1, PreviewStatusRole, EntryRole, PlannedRole };
 
     explicit TFileListModel(QObject* parent = nullptr);
 
@@ -56,3 +57,6 @@ private:
 QString ProblemText(const TPlannedName& planned);
 
 } // namespace yotsubane
+
+Q_DECLARE_METATYPE(const yotsubane::TFileInfo*)
+Q_DECLARE_METATYPE(yotsubane::TPlannedName)

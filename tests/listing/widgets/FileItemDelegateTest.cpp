@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "listing/widgets/FileItemDelegate.h"
@@ -219,7 +220,14 @@ private Q_SLOTS:
         box.SetShowPreview(true);
         TNameList names;
         names.Append("");
+        QSignalSpy changed(&box.Model(), &QAbstractItemModel::dataChanged);
         box.Model().SetPreview(TPlan(std::move(names), {TPlanStatus::Invalid}));
+        // The delegate draws from the roles: the change names each of them.
+        QCOMPARE(changed.count(), 1);
+        const auto roles = changed.at(0).at(2).value<QList<int>>();
+        for (const int role : {int(TFileListModel::PreviewRole), int(TFileListModel::PreviewStatusRole),
+                               int(TFileListModel::PlannedRole), int(Qt::ToolTipRole)})
+            QVERIFY(roles.contains(role));
         box.resize(900, 60);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
