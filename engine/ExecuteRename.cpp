@@ -67,8 +67,7 @@ public:
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
-        if (!observer_.BatchStarted(folder_, {}, names_)) return TBatchStatus::JournalFailed;
-        folderPin_ = fs_.PinFolder(folder_, false);
+        if (const TBatchStatus opened = Start(false); opened != TBatchStatus::Done) return opened;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             if (StopRequested()) break;
             ShowProgress(i);

@@ -24,6 +24,14 @@ protected:
         for (const auto& name : names) WriteFile(dir / name, name + "#");
     }
     std::string ContentAt(const std::string& name) const { return ReadFile(dir / name); }
+    // For the next case of a table: an empty folder with only `names`, and a
+    // host that has heard nothing.
+    void StartOver(const std::vector<std::string>& names) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        host = {};
+        MakeFiles(names);
+    }
 
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
         return ExecuteRename(dir.Path(), names, settings, host, fs, extras);

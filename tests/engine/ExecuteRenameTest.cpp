@@ -53,10 +53,7 @@ TEST_F(BatchTest, AnUnchangedNameGoesOutAndBack) {
 // Two files of the batch get the same new name: the second asks.
 TEST_F(BatchTest, ASecondFileWithTheSameNewNameAsks) {
     for (const A answer : {A::oaYes, A::oaNo}) {
-        RemoveTree(dir.Path());
-        MakeDir(dir.Path());
-        host = {};
-        MakeFiles({"a.txt", "a.doc"});
+        StartOver({"a.txt", "a.doc"});
         const auto before = ContentsOf(dir.Path());
         TRenameSettings s = ClearedRenameSettings();
         s.Extension = true;
@@ -403,9 +400,7 @@ TEST_F(BatchTest, SwappedNamesAreExchangedAndTheRestRenamedWhereTheyAre) {
     s.AppendSeq = false;
     s.BaseFileName = "f";
     for (const bool exchanges : {true, false}) {
-        RemoveTree(dir.Path());
-        MakeDir(dir.Path());
-        MakeFiles({"x", "f0", "f1"});
+        StartOver({"x", "f0", "f1"});
         FaultyFileSystem faulty;
         if (!exchanges) faulty.RefuseExchanges();
         ASSERT_TRUE(Run({"f1", "f0", "x"}, s, faulty));
@@ -437,10 +432,7 @@ TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
         {"a failed exchange", {"f1", "f2", "f3", "f0"}, true, 1, 8},
     };
     for (const auto& c : cases) {
-        RemoveTree(dir.Path());
-        MakeDir(dir.Path());
-        host = {};
-        MakeFiles(c.listed);
+        StartOver(c.listed);
         FaultyFileSystem faulty;
         if (c.failExchange) faulty.FailWhen(OpIs(FsOp::ExchangeEntries));
         ASSERT_TRUE(Run(c.listed, s, faulty)) << c.label;
@@ -493,10 +485,7 @@ TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
         {"nothing in the way", {"a", "c"}, {"a", "c"}, base, {}, {"f0", "f1"}},
     };
     for (const auto& c : cases) {
-        RemoveTree(dir.Path());
-        MakeDir(dir.Path());
-        host = {};
-        MakeFiles(c.files);
+        StartOver(c.files);
         FaultyFileSystem faulty;
         ASSERT_TRUE(Run(c.listed, c.settings, faulty)) << c.label;
         std::set<std::string> through;
