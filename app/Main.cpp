@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include "AccessKeys.h"
@@ -113,7 +114,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
         mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
         mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-        if (!args.empty() && fs_.FolderExists(args.front())) OpenFolder(args.front());
+        if (!args.empty() && fs_.FolderExists(args.front())) startFolder_ = TStartFolder{args.front()};
     });
     // A settings file that fails to load leaves every option enabled as built.
     if (!built || !Guarded([&] { LoadSettings(); })) return;
@@ -136,9 +137,25 @@ QString TfrmMain::StatusText(int panel) const {
     return (panel == 0 ? Bar1Panel0 : Bar1Panel1)->text();
 }
 
+void TfrmMain::OpenStartFolder() {
+    const auto start = std::exchange(startFolder_, std::nullopt);
+    if (!start || folderOpened_) return;
+    Guarded([&] {
+        if (!start->remembered) return OpenFolder(start->path);
+        // The window comes to the front also when the folder cannot be listed.
+        const auto front = qScopeGuard([this] {
+            raise();
+            activateWindow();
+        });
+        const TListFreeze frozen(*FileListBoxEx1);
+        OpenFolder(start->path);
+        folderOpened_ = true;
+    });
+}
+
 void TfrmMain::OpenFolder(const std::string& path) {
-    if (!folderOpened_) FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
-    FileListBoxEx1->SetDirectory(path);
+    if (folderOpened_) return FileListBoxEx1->SetDirectory(path);
+    FileListBoxEx1->Open(path, ToBytes(edtFilter->text()));
 }
 
 void TfrmMain::mnuOpenFolderClick() {
@@ -158,11 +175,9 @@ void TfrmMain::FileDrop1FileDrop(int, const QStringList& files, int, int) {
         const std::string first = ToBytes(files.value(0));
         if (files.isEmpty() || !fs_.FolderExists(first)) return;
         const TListFreeze frozen(*FileListBoxEx1);
-        if (!folderOpened_) {
-            FileListBoxEx1->SetMask(ToBytes(edtFilter->text()));
-            folderOpened_ = true;
-        }
-        FileListBoxEx1->SetDirectory(first);
+        if (folderOpened_) return FileListBoxEx1->SetDirectory(first);
+        FileListBoxEx1->Open(first, ToBytes(edtFilter->text()));
+        folderOpened_ = true;
     });
     raise();
     activateWindow();

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class TfrmMain : public QMainWindow {
 public:
     TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent = nullptr);
     ~TfrmMain() override;
+
+    // Reads the folder the program starts on: its argument, else the one
+    // last opened. Not done by the constructor, so that a big folder is read
+    // in a window the user already sees; does nothing the second time.
+    void OpenStartFolder();
 
     bool Busy() const { return busy_; }
     void SetBusy(bool busy) { busy_ = busy; }
@@ -151,6 +157,11 @@ private:
     bool busy_ = false;
     bool readingShown_ = false;  // the status bar tells how far a folder is read
     bool folderOpened_ = false;
+    struct TStartFolder {
+        std::string path;
+        bool remembered = false;  // from the settings, not the command line
+    };
+    std::optional<TStartFolder> startFolder_;
     int dropIndex_ = 0;
     bool dropMarkShown_ = false;
     int dropMarkLeft_ = 0;

@@ -61,19 +61,8 @@ void TfrmMain::LoadSettings() {
     mnuShowPreviewClick();
 
     const std::string last = ReadLastOpenDir(ini);
-    if (last.empty() || !fs_.FolderExists(last) || folderOpened_) return;
-    // The window comes to the front also when the folder cannot be listed.
-    struct Front {
-        TfrmMain& w;
-        ~Front() {
-            w.raise();
-            w.activateWindow();
-        }
-    } front{*this};
-    const TListFreeze frozen(*FileListBoxEx1);
-    FileListBoxEx1->SetMask(edtFilter->text().toUtf8().toStdString());
-    FileListBoxEx1->SetDirectory(last);
-    folderOpened_ = true;
+    if (last.empty() || !fs_.FolderExists(last) || startFolder_) return;
+    startFolder_ = TStartFolder{last, true};
 }
 
 void TfrmMain::SaveSettings() {

@@ -33,5 +33,6 @@ int main(int argc, char** argv) {
     startup.trash = yotsubane::MakeNativeTrash();
     yotsubane::TfrmMain frmMain(*fs, std::move(startup));
     frmMain.show();
+    frmMain.OpenStartFolder();
     return QApplication::exec();
 }

@@ -115,6 +115,7 @@ int Soak(int files, const std::string& parent) {
     start = Clock::now();
     TfrmMain window(*fs, std::move(startup));
     window.show();
+    window.OpenStartFolder();
     auto* filter = window.findChild<QLineEdit*>(QStringLiteral("edtFilter"));
     filter->setText(QStringLiteral("a*"));
     filter->setModified(true);

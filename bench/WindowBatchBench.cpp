@@ -31,7 +31,9 @@ constexpr int kFiles = 10'000;
 
 // A folder of `files` files open in the window.
 struct OpenWindow {
-    explicit OpenWindow(int files) : folder(ShmParent(), files), window(*fs, StartupOn(folder.Path())) {}
+    explicit OpenWindow(int files) : folder(ShmParent(), files), window(*fs, StartupOn(folder.Path())) {
+        window.OpenStartFolder();
+    }
     static TStartup StartupOn(const std::string& path) {
         TStartup startup;
         startup.args = {path};

@@ -35,6 +35,7 @@ int Measure(int files, bool preview) {
     startup.args = {folder.Path()};
     TfrmMain window(*fs, std::move(startup));
     window.show();
+    window.OpenStartFolder();
     QCoreApplication::processEvents();
     if (preview) {
         TRenameSettings s = ClearedRenameSettings();

@@ -177,6 +177,14 @@ void TFileInfoList::SetMask(const std::string& text) {
     Sort();
 }
 
+void TFileInfoList::Open(const std::string& path, const std::string& mask) {
+    directory_ = path;
+    mask_ = mask;
+    pieces_ = MakePieces(mask_);
+    Scan();
+    Sort();
+}
+
 void TFileInfoList::SetSortOrder(TSortOrder order) {
     if (order == sortOrder_) return;
     sortOrder_ = order;

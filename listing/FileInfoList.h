@@ -43,6 +43,8 @@ public:
     void SetDirectory(const std::string& path);
     // Nothing at all when `text` equals the current mask byte for byte.
     void SetMask(const std::string& text);
+    // Both in one reading, for a list that shows no folder yet.
+    void Open(const std::string& path, const std::string& mask);
     void SetSortOrder(TSortOrder order);
     // Scans read names and kinds only, with no call per file: sizes, times
     // and attributes stay zero. For lists sorted by name or extension.

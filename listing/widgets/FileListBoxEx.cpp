@@ -119,6 +119,13 @@ void TFileListBoxEx::SetMask(const std::string& text) {
     ChangeList([this, &text] { ReadAside([&text](TFileInfoList& list) { list.SetMask(text); }); });
 }
 
+void TFileListBoxEx::Open(const std::string& path, const std::string& mask) {
+    directory_ = path;
+    ChangeList([this, &mask] {
+        ReadAside([this, &mask](TFileInfoList& list) { list.Open(directory_, mask); });
+    });
+}
+
 void TFileListBoxEx::SetSortOrder(TSortOrder order) {
     ChangeList([this, order] { list_.SetSortOrder(order); });
 }

@@ -37,6 +37,9 @@ public:
     // Setting rebuilds the items always; the folder is read only for a new text.
     const std::string& Mask() const;
     void SetMask(const std::string& text);
+    // The folder and the mask at once: the first folder a window shows is
+    // read once, not the current folder first.
+    void Open(const std::string& path, const std::string& mask);
     TSortOrder SortOrder() const;
     void SetSortOrder(TSortOrder order);
 

@@ -9,6 +9,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -33,7 +34,7 @@ class EdgeWindowTest : public QObject {
         startup.args = {folder};
         startup.settingsPath = settingsDir_ / "none.ini";
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        auto w = std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        auto w = StartWindow(*fs_, std::move(startup));
         TRenameSettings s = ClearedRenameSettings();
         s.Sequence = true;
         w->Options().Apply(s);

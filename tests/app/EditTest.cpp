@@ -11,6 +11,7 @@
 #include "RecordingMessenger.h"
 #include "app/About.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "components/ShellEx.h"
 #include "components/UrlLabel.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -35,7 +36,7 @@ class EditTest : public QObject {
         TStartup startup;
         startup.args = {dir.Path()};
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        auto w = std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        auto w = StartWindow(*fs_, std::move(startup));
         w->resize(733, 590);
         return w;
     }

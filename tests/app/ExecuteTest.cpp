@@ -12,6 +12,7 @@
 #include "app/AskOverwrite.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/Preview.h"
 #include "app/OptionPanel.h"
 #include "engine/BatchMessages.h"
@@ -44,7 +45,7 @@ class ExecuteTest : public QObject {
         auto messenger = std::make_unique<RecordingMessenger>(errors_);
         messenger_ = messenger.get();
         startup.messenger = std::move(messenger);
-        return std::make_unique<TfrmMain>(fs_, std::move(startup));
+        return StartWindow(fs_, std::move(startup));
     }
     static void Files(const TempDir& dir, const std::vector<std::string>& names) {
         for (const auto& name : names) WriteFile(dir / name, name);

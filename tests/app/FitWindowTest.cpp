@@ -16,6 +16,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileItemDelegate.h"
@@ -70,7 +71,7 @@ class FitWindowTest : public QObject {
         startup.args = {folder};
         startup.settingsPath = ini;
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        return std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        return StartWindow(*fs_, std::move(startup));
     }
     static bool Show(TfrmMain& w) {
         w.show();

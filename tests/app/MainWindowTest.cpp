@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "app/Startup.h"
 #include "components/BrowseFolderDlg.h"
@@ -40,7 +41,7 @@ class MainWindowTest : public QObject {
         TStartup startup;
         startup.args = std::move(args);
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        return std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        return StartWindow(*fs_, std::move(startup));
     }
     static QAction* Item(TfrmMain& w, const char* name) {
         return w.findChild<QAction*>(QString::fromLatin1(name));
@@ -96,6 +97,40 @@ private Q_SLOTS:
         QCOMPARE(w->minimumSize(), QSize(300, 460));
         QCOMPARE(Item(*w, "mnuGoUp")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Up));
         QCOMPARE(Item(*w, "mnuClose")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    }
+
+    // A big folder takes seconds to read: the window is on the screen first.
+    void theWindowShowsBeforeItsStartFolderIsRead() {
+        TempDir dir;
+        Fill(dir);
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+        TfrmMain w(*fs_, std::move(startup));
+        QCOMPARE(w.FileList().Count(), 0);
+        QCOMPARE(w.windowTitle(), QStringLiteral("ヨツバネ"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Nothing of the current folder shows on the way, not even its count.
+        TempDir current;
+        WriteFile(current / "elsewhere.txt", "");
+        const test::CurrentDirScope inCurrent(current.Path());
+        bool visibleWhenListed = false;
+        QStringList counts;
+        connect(&w.FileList(), &TFileListBoxEx::Changed, this, [&] {
+            visibleWhenListed = w.isVisible();
+            counts << w.StatusText(0);
+        });
+        w.OpenStartFolder();
+        QVERIFY(visibleWhenListed);
+        QVERIFY(!counts.isEmpty());
+        for (const QString& count : counts) QVERIFY(count.isEmpty() || count == QStringLiteral("3個のファイル"));
+        QCOMPARE(w.windowTitle(), Title(dir.Path()));
+        QCOMPARE(w.FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
+        // Only once: later reads are the user's commands.
+        WriteFile(dir / "d.txt", "");
+        w.OpenStartFolder();
+        QCOMPARE(w.FileList().Count(), 3);
     }
 
     void aRelativePathStandsInTheTitleAsTyped() {

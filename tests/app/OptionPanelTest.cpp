@@ -14,6 +14,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -37,7 +38,7 @@ class OptionPanelTest : public QObject {
         startup.args = std::move(args);
         startup.settingsPath = dir_ / "first.ini";
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        return std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        return StartWindow(*fs_, std::move(startup));
     }
     template <typename T = QWidget> static T* Get(TfrmMain& w, const char* name) {
         T* control = w.findChild<T*>(QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -31,7 +32,7 @@ class PreviewTest : public QObject {
         startup.args = {dir.Path()};
         startup.settingsPath = std::move(ini);
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        auto w = std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        auto w = StartWindow(*fs_, std::move(startup));
         w->Options().Apply(ClearedRenameSettings());
         return w;
     }

@@ -3,6 +3,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -24,7 +25,7 @@ class SettingsWindowTest : public QObject {
         startup.args = std::move(args);
         startup.settingsPath = ini;
         startup.messenger = std::make_unique<RecordingMessenger>(errors_);
-        return std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        return StartWindow(*fs_, std::move(startup));
     }
 
     static TRenameSettings Unusual() {

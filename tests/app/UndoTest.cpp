@@ -4,6 +4,7 @@
 
 #include "RecordingMessenger.h"
 #include "app/Main.h"
+#include "StartWindow.h"
 #include "app/OptionPanel.h"
 #include "engine/ExecuteRename.h"
 #include "engine/JournalWriter.h"
@@ -41,7 +42,7 @@ class UndoTest : public QObject {
         messenger->yesNo = std::move(answers);
         messenger_ = messenger.get();
         startup.messenger = std::move(messenger);
-        auto w = std::make_unique<TfrmMain>(*fs_, std::move(startup));
+        auto w = StartWindow(*fs_, std::move(startup));
         QCoreApplication::processEvents();  // the recovery question waits for the loop
         return w;
     }
