@@ -4,20 +4,12 @@
 #include <QWidget>
 #include <utility>
 
-#include "listing/widgets/FileListBoxEx.h"
-
 namespace yotsubane {
 
 TWaitCursor::TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void TWaitCursor::Restore() {
     if (std::exchange(shown_, false)) QApplication::restoreOverrideCursor();
-}
-
-TListFreeze::TListFreeze(TFileListBoxEx& list) : list_(&list) { list_->BeginUpdate(); }
-
-void TListFreeze::Resume() {
-    if (TFileListBoxEx* list = std::exchange(list_, nullptr)) list->EndUpdate();
 }
 
 TBusyScope::TBusyScope(const TBusyParts& parts) : parts_(parts) {

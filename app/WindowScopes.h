@@ -2,11 +2,11 @@
 // The window's states for one scope: each part given back once, at the latest
 // when the scope ends, so that an error midway leaves the window usable.
 
+#include "listing/widgets/ListFreeze.h"
+
 class QWidget;
 
 namespace yotsubane {
-
-class TFileListBoxEx;
 
 // The hourglass.
 class TWaitCursor {
@@ -20,20 +20,6 @@ public:
 
 private:
     bool shown_ = true;
-};
-
-// The list does not repaint.
-class TListFreeze {
-public:
-    explicit TListFreeze(TFileListBoxEx& list);
-    ~TListFreeze() { Resume(); }
-    TListFreeze(const TListFreeze&) = delete;
-    TListFreeze& operator=(const TListFreeze&) = delete;
-
-    void Resume();
-
-private:
-    TFileListBoxEx* list_;  // null once resumed
 };
 
 // What a busy scope takes from the window: its flag and its two panels.

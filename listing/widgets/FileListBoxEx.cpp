@@ -17,23 +17,11 @@
 #include "FileListModel.h"
 #include "NameText.h"
 #include "listing/FFileUtil.h"
+#include "ListFreeze.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
 namespace {
-
-// Keeps the list's repainting suspended for one scope, also when it is left
-// by an exception.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TFileListBoxEx& list) : list_(list) { list_.BeginUpdate(); }
-    ~UpdateGuard() { list_.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    TFileListBoxEx& list_;
-};
 
 std::string CurrentDirectory() {
     std::error_code error;
@@ -320,7 +308,7 @@ void TFileListBoxEx::RebuildItems() {
 
 void TFileListBoxEx::AddItems() {
     {
-        const UpdateGuard guard(*this);
+        const TListFreeze frozen(*this);
         model_->Append(VisibleEntries());
     }
     Q_EMIT Changed();
