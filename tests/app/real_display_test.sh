@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The program in a real X window under Xvfb, as a user starts it: the window
+# opens on its folder within the screen, draws, and F5 renames the folder.
+# Usage: real_display_test.sh PROGRAM. Exits 77 (skipped) without Xvfb.
+set -euo pipefail
+program=$1
+for tool in xvfb-run xauth xdotool import identify; do
+    command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+folder="$work/写真"
+mkdir "$folder"
+touch "$folder/a.jpg" "$folder/b.jpg"
+# A copy with its own settings beside it: a prefix to add, nothing stored.
+mkdir "$work/bin"
+cp "$program" "$work/bin/yotsubane"
+printf '[Settings]\nSequence=0\nPrefix=1\nPrefix_Value=p_\n' >"$work/bin/yotsubane.ini"
+
+export XDG_RUNTIME_DIR="$work/run" folder work
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
+    set -euo pipefail
+    "$work/bin/yotsubane" "$folder" >"$work/log" 2>&1 &
+    pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    window=$(timeout 20 xdotool search --sync --name "^ヨツバネ - .*写真\$" | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "window $WIDTH x $HEIGHT at $X,$Y"
+    (( X >= 0 && Y >= 0 && X + WIDTH <= 1280 && Y + HEIGHT <= 800 )) || { echo "off the screen"; exit 1; }
+    sleep 1
+    import -window "$window" "$work/shot.png"
+    colours=$(identify -format %k "$work/shot.png")
+    echo "$colours colours drawn"
+    (( colours > 16 )) || { echo "the window drew nothing"; exit 1; }
+    xdotool windowfocus --sync "$window" key F5
+    for _ in $(seq 100); do
+        [[ -e "$folder/p_a.jpg" && -e "$folder/p_b.jpg" ]] && exit 0
+        sleep 0.1
+    done
+    echo "F5 renamed nothing:"; ls "$folder"; cat "$work/log"; exit 1
+'
+echo "renamed: $(ls "$folder" | tr '\n' ' ')"
