@@ -125,9 +125,18 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
     }
     const auto path = Value(arg);
     if (!path) return false;
-    const TIniFile ini(*path);
-    if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
-    options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    try {
+        const TIniFile ini(*path);
+        if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
+        // Without the section nothing would be taken from the file, and the
+        // run would rename with options the user never gave.
+        if (!ini.HasSection(kSettingsSection))
+            return Fail("設定ファイルに [" + std::string(kSettingsSection) + "] セクションがありません: " +
+                        *path);
+        options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    } catch (const TSettingsReadError& e) {
+        return Fail(e.what());
+    }
     timeAbsolute_ = timeRelative_ = caseGiven_ = false;
     return true;
 }
