@@ -209,6 +209,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 void TIniFile::Save() const {
     std::string content;
     for (const auto& line : lines_) content.append(line).push_back('\n');
+    content = SavedUtf8(std::move(content));
     if (!settingsfile::ReplaceFileContent(path_, content)) throw TSettingsWriteError(path_);
 }
 

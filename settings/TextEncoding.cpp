@@ -77,4 +77,11 @@ TDecodedText DecodeText(std::string bytes) {
     return {std::move(bytes), {}};
 }
 
+std::string SavedUtf8(std::string text) {
+    const std::string_view view = text;
+    if (view.starts_with(kUtf8Mark) || view.starts_with(kUtf16LeMark) || view.starts_with(kUtf16BeMark))
+        text.insert(0, kUtf8Mark);
+    return text;
+}
+
 } // namespace yotsubane

@@ -18,4 +18,8 @@ struct TDecodedText {
 // surrogate without its pair is an error.
 TDecodedText DecodeText(std::string bytes);
 
+// UTF-8 to be saved, as DecodeText reads it back: without a mark, unless the
+// text itself starts with bytes that would be taken for one.
+std::string SavedUtf8(std::string text);
+
 } // namespace yotsubane

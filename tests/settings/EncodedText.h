@@ -1,6 +1,7 @@
 #pragma once
 // Text saved as the editors of Windows save it, made from UTF-8 for tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,11 +11,13 @@ namespace yotsubane::test {
 
 enum class Saved { Utf8, Utf8Mark, Utf16Le, Utf16Be };
 
+// A sequence cut off by the end of the text ends it.
 inline std::vector<std::uint32_t> CodePoints(std::string_view utf8) {
     std::vector<std::uint32_t> codes;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int length = static_cast<int>(
+            std::min<std::size_t>(lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4, utf8.size() - i));
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         codes.push_back(code);

@@ -61,5 +61,26 @@ TEST(TextEncodingTest, RefusesBrokenUtf16) {
     }
 }
 
+// A mark is written only where the text would otherwise read back as
+// something else.
+TEST(TextEncodingTest, SavedUtf8ReadsBackAsItWas) {
+    const struct {
+        std::string text;
+        bool marked;
+    } cases[] = {
+        {"", false},
+        {"[Settings]\r\nPrefix_Value=写真\r\n", false},
+        {"\xFF", false},
+        {"\xFF\xFE[Settings]\n", true},
+        {"\xFE\xFF", true},
+        {"\xEF\xBB\xBF[Settings]\n", true},
+    };
+    for (const auto& c : cases) {
+        const std::string saved = SavedUtf8(c.text);
+        EXPECT_EQ(saved, c.marked ? "\xEF\xBB\xBF" + c.text : c.text);
+        EXPECT_EQ(DecodeText(saved).text, c.text);
+    }
+}
+
 } // namespace
 } // namespace yotsubane::test
