@@ -5,8 +5,9 @@
 // at the end of the file, unknown keys and sections kept, blanks and one pair
 // of enclosing quotes dropped on reading, at most 2047 characters read.
 // The file is read once, as UTF-8 or UTF-16 (see TextEncoding.h), and written
-// whole in UTF-8 without a mark: to a temporary file renamed over the old one,
-// so that a failed save never leaves a half-written file.
+// whole in UTF-8, a mark only where the text needs one to read back: to a
+// temporary file renamed over the old one, so that a failed save never leaves
+// a half-written file.
 
 #include <stdexcept>
 #include <string>
