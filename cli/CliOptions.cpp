@@ -125,9 +125,18 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
     }
     const auto path = Value(arg);
     if (!path) return false;
-    const TIniFile ini(*path);
-    if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
-    options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    try {
+        const TIniFile ini(*path);
+        if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
+        // Without the section nothing would be taken from the file, and the
+        // run would rename with options the user never gave.
+        if (!ini.HasSection(kSettingsSection))
+            return Fail("設定ファイルに [" + std::string(kSettingsSection) + "] セクションがありません: " +
+                        *path);
+        options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    } catch (const TSettingsReadError& e) {
+        return Fail(e.what());
+    }
     timeAbsolute_ = timeRelative_ = caseGiven_ = false;
     return true;
 }
@@ -292,6 +301,9 @@ std::string UsageText() {
 元に戻す:
   --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
   --recover             中断されたリネームを元に戻す（途中で止まっても、もう一度で続きから）
+
+--order と --settings のファイルは UTF-8（BOM 付きも可）か、BOM 付きの UTF-16 で読みます
+（メモ帳の「Unicode」も）。
 
 端末に表示する名前の制御文字は \n、\t、\xHH の形で、\ は \\ で表します
 （Windows では \ はそのまま）。

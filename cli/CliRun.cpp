@@ -1,6 +1,7 @@
 #include "CliRun.h"
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/Undo.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
+#include "settings/TextEncoding.h"
 
 namespace yotsubane::cli {
 namespace {
@@ -75,28 +77,49 @@ std::size_t FirstRepeated(const std::vector<std::string>& names, const IFileSyst
     return names.size();
 }
 
-// `unreadable` is the message for a read error. Problems are told in the
-// list's order: the first name that is no name ends the reading.
-Names ReadOrder(std::istream& in, const std::string& unreadable, IFileSystem& fs) {
+// The whole stream; nothing on a read error, such as a folder given as the list.
+std::optional<std::string> ReadAll(std::istream& in) {
+    std::string content;
+    std::array<char, 1 << 16> chunk;
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+        content.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+// Problems are told in the list's order: the first name that is no name ends
+// the reading.
+Names NamesOfLines(std::string_view text, IFileSystem& fs) {
     Names names;
     std::optional<std::string> invalid;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // lists written on Windows
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.ends_with('\r')) line.remove_suffix(1);  // lists written on Windows
         if (line.empty()) continue;
         if (!fs.IsValidName(line)) {
-            invalid = std::move(line);
+            invalid = std::string(line);
             break;
         }
-        names.list.push_back(std::move(line));
+        names.list.emplace_back(line);
     }
     // The batch would meet the file twice: which place would it take?
     if (const std::size_t twice = FirstRepeated(names.list, fs); twice < names.list.size())
         return Failed("--order に同じファイルが二度あります: " + names.list[twice]);
     if (invalid) return Failed("--order の \"" + *invalid + "\" はフォルダの中のファイル名ではありません");
-    // A read error (such as a folder given as the list) is not an empty list.
-    if (in.bad()) return Failed(unreadable);
     return names;
+}
+
+// `unreadable` is the message for a read error. The list is decoded as a
+// whole first, so that a mark or UTF-16 never reaches a name.
+Names ReadOrder(std::istream& in, const std::string& unreadable, IFileSystem& fs) {
+    auto bytes = ReadAll(in);
+    // A read error is not an empty list.
+    if (!bytes) return Failed(unreadable);
+    const TDecodedText decoded = DecodeText(std::move(*bytes));
+    if (!decoded.error.empty()) return Failed(unreadable + "（" + decoded.error + "）");
+    return NamesOfLines(decoded.text, fs);
 }
 
 Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {

@@ -5,6 +5,7 @@
 
 #include "FileAccess.h"
 #include "IntegerText.h"
+#include "TextEncoding.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -139,11 +140,20 @@ Lines SplitLines(const std::string& content) {
 TSettingsWriteError::TSettingsWriteError(const std::string& path)
     : std::runtime_error(path + " に書き込めません") {}
 
+TSettingsReadError::TSettingsReadError(const std::string& path, const std::string& why)
+    : std::runtime_error("設定ファイルを読み込めません: " + path + "（" + why + "）") {}
+
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
-    if (const auto content = settingsfile::ReadWholeFile(path_)) {
-        lines_ = SplitLines(*content);
-        loaded_ = true;
-    }
+    auto content = settingsfile::ReadWholeFile(path_);
+    if (!content) return;
+    const TDecodedText decoded = DecodeText(std::move(*content));
+    if (!decoded.error.empty()) throw TSettingsReadError(path_, decoded.error);
+    lines_ = SplitLines(decoded.text);
+    loaded_ = true;
+}
+
+bool TIniFile::HasSection(const std::string& section) const {
+    return FindSection(lines_, section).has_value();
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -199,6 +209,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 void TIniFile::Save() const {
     std::string content;
     for (const auto& line : lines_) content.append(line).push_back('\n');
+    content = SavedUtf8(std::move(content));
     if (!settingsfile::ReplaceFileContent(path_, content)) throw TSettingsWriteError(path_);
 }
 

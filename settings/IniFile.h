@@ -4,8 +4,10 @@
 // replaced where it stands, a new key at the end of its section, a new section
 // at the end of the file, unknown keys and sections kept, blanks and one pair
 // of enclosing quotes dropped on reading, at most 2047 characters read.
-// The file is read once and written whole: to a temporary file renamed over
-// the old one, so that a failed save never leaves a half-written file.
+// The file is read once, as UTF-8 or UTF-16 (see TextEncoding.h), and written
+// whole in UTF-8, a mark only where the text needs one to read back: to a
+// temporary file renamed over the old one, so that a failed save never leaves
+// a half-written file.
 
 #include <stdexcept>
 #include <string>
@@ -19,14 +21,24 @@ public:
     explicit TSettingsWriteError(const std::string& path);
 };
 
+// A file that is there but holds no text; what() is
+// "設定ファイルを読み込めません: <path>（<why>）".
+class TSettingsReadError : public std::runtime_error {
+public:
+    TSettingsReadError(const std::string& path, const std::string& why);
+};
+
 class TIniFile {
 public:
-    // Reads the file; a missing or unreadable file is an empty one.
+    // Reads the file; a missing or unreadable file is an empty one. Throws
+    // TSettingsReadError for broken UTF-16, which is never taken for no file:
+    // a save would put the defaults over what the user wrote.
     explicit TIniFile(std::string path);
 
     const std::string& Path() const { return path_; }
     // True when the file was there and was read.
     bool Loaded() const { return loaded_; }
+    bool HasSection(const std::string& section) const;
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& fallback) const;

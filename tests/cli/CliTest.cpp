@@ -11,6 +11,7 @@
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
+#include "settings/EncodedText.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
@@ -628,6 +629,112 @@ TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
         EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{},
                   c.trashed);
     }
+}
+
+// The forms editors on Windows save text in; each must read as the plain
+// UTF-8 file does.
+struct SavedForm {
+    const char* name;
+    Saved as;
+    bool crlf;
+    std::string Of(const std::string& text) const { return SavedAs(as, crlf ? WithCrLf(text) : text); }
+};
+
+const SavedForm kSavedForms[] = {
+    {"UTF-8", Saved::Utf8, false},         {"UTF-8 BOM", Saved::Utf8Mark, false},
+    {"UTF-16 LE", Saved::Utf16Le, false},  {"UTF-16 BE", Saved::Utf16Be, false},
+    {"UTF-8 CRLF", Saved::Utf8, true},     {"UTF-16 LE CRLF, as Notepad", Saved::Utf16Le, true},
+};
+
+TEST_F(CliTest, ASettingsFileReadsAlikeInEverySavedForm) {
+    MakeFiles({"b.txt", "a.txt"});
+    TempDir settingsDir;
+    const std::string ini = settingsDir / "yotsubane.ini";
+    const std::string text = "[Placement]\nShowCmd=1\n[Settings]\nSequence=1\nNumberLength=2\n"
+                             "StartNumber=1\nPrefix=1\nPrefix_Value=写真𠮷_\n";
+    for (const auto& form : kSavedForms) {
+        WriteFile(ini, form.Of(text));
+        out.str({});
+        EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0) << form.name << err.str();
+        EXPECT_EQ(out.str(), "a.txt\t写真𠮷_a01.txt\nb.txt\t写真𠮷_b02.txt\n") << form.name;
+    }
+}
+
+TEST_F(CliTest, AnOrderListReadsAlikeInEverySavedForm) {
+    MakeFiles({"a", "b", "名前𠮷"});
+    TempDir listDir;
+    const std::string list = listDir / "order.txt";
+    const std::string text = "名前𠮷\nb\n\na\n";
+    for (const auto& form : kSavedForms) {
+        WriteFile(list, form.Of(text));
+        for (const std::string& source : {list, std::string("-")}) {
+            out.str({});
+            EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "1", "--order", source, dir.Path()},
+                          form.Of(text)),
+                      0)
+                << form.name << " " << source << err.str();
+            EXPECT_EQ(out.str(), "名前𠮷\t名前𠮷0\nb\tb1\na\ta2\n") << form.name << " " << source;
+        }
+    }
+    WriteFile(list, kSavedForms[5].Of(text));
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", list, dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a2", "b1", "名前𠮷0"}));
+}
+
+// Nothing would be taken from such a file: the run would rename with options
+// the user never gave.
+TEST_F(CliTest, ASettingsFileWithoutItsSectionIsRefused) {
+    MakeFiles({"a"});
+    TempDir settingsDir;
+    const std::string ini = settingsDir / "yotsubane.ini";
+    const std::string contents[] = {
+        "",
+        "[Placement]\nPosition=1,2,3,4\n",
+        "Sequence=1\n",
+        "[Settings\nSequence=1\n",
+        SavedAs(Saved::Utf16Le, "[Placement]\r\nShowCmd=1\r\n"),
+    };
+    for (const auto& content : contents) {
+        WriteFile(ini, content);
+        err.str({});
+        EXPECT_EQ(Run({"--settings", ini, dir.Path()}), cli::kExitUsage) << content;
+        EXPECT_NE(err.str().find("設定ファイルに [Settings] セクションがありません: " + ini), npos)
+            << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
+}
+
+TEST_F(CliTest, BrokenUtf16IsRefusedAndTouchesNothing) {
+    MakeFiles({"a"});
+    TempDir listDir;
+    const std::string file = listDir / "saved.txt";
+    const struct {
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {SavedAs(Saved::Utf16Le, "[Settings]\nSequence=1\na\n") + "x", "UTF-16 のバイト数が奇数です"},
+        {SavedAs(Saved::Utf16Be, "a\n") + std::string("\xDC\x00", 2) +
+             SavedAs(Saved::Utf16Be, "[Settings]").substr(2),
+         "UTF-16 の 7 バイト目に対になっていないサロゲートがあります"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file, c.bytes);
+        const std::string told = "（" + c.why + "）";
+        const struct {
+            std::vector<std::string> args;
+            std::string message;
+        } runs[] = {
+            {{"--settings", file, dir.Path()}, "設定ファイルを読み込めません: " + file + told},
+            {{"--seq", "--order", file, dir.Path()}, "--order のファイルを読めません: " + file + told},
+            {{"--seq", "--order", "-", dir.Path()}, "--order の標準入力を読めません" + told},
+        };
+        for (const auto& r : runs) {
+            err.str({});
+            EXPECT_EQ(Run(r.args, c.bytes), cli::kExitUsage) << r.message;
+            EXPECT_NE(err.str().find(r.message), npos) << err.str();
+        }
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
 }
 
 } // namespace

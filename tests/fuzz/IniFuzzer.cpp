@@ -1,11 +1,13 @@
-// The settings file reader on any bytes: a save of what was read writes the
-// same lines back, a second load gives the same values, and a value written
-// by the program reads back while every other value stays.
+// The settings file reader on any bytes: UTF-16 after its mark is decoded
+// exactly or refused whole, a save of what was read writes the same lines
+// back in UTF-8, a second load gives the same values, and a value written by
+// the program reads back while every other value stays.
 
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "settings/EncodedText.h"
 #include "settings/IniFile.h"
+#include "settings/TextEncoding.h"
 
 namespace {
 
@@ -90,19 +94,51 @@ std::string PlainName(const std::string& text, const char* fallback) {
     return name.empty() ? fallback : name.substr(0, 16);
 }
 
+bool Refused(const std::string& path) {
+    try {
+        const TIniFile ini(path);
+        return false;
+    } catch (const TSettingsReadError&) {
+        return true;
+    }
+}
+
+// The text that the file's lines must hold: UTF-16 only where it is whole,
+// and then encoded back to the same bytes.
+std::optional<std::string> ExpectedText(const std::string& content) {
+    const TDecodedText decoded = DecodeText(content);
+    const bool utf16 = content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
+    if (!decoded.error.empty()) {
+        FUZZ_CHECK(utf16, "UTF-8 was refused");
+        return std::nullopt;
+    }
+    if (utf16) {
+        const test::Saved as = content[0] == '\xFF' ? test::Saved::Utf16Le : test::Saved::Utf16Be;
+        FUZZ_CHECK(test::SavedAs(as, decoded.text) == content, "UTF-16 did not decode exactly");
+    }
+    return decoded.text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ScratchFile file;
-    const std::string content(reinterpret_cast<const char*>(data), size);
-    file.Fill(content);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    file.Fill(bytes);
+    const auto text = ExpectedText(bytes);
+    if (!text) {
+        FUZZ_CHECK(Refused(file.Path()), "broken UTF-16 was read");
+        return 0;
+    }
+    const std::string& content = *text;
     const auto [sections, keys] = NamesIn(content);
 
     const TIniFile first(file.Path());
     const Values before = ValuesOf(first, sections, keys);
     first.Save();
     const std::string saved = ReadAll(file.Path());
-    FUZZ_CHECK(saved == content || saved == content + "\n", "a save without changes rewrote the lines");
+    FUZZ_CHECK(saved == SavedUtf8(content) || saved == SavedUtf8(content + "\n"),
+               "a save without changes rewrote the lines");
     TIniFile second(file.Path());
     FUZZ_CHECK(ValuesOf(second, sections, keys) == before, "values changed across a save");
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "settings/EncodedText.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
 
@@ -141,6 +142,38 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsUnknownLines) {
                                                "flag=1\n",
                                                eol));
     }
+}
+
+// As Notepad saves it, and read back in UTF-8 without a mark after a save.
+TEST_F(IniFileTest, ReadsWhatWindowsEditorsSaveAndWritesUtf8) {
+    const std::string text = "[Placement]\nPosition=1,2,3,4\n[Settings]\nPrefix_Value=写真𠮷_\n";
+    for (const Saved as : {Saved::Utf8, Saved::Utf8Mark, Saved::Utf16Le, Saved::Utf16Be}) {
+        for (const std::string& lines : {text, WithCrLf(text)}) {
+            TIniFile ini = Load(SavedAs(as, lines));
+            EXPECT_TRUE(ini.HasSection("settings"));
+            EXPECT_EQ(ini.ReadString("Settings", "Prefix_Value", ""), "写真𠮷_");
+            EXPECT_EQ(ini.ReadString("Placement", "Position", ""), "1,2,3,4");
+            ini.WriteString("Settings", "Suffix_Value", "後");
+            ini.Save();
+            const std::string eol = lines == text ? "\n" : "\r\n";
+            EXPECT_EQ(ReadFile(path), lines + "Suffix_Value=後" + eol) << static_cast<int>(as);
+        }
+    }
+    EXPECT_FALSE(Load(SavedAs(Saved::Utf16Le, "[Placement]\nShowCmd=1\n")).HasSection("Settings"));
+}
+
+// Taken for no file, it would be saved over with the defaults.
+TEST_F(IniFileTest, BrokenUtf16IsAnErrorAndNoEmptyFile) {
+    const std::string broken = SavedAs(Saved::Utf16Le, "[Settings]\nPrefix=1\n") + "\x3D\xD8";
+    WriteFile(path, broken);
+    try {
+        const TIniFile ini(path);
+        ADD_FAILURE() << "no error";
+    } catch (const TSettingsReadError& e) {
+        EXPECT_EQ(e.what(), "設定ファイルを読み込めません: " + path +
+                                "（UTF-16 の 43 バイト目に対になっていないサロゲートがあります）");
+    }
+    EXPECT_EQ(ReadFile(path), broken);
 }
 
 TEST_F(IniFileTest, AFirstSaveMakesTheFile) {

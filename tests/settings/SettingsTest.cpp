@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/TimeAndAttributes.h"
+#include "settings/EncodedText.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
@@ -94,6 +95,29 @@ TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
     EXPECT_EQ(placement.Position, (TRect{-8, -8, 1928, 1088}));
     EXPECT_EQ(placement.ShowCmd, 3);
     EXPECT_EQ(ReadLastOpenDir(ini), "/home/user/写真");
+}
+
+// The window's file as an editor on Windows may save it again; without the
+// section, the window takes the defaults as it always has.
+TEST_F(SettingsTest, EveryValueComesBackFromEverySavedForm) {
+    {
+        TIniFile ini(path);
+        WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
+        WriteRenameSettings(ini, Changed());
+        WriteLastOpenDir(ini, "/home/user/写真");
+        ini.Save();
+    }
+    std::string text = ReadFile(path);
+    std::erase(text, '\r');  // a new file on Windows has them already
+    for (const Saved as : {Saved::Utf8Mark, Saved::Utf16Le, Saved::Utf16Be}) {
+        const TIniFile ini = Load(SavedAs(as, WithCrLf(text)));
+        EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(Changed())) << static_cast<int>(as);
+        EXPECT_EQ(ReadPlacement(ini, kCurrent).Position, (TRect{-8, -8, 1928, 1088}));
+        EXPECT_EQ(ReadLastOpenDir(ini), "/home/user/写真");
+    }
+    const TIniFile placementOnly = Load(SavedAs(Saved::Utf16Le, "[Placement]\r\nShowCmd=3\r\n"));
+    EXPECT_EQ(Fields(ReadRenameSettings(placementOnly, kNow)), Fields(DefaultsAt(kNow)));
+    EXPECT_EQ(ReadPlacement(placementOnly, kCurrent).ShowCmd, 3);
 }
 
 TEST_F(SettingsTest, AMissingFileGivesTheDefaults) {
