@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "engine/Journal.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf8.h"
 #include "platform/WinPath.h"
@@ -81,6 +82,25 @@ TEST_F(CliWinTest, TheJournalIsFoundUnderEverySpellingOfTheFolder) {
         EXPECT_EQ(Run({"--undo", spelling}), 0) << spelling << ": " << err.str();
         EXPECT_EQ(Names(), std::set<std::string>{"a.txt"}) << spelling;
     }
+}
+
+// A batch cut off before its end record, under one spelling, is refused and
+// recovered under another.
+TEST_F(CliWinTest, AnUnfinishedBatchIsRecoveredUnderAnotherSpelling) {
+    const std::string full = FullPath();
+    WriteFile(dir / "a.txt", "a");
+    EXPECT_EQ(Run({"--seq", "--digits", "1", full}), 0) << err.str();
+    const std::string journal = JournalPathFor(state.Path(), full, *fs);
+    std::string text = ReadFile(journal);
+    ASSERT_TRUE(EndsFinished(text));
+    text.pop_back();
+    WriteFile(journal, text.substr(0, text.rfind('\n') + 1));
+    const std::string other = "\\\\?\\" + AsciiUpperCopy(full) + "\\";
+    EXPECT_EQ(Run({"--seq", "--digits", "1", other}), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("--recover"), std::string::npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"a0.txt"});
+    EXPECT_EQ(Run({"--recover", other}), 0) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"a.txt"});
 }
 
 TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
