@@ -331,7 +331,8 @@ std::string JournalPathFor(const std::string& stateFolder, const std::string& fo
     const std::string key = fs.FolderKey(folder);
     char hash[20];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
-    return fs.JoinPath(stateFolder, std::string("journal-") + hash + "-" + ReadablePart(key) + ".log");
+    return fs.JoinPath(stateFolder,
+                       std::string("journal-") + hash + "-" + ReadablePart(key) + ".log");
 }
 
 std::string LockPathFor(const std::string& journalPath) {

@@ -135,7 +135,8 @@ void TNameTable::SizeSlots(std::size_t count) {
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
     Key key{name};
     Hash(name, key.exact, foldsCase_ ? &key.folded : nullptr);
-    if (kFoldsBeyondAscii && foldsCase_ && HasHighByte(name)) key.folded = HashBeyondAscii(name, key.folded);
+    if (kFoldsBeyondAscii && foldsCase_ && HasHighByte(name))
+        key.folded = HashBeyondAscii(name, key.folded);
     return key;
 }
 

@@ -149,9 +149,9 @@ namespace {
 std::optional<std::string> ReadThrough(const std::string& path, DWORD flags) {
     const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
-    const UniqueHandle file = AdoptHandle(CreateFileW(wide->c_str(), GENERIC_READ,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                      nullptr, OPEN_EXISTING, flags, nullptr));
+    const UniqueHandle file = AdoptHandle(CreateFileW(
+        wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, flags, nullptr));
     if (!file) return std::nullopt;
     std::string text;
     char buffer[65536];

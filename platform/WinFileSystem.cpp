@@ -137,8 +137,9 @@ template <typename OnFound> bool ForEachFound(const std::wstring& folder, OnFoun
 std::optional<std::wstring> FinalPathOf(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) return std::nullopt;
         if (length < path.size()) {
             path.resize(length);
@@ -283,9 +284,9 @@ std::string WinFileSystem::JoinPath(std::string_view folder, std::string_view na
 std::string WinFileSystem::FolderKey(const std::string& folder) const {
     const auto wide = ToLiteralPath(folder);
     if (!wide) return folder;
-    const auto handle = AdoptHandle(CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const auto handle = AdoptHandle(CreateFileW(
+        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     const auto final = handle ? FinalPathOf(handle.get()) : std::nullopt;
     std::string key = Narrow(UpperOrdinal(final ? *final : *wide));
     for (char& c : key) c = AsciiLower(c);

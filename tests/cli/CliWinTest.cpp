@@ -107,8 +107,8 @@ TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
     WriteFile(dir / "Ü.txt", "upper");
     WriteFile(dir / "a.txt", "a");
     // The volume itself takes the two names for one.
-    ASSERT_EQ(CreateFileW(ToLiteralPath(dir / "ü.txt")->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr),
+    ASSERT_EQ(CreateFileW(ToLiteralPath(dir / "ü.txt")->c_str(), GENERIC_WRITE, 0, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
               INVALID_HANDLE_VALUE);
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
     EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), 0);

@@ -262,7 +262,8 @@ TEST_F(WinFileSystemTest, EverySpellingOfAFolderHasOneKey) {
     }
     EXPECT_NE(fs->FolderKey(dir / "Other"), key);
     EXPECT_NE(JournalPathFor(state.Path(), dir / "Other", *fs), journal);
-    EXPECT_EQ(fs->FolderKey(dir / "gone"), fs->FolderKey(dir / "GONE\\")) << "a missing folder folds too";
+    EXPECT_EQ(fs->FolderKey(dir / "gone"), fs->FolderKey(dir / "GONE\\"))
+        << "a missing folder folds too";
 }
 
 // Two names are one on the volume exactly when the fold makes them equal:
@@ -464,7 +465,8 @@ TEST_F(WinFileSystemTest, PathsPastTheOldLimitWork) {
 
     ASSERT_TRUE(fs->MoveEntry(file, fs->JoinPath(deep, "renamed.")));
     EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed."}) << "taken literally here too";
-    ASSERT_TRUE(fs->MoveEntry(fs->JoinPath(deep, "renamed."), fs->JoinPath(deep, fs->StoredName("renamed."))));
+    ASSERT_TRUE(fs->MoveEntry(fs->JoinPath(deep, "renamed."),
+                              fs->JoinPath(deep, fs->StoredName("renamed."))));
     EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed"});
     TRenameSettings numbering = ClearedRenameSettings();
     numbering.Sequence = true;
