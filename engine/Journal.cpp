@@ -325,12 +325,14 @@ private:
 
 } // namespace
 
+// By the folder's key, so that every spelling of one folder finds its journal.
 std::string JournalPathFor(const std::string& stateFolder, const std::string& folder,
                            const IFileSystem& fs) {
+    const std::string key = fs.FolderKey(folder);
     char hash[20];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(folder)));
-    return fs.JoinPath(stateFolder, std::string("journal-") + hash + "-" + ReadablePart(folder) +
-                                        ".log");
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
+    return fs.JoinPath(stateFolder,
+                       std::string("journal-") + hash + "-" + ReadablePart(key) + ".log");
 }
 
 std::string LockPathFor(const std::string& journalPath) {

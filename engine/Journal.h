@@ -73,7 +73,8 @@ struct TJournalText {
     std::string problem;
 };
 
-// The journal's file for `folder`: a hash of the path and its last part.
+// The journal's file for `folder`: a hash of its key (IFileSystem::FolderKey)
+// and the key's last part.
 std::string JournalPathFor(const std::string& stateFolder, const std::string& folder,
                            const IFileSystem& fs);
 // The lock file beside it.

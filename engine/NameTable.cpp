@@ -2,10 +2,32 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
+
+#ifdef _WIN32
+#include "platform/WinText.h"
+#endif
 
 namespace yotsubane {
 namespace {
+
+// Beyond ASCII a name folds as the volume folds it, which only the system
+// knows; elsewhere ASCII letters alone fold, as fast as ever.
+#ifdef _WIN32
+constexpr bool kFoldsBeyondAscii = true;
+std::optional<std::string> UpperBeyondAscii(std::string_view name) { return UpperOrdinal(name); }
+#else
+constexpr bool kFoldsBeyondAscii = false;
+std::optional<std::string> UpperBeyondAscii(std::string_view) { return std::nullopt; }
+#endif
+
+bool HasHighByte(std::string_view name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -64,9 +86,7 @@ constexpr std::size_t kLongestName = (std::size_t{1} << 29) - 1;
 // An entry's index + 1 must fit below the tag of a slot.
 constexpr std::size_t kMostSlots = std::size_t{1} << 31;
 
-} // namespace
-
-bool EqualFolded(std::string_view a, std::string_view b) {
+bool EqualAsciiFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); i += 8) {
         const std::size_t count = a.size() - i < 8 ? a.size() - i : 8;
@@ -74,6 +94,28 @@ bool EqualFolded(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+// The hash of the upper-cased name, which is the ASCII-folded hash of any
+// name that folds to it.
+std::uint64_t HashBeyondAscii(std::string_view name, std::uint64_t asciiFolded) {
+    const auto upper = UpperBeyondAscii(name);
+    if (!upper) return asciiFolded;
+    std::uint64_t exact = 0;
+    std::uint64_t folded = 0;
+    Hash(*upper, exact, &folded);
+    return folded;
+}
+
+} // namespace
+
+// Names equal in ASCII folding are equal in the volume's folding too.
+bool EqualFolded(std::string_view a, std::string_view b) {
+    if (EqualAsciiFolded(a, b)) return true;
+    if (!kFoldsBeyondAscii || (!HasHighByte(a) && !HasHighByte(b))) return false;
+    const auto upperA = UpperBeyondAscii(a);
+    const auto upperB = UpperBeyondAscii(b);
+    return upperA && upperB && *upperA == *upperB;
 }
 
 std::size_t TNameTable::SlotsFor(std::size_t expected) { return std::bit_ceil(expected * 2 + 16); }
@@ -93,6 +135,8 @@ void TNameTable::SizeSlots(std::size_t count) {
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
     Key key{name};
     Hash(name, key.exact, foldsCase_ ? &key.folded : nullptr);
+    if (kFoldsBeyondAscii && foldsCase_ && HasHighByte(name))
+        key.folded = HashBeyondAscii(name, key.folded);
     return key;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Names of one folder with what stands under each: by exact bytes and, where
-// the volume folds case, by ASCII-folded bytes. Open addressing over indexes
+// the volume folds case, by folded bytes (ASCII letters; on Windows every
+// name with other letters as the volume folds it). Open addressing over indexes
 // into one list of entries, with part of the hash kept in each slot, so that
 // a lookup that meets nothing touches one slot and no name. Keys view strings
 // that must outlive the table. A table of a million names takes about 24 MB:
@@ -109,7 +110,8 @@ private:
     NameAt nameAt_ = nullptr;
 };
 
-// Equal when ASCII letters are taken without regard to case.
+// Equal when ASCII letters are taken without regard to case; on Windows also
+// when the volume folds the names to one.
 bool EqualFolded(std::string_view a, std::string_view b);
 
 } // namespace yotsubane

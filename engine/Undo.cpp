@@ -98,8 +98,9 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
     if (!text) return last;
     TJournalText parsed = ParseJournal(*text);
     last.problem = std::move(parsed.problem);
-    // A journal is for one folder; a clash of hashes must not act on another.
-    if (parsed.journal && parsed.journal->folder != folder) return last;
+    // A journal is for one folder, under any of its spellings; a clash of
+    // hashes must not act on another.
+    if (parsed.journal && fs.FolderKey(parsed.journal->folder) != fs.FolderKey(folder)) return last;
     last.journal = std::move(parsed.journal);
     if (!last.journal) return last;
     for (const auto& e : last.journal->entries) {

@@ -127,7 +127,8 @@ public:
     virtual bool WriteMode(const std::string& path, std::uint32_t mode) { return WriteAttributes(path, mode); }
 
     // The name under which a new entry called `name` would be stored
-    // (Windows drops final dots; this layer does the same everywhere).
+    // (Windows drops final dots; this layer does the same everywhere); empty
+    // when no new entry can have it (a device name on Windows).
     virtual std::string StoredName(std::string name) const = 0;
     // False for names that cannot be one entry of a folder: empty, ".", "..",
     // holding a separator or NUL, or too long.
@@ -135,8 +136,12 @@ public:
     // The folder path joined with a name; the separator is always added.
     virtual std::string JoinPath(std::string_view folder, std::string_view name) const = 0;
     virtual char Separator() const = 0;
-    // Whether names that differ only in ASCII case are one name here.
+    // Whether names that differ only in case are one name here: ASCII case,
+    // and on Windows case as the volume folds it.
     virtual bool FoldsCase() const { return false; }
+    // One key for every spelling of one folder (case, prefixes, a final
+    // separator) where the platform can tell; the path as given by default.
+    virtual std::string FolderKey(const std::string& folder) const { return folder; }
 };
 
 // The file system of the platform the program runs on.

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "Utf8.h"
+#include "WinHandle.h"
 #include "WinPath.h"
 #include "WinText.h"
 #else
@@ -47,8 +48,8 @@ void SyncFolderOf(const std::string& path) {
 
 #ifdef _WIN32
 std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text) {
-    const auto wide = ToWinPath(path);
-    const auto fresh = ToWinPath(path + ".new");
+    const auto wide = ToLiteralPath(path);
+    const auto fresh = ToLiteralPath(path + ".new");
     if (!wide || !fresh) return std::nullopt;
     // Shared for deletion, so that the open file can be renamed into place.
     const HANDLE h = CreateFileW(fresh->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -65,7 +66,7 @@ std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::
 }
 
 std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const HANDLE h = CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -142,6 +143,32 @@ TJournalFile& TJournalFile::operator=(TJournalFile&& other) noexcept {
     return *this;
 }
 
+#ifdef _WIN32
+namespace {
+
+std::optional<std::string> ReadThrough(const std::string& path, DWORD flags) {
+    const auto wide = ToLiteralPath(path);
+    if (!wide) return std::nullopt;
+    const UniqueHandle file = AdoptHandle(CreateFileW(
+        wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, flags, nullptr));
+    if (!file) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+        if (got == 0) return text;
+        text.append(buffer, got);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    return ReadThrough(path, FILE_ATTRIBUTE_NORMAL);
+}
+#else
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(PathOf(path), std::ios::binary);
     if (!in) return std::nullopt;
@@ -149,13 +176,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     content << in.rdbuf();
     return content.str();
 }
+#endif
 
 std::optional<std::string> ReadOwnFile(const std::string& path) {
 #ifdef _WIN32
-    const auto attributes = GetFileAttributesW(ToWinPath(path).value_or(L"").c_str());
+    const auto attributes = GetFileAttributesW(ToLiteralPath(path).value_or(L"").c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return std::nullopt;
-    return ReadWholeFile(path);
+    return ReadThrough(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
 #else
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -169,6 +197,17 @@ std::optional<std::string> ReadOwnFile(const std::string& path) {
 #endif
 }
 
+#ifdef _WIN32
+bool PathExists(const std::string& path) {
+    const auto wide = ToLiteralPath(path);
+    return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const std::string& path) {
+    const auto wide = ToLiteralPath(path);
+    return wide && DeleteFileW(wide->c_str());
+}
+#else
 bool PathExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::symlink_status(PathOf(path), error).type() != std::filesystem::file_type::not_found &&
@@ -179,6 +218,7 @@ bool RemoveFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::remove(PathOf(path), error);
 }
+#endif
 
 bool MakeFolders(const std::string& path) {
     std::error_code error;
@@ -206,7 +246,7 @@ bool EnsurePrivateFolder(const std::string& path) {
 #ifdef _WIN32
 // Opened without sharing: a second holder cannot open it at all.
 std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const HANDLE h = CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

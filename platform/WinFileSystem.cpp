@@ -29,7 +29,7 @@ std::optional<DWORD> AttributesAt(const std::wstring& path) {
 }
 
 std::optional<DWORD> AttributesAt(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     return wide ? AttributesAt(*wide) : std::nullopt;
 }
 
@@ -45,6 +45,13 @@ bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The digits Windows takes after COM and LPT: 1 to 9 and the superscripts
+// one to three (U+00B9, U+00B2, U+00B3, two bytes each in UTF-8).
+bool IsPortNumber(std::string_view digit) {
+    if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
+    return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
 // CON, NUL, COM1 ... open the device instead of a file, with any extension
 // and with blanks before it.
 bool IsDeviceName(std::string_view name) {
@@ -54,7 +61,7 @@ bool IsDeviceName(std::string_view name) {
                                                                  "CONIN$", "CONOUT$"};
     for (const auto device : kDevices)
         if (EqualsAsciiNoCase(base, device)) return true;
-    if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+    if (base.size() < 4 || !IsPortNumber(base.substr(3))) return false;
     return EqualsAsciiNoCase(base.substr(0, 3), "COM") || EqualsAsciiNoCase(base.substr(0, 3), "LPT");
 }
 
@@ -102,23 +109,65 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
+TFileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return TFileId{info.dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// Calls `onFound` for every entry of the folder (a literal path) but "." and
+// "..". False when the folder cannot be read.
+template <typename OnFound> bool ForEachFound(const std::wstring& folder, OnFound onFound) {
+    WIN32_FIND_DATAW data;
+    const auto find = AdoptFindHandle(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic,
+                                                       &data, FindExSearchNameMatch, nullptr,
+                                                       FIND_FIRST_EX_LARGE_FETCH));
+    // Only the root of a drive can be a folder with no entry at all.
+    if (!find) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+        const auto attr = AttributesAt(folder);
+        return attr && (*attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    do {
+        if (!IsDotEntry(data.cFileName)) onFound(data);
+    } while (FindNextFileW(find.get(), &data));
+    return true;
+}
+
+// The path of the folder an open handle is on, as the volume has it now.
+std::optional<std::wstring> FinalPathOf(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return std::nullopt;
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.assign(length, L'\0');
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-// The listing gives no file index: ListIds asks per entry (the default).
+// The listing gives no file index: ListIds asks per entry.
 std::optional<TFileId> WinFileSystem::FileIdOf(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const auto info = IdentityOf(*wide);
     if (!info) return std::nullopt;
-    return TFileId{info->dwVolumeSerialNumber,
-                   (static_cast<std::uint64_t>(info->nFileIndexHigh) << 32) | info->nFileIndexLow};
+    return IdOf(*info);
 }
 
 bool WinFileSystem::ListIds(const std::string& folder,
                             const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
-    return ListFolder(folder, [&](DirEntry&& e) {
-        const auto id = FileIdOf(JoinPath(folder, e.name));
-        onEntry(e.name, e.isDirectory, id ? *id : TFileId{});
+    const auto wide = folder.empty() ? std::nullopt : ToLiteralPath(folder);
+    return wide && ForEachFound(*wide, [&](const WIN32_FIND_DATAW& data) {
+        const auto info = IdentityOf(*wide + L'\\' + data.cFileName);
+        onEntry(Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                info ? IdOf(*info) : TFileId{});
     });
 }
 
@@ -133,26 +182,26 @@ bool WinFileSystem::FolderExists(const std::string& path) {
 }
 
 bool WinFileSystem::MakeFolder(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     return wide && CreateDirectoryW(wide->c_str(), nullptr);
 }
 
 bool WinFileSystem::RemoveFolder(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     return wide && RemoveDirectoryW(wide->c_str());
 }
 
 bool WinFileSystem::MoveEntry(const std::string& from, const std::string& to) {
     if (!IsValidName(FinalName(to))) return false;
-    const auto source = ToWinPath(from);
-    const auto target = ToWinPath(to);
+    const auto source = ToLiteralPath(from);
+    const auto target = ToLiteralPath(to);
     return source && target && MoveFileExW(source->c_str(), target->c_str(), 0);
 }
 
 bool WinFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
     if (!IsValidName(FinalName(to))) return false;
-    const auto source = ToWinPath(from);
-    const auto target = ToWinPath(to);
+    const auto source = ToLiteralPath(from);
+    const auto target = ToLiteralPath(to);
     if (!source || !target) return false;
     // Where the rename between two links of one file changes nothing, the
     // source name alone has to go.
@@ -161,7 +210,7 @@ bool WinFileSystem::ReplaceEntry(const std::string& from, const std::string& to)
 }
 
 bool WinFileSystem::DeleteEntry(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     return wide && DeleteFileW(wide->c_str());
 }
 
@@ -172,7 +221,7 @@ std::optional<std::uint32_t> WinFileSystem::ReadAttributes(const std::string& pa
 }
 
 bool WinFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return false;
     const auto current = AttributesAt(*wide);
     if (!current) return false;
@@ -182,7 +231,7 @@ bool WinFileSystem::WriteAttributes(const std::string& path, std::uint32_t attri
 }
 
 std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
@@ -191,7 +240,7 @@ std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path)
 
 bool WinFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
     const auto written = ToFiletime(time);
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!written || !wide) return false;
     const auto handle = OpenEntry(*wide, FILE_WRITE_ATTRIBUTES);
     return handle && SetFileTime(handle.get(), nullptr, nullptr, &*written);
@@ -199,30 +248,24 @@ bool WinFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
 
 bool WinFileSystem::ListFolder(const std::string& folder,
                                const std::function<void(DirEntry&&)>& onEntry) {
-    if (folder.empty()) return false;  // "\*" would be the root of the current drive
-    const auto pattern = ToWinPath(JoinPath(folder, "*"));
-    if (!pattern) return false;
-    WIN32_FIND_DATAW data;
-    const auto find = AdoptFindHandle(FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data,
-                                                       FindExSearchNameMatch, nullptr,
-                                                       FIND_FIRST_EX_LARGE_FETCH));
-    // Only the root of a drive can be a folder with no entry at all.
-    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND && FolderExists(folder);
-    do {
-        if (!IsDotEntry(data.cFileName)) onEntry(EntryOf(data, Narrow(data.cFileName)));
-    } while (FindNextFileW(find.get(), &data));
-    return true;
+    const auto wide = folder.empty() ? std::nullopt : ToLiteralPath(folder);
+    return wide && ForEachFound(*wide, [&](const WIN32_FIND_DATAW& data) {
+        onEntry(EntryOf(data, Narrow(data.cFileName)));
+    });
 }
 
+// A device name is stored under no name: Windows would open the device, so
+// such a name is refused as a new one, while a file that has it (made through
+// a literal path) is still a file of the folder.
 std::string WinFileSystem::StoredName(std::string name) const {
     const auto last = name.find_last_not_of(". ");
     name.erase(last == std::string::npos ? 0 : last + 1);
+    if (IsDeviceName(name)) name.clear();
     return name;
 }
 
 bool WinFileSystem::IsValidName(std::string_view name) const {
-    if (name.empty() || name == "." || name == ".." || HasForbiddenChar(name) || IsDeviceName(name))
-        return false;
+    if (name.empty() || name == "." || name == ".." || HasForbiddenChar(name)) return false;
     const auto wide = Widen(name);
     return wide && wide->size() <= kMaxNameUnits;
 }
@@ -232,6 +275,22 @@ std::string WinFileSystem::JoinPath(std::string_view folder, std::string_view na
     path.reserve(folder.size() + 1 + name.size());
     path.append(folder).append(1, '\\').append(name);
     return path;
+}
+
+// Opened without FILE_FLAG_OPEN_REPARSE_POINT: a link to a folder is the
+// folder it leads to. A folder that cannot be opened keeps its literal path.
+// Either is upper-cased as the volume compares names; its ASCII letters then
+// go to lower case, one form still for each name, that reads as a path.
+std::string WinFileSystem::FolderKey(const std::string& folder) const {
+    const auto wide = ToLiteralPath(folder);
+    if (!wide) return folder;
+    const auto handle = AdoptHandle(CreateFileW(
+        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const auto final = handle ? FinalPathOf(handle.get()) : std::nullopt;
+    std::string key = Narrow(UpperOrdinal(final ? *final : *wide));
+    for (char& c : key) c = AsciiLower(c);
+    return key;
 }
 
 std::unique_ptr<IFileSystem> MakeNativeFileSystem() { return std::make_unique<WinFileSystem>(); }

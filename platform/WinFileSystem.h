@@ -1,7 +1,9 @@
 #pragma once
 // The file system through the wide Win32 API; paths are UTF-8 at this edge.
 // Names follow Windows' rules: final dots and blanks are not stored, case is
-// kept but does not tell names apart, and device names are no file names.
+// kept but does not tell names apart, and device names are no new names. Every
+// path is taken literally ("\\?\" form), so that an existing entry whose name
+// Windows would not make (final dots, CON.txt) is reached under that name.
 
 #include "FileSystem.h"
 
@@ -28,6 +30,7 @@ public:
     std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
     std::string JoinPath(std::string_view folder, std::string_view name) const override;
+    std::string FolderKey(const std::string& folder) const override;
     char Separator() const override { return '\\'; }
     bool FoldsCase() const override { return true; }
 };

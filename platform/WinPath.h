@@ -7,14 +7,16 @@
 
 namespace yotsubane {
 
-// The full wide path; from the old length limit on it carries the "\\?\"
-// prefix. The full path is made by Windows' own rules (separators, "." and
-// "..", final dots and blanks of a name dropped), so that a long path means
-// the same file as a short one would. Empty for an empty path or invalid UTF-8.
-std::optional<std::wstring> ToWinPath(std::string_view path);
-
-// The full path with the "\\?\" prefix whatever its length: names appended to
-// it are taken literally, final dots and all.
+// The full path with the "\\?\" prefix whatever its length, made without
+// Windows' normalisation of names: every name in it is taken literally, final
+// dots and blanks, device names (CON.txt) and all. Only the root of a relative,
+// drive-relative or root-relative path comes from the current folder; "/"
+// becomes "\", and ".", ".." and repeated or final separators are resolved
+// lexically. Empty for an empty path or invalid UTF-8.
 std::optional<std::wstring> ToLiteralPath(std::string_view path);
+
+// The path for any call of the wide API: the literal form, so that a name
+// means the entry of exactly that name at every length.
+std::optional<std::wstring> ToWinPath(std::string_view path);
 
 } // namespace yotsubane

@@ -28,4 +28,22 @@ std::string Narrow(std::wstring_view wide) {
     return utf8;
 }
 
+// The invariant locale maps unit for unit, as the ordinal comparison does;
+// a name it cannot map keeps its units, which then compare exactly.
+std::wstring UpperOrdinal(std::wstring_view wide) {
+    std::wstring upper(wide);
+    if (upper.empty() || upper.size() > INT_MAX) return upper;
+    const int length = static_cast<int>(upper.size());
+    std::wstring mapped(upper.size(), L'\0');
+    const int units = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, upper.data(), length,
+                                    mapped.data(), length, nullptr, nullptr, 0);
+    return units == length ? mapped : upper;
+}
+
+std::optional<std::string> UpperOrdinal(std::string_view utf8) {
+    const auto wide = Widen(utf8);
+    if (!wide) return std::nullopt;
+    return Narrow(UpperOrdinal(*wide));
+}
+
 } // namespace yotsubane

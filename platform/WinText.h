@@ -16,4 +16,11 @@ std::optional<std::wstring> Widen(std::string_view utf8);
 // written in UTF-8 and is then reported but not found again.
 std::string Narrow(std::wstring_view wide);
 
+// Each UTF-16 unit upper-cased on its own, as the volume compares names
+// (CompareStringOrdinal ignoring case): two names are one name exactly when
+// these are equal.
+std::wstring UpperOrdinal(std::wstring_view wide);
+// The same for UTF-8 text; empty when it is not valid UTF-8.
+std::optional<std::string> UpperOrdinal(std::string_view utf8);
+
 } // namespace yotsubane

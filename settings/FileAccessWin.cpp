@@ -33,7 +33,7 @@ std::wstring UniqueSuffix(std::random_device& entropy) {
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const UniqueHandle file =
         AdoptHandle(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -75,7 +75,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content) {
 }
 
 bool FileExists(const std::string& path) {
-    const auto wide = ToWinPath(path);
+    const auto wide = ToLiteralPath(path);
     if (!wide) return false;
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -101,7 +101,7 @@ std::string UserConfigFolder() {
     const std::string folder = base + "\\yotsubane";
     // A folder that cannot be made fails the save, which says so.
     for (const auto& path : {base, folder})
-        if (const auto wide = ToWinPath(path)) CreateDirectoryW(wide->c_str(), nullptr);
+        if (const auto wide = ToLiteralPath(path)) CreateDirectoryW(wide->c_str(), nullptr);
     return folder;
 }
 

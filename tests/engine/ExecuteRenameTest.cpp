@@ -253,16 +253,12 @@ TEST_F(BatchTest, RefusedNewNamesReturnTheFile) {
 }
 
 TEST_F(BatchTest, FinalDotsOfANewNameAreDropped) {
-    MakeFiles({"archive.tar.gz", "keep."});
-#ifdef _WIN32
-    const std::string kept = "keep";  // Windows itself drops the dot when the file is made
-#else
-    const std::string kept = "keep.";
-#endif
+    MakeFiles({"archive.tar.gz"});
+    WriteFileExactName(dir.Path(), "keep.", "keep.#");  // as Windows itself would not make it
     TRenameSettings s = ClearedRenameSettings();
     s.Extension = true;
     ASSERT_TRUE(Run({"archive.tar.gz"}, s));
-    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", kept}));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"archive.tar", "keep."}));
     // A listed name that ends in a dot still goes out and back whole.
     TRenameSettings prefix = ClearedRenameSettings();
     prefix.Prefix = true;

@@ -22,8 +22,11 @@ TEST(NameTableTest, FoldsAsciiOnlyAtEveryLength) {
     const std::vector<std::pair<std::string, std::string>> same = {
         {"a", "A"}, {"abcdefg", "ABCDEFG"}, {"abcdefgh", "ABCDEFGH"}, {"abcdefghi", "ABCDEFGHI"},
         {"IMG_0001.jpg", "img_0001.JPG"}, {"z@[`{~", "Z@[`{~"}, {"é.txt", "é.TXT"}};
-    const std::vector<std::pair<std::string, std::string>> different = {
-        {"é", "É"}, {"@", "`"}, {"[", "{"}, {"abcdefgh1", "ABCDEFGH2"}, {"a", "a "}, {"ab", "a"}};
+    std::vector<std::pair<std::string, std::string>> different = {
+        {"@", "`"}, {"[", "{"}, {"abcdefgh1", "ABCDEFGH2"}, {"a", "a "}, {"ab", "a"}};
+#ifndef _WIN32
+    different.push_back({"é", "É"});  // Windows folds them as its volumes do
+#endif
     for (const auto& [stored, asked] : same) {
         TNameTable table(true, 4);
         table.Add(table.KeyOf(stored), Kind::File);

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "engine/ExecuteRename.h"
+#include "engine/Journal.h"
+#include "engine/NameTable.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8.h"
 #include "platform/WinHandle.h"
 #include "platform/WinPath.h"
+#include "platform/WinText.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -99,14 +103,26 @@ TEST_F(WinFileSystemTest, NamesOfNewEntries) {
     const std::vector<std::string> bad = {
         "", ".", "..", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "tab\tname",
         "line\nbreak", std::string("a\0b", 3), std::string(256, 'x'), units256, "bad\xFF\xFE",
-        "CON", "con.txt", "Nul", "AUX .log", "LPT1", "com9.x", "CONIN$",
     };
     for (const auto& name : bad) EXPECT_FALSE(fs->IsValidName(name)) << name;
+    // A file may have a device name, made through a literal path; a new name
+    // that is one is stored under none, and so refused.
+    const std::vector<std::string> devices = {
+        "CON", "con.txt", "Nul", "AUX .log", "LPT1", "com9.x", "CONIN$", "nul.log.",
+        "COM\u00B9", "com\u00B2.txt", "LPT\u00B3 .log",
+    };
+    for (const auto& name : devices) {
+        EXPECT_TRUE(fs->IsValidName(name)) << name;
+        EXPECT_EQ(fs->StoredName(name), "") << name;
+    }
     const std::vector<std::string> good = {
         "a", "...a", "-x", "~$tmp", std::string(255, 'x'), units255, "写真.JPG", "COM10", "CONSOLE",
-        "nul-x", "LPT", ".con",
+        "nul-x", "LPT", ".con", "COM\u2074", "LPT\u00B9\u00B9", "COM\u00B90",
     };
-    for (const auto& name : good) EXPECT_TRUE(fs->IsValidName(name)) << name;
+    for (const auto& name : good) {
+        EXPECT_TRUE(fs->IsValidName(name)) << name;
+        EXPECT_EQ(fs->StoredName(name), name) << name;
+    }
     EXPECT_EQ(fs->JoinPath("C:\\", "a"), "C:\\\\a");
     EXPECT_EQ(fs->JoinPath("C:\\x", "a"), "C:\\x\\a");
     EXPECT_EQ(fs->Separator(), '\\');
@@ -114,7 +130,7 @@ TEST_F(WinFileSystemTest, NamesOfNewEntries) {
 
 TEST_F(WinFileSystemTest, AFinalDotOrBlankIsNotStored) {
     WriteFile(dir / "x", "x");
-    ASSERT_TRUE(fs->MoveEntry(dir / "x", dir / "a."));
+    ASSERT_TRUE(fs->MoveEntry(dir / "x", dir / fs->StoredName("a.")));
     EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a"});
     ASSERT_TRUE(fs->MoveEntry(dir / "a", dir / fs->StoredName("b. ")));
     EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"b"});
@@ -122,6 +138,181 @@ TEST_F(WinFileSystemTest, AFinalDotOrBlankIsNotStored) {
     // Made by other means, such a name is listed as it is.
     WriteFileExactName(dir.Path(), "kept.", "");
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"b", "kept."}));
+}
+
+// Every call reaches the entry of exactly the name given, never the one
+// Windows' path rules would make of it (a neighbour without the final dots
+// and blanks, or a device).
+TEST_F(WinFileSystemTest, NamesWindowsWouldNotMakeAreReachedLiterally) {
+    struct Case {
+        std::string name;
+        std::string neighbour;  // what Windows would make of the name; empty: a device
+    };
+    const Case cases[] = {
+        {"x.", "x"}, {"b .txt ", "b .txt"}, {"y. .", "y"}, {"CON.txt", ""}, {"nul.log", ""},
+        {"aux", ""}, {"COM\u00B9.txt", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        WriteFileExactName(dir.Path(), c.name, "odd");
+        std::set<std::string> others;
+        if (!c.neighbour.empty()) {
+            WriteFile(dir / c.neighbour, "plain");
+            ASSERT_TRUE(fs->WriteModifiedTime(dir / c.neighbour, {1000, 0}));
+            others.insert(c.neighbour);
+        }
+        std::set<std::string> all = others;
+        all.insert(c.name);
+        EXPECT_EQ(ListNames(dir.Path()), all) << c.name;
+        EXPECT_TRUE(fs->FileExists(path)) << c.name;
+        EXPECT_FALSE(fs->FolderExists(path)) << c.name;
+        ASSERT_TRUE(fs->WriteModifiedTime(path, {1'000'000'000, 0})) << c.name;
+        EXPECT_EQ(*fs->ReadModifiedTime(path), (FileTime{1'000'000'000, 0})) << c.name;
+        ASSERT_TRUE(fs->WriteAttributes(path, faHidden)) << c.name;
+        EXPECT_EQ(*fs->ReadAttributes(path) & faHidden, faHidden) << c.name;
+        const auto id = fs->FileIdOf(path);
+        ASSERT_TRUE(id && id->Known()) << c.name;
+        std::map<std::string, TFileId> listed;
+        ASSERT_TRUE(fs->ListIds(dir.Path(), [&](std::string_view name, bool, TFileId fileId) {
+            listed[std::string(name)] = fileId;
+        }));
+        EXPECT_EQ(listed[c.name], *id) << c.name;
+        if (!c.neighbour.empty()) {
+            EXPECT_NE(listed[c.neighbour], *id) << c.name;
+            EXPECT_EQ(*fs->ReadModifiedTime(dir / c.neighbour), (FileTime{1000, 0})) << c.name;
+            EXPECT_EQ(*fs->ReadAttributes(dir / c.neighbour) & faHidden, 0u) << c.name;
+        }
+        // Away and back again, as a batch and its undo move it.
+        ASSERT_TRUE(fs->MoveEntry(path, dir / "away")) << c.name;
+        std::set<std::string> moved = others;
+        moved.insert("away");
+        EXPECT_EQ(ListNames(dir.Path()), moved) << c.name;
+        ASSERT_TRUE(fs->MoveEntry(dir / "away", path)) << c.name;
+        EXPECT_EQ(ListNames(dir.Path()), all) << c.name;
+        WriteFile(dir / "new", "new");
+        ASSERT_TRUE(fs->ReplaceEntry(dir / "new", path)) << c.name;
+        std::multiset<std::string> contents{"new"};
+        if (!c.neighbour.empty()) contents.insert("plain");
+        EXPECT_EQ(ContentsOf(dir.Path()), contents) << c.name;
+        ASSERT_TRUE(fs->WriteAttributes(path, 0)) << c.name;
+        ASSERT_TRUE(fs->DeleteEntry(path)) << c.name;
+        EXPECT_EQ(ListNames(dir.Path()), others) << c.name;
+        if (!c.neighbour.empty()) {
+            ASSERT_TRUE(fs->DeleteEntry(dir / c.neighbour));
+        }
+    }
+}
+
+TEST_F(WinFileSystemTest, LiteralPathsTakeOnlyTheirRootFromWindows) {
+    MakeDir(dir / "cwd");
+    const CurrentDirScope here(dir / "cwd");
+    const std::string cwd = Narrow(*ToLiteralPath(dir / "cwd"));
+    ASSERT_EQ(cwd.rfind("\\\\?\\", 0), 0u) << cwd;
+    const std::string drive = cwd.substr(4, 2);  // "C:"
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\a\\b.", "\\\\?\\C:\\a\\b."},
+        {"C:/a/./b/../c. ", "\\\\?\\C:\\a\\c. "},
+        {"C:\\a\\\\b\\", "\\\\?\\C:\\a\\b"},
+        {"C:\\..\\a", "\\\\?\\C:\\a"},
+        {"C:\\", "\\\\?\\C:\\"},
+        {"\\\\?\\C:\\dir\\", "\\\\?\\C:\\dir"},
+        {"\\\\?\\C:\\dir\\CON.txt", "\\\\?\\C:\\dir\\CON.txt"},
+        {"\\\\server\\share\\x.", "\\\\?\\UNC\\server\\share\\x."},
+        {"\\\\?\\UNC\\server\\share\\x\\", "\\\\?\\UNC\\server\\share\\x"},
+        {"CON.txt", cwd + "\\CON.txt"},
+        {"sub\\..\\x.", cwd + "\\x."},
+        {".", cwd},
+        {drive + "x ", cwd + "\\x "},
+        {"\\top.", "\\\\?\\" + drive + "\\top."},
+        {"\\\\.\\pipe\\p", "\\\\.\\pipe\\p"},
+    };
+    for (const auto& [path, literal] : cases) {
+        const auto wide = ToLiteralPath(path);
+        ASSERT_TRUE(wide) << path;
+        EXPECT_EQ(Narrow(*wide), literal) << path;
+    }
+    EXPECT_FALSE(ToLiteralPath(""));
+    EXPECT_FALSE(ToLiteralPath("bad\xFF"));
+}
+
+// The journal of a folder is found under any spelling of it, and another
+// folder's is another.
+TEST_F(WinFileSystemTest, EverySpellingOfAFolderHasOneKey) {
+    MakeDir(dir / "Sub");
+    MakeDir(dir / "Other");
+    const std::string folder = dir / "Sub";
+    const std::string full = Narrow(*ToLiteralPath(folder)).substr(4);  // without "\\?\"
+    std::string lowerDrive = full;
+    lowerDrive[0] = AsciiLower(lowerDrive[0]);
+    std::string slashed = full;
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    std::string lower = full;
+    for (char& c : lower) c = AsciiLower(c);
+    const std::string spellings[] = {
+        full, lowerDrive, AsciiUpperCopy(full), lower, "\\\\?\\" + full, full + "\\",
+        "\\\\?\\" + full + "\\", full + "\\.", dir / "Other\\..\\Sub", slashed,
+    };
+    TempDir state;
+    const std::string key = fs->FolderKey(folder);
+    const std::string journal = JournalPathFor(state.Path(), folder, *fs);
+    for (const auto& spelling : spellings) {
+        EXPECT_EQ(fs->FolderKey(spelling), key) << spelling;
+        EXPECT_EQ(JournalPathFor(state.Path(), spelling, *fs), journal) << spelling;
+    }
+    EXPECT_NE(fs->FolderKey(dir / "Other"), key);
+    EXPECT_NE(JournalPathFor(state.Path(), dir / "Other", *fs), journal);
+    EXPECT_EQ(fs->FolderKey(dir / "gone"), fs->FolderKey(dir / "GONE\\"))
+        << "a missing folder folds too";
+}
+
+// Two names are one on the volume exactly when the fold makes them equal:
+// each UTF-16 unit and its upper case are one name to CompareStringOrdinal.
+TEST(WinCaseTest, TheFoldIsTheVolumesOrdinalComparison) {
+    for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
+        const std::wstring one(1, static_cast<wchar_t>(unit));
+        const std::wstring upper = UpperOrdinal(one);
+        ASSERT_EQ(upper.size(), 1u) << unit;
+        ASSERT_EQ(CompareStringOrdinal(one.c_str(), 1, upper.c_str(), 1, TRUE), CSTR_EQUAL) << unit;
+    }
+}
+
+TEST(WinCaseTest, NamesBeyondAsciiFoldInTheNameTable) {
+    const std::pair<std::string, std::string> same[] = {
+        {"Ü.txt", "ü.txt"}, {"ａｂｃ", "ＡＢＣ"}, {"é", "É"}, {"σ", "Σ"}, {"Ωmega.JPG", "ωMEGA.jpg"},
+        {"写真ü", "写真Ü"}, {"ÿ", "Ÿ"},
+    };
+    const std::pair<std::string, std::string> different[] = {
+        {"ß", "SS"}, {"ü", "u"}, {"é", "e"}, {"ﬀ", "FF"}, {"写真", "写眞"},
+    };
+    for (const auto& [stored, asked] : same) {
+        const auto a = *Widen(stored);
+        const auto b = *Widen(asked);
+        EXPECT_EQ(CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE), CSTR_EQUAL) << stored;
+        TNameTable table(true, 4);
+        table.Add(table.KeyOf(stored), TNameTable::Kind::File);
+        const auto hit = table.Find(table.KeyOf(asked));
+        EXPECT_TRUE(hit.found && hit.byCaseOnly) << stored << " / " << asked;
+        EXPECT_TRUE(EqualFolded(stored, asked)) << stored << " / " << asked;
+    }
+    for (const auto& [stored, asked] : different) {
+        const auto a = *Widen(stored);
+        const auto b = *Widen(asked);
+        EXPECT_NE(CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE), CSTR_EQUAL) << stored;
+        TNameTable table(true, 4);
+        table.Add(table.KeyOf(stored), TNameTable::Kind::File);
+        EXPECT_FALSE(table.Find(table.KeyOf(asked)).found) << stored << " / " << asked;
+        EXPECT_FALSE(EqualFolded(stored, asked)) << stored << " / " << asked;
+    }
+    // Through many growths of the table.
+    TNameTable grown(true, 2);
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back("ファイル" + std::to_string(i) + "ü");
+    for (const auto& name : names) grown.Add(grown.KeyOf(name), TNameTable::Kind::File);
+    for (int i = 0; i < 3000; ++i) {
+        const auto hit = grown.Find(grown.KeyOf("ファイル" + std::to_string(i) + "Ü"));
+        ASSERT_TRUE(hit.found && hit.byCaseOnly) << i;
+    }
 }
 
 TEST_F(WinFileSystemTest, ListingReportsEveryEntryWithItsDetails) {
@@ -273,7 +464,10 @@ TEST_F(WinFileSystemTest, PathsPastTheOldLimitWork) {
     EXPECT_EQ(listed, std::vector<std::string>{"長い名前.txt"});
 
     ASSERT_TRUE(fs->MoveEntry(file, fs->JoinPath(deep, "renamed.")));
-    EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed"}) << "the final dot goes here too";
+    EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed."}) << "taken literally here too";
+    ASSERT_TRUE(fs->MoveEntry(fs->JoinPath(deep, "renamed."),
+                              fs->JoinPath(deep, fs->StoredName("renamed."))));
+    EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed"});
     TRenameSettings numbering = ClearedRenameSettings();
     numbering.Sequence = true;
     numbering.NumberLength = 3;

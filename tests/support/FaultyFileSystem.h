@@ -83,6 +83,7 @@ public:
         return real_->JoinPath(folder, name);
     }
     char Separator() const override { return real_->Separator(); }
+    std::string FolderKey(const std::string& folder) const override { return real_->FolderKey(folder); }
 
 private:
     // Records the call; true when a rule makes it fail.

@@ -36,16 +36,26 @@ std::runtime_error SystemError(const std::string& what, const std::string& path)
     return std::runtime_error(what + " " + path + ": error " + std::to_string(GetLastError()));
 }
 
-std::wstring WidePath(const std::string& path) {
-    auto wide = ToWinPath(path);
-    if (!wide) throw std::runtime_error("not a path: " + path);
-    return *wide;
-}
-
 std::wstring LiteralPath(const std::string& path) {
     auto wide = ToLiteralPath(path);
     if (!wide) throw std::runtime_error("not a path: " + path);
     return *wide;
+}
+
+// As another program makes a path: Windows' own rules (final dots and blanks
+// of a name dropped, device names), the "\\?\" prefix only where the path is
+// too long without it.
+std::wstring WidePath(const std::string& path) {
+    const auto wide = Widen(path);
+    if (!wide || wide->empty()) throw std::runtime_error("not a path: " + path);
+    const DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = size == 0 ? 0 : GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) throw SystemError("GetFullPathNameW", path);
+    full.resize(length);
+    if (full.size() < MAX_PATH - 12 || full.rfind(L"\\\\?\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 struct Entry {
