@@ -32,6 +32,10 @@ public:
     // Places reserved for the file at `path` whose file never came: what a
     // run cut off between a reservation and its move leaves.
     virtual void ForgetUnused(const std::string& /*path*/) {}
+    // A folder to search by identity for a file whose recorded place
+    // `trashedPath` does not hold it, where the trash may leave it elsewhere
+    // when a run is cut off inside Commit; none by default.
+    virtual std::optional<std::string> SearchFolder(const std::string& /*trashedPath*/) { return std::nullopt; }
     // Reserve and Commit, released when the move fails: the path in the trash.
     std::optional<std::string> MoveToTrash(const std::string& path);
 };

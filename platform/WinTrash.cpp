@@ -138,6 +138,13 @@ public:
         if (info && Absent(trashedPath)) DeleteFileAt(*info);
     }
 
+    // A run cut off between the shell's move and the naming leaves the file
+    // under the shell's name in the same folder.
+    std::optional<std::string> SearchFolder(const std::string& trashedPath) override {
+        if (!InfoPathOf(trashedPath)) return std::nullopt;
+        return std::string(ParentOf(trashedPath));
+    }
+
 private:
     std::string RandomStem() {
         static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

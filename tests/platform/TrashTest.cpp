@@ -472,6 +472,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, VolumeTrashTest, testing::ValuesIn(kVolumeCases)
 #include <memory>
 #include <thread>
 
+#include "engine/JournalWriter.h"
+#include "engine/Restore.h"
+#include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "platform/WinText.h"
 #include "support/TempDir.h"
@@ -613,6 +616,32 @@ TEST_F(RecordsTest, ForgetDropsTheRecordOnceTheFileIsBack) {
     EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
     ASSERT_TRUE(MoveFileW(Widen(bin + "\\$RABC123.txt")->c_str(), Widen(dir / "back.txt")->c_str()));
     trash->Forget(bin + "\\$RABC123.txt");
+    EXPECT_TRUE(ListNames(bin).empty());
+}
+
+// A run cut off inside Commit leaves the file under the shell's name beside
+// its recorded place: recovery finds it there by its identity.
+TEST_F(RecordsTest, RecoveryFindsAFileLeftUnderTheShellsName) {
+    const auto fs = MakeNativeFileSystem();
+    const auto id = fs->FileIdOf(bin + "\\$RABC123.txt");
+    ASSERT_TRUE(id);
+    TJournal journal;
+    journal.folder = dir.Path();
+    journal.device = id->device;
+    journal.begun = Now();
+    journal.started = true;
+    TJournalEntry entry;
+    entry.name = "a.txt";
+    entry.file = id->file;
+    entry.trashed = {bin + "\\$RXYZ789.txt"};
+    journal.entries = {entry};
+    TJournalAppender log(std::nullopt);
+    EXPECT_EQ(RestoreJournal(journal, *fs, nullptr, log, true).missing.size(), 1u)
+        << "not at its recorded place";
+    const auto outcome = RestoreJournal(journal, *fs, trash.get(), log, false);
+    EXPECT_EQ(outcome.restored, 1);
+    EXPECT_TRUE(outcome.missing.empty());
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "trashed");
     EXPECT_TRUE(ListNames(bin).empty());
 }
 
