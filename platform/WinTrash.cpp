@@ -1,4 +1,4 @@
-#include "Trash.h"
+#include "WinTrash.h"
 
 #include <windows.h>
 
@@ -86,10 +86,12 @@ std::string ExtensionOf(std::string_view name) {
 // which holds the reserved name first, finds it.
 class RecycleBinTrash : public ITrash {
 public:
+    explicit RecycleBinTrash(TRecycleBin bin) : bin_(std::move(bin)) {}
+
     std::optional<TTrashSlot> Reserve(const std::string& path) override {
         const auto full = ShellPathOf(path);
         if (!full || Absent(path)) return std::nullopt;
-        const auto folder = RecycleFolderOf(*full);
+        const auto folder = bin_.folderOf(*full);
         if (!folder) return std::nullopt;
         const std::string base = Narrow(*folder) + "\\";
         const std::string extension = ExtensionOf(NameOf(path));
@@ -107,7 +109,7 @@ public:
         if (!info || !EqualNoCase(*info, slot.infoPath) || !full || !Absent(slot.filesPath) ||
             !Absent(slot.infoPath))
             return false;
-        const auto sent = SendToRecycleBin(*full);
+        const auto sent = bin_.send(*full);
         if (!sent) return false;
         const std::string shellPath = Narrow(*sent);
         const auto shellInfo = InfoPathOf(shellPath);
@@ -154,12 +156,19 @@ private:
         return stem;
     }
 
+    TRecycleBin bin_;
     WinFileSystem fs_;
     std::mt19937_64 random_{std::random_device{}()};
 };
 
 } // namespace
 
-std::unique_ptr<ITrash> MakeNativeTrash(std::string) { return std::make_unique<RecycleBinTrash>(); }
+std::unique_ptr<ITrash> MakeRecycleBinTrash(TRecycleBin bin) {
+    return std::make_unique<RecycleBinTrash>(std::move(bin));
+}
+
+std::unique_ptr<ITrash> MakeNativeTrash(std::string) {
+    return MakeRecycleBinTrash({SendToRecycleBin, RecycleFolderOf});
+}
 
 } // namespace yotsubane

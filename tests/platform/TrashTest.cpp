@@ -477,6 +477,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VolumeTrashTest, testing::ValuesIn(kVolumeCases)
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "platform/WinText.h"
+#include "platform/WinTrash.h"
 #include "support/TempDir.h"
 
 namespace yotsubane::test {
@@ -643,6 +644,68 @@ TEST_F(RecordsTest, RecoveryFindsAFileLeftUnderTheShellsName) {
     EXPECT_TRUE(outcome.missing.empty());
     EXPECT_EQ(ReadFile(dir / "a.txt"), "trashed");
     EXPECT_TRUE(ListNames(bin).empty());
+}
+
+// What the shell does when it recycles, done by hand: the file goes to
+// `landing` under a name of the shell's choosing, with its record.
+TRecycleBin ShellStandIn(const std::string& folder, const std::string& landing, int& sends) {
+    return {[landing, &sends](const std::wstring& path) -> std::optional<std::wstring> {
+                ++sends;
+                const std::wstring to = *Widen(landing + "\\$RSHELL1.txt");
+                if (!MoveFileW(path.c_str(), to.c_str())) return std::nullopt;
+                WriteFile(landing + "\\$ISHELL1.txt", "shell's record");
+                return to;
+            },
+            [folder](const std::wstring&) { return Widen(folder); }};
+}
+
+TEST_F(RecordsTest, TheFileTakesItsReservedNameWithItsRecord) {
+    int sends = 0;
+    const auto bin = MakeRecycleBinTrash(ShellStandIn(this->bin, this->bin, sends));
+    WriteFile(dir / "old.txt", "old");
+    const auto slot = bin->Reserve(dir / "old.txt");
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(CommitKeepingTheFile(*bin, *slot, dir / "old.txt"));
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(ReadFile(slot->infoPath), "shell's record");
+    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt",
+                                                          NameOf(slot->filesPath), NameOf(slot->infoPath)}));
+    ASSERT_TRUE(bin->Restore(slot->filesPath, dir / "old.txt"));
+    EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
+    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+}
+
+// Where the reserved name cannot be the file's, the file comes home and the
+// shell's record goes: the journal never names a place that does not hold it.
+TEST_F(RecordsTest, AFileThatCannotTakeItsReservedNameComesHome) {
+    const std::string other = dir / "$Recycle.Bin\\S-1-5-21-1-2-3-1002";
+    MakeDir(other);
+    const struct {
+        const char* what;
+        std::string landing;
+        bool takePlace;  // something else takes the reserved name first
+        int sends;
+    } cases[] = {{"the shell put it in another folder", other, false, 1},
+                 {"the reserved name is taken", bin, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int sends = 0;
+        const auto trash = MakeRecycleBinTrash(ShellStandIn(bin, c.landing, sends));
+        WriteFile(dir / "old.txt", "old");
+        const auto slot = trash->Reserve(dir / "old.txt");
+        ASSERT_TRUE(slot);
+        if (c.takePlace) WriteFile(slot->filesPath, "someone else's");
+        EXPECT_FALSE(trash->Commit(*slot, dir / "old.txt"));
+        trash->Release(*slot);
+        EXPECT_EQ(sends, c.sends);
+        EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
+        EXPECT_TRUE(ListNames(other).empty());
+        if (c.takePlace) {
+            EXPECT_EQ(ReadFile(slot->filesPath), "someone else's");
+            DeleteFileW(Widen(slot->filesPath)->c_str());
+        }
+        EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+    }
 }
 
 // Paths that look trashed but lie in no Recycle Bin: nothing changes.
