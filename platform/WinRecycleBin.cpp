@@ -138,6 +138,9 @@ std::optional<std::wstring> RecycleFolderOf(const std::wstring& path) {
     std::wstring folder(volume);
     if (folder.empty()) return std::nullopt;
     if (folder.back() != L'\\') folder += L'\\';
+    // Only fixed drives keep a Recycle Bin; elsewhere the shell deletes for
+    // good, which the watch on the deletion refuses too.
+    if (GetDriveTypeW(folder.c_str()) != DRIVE_FIXED) return std::nullopt;
     const auto sid = UserSid();
     if (!sid) return std::nullopt;
     return folder + L"$Recycle.Bin\\" + *sid;

@@ -14,7 +14,8 @@ namespace yotsubane {
 std::optional<std::wstring> SendToRecycleBin(const std::wstring& path);
 
 // The user's folder in the Recycle Bin of the volume holding `path`:
-// "<volume>\$Recycle.Bin\<user's SID>", whether it exists yet or not.
+// "<volume>\$Recycle.Bin\<user's SID>", whether it exists yet or not;
+// empty for a volume that has none (only fixed drives have one).
 std::optional<std::wstring> RecycleFolderOf(const std::wstring& path);
 
 } // namespace yotsubane

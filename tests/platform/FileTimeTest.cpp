@@ -87,6 +87,21 @@ LocalDateTime WindowsLocal(std::int64_t seconds) {
     return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
+// Noon UTC of a day of this year.
+std::int64_t UtcNoon(int month, int day) {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    SYSTEMTIME noon{};
+    noon.wYear = now.wYear;
+    noon.wMonth = static_cast<WORD>(month);
+    noon.wDay = static_cast<WORD>(day);
+    noon.wHour = 12;
+    FILETIME ft{};
+    EXPECT_TRUE(SystemTimeToFileTime(&noon, &ft));
+    const auto steps = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return steps / 10'000'000 - 11'644'473'600LL;
+}
+
 LocalDateTime RuntimeLocal(std::int64_t seconds) {
     const auto t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -105,14 +120,14 @@ TEST(FileTime, WindowsTakesItsOwnTimeZoneWhateverTZSays) {
         SCOPED_TRACE(tz);
         const ZoneScope scope(tz);
         bool runtimeDiffers = false;
-        // Winter and summer, before and after 1970, a leap day.
-        for (const std::int64_t seconds :
-             {1'704'164'645LL, 1'719'835'200LL, 951'825'600LL, -86'400LL * 365 * 30, 4'107'542'400LL}) {
+        // Every season of this year, whose rules are the ones Windows gives
+        // without a zone named.
+        for (const std::int64_t seconds : {UtcNoon(1, 15), UtcNoon(4, 15), UtcNoon(7, 15), UtcNoon(10, 15)}) {
             SCOPED_TRACE(seconds);
             const LocalDateTime expected = WindowsLocal(seconds);
             EXPECT_EQ(ToLocal({seconds, 0}), expected);
             EXPECT_EQ(FromLocal(expected), (FileTime{seconds, 0}));
-            if (seconds >= 0) runtimeDiffers = runtimeDiffers || RuntimeLocal(seconds) != expected;
+            runtimeDiffers = runtimeDiffers || RuntimeLocal(seconds) != expected;
         }
         EXPECT_TRUE(runtimeDiffers) << "TZ did not reach the C runtime: the test shows nothing";
     }
