@@ -27,8 +27,8 @@ constexpr int kForeign = -1;
 
 // Where the files of a journal are now: one listing of the folder and of
 // each temporary folder, and a look at each place in the trash; where the
-// trash names a folder to search, one listing of it for the files found at
-// none of their places.
+// trash names a folder to search, one listing of it for the files found
+// nowhere else.
 class Locator {
 public:
     Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr) : j_(j), fs_(fs), trash_(trash) {
@@ -62,17 +62,16 @@ public:
                 places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
         if (const auto found = tempIds_.find(e.file); found != tempIds_.end())
             for (const auto& path : found->second) places.push_back({Where::Temp, {}, path});
-        bool atItsPlace = false;
         for (const auto& path : e.trashed) {
             const auto id = fs_.FileIdOf(path);
-            if (id && id->device == j_.device && id->file == e.file) {
-                places.push_back({Where::Trash, {}, path});
-                atItsPlace = true;
-            }
+            if (id && id->device == j_.device && id->file == e.file) places.push_back({Where::Trash, {}, path});
         }
-        if (!atItsPlace)
+        if (places.empty())
             for (const auto& path : e.trashed)
-                if (const auto found = FoundBeside(path, e.file)) places.push_back({Where::Trash, {}, *found});
+                if (const auto found = FoundBeside(path, e.file)) {
+                    places.push_back({Where::Trash, {}, *found});
+                    break;
+                }
         // A number given again to a file made since is not this file.
         std::erase_if(places, [&](const Place& p) {
             const auto born = fs_.BirthTime(p.path);

@@ -113,15 +113,14 @@ public:
         if (!sent) return false;
         const std::string shellPath = Narrow(*sent);
         const auto shellInfo = InfoPathOf(shellPath);
-        if (!shellInfo) return false;  // somewhere the journal could not name
-        if (EqualNoCase(ParentOf(shellPath), ParentOf(slot.filesPath)) &&
+        if (shellInfo && EqualNoCase(ParentOf(shellPath), ParentOf(slot.filesPath)) &&
             fs_.MoveEntry(shellPath, slot.filesPath)) {
             if (fs_.MoveEntry(*shellInfo, slot.infoPath)) return true;
             fs_.MoveEntry(slot.filesPath, shellPath);
         }
         // Not at the recorded place: back home, or else left to the Recycle
         // Bin under the shell's name, where the user still finds it.
-        if (fs_.MoveEntry(shellPath, path)) DeleteFileAt(*shellInfo);
+        if (fs_.MoveEntry(shellPath, path) && shellInfo) DeleteFileAt(*shellInfo);
         return false;
     }
 
