@@ -134,8 +134,18 @@ bool IsTempName(std::string_view name) {
     return true;
 }
 
+// An entry "$R…" of a user's folder in a Windows Recycle Bin, the parent
+// given: "X:\\$Recycle.Bin\\S-1-…".
+bool IsRecycleBinEntry(std::string_view parent, std::string_view name) {
+    const auto up = parent.rfind('\\');
+    const auto top = up == std::string_view::npos ? up : parent.rfind('\\', up - 1);
+    return top != std::string_view::npos && name.size() > 2 && name.substr(0, 2) == "$R" &&
+           parent.substr(up + 1, 4) == "S-1-" && parent.substr(top + 1, up - top - 1) == "$Recycle.Bin";
+}
+
 // An absolute path whose file lies directly in a folder called "files": a
-// POSIX path with "/", or a Windows one with "\\".
+// POSIX path with "/", or a Windows one with "\\", where it may also lie in
+// the Recycle Bin.
 bool IsTrashPlace(std::string_view path) {
     const bool posix = !path.empty() && path.front() == '/';
     const bool windows = path.size() > 2 && path[1] == ':' && path[2] == '\\';
@@ -144,7 +154,9 @@ bool IsTrashPlace(std::string_view path) {
     const auto cut = path.rfind(separator);
     const std::string_view parent = path.substr(0, cut);
     const auto up = parent.rfind(separator);
-    if (up == std::string_view::npos || parent.substr(up + 1) != "files") return false;
+    if (up == std::string_view::npos ||
+        (parent.substr(up + 1) != "files" && !(windows && IsRecycleBinEntry(parent, path.substr(cut + 1)))))
+        return false;
     if (!IsPlainName(path.substr(cut + 1))) return false;
     for (std::string_view rest = parent; !rest.empty();) {
         const auto next = rest.find(separator);

@@ -26,10 +26,12 @@ struct Place {
 constexpr int kForeign = -1;
 
 // Where the files of a journal are now: one listing of the folder and of
-// each temporary folder, and a look at each place in the trash.
+// each temporary folder, and a look at each place in the trash; where the
+// trash names a folder to search, one listing of it for the files found
+// nowhere else.
 class Locator {
 public:
-    Locator(const TJournal& j, IFileSystem& fs) : j_(j), fs_(fs) {
+    Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr) : j_(j), fs_(fs), trash_(trash) {
         fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
             names_.emplace(std::string(name), kForeign);
             if (!isDirectory && id.device == j.device && id.Known())
@@ -64,6 +66,12 @@ public:
             const auto id = fs_.FileIdOf(path);
             if (id && id->device == j_.device && id->file == e.file) places.push_back({Where::Trash, {}, path});
         }
+        if (places.empty())
+            for (const auto& path : e.trashed)
+                if (const auto found = FoundBeside(path, e.file)) {
+                    places.push_back({Where::Trash, {}, *found});
+                    break;
+                }
         // A number given again to a file made since is not this file.
         std::erase_if(places, [&](const Place& p) {
             const auto born = fs_.BirthTime(p.path);
@@ -79,6 +87,23 @@ public:
     const std::unordered_map<std::string, int>& Names() const { return names_; }
 
 private:
+    // The file in the folder that the trash searches for its place `path`.
+    std::optional<std::string> FoundBeside(const std::string& path, std::uint64_t file) const {
+        const auto folder = trash_ && !path.empty() ? trash_->SearchFolder(path) : std::nullopt;
+        if (!folder) return std::nullopt;
+        auto listed = trashFolders_.find(*folder);
+        if (listed == trashFolders_.end()) {
+            listed = trashFolders_.emplace(*folder, std::unordered_map<std::uint64_t, std::string>{}).first;
+            fs_.ListIds(*folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+                if (!isDirectory && id.device == j_.device && id.Known())
+                    listed->second.emplace(id.file, fs_.JoinPath(*folder, name));
+            });
+        }
+        const auto found = listed->second.find(file);
+        if (found == listed->second.end()) return std::nullopt;
+        return found->second;
+    }
+
     std::vector<Place> PlacesByName(const TJournalEntry& e) const {
         if (e.name.empty()) return {};
         const std::string home = fs_.JoinPath(j_.folder, e.name);
@@ -95,6 +120,9 @@ private:
     std::unordered_map<std::string, int> names_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
+    ITrash* trash_;
+    // Listed when first searched.
+    mutable std::unordered_map<std::string, std::unordered_map<std::uint64_t, std::string>> trashFolders_;
 };
 
 class RestoreRun {
@@ -125,7 +153,7 @@ private:
     static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
 
     void Locate() {
-        const Locator locator(j_, fs_);
+        const Locator locator(j_, fs_, trash_);
         occupant_ = locator.Names();
         state_.resize(j_.entries.size());
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {

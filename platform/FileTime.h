@@ -25,7 +25,8 @@ struct LocalDateTime {
     auto operator<=>(const LocalDateTime&) const = default;
 };
 
-// Local time as the C library sees it, daylight saving included.
+// Local time, daylight saving included: as the C library sees it on POSIX,
+// by the Windows time zone on Windows (whatever TZ says there).
 std::optional<LocalDateTime> ToLocal(FileTime time);
 // Empty when the fields do not form a real date and time.
 std::optional<FileTime> FromLocal(const LocalDateTime& local);

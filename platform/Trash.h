@@ -11,7 +11,7 @@ namespace yotsubane {
 // The two steps let a journal record where a file goes before it moves.
 struct TTrashSlot {
     std::string filesPath;  // where the file will lie
-    std::string infoPath;   // its .trashinfo
+    std::string infoPath;   // its .trashinfo (Windows: its "$I…" record)
 };
 
 class ITrash {
@@ -32,6 +32,10 @@ public:
     // Places reserved for the file at `path` whose file never came: what a
     // run cut off between a reservation and its move leaves.
     virtual void ForgetUnused(const std::string& /*path*/) {}
+    // A folder to search by identity for a file whose recorded place
+    // `trashedPath` does not hold it, where the trash may leave it elsewhere
+    // when a run is cut off inside Commit; none by default.
+    virtual std::optional<std::string> SearchFolder(const std::string& /*trashedPath*/) { return std::nullopt; }
     // Reserve and Commit, released when the move fails: the path in the trash.
     std::optional<std::string> MoveToTrash(const std::string& path);
 };
@@ -48,8 +52,11 @@ inline std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
 // trash folder (empty: $XDG_DATA_HOME/Trash, default ~/.local/share/Trash);
 // a file on another device goes to its volume's .Trash/$UID or .Trash-$UID,
 // never copied across devices.
-// Null on Windows: the Recycle Bin gives no path to bring a file back from,
-// so overwritten files are replaced as before.
+// On Windows the Recycle Bin of the file's volume, `homeTrash` unused: a
+// reserved place is a free "$R…" name in the user's Recycle Bin folder, and
+// the file, sent there by the shell, takes that name with its "$I…" record.
+// Where the shell would delete the file for good, or cannot recycle at all,
+// Commit fails and the file stays.
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash = {});
 
 } // namespace yotsubane

@@ -1,9 +1,173 @@
-#include "Trash.h"
+#include "WinTrash.h"
+
+#include <windows.h>
+
+#include <random>
+#include <string_view>
+
+#include "Utf8.h"
+#include "WinFileSystem.h"
+#include "WinPath.h"
+#include "WinRecycleBin.h"
+#include "WinText.h"
 
 namespace yotsubane {
+namespace {
 
-// The Recycle Bin keeps no path that a program could restore from: without a
-// trash the callers replace an overwritten file in one step.
-std::unique_ptr<ITrash> MakeNativeTrash(std::string) { return nullptr; }
+// Random names tried before a reservation gives up: a clash is already rare.
+constexpr int kNameTries = 100;
+// A longer extension is left off the name in the Recycle Bin.
+constexpr std::size_t kMaxExtension = 64;
+
+std::string_view ParentOf(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator);
+}
+
+std::string_view NameOf(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+bool StartsNoCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && EqualNoCase(text.substr(0, start.size()), start);
+}
+
+// The info file "$I…" of an entry "$R…" of a user's Recycle Bin folder; empty
+// for a path that lies in none, since a journal read back is not trusted blindly.
+std::optional<std::string> InfoPathOf(std::string_view trashedPath) {
+    const std::string_view name = NameOf(trashedPath);
+    const std::string_view folder = ParentOf(trashedPath);
+    if (name.size() <= 2 || !StartsNoCase(name, "$R") || !StartsNoCase(NameOf(folder), "S-1-") ||
+        !EqualNoCase(NameOf(ParentOf(folder)), "$Recycle.Bin"))
+        return std::nullopt;
+    return std::string(folder) + "\\$I" + std::string(name.substr(2));
+}
+
+// What the shell takes: the full path without the "\\?\" prefix.
+std::optional<std::wstring> ShellPathOf(const std::string& path) {
+    auto wide = ToWinPath(path);
+    if (!wide) return std::nullopt;
+    if (wide->starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + wide->substr(8);
+    if (wide->starts_with(L"\\\\?\\")) return wide->substr(4);
+    return wide;
+}
+
+// Absent, as opposed to there or out of sight.
+bool Absent(const std::string& path) {
+    const auto wide = ToWinPath(path);
+    if (!wide) return false;
+    if (GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+void DeleteFileAt(const std::string& path) {
+    if (const auto wide = ToWinPath(path)) DeleteFileW(wide->c_str());
+}
+
+// The part of a name that the Recycle Bin keeps on its "$R…" entry.
+std::string ExtensionOf(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name.size() - dot > kMaxExtension) return {};
+    return std::string(name.substr(dot));
+}
+
+// The Recycle Bin names its entries "$R" and "$I" with six random letters or
+// digits and the extension. A file goes there through the shell, under a name
+// the shell picks, and is then given the reserved name, so that the journal,
+// which holds the reserved name first, finds it.
+class RecycleBinTrash : public ITrash {
+public:
+    explicit RecycleBinTrash(TRecycleBin bin) : bin_(std::move(bin)) {}
+
+    std::optional<TTrashSlot> Reserve(const std::string& path) override {
+        const auto full = ShellPathOf(path);
+        if (!full || Absent(path)) return std::nullopt;
+        const auto folder = bin_.folderOf(*full);
+        if (!folder) return std::nullopt;
+        const std::string base = Narrow(*folder) + "\\";
+        const std::string extension = ExtensionOf(NameOf(path));
+        for (int attempt = 0; attempt < kNameTries; ++attempt) {
+            const std::string stem = RandomStem() + extension;
+            TTrashSlot slot{base + "$R" + stem, base + "$I" + stem};
+            if (Absent(slot.filesPath) && Absent(slot.infoPath)) return slot;
+        }
+        return std::nullopt;
+    }
+
+    bool Commit(const TTrashSlot& slot, const std::string& path) override {
+        const auto info = InfoPathOf(slot.filesPath);
+        const auto full = ShellPathOf(path);
+        if (!info || !EqualNoCase(*info, slot.infoPath) || !full || !Absent(slot.filesPath) ||
+            !Absent(slot.infoPath))
+            return false;
+        const auto sent = bin_.send(*full);
+        if (!sent) return false;
+        const std::string shellPath = Narrow(*sent);
+        const auto shellInfo = InfoPathOf(shellPath);
+        if (shellInfo && EqualNoCase(ParentOf(shellPath), ParentOf(slot.filesPath)) &&
+            fs_.MoveEntry(shellPath, slot.filesPath)) {
+            if (fs_.MoveEntry(*shellInfo, slot.infoPath)) return true;
+            fs_.MoveEntry(slot.filesPath, shellPath);
+        }
+        // Not at the recorded place: back home, or else left to the Recycle
+        // Bin under the shell's name, where the user still finds it.
+        if (fs_.MoveEntry(shellPath, path) && shellInfo) DeleteFileAt(*shellInfo);
+        return false;
+    }
+
+    // A reservation makes nothing: the info file comes with the file.
+    void Release(const TTrashSlot&) override {}
+
+    bool Restore(const std::string& trashedPath, const std::string& path) override {
+        const auto info = InfoPathOf(trashedPath);
+        if (!info || !fs_.MoveEntry(trashedPath, path)) return false;
+        DeleteFileAt(*info);
+        return true;
+    }
+
+    void Forget(const std::string& trashedPath) override {
+        const auto info = InfoPathOf(trashedPath);
+        if (info && Absent(trashedPath)) DeleteFileAt(*info);
+    }
+
+    // A run cut off between the shell's move and the naming leaves the file
+    // under the shell's name in the same folder.
+    std::optional<std::string> SearchFolder(const std::string& trashedPath) override {
+        if (!InfoPathOf(trashedPath)) return std::nullopt;
+        return std::string(ParentOf(trashedPath));
+    }
+
+private:
+    std::string RandomStem() {
+        static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+        std::string stem;
+        for (int i = 0; i < 6; ++i) stem += kLetters[pick(random_)];
+        return stem;
+    }
+
+    TRecycleBin bin_;
+    WinFileSystem fs_;
+    std::mt19937_64 random_{std::random_device{}()};
+};
+
+} // namespace
+
+std::unique_ptr<ITrash> MakeRecycleBinTrash(TRecycleBin bin) {
+    return std::make_unique<RecycleBinTrash>(std::move(bin));
+}
+
+std::unique_ptr<ITrash> MakeNativeTrash(std::string) {
+    return MakeRecycleBinTrash({SendToRecycleBin, RecycleFolderOf});
+}
 
 } // namespace yotsubane

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -461,3 +463,273 @@ INSTANTIATE_TEST_SUITE_P(Cases, VolumeTrashTest, testing::ValuesIn(kVolumeCases)
 
 } // namespace
 } // namespace yotsubane::test
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+#include <thread>
+
+#include "engine/JournalWriter.h"
+#include "engine/Restore.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "platform/WinText.h"
+#include "platform/WinTrash.h"
+#include "support/TempDir.h"
+
+namespace yotsubane::test {
+namespace {
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(Widen(path).value().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+constexpr const char* kNoRecycling =
+    "the shell here does not recycle (wine 8 has no IFileOperation): only the refusal, "
+    "which keeps the file, was checked";
+
+// Commits `path` and checks that the file is either in its reserved place with
+// its record or still at home, never gone: whether it went.
+bool CommitKeepingTheFile(ITrash& trash, const TTrashSlot& slot, const std::string& path) {
+    const std::string content = ReadFile(path);
+    const bool sent = trash.Commit(slot, path);
+    EXPECT_EQ(Exists(path), !sent);
+    EXPECT_EQ(Exists(slot.infoPath), sent);
+    EXPECT_EQ(ReadFile(sent ? slot.filesPath : path), content);
+    if (!sent) {
+        EXPECT_FALSE(Exists(slot.filesPath));
+    }
+    return sent;
+}
+
+TEST(RecycleBinTest, ReservesAFreeNameInTheUsersRecycleBinFolder) {
+    TempDir dir;
+    const auto trash = MakeNativeTrash();
+    ASSERT_TRUE(trash);
+    const struct {
+        const char* name;
+        const char* extension;
+    } cases[] = {{"photo.jpg", ".jpg"}, {"README", ""}, {".profile", ""}, {"a.tar.gz", ".gz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / c.name, "kept");
+        const auto slot = trash->Reserve(dir / c.name);
+        ASSERT_TRUE(slot);
+        const std::string folder = ParentOf(slot->filesPath);
+        EXPECT_EQ(ParentOf(slot->infoPath), folder);
+        EXPECT_EQ(NameOf(ParentOf(folder)), "$Recycle.Bin");
+        EXPECT_EQ(NameOf(folder).rfind("S-1-", 0), 0u) << folder;
+        EXPECT_EQ(folder.substr(0, 3), dir.Path().substr(0, 3)) << "the file's own volume";
+        const std::string name = NameOf(slot->filesPath);
+        ASSERT_EQ(name.size(), 8 + std::string(c.extension).size()) << name;
+        EXPECT_EQ(name.substr(0, 2), "$R");
+        EXPECT_EQ(name.substr(8), c.extension);
+        EXPECT_EQ(NameOf(slot->infoPath), "$I" + name.substr(2));
+        EXPECT_FALSE(Exists(slot->filesPath));
+        EXPECT_FALSE(Exists(slot->infoPath));
+        const auto other = trash->Reserve(dir / c.name);
+        ASSERT_TRUE(other);
+        EXPECT_NE(other->filesPath, slot->filesPath);
+        trash->Release(*slot);
+        trash->Release(*other);
+        EXPECT_EQ(ReadFile(dir / c.name), "kept");
+    }
+    EXPECT_FALSE(trash->Reserve(dir / "missing"));
+}
+
+TEST(RecycleBinTest, AFileGoesToItsReservedPlaceAndComesBackOrNeverLeaves) {
+    TempDir dir;
+    WriteFile(dir / "old.txt", "the old one");
+    const auto trash = MakeNativeTrash();
+    const auto slot = trash->Reserve(dir / "old.txt");
+    ASSERT_TRUE(slot);
+    if (!CommitKeepingTheFile(*trash, *slot, dir / "old.txt")) {
+        trash->Release(*slot);
+        EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"old.txt"});
+        GTEST_SKIP() << kNoRecycling;
+    }
+    EXPECT_TRUE(ListNames(dir.Path()).empty());
+    WriteFile(dir / "old.txt", "in the way");
+    EXPECT_FALSE(trash->Restore(slot->filesPath, dir / "old.txt")) << "never replaces";
+    ASSERT_TRUE(trash->Restore(slot->filesPath, dir / "back.txt"));
+    EXPECT_EQ(ReadFile(dir / "back.txt"), "the old one");
+    EXPECT_FALSE(Exists(slot->filesPath));
+    EXPECT_FALSE(Exists(slot->infoPath));
+}
+
+// A thread that its program put in a multithreaded apartment gets the same:
+// the shell's operation runs in an apartment of its own, and the caller's stays.
+TEST(RecycleBinTest, ACallerInAnotherApartmentGetsTheSame) {
+    TempDir dir;
+    WriteFile(dir / "a", "a");
+    WriteFile(dir / "b", "b");
+    const auto trash = MakeNativeTrash();
+    const auto here = trash->Reserve(dir / "a");
+    const auto there = trash->Reserve(dir / "b");
+    ASSERT_TRUE(here && there);
+    const bool sentHere = CommitKeepingTheFile(*trash, *here, dir / "a");
+    bool sentThere = false;
+    HRESULT afterwards = E_FAIL;
+    std::thread([&] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        sentThere = CommitKeepingTheFile(*trash, *there, dir / "b");
+        afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        CoUninitialize();
+        CoUninitialize();
+    }).join();
+    EXPECT_EQ(afterwards, S_FALSE) << "the thread is still in its own apartment";
+    EXPECT_EQ(sentThere, sentHere);
+    if (sentHere) trash->Restore(here->filesPath, dir / "a");
+    if (sentThere) trash->Restore(there->filesPath, dir / "b");
+    EXPECT_EQ(ReadFile(dir / "a"), "a");
+    EXPECT_EQ(ReadFile(dir / "b"), "b");
+}
+
+// A Recycle Bin folder laid out in a temporary folder: "$R…" entries with
+// their "$I…" records, as the shell leaves them.
+class RecordsTest : public testing::Test {
+protected:
+    RecordsTest() {
+        MakeDir(dir / "$Recycle.Bin");
+        MakeDir(bin);
+        WriteFile(bin + "\\$RABC123.txt", "trashed");
+        WriteFile(bin + "\\$IABC123.txt", "record");
+    }
+    TempDir dir;
+    const std::string bin = dir / "$Recycle.Bin\\S-1-5-21-1-2-3-1001";
+    std::unique_ptr<ITrash> trash = MakeNativeTrash();
+};
+
+TEST_F(RecordsTest, RestoreTakesTheRecordAway) {
+    ASSERT_TRUE(trash->Restore(bin + "\\$RABC123.txt", dir / "back.txt"));
+    EXPECT_EQ(ReadFile(dir / "back.txt"), "trashed");
+    EXPECT_TRUE(ListNames(bin).empty());
+}
+
+TEST_F(RecordsTest, ForgetDropsTheRecordOnceTheFileIsBack) {
+    trash->Forget(bin + "\\$RABC123.txt");
+    EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+    ASSERT_TRUE(MoveFileW(Widen(bin + "\\$RABC123.txt")->c_str(), Widen(dir / "back.txt")->c_str()));
+    trash->Forget(bin + "\\$RABC123.txt");
+    EXPECT_TRUE(ListNames(bin).empty());
+}
+
+// A run cut off inside Commit leaves the file under the shell's name beside
+// its recorded place: recovery finds it there by its identity.
+TEST_F(RecordsTest, RecoveryFindsAFileLeftUnderTheShellsName) {
+    const auto fs = MakeNativeFileSystem();
+    const auto id = fs->FileIdOf(bin + "\\$RABC123.txt");
+    ASSERT_TRUE(id);
+    TJournal journal;
+    journal.folder = dir.Path();
+    journal.device = id->device;
+    journal.begun = Now();
+    journal.started = true;
+    TJournalEntry entry;
+    entry.name = "a.txt";
+    entry.file = id->file;
+    entry.trashed = {bin + "\\$RXYZ789.txt"};
+    journal.entries = {entry};
+    TJournalAppender log(std::nullopt);
+    EXPECT_EQ(RestoreJournal(journal, *fs, nullptr, log, true).missing.size(), 1u)
+        << "not at its recorded place";
+    const auto outcome = RestoreJournal(journal, *fs, trash.get(), log, false);
+    EXPECT_EQ(outcome.restored, 1);
+    EXPECT_TRUE(outcome.missing.empty());
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "trashed");
+    EXPECT_TRUE(ListNames(bin).empty());
+}
+
+// What the shell does when it recycles, done by hand: the file goes to
+// `landing` under a name of the shell's choosing, with its record.
+TRecycleBin ShellStandIn(const std::string& folder, const std::string& landing, int& sends) {
+    return {[landing, &sends](const std::wstring& path) -> std::optional<std::wstring> {
+                ++sends;
+                const std::wstring to = *Widen(landing + "\\$RSHELL1.txt");
+                if (!MoveFileW(path.c_str(), to.c_str())) return std::nullopt;
+                WriteFile(landing + "\\$ISHELL1.txt", "shell's record");
+                return to;
+            },
+            [folder](const std::wstring&) { return Widen(folder); }};
+}
+
+TEST_F(RecordsTest, TheFileTakesItsReservedNameWithItsRecord) {
+    int sends = 0;
+    const auto bin = MakeRecycleBinTrash(ShellStandIn(this->bin, this->bin, sends));
+    WriteFile(dir / "old.txt", "old");
+    const auto slot = bin->Reserve(dir / "old.txt");
+    ASSERT_TRUE(slot);
+    ASSERT_TRUE(CommitKeepingTheFile(*bin, *slot, dir / "old.txt"));
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(ReadFile(slot->infoPath), "shell's record");
+    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt",
+                                                          NameOf(slot->filesPath), NameOf(slot->infoPath)}));
+    ASSERT_TRUE(bin->Restore(slot->filesPath, dir / "old.txt"));
+    EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
+    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+}
+
+// Where the reserved name cannot be the file's, the file comes home and the
+// shell's record goes: the journal never names a place that does not hold it.
+TEST_F(RecordsTest, AFileThatCannotTakeItsReservedNameComesHome) {
+    const std::string other = dir / "$Recycle.Bin\\S-1-5-21-1-2-3-1002";
+    MakeDir(other);
+    const struct {
+        const char* what;
+        std::string landing;
+        bool takePlace;  // something else takes the reserved name first
+        int sends;
+    } cases[] = {{"the shell put it in another folder", other, false, 1},
+                 {"the reserved name is taken", bin, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int sends = 0;
+        const auto trash = MakeRecycleBinTrash(ShellStandIn(bin, c.landing, sends));
+        WriteFile(dir / "old.txt", "old");
+        const auto slot = trash->Reserve(dir / "old.txt");
+        ASSERT_TRUE(slot);
+        if (c.takePlace) WriteFile(slot->filesPath, "someone else's");
+        EXPECT_FALSE(trash->Commit(*slot, dir / "old.txt"));
+        trash->Release(*slot);
+        EXPECT_EQ(sends, c.sends);
+        EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
+        EXPECT_TRUE(ListNames(other).empty());
+        if (c.takePlace) {
+            EXPECT_EQ(ReadFile(slot->filesPath), "someone else's");
+            DeleteFileW(Widen(slot->filesPath)->c_str());
+        }
+        EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+    }
+}
+
+// Paths that look trashed but lie in no Recycle Bin: nothing changes.
+TEST_F(RecordsTest, RestoreAndForgetTouchOnlyARecycleBin) {
+    MakeDir(dir / "S-1-5-21-9");
+    WriteFile(dir / "S-1-5-21-9\\$RXYZ789", "");
+    WriteFile(dir / "S-1-5-21-9\\$IXYZ789", "");
+    MakeDir(dir / "$Recycle.Bin\\other");
+    WriteFile(dir / "$Recycle.Bin\\other\\$RXYZ789", "");
+    WriteFile(dir / "$Recycle.Bin\\other\\$IXYZ789", "");
+    for (const std::string& path :
+         {dir / "S-1-5-21-9\\$RXYZ789", dir / "$Recycle.Bin\\other\\$RXYZ789",
+          bin + "\\$IABC123.txt", bin + "\\$R", bin + "\\..", dir / "loose.txt"}) {
+        SCOPED_TRACE(path);
+        const auto before = ListNames(dir.Path());
+        EXPECT_FALSE(trash->Restore(path, dir / "back"));
+        trash->Forget(path);
+        EXPECT_EQ(ListNames(dir.Path()), before);
+        EXPECT_EQ(ListNames(dir / "S-1-5-21-9").size(), 2u);
+        EXPECT_EQ(ListNames(dir / "$Recycle.Bin\\other").size(), 2u);
+        EXPECT_EQ(ListNames(bin).size(), 2u);
+    }
+}
+
+} // namespace
+} // namespace yotsubane::test
+#endif
