@@ -146,12 +146,13 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
                                                                  {"ext", TSortOrder::soExt},
                                                                  {"size", TSortOrder::soSize},
                                                                  {"time", TSortOrder::soTime},
-                                                                 {"attr", TSortOrder::soAttr}};
+                                                                 {"attr", TSortOrder::soAttr},
+                                                                 {"natural", TSortOrder::soNatural}};
         const auto key = Value(arg);
         if (!key) return false;
         const auto found = kSorts.find(*key);
         if (found == kSorts.end())
-            return Fail("--sort には name、ext、size、time、attr のどれかを指定してください: " + *key);
+            return Fail("--sort には name、ext、size、time、attr、natural のどれかを指定してください: " + *key);
         options_.sort = found->second;
         return true;
     }
@@ -258,7 +259,8 @@ std::string UsageText() {
 
 一覧:
   --mask TEXT           対象のマスク（";" で区切って複数、既定 "*.*"）
-  --sort KEY            name、ext、size、time、attr で並べる（既定 name）
+  --sort KEY            name、ext、size、time、attr、natural（自然順: 数字は数として）
+                        で並べる（既定 name）
   --desc                逆順に並べる
   --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力、
                         同じ名前が二度あれば何もしない）

@@ -77,6 +77,12 @@ TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
+TEST_F(CliTest, NumbersInNaturalOrder) {
+    MakeFiles({"IMG_10.jpg", "IMG_9.jpg", "img_100.jpg"});
+    EXPECT_EQ(Run({"--dry-run", "--base", "p", "--digits", "1", "--sort", "natural", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "IMG_9.jpg\tp0.jpg\nIMG_10.jpg\tp1.jpg\nimg_100.jpg\tp2.jpg\n");
+}
+
 TEST_F(CliTest, TakesTheOrderFromAFileOrStandardInput) {
     MakeFiles({"a", "b", "c"});
     WriteFile(dir / "order.list", "c\r\n\na\n");
