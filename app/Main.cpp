@@ -295,7 +295,8 @@ void TfrmMain::ApplySortMenu() {
     const std::pair<QAction*, TSortOrder> keys[] = {{mnuSortByName, TSortOrder::soName},
                                                     {mnuSortBySize, TSortOrder::soSize},
                                                     {mnuSortByTimestamp, TSortOrder::soTime},
-                                                    {mnuSortByAttribute, TSortOrder::soAttr}};
+                                                    {mnuSortByAttribute, TSortOrder::soAttr},
+                                                    {mnuSortByNatural, TSortOrder::soNatural}};
     for (const auto& [item, order] : keys) {
         if (!item->isChecked()) continue;
         FileListBoxEx1->SetSortOrder(order);

@@ -201,6 +201,7 @@ private:
     QAction* mnuSortBySize = nullptr;
     QAction* mnuSortByTimestamp = nullptr;
     QAction* mnuSortByAttribute = nullptr;
+    QAction* mnuSortByNatural = nullptr;
     QAction* mnuSortOfAscending = nullptr;
     QAction* mnuSortOfDescending = nullptr;
 };

@@ -23,6 +23,8 @@ void TfrmMain::mnuExecuteClick() {
     if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->AskRecovery(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
+    if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
+        return messenger_->Error(QString::fromStdString(*problem));
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
         if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return;
         OptionPanel1->SetNumberLength(digits);

@@ -69,9 +69,11 @@ void TfrmMain::SaveSettings() {
     if (settingsPath_.empty()) return;
     TIniFile ini(settingsPath_);
     WritePlacement(ini, {RectOf(normalGeometry()), ShowCmdOf(*this)});
-    WriteRenameSettings(ini, OptionPanel1->Gather());
+    const TRenameSettings options = OptionPanel1->Gather();
+    WriteRenameSettings(ini, options);
     if (folderOpened_) WriteLastOpenDir(ini, FullPath(FileListBoxEx1->Directory()));
     WriteShowPreview(ini, mnuShowPreview->isChecked());
+    WriteAddedRenameSettings(ini, options);
     ini.Save();
 }
 

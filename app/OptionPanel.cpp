@@ -94,6 +94,8 @@ void Select(QButtonGroup* group, int index) {
 }
 
 constexpr int kNoLimitLow = INT_MIN;
+// Two rows of 24 pixels: 増分 and 連番の位置.
+constexpr int kAddedSequenceRows = 48;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -162,11 +164,16 @@ QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& fi
 
 void TOptionPanel::Build() {
     BuildSequence();
+    // The controls below keep their places relative to each other, moved
+    // down by the rows the sequence group has gained.
+    const QList<QWidget*> above = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     BuildNameOptions();
     BuildTimestamp();
     BuildAttributes();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!above.contains(control)) control->move(control->pos() + QPoint(0, kAddedSequenceRows));
     // Narrower than the room beside a vertical scroll bar, so only that one shows.
-    setMinimumSize(200, 525);
+    setMinimumSize(200, 525 + kAddedSequenceRows);
     for (auto [box, routine] : std::initializer_list<std::pair<QCheckBox*, void (TOptionPanel::*)()>>{
              {chkSeq, &TOptionPanel::chkSeqClick},
              {chkKeepOrgFileName, &TOptionPanel::chkKeepOrgFileNameClick},
@@ -192,12 +199,12 @@ void TOptionPanel::ReportChanges() {
         connect(edit, &QLineEdit::textChanged, this, changed);
     for (QSpinBox* spin : findChildren<QSpinBox*>())
         connect(spin, &QSpinBox::valueChanged, this, changed);
-    for (QButtonGroup* group : {upperLowerButtons_, timestampButtons_})
+    for (QButtonGroup* group : {upperLowerButtons_, timestampButtons_, numberPlaceButtons_})
         connect(group, &QButtonGroup::buttonToggled, this, changed);
 }
 
 void TOptionPanel::BuildSequence() {
-    QFrame* pnlSeq = Group("pnlSeq", {18, 14, 175, 135});
+    QFrame* pnlSeq = Group("pnlSeq", {18, 14, 175, 135 + kAddedSequenceRows});
     chkSeq = Check("chkSeq", QStringLiteral("連番(&S)"), {12, 8, 69, 19}, this);
     chkKeepOrgFileName = Check("chkKeepOrgFileName", QStringLiteral("元のファイル名に付加(&A)"),
                                {12, 16, 149, 17}, pnlSeq);
@@ -207,8 +214,31 @@ void TOptionPanel::BuildSequence() {
     edtDigit = Spin("edtDigit", {97, 60, 66, 21}, kMinNumberLength, kMaxNumberLength, 6, pnlSeq);
     Label("Label6", QStringLiteral("開始番号："), {22, 87}, pnlSeq);
     edtStartNo = Spin("edtStartNo", {97, 84, 66, 21}, kMinStartNumber, kMaxStartNumber, 1, pnlSeq);
-    chkAutoUpDigit =
-        Check("chkAutoUpDigit", QStringLiteral("自動で桁を増やす(&I)"), {12, 108, 133, 17}, pnlSeq);
+    BuildSequenceStep(pnlSeq);
+    chkAutoUpDigit = Check("chkAutoUpDigit", QStringLiteral("自動で桁を増やす(&I)"),
+                           {12, 108 + kAddedSequenceRows, 133, 17}, pnlSeq);
+}
+
+// 増分 and 連番の位置, the rows added to the written sequence group.
+void TOptionPanel::BuildSequenceStep(QFrame* pnlSeq) {
+    edtStep = Spin("edtStep", {97, 108, 66, 21}, kMinNumberStep, kMaxNumberStep, 1, pnlSeq);
+    auto* step = new QLabel(QStringLiteral("増分(&N)："), pnlSeq);
+    step->setObjectName(QStringLiteral("lblStep"));
+    step->move(22, 111);
+    step->setBuddy(edtStep);
+    auto* place = new QLabel(QStringLiteral("位置："), pnlSeq);
+    place->setObjectName(QStringLiteral("lblNumberPlace"));
+    place->move(22, 135);
+    numberPlaceButtons_ = new QButtonGroup(pnlSeq);
+    int id = 0;
+    for (auto [name, text, x] : {std::tuple{"rdoNumberAfter", QStringLiteral("後(&U)"), 60},
+                                 std::tuple{"rdoNumberBefore", QStringLiteral("前(&Z)"), 112}}) {
+        auto* button = new QRadioButton(text, pnlSeq);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(x, 132, 52, 19);
+        numberPlaceButtons_->addButton(button, id++);
+    }
+    numberPlaceButtons_->button(0)->setChecked(true);
 }
 
 void TOptionPanel::BuildNameOptions() {
@@ -302,6 +332,8 @@ TRenameSettings TOptionPanel::Gather() const {
     s.AttrHidden = chkAttrHidden->isChecked();
     s.AttrReadOnly = chkAttrReadOnly->isChecked();
     s.AttrArchive = chkAttrArchive->isChecked();
+    s.NumberStep = SpinValue(edtStep);
+    s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
     return s;
 }
 
@@ -333,6 +365,8 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     chkAttrHidden->setChecked(s.AttrHidden);
     chkAttrReadOnly->setChecked(s.AttrReadOnly);
     chkAttrArchive->setChecked(s.AttrArchive);
+    edtStep->setValue(s.NumberStep);
+    numberPlaceButtons_->button(s.NumberFirst ? 1 : 0)->setChecked(true);
 }
 
 void TOptionPanel::SetNumberLength(int digits) { edtDigit->setValue(digits); }
@@ -348,8 +382,10 @@ bool TOptionPanel::BaseNameMode() const {
 void TOptionPanel::chkSeqClick() {
     const bool s = chkSeq->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(chkKeepOrgFileName), static_cast<QWidget*>(edtDigit),
-                             static_cast<QWidget*>(edtStartNo), static_cast<QWidget*>(chkAutoUpDigit)})
+                             static_cast<QWidget*>(edtStartNo), static_cast<QWidget*>(chkAutoUpDigit),
+                             static_cast<QWidget*>(edtStep)})
         control->setEnabled(s);
+    for (QAbstractButton* button : numberPlaceButtons_->buttons()) button->setEnabled(s);
     chkKeepOrgFileNameClick();
     if (s && !edtBaseFileName->isEnabled()) Focus(edtDigit);
 }

@@ -54,6 +54,7 @@ private:
     void Build();
     void ReportChanges();
     void BuildSequence();
+    void BuildSequenceStep(QFrame* pnlSeq);
     void BuildNameOptions();
     void BuildTimestamp();
     void BuildAttributes();
@@ -78,6 +79,8 @@ private:
     QSpinBox* edtDigit = nullptr;
     QSpinBox* edtStartNo = nullptr;
     QCheckBox* chkAutoUpDigit = nullptr;
+    QSpinBox* edtStep = nullptr;
+    QButtonGroup* numberPlaceButtons_ = nullptr;  // 0: after the name, 1: before it
     QCheckBox* chkPrefix = nullptr;
     QLineEdit* edtPrefix = nullptr;
     QCheckBox* chkSuffix = nullptr;

@@ -61,15 +61,24 @@ void BM_PlainScan(benchmark::State& state, const BenchFolder* folder) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder->Names().size()));
 }
 
-void BM_ScanSort(benchmark::State& state, const BenchFolder* folder) {
+void ScanSorted(benchmark::State& state, const BenchFolder* folder, TSortOrder order) {
     const auto fs = MakeNativeFileSystem();
     TFileInfoList list(*fs);
     list.SetMask("*");
+    list.SetSortOrder(order);
     for (auto _ : state) {
         list.SetDirectory(folder->Path());
         benchmark::DoNotOptimize(list.Count());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(folder->Names().size()));
+}
+
+void BM_ScanSort(benchmark::State& state, const BenchFolder* folder) {
+    ScanSorted(state, folder, TSortOrder::soName);
+}
+
+void BM_ScanSortNatural(benchmark::State& state, const BenchFolder* folder) {
+    ScanSorted(state, folder, TSortOrder::soNatural);
 }
 
 constexpr int kIterations = 3;
@@ -113,9 +122,13 @@ int main(int argc, char** argv) {
         const std::string plain = "PlainScan/" + label;
         const std::string list = "ScanSort/" + label;
         Register(plain, &BM_PlainScan, *folders.back());
+        const std::string natural = "ScanSortNatural/" + label;
         Register(list, &BM_ScanSort, *folders.back());
+        Register(natural, &BM_ScanSortNatural, *folders.back());
         ratios.push_back({"scan+sort / plain (" + label + ", medians)",
                           {MedianName(list), MedianName(plain)}});
+        ratios.push_back({"natural / name order (" + label + ", medians)",
+                          {MedianName(natural), MedianName(list)}});
     }
     return RunWithRatios(ratios);
 }

@@ -155,12 +155,13 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
                                                                  {"ext", TSortOrder::soExt},
                                                                  {"size", TSortOrder::soSize},
                                                                  {"time", TSortOrder::soTime},
-                                                                 {"attr", TSortOrder::soAttr}};
+                                                                 {"attr", TSortOrder::soAttr},
+                                                                 {"natural", TSortOrder::soNatural}};
         const auto key = Value(arg);
         if (!key) return false;
         const auto found = kSorts.find(*key);
         if (found == kSorts.end())
-            return Fail("--sort には name、ext、size、time、attr のどれかを指定してください: " + *key);
+            return Fail("--sort には name、ext、size、time、attr、natural のどれかを指定してください: " + *key);
         options_.sort = found->second;
         return true;
     }
@@ -179,6 +180,8 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
     if (arg == "--digits") return Number(arg, kMinNumberLength, kMaxNumberLength, s.NumberLength);
     if (arg == "--start") return Number(arg, kMinStartNumber, kMaxStartNumber, s.StartNumber);
     if (arg == "--auto-digits") return s.AutoUpDigit = true;
+    if (arg == "--step") return Number(arg, kMinNumberStep, kMaxNumberStep, s.NumberStep);
+    if (arg == "--number-first") return s.NumberFirst = true;
     if (arg == "--prefix") return (s.Prefix = true) && Text(arg, s.Prefix_Value);
     if (arg == "--suffix") return (s.Suffix = true) && Text(arg, s.Suffix_Value);
     if (arg == "--replace")
@@ -267,7 +270,8 @@ std::string UsageText() {
 
 一覧:
   --mask TEXT           対象のマスク（";" で区切って複数、既定 "*.*"）
-  --sort KEY            name、ext、size、time、attr で並べる（既定 name）
+  --sort KEY            name、ext、size、time、attr、natural（自然順: 数字は数として）
+                        で並べる（既定 name）
   --desc                逆順に並べる
   --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力、
                         同じ名前が二度あれば何もしない）
@@ -277,6 +281,9 @@ std::string UsageText() {
   --digits N            連番の桁数（1〜100、既定 6）
   --start N             最初の番号（0〜999999、既定 0）
   --auto-digits         桁が足りなければ自動で増やす
+  --step N              次のファイルの番号に足す数（-999999〜999999、既定 1。負の数なら
+                        最後の番号が 0 以上になる開始番号が要る）
+  --number-first        連番を名前の前（接頭語の後ろ）に付ける
   --prefix TEXT         前に付ける文字列
   --suffix TEXT         後ろに付ける文字列
   --replace FROM TO     FROM を TO に置き換える（英字の大小は区別しない）

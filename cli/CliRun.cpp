@@ -284,6 +284,10 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         Complain(io, names.error);
         return kExitUsage;
     }
+    if (const auto problem = SequenceRangeProblem(o.settings, static_cast<int>(names.list.size()))) {
+        Complain(io, *problem);
+        return kExitUsage;
+    }
     std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
     if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
         if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;

@@ -24,20 +24,23 @@ std::string ExtensionValue(const std::string& value) {
     return value.front() == '.' ? value : "." + value;
 }
 
+// A number below zero (a step down past it, which a batch refuses) keeps
+// its sign, so that the preview shows it.
 std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
-    const auto number = static_cast<std::int64_t>(counter.Number);
+    const std::int64_t number = counter.Number;
     std::string digits = std::to_string(number < 0 ? -number : number);
     const int length = static_cast<int>(digits.size());
     if (autoUpDigit && length > counter.Width) counter.Width = length;
     if (length < counter.Width) digits.insert(0, static_cast<std::size_t>(counter.Width - length), '0');
-    counter.Number = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.Number) + 1u);
+    if (number < 0) digits.insert(0, 1, '-');
+    counter.Number += counter.Step;
     return digits;
 }
 
 } // namespace
 
 TSequenceCounter StartCounter(const TRenameSettings& settings) {
-    return {settings.StartNumber, settings.NumberLength};
+    return {settings.StartNumber, settings.NumberLength, settings.NumberStep};
 }
 
 std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after) {
@@ -83,15 +86,23 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
                                     s.Replace_Before, s.Replace_After);
     }
 
+    std::size_t numberAt = 0;  // where a number that comes first goes
     if (s.Sequence && !s.AppendSeq) {
         name = s.BaseFileName;
     } else {
         if (s.UpperLower) name = ConvertCase(name, s.UpperLowerIndex);
         if (s.Replace) name = ReplaceText(name, s.Replace_Before, s.Replace_After);
         if (s.Prefix) name.insert(0, s.Prefix_Value);
+        if (s.Prefix) numberAt = s.Prefix_Value.size();
     }
 
-    if (s.Sequence) name += SequenceText(counter, s.AutoUpDigit);
+    if (s.Sequence) {
+        const std::string number = SequenceText(counter, s.AutoUpDigit);
+        if (s.NumberFirst)
+            name.insert(numberAt, number);
+        else
+            name += number;
+    }
     if (s.Suffix) name += s.Suffix_Value;
     return name + ext;
 }

@@ -12,8 +12,9 @@ namespace yotsubane {
 // The running values of one batch: the next sequence number and the width,
 // which only grows.
 struct TSequenceCounter {
-    std::int32_t Number = 0;
+    std::int64_t Number = 0;
     int Width = 6;
+    std::int64_t Step = 1;
 };
 
 TSequenceCounter StartCounter(const TRenameSettings& settings);

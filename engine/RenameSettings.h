@@ -33,12 +33,17 @@ struct TRenameSettings {
     bool AttrHidden = false;
     bool AttrReadOnly = false;
     bool AttrArchive = false;
+    // Added to the written options; their defaults change nothing.
+    int NumberStep = 1;        // added to the number for each file: kMinNumberStep .. kMaxNumberStep
+    bool NumberFirst = false;  // the number before the name (after the prefix), not after it
 };
 
 inline constexpr int kMinNumberLength = 1;
 inline constexpr int kMaxNumberLength = 100;
 inline constexpr int kMinStartNumber = 0;
 inline constexpr int kMaxStartNumber = 999999;
+inline constexpr int kMinNumberStep = -999999;
+inline constexpr int kMaxNumberStep = 999999;
 
 // Every option off, numeric values at their defaults: the command line's start.
 TRenameSettings ClearedRenameSettings();

@@ -1,6 +1,7 @@
 #pragma once
 // The question asked before a batch whose numbers need more digits than set.
 
+#include <optional>
 #include <string>
 
 #include "RenameSettings.h"
@@ -9,6 +10,10 @@ namespace yotsubane {
 
 // 0 when no question is needed, otherwise the digits of the batch's last number.
 int NeededSequenceDigits(const TRenameSettings& settings, int fileCount);
+
+// The refusal of a batch whose numbers would fall below zero (a step down
+// from too small a start); empty when every number is 0 or more.
+std::optional<std::string> SequenceRangeProblem(const TRenameSettings& settings, int fileCount);
 
 // The text of the question for `digits` digits.
 std::string SequenceDigitsQuestion(int digits);

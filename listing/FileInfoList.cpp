@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "NaturalOrder.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf8.h"
 
@@ -82,7 +83,8 @@ SortKey SortKeyOf(TSortOrder order, std::int64_t size, FileTime time, std::uint3
     case TSortOrder::soTime: return {time.seconds, time.nanoseconds};
     case TSortOrder::soAttr: return {attr, 0};
     case TSortOrder::soName:
-    case TSortOrder::soExt: break;
+    case TSortOrder::soExt:
+    case TSortOrder::soNatural: break;
     }
     return {};
 }
@@ -129,6 +131,11 @@ std::vector<std::uint32_t> SortedOrder(std::size_t count, TSortOrder sortOrder, 
     if (sortOrder == TSortOrder::soExt) {
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             const int c = CompareText(extOf(a), extOf(b));
+            return c != 0 ? c < 0 : NameLess(nameOf(a), nameOf(b));
+        });
+    } else if (sortOrder == TSortOrder::soNatural) {
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = CompareNatural(nameOf(a), nameOf(b));
             return c != 0 ? c < 0 : NameLess(nameOf(a), nameOf(b));
         });
     } else {
@@ -261,13 +268,13 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
             scan.files.emplace_back(name);
             // Listings that give no identity (Windows) are asked per file.
             scan.ids.push_back(id.Known() ? id : fs.FileIdOf(fs.JoinPath(folder, name)).value_or(TFileId{}));
-            if (order != TSortOrder::soName && order != TSortOrder::soExt) keys.push_back(key);
+            if (!SortsByNameOnly(order)) keys.push_back(key);
         } else {
             scan.others.emplace_back(name);
         }
     };
     const bool listed =
-        order == TSortOrder::soName || order == TSortOrder::soExt
+        SortsByNameOnly(order)
             ? fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                   take(name, isDirectory, id, {});
               })

@@ -14,7 +14,12 @@ namespace yotsubane {
 
 class IFileSystem;
 
-enum class TSortOrder { soName, soExt, soSize, soTime, soAttr };
+enum class TSortOrder { soName, soExt, soSize, soTime, soAttr, soNatural };
+
+// The orders that need nothing but the names.
+constexpr bool SortsByNameOnly(TSortOrder order) {
+    return order == TSortOrder::soName || order == TSortOrder::soExt || order == TSortOrder::soNatural;
+}
 enum class TSortDirection { sdUpword, sdDownword };
 enum class TFileListViewStyle { vsList, vsReport };
 

@@ -69,6 +69,12 @@ constexpr std::array<SettingsKey, 27> kKeys{{
     {"Datetime", &R::Datetime},
 }};
 
+// Options added to the written ones: written after every written key.
+constexpr std::array<SettingsKey, 2> kAddedKeys{{
+    {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
+    {"NumberFirst", &R::NumberFirst},
+}};
+
 constexpr const char* kPosition = "Position";
 constexpr const char* kShowCmd = "ShowCmd";
 constexpr const char* kLastOpenDir = "LastOpenDir";
@@ -121,6 +127,7 @@ TRenameSettings ReadRenameSettings(const TIniFile& ini, const std::string& now) 
     defaults.Datetime = now;
     R settings;
     for (const auto& key : kKeys) ReadKey(ini, key, defaults, settings);
+    for (const auto& key : kAddedKeys) ReadKey(ini, key, defaults, settings);
     return settings;
 }
 
@@ -132,6 +139,10 @@ std::string CurrentDatetimeText() {
 void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings) {
     for (const auto& key : kWriteOnlyKeys) WriteKey(ini, key, settings);
     for (const auto& key : kKeys) WriteKey(ini, key, settings);
+}
+
+void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings) {
+    for (const auto& key : kAddedKeys) WriteKey(ini, key, settings);
 }
 
 std::string ReadLastOpenDir(const TIniFile& ini) {

@@ -43,13 +43,17 @@ struct TPlacement {
 TPlacement ReadPlacement(const TIniFile& ini, const TRect& current);
 void WritePlacement(TIniFile& ini, const TPlacement& placement);
 
-// Every option of the main table with its default and limits; `now` is the
-// default of "Datetime" ("yyyy/mm/dd hh:nn:ss").
+// Every option, the main table's and the added ones, with its default and
+// limits; `now` is the default of "Datetime" ("yyyy/mm/dd hh:nn:ss").
 TRenameSettings ReadRenameSettings(const TIniFile& ini, const std::string& now);
 // The current local date and time as "Datetime" has it.
 std::string CurrentDatetimeText();
 // The eight keys written for older readers first, then the main table in order.
 void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings);
+// The options added to the written ones ("NumberStep", "NumberFirst"), for a
+// writer to put after every written key: without them a file keeps only the
+// written options.
+void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 
 // "ShowPreview": whether the column of new names is shown; true when missing.
 bool ReadShowPreview(const TIniFile& ini);

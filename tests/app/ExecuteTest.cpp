@@ -106,6 +106,29 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir.Path()).count("f2111.x"), 1u);
     }
 
+    // Counting down from too small a start is refused before anything moves;
+    // counting in tens asks for the digits the step needs.
+    void theStepIsCheckedBeforeTheBatch() {
+        TempDir dir;
+        Files(dir, {"a.x", "b.x", "c.x"});
+        auto w = Start(dir);
+        TRenameSettings s = Numbering(1, 1);
+        s.NumberStep = -1;
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.front().startsWith(QStringLiteral("増分 -1 では、開始番号 1 から 3 個")));
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.x", "b.x", "c.x"}));
+        s.NumberStep = 5;
+        s.NumberFirst = true;
+        w->Options().Apply(s);
+        messenger_->yesNo = {true};
+        w->mnuExecuteClick();
+        QCOMPARE(messenger_->questions.size(), 1);
+        QVERIFY(messenger_->questions.front().contains(QStringLiteral("最低でも 2桁")));
+        QCOMPARE(ListNames(dir.Path()), (Names{"01a.x", "06b.x", "11c.x"}));
+    }
+
     void overwriteAnswersAcrossCollisions() {
         struct Case {
             std::deque<A> answers;

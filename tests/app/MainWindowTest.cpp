@@ -198,7 +198,18 @@ private Q_SLOTS:
         Item(*w, "mnuSortByTimestamp")->trigger();
         QVERIFY(!Item(*w, "mnuSortByName")->isChecked());
         QVERIFY(Item(*w, "mnuSortOfDescending")->isChecked());
+        WriteFile(dir / "a10.txt", "");
+        WriteFile(dir / "a9.txt", "");
+        Item(*w, "mnuSortByNatural")->trigger();
+        Item(*w, "mnuSortOfAscending")->trigger();
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
+        w->mnuRefreshClick();
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "a9.txt", "a10.txt", "b.txt", "c.jpg"}));
+        // The name column keeps its byte order.
         auto* header = w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"));
+        header->sectionClicked(0);
+        QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "a10.txt", "a9.txt", "b.txt", "c.jpg"}));
+        QVERIFY(Item(*w, "mnuSortByName")->isChecked());
         QCOMPARE(header->sectionSize(0), 160);
         QCOMPARE(header->sectionSize(3), 70);
         header->resizeSection(3, 90);

@@ -95,7 +95,8 @@ class OptionPanelTest : public QObject {
         const std::pair<const char*, bool> rules[] = {
             {"chkSeq", true}, {"chkSuffix", true}, {"chkExtension", true}, {"chkTimestamp", true},
             {"chkAttribute", true}, {"chkKeepOrgFileName", s}, {"edtDigit", s},
-            {"edtStartNo", s}, {"chkAutoUpDigit", s}, {"edtBaseFileName", base},
+            {"edtStartNo", s}, {"chkAutoUpDigit", s}, {"edtStep", s}, {"rdoNumberAfter", s},
+            {"rdoNumberBefore", s}, {"edtBaseFileName", base},
             {"chkPrefix", !base}, {"edtPrefix", !base && on("chkPrefix")},
             {"edtSuffix", on("chkSuffix")}, {"chkReplace", replaceable},
             {"chkUpperLower", replaceable}, {"edtBeforeStr", replaceable && on("chkReplace")},
@@ -253,6 +254,8 @@ private Q_SLOTS:
             {"edtStartNo", &S::StartNumber, "", "", 0},
             {"edtStartNo", &S::StartNumber, "-5", "5", 5},
             {"edtStartNo", &S::StartNumber, "999999", "999999", 999999},
+            {"edtStep", &S::NumberStep, "-5", "-5", -5},
+            {"edtStep", &S::NumberStep, "1000000", "1000000", 999999},
             {"edtTimestampHour", &S::TimestampHour, "-30", "-30", -30},
             {"edtTimestampHour", &S::TimestampHour, "-", "-", 0},
             {"edtTimestampMin", &S::TimestampMin, "500", "500", 500},
@@ -308,7 +311,7 @@ private Q_SLOTS:
         Show(*w);
         QScrollBar* scroll = Get<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
-        for (const char* name : {"edtDigit", "edtStartNo", "edtTimestampHour", "edtTimestampMin"}) {
+        for (const char* name : {"edtDigit", "edtStartNo", "edtStep", "edtTimestampHour", "edtTimestampMin"}) {
             auto* spin = Get<QSpinBox>(*w, name);
             spin->setValue(5);
             const int value = spin->value();

@@ -55,6 +55,8 @@ class SettingsWindowTest : public QObject {
         s.Attribute = true;
         s.AttrHidden = true;
         s.AttrArchive = true;
+        s.NumberStep = -2;
+        s.NumberFirst = true;
         return s;
     }
 
@@ -79,6 +81,12 @@ private Q_SLOTS:
         QCOMPARE(back.TimestampType, 1);
         QCOMPARE(back.Datetime, want.Datetime);
         QVERIFY(!back.Sequence && back.Prefix && back.AttrHidden && !back.AttrReadOnly);
+        QCOMPARE(back.NumberStep, -2);
+        QVERIFY(back.NumberFirst);
+        // The added keys come after every written one.
+        const std::string saved = test::ReadFile(ini);
+        QVERIFY(saved.find("ShowPreview=") < saved.find("NumberStep=-2"));
+        QVERIFY(saved.find("NumberStep=") < saved.find("NumberFirst=1"));
         QCOMPARE(w->geometry(), QRect(40, 50, 700, 560));
         // The folder of the command line was stored and opens again.
         QCOMPARE(w->FileList().Directory(), folder.Path());

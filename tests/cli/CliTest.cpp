@@ -78,6 +78,25 @@ TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
+TEST_F(CliTest, NumbersInNaturalOrder) {
+    MakeFiles({"IMG_10.jpg", "IMG_9.jpg", "img_100.jpg"});
+    EXPECT_EQ(Run({"--dry-run", "--base", "p", "--digits", "1", "--sort", "natural", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "IMG_9.jpg\tp0.jpg\nIMG_10.jpg\tp1.jpg\nimg_100.jpg\tp2.jpg\n");
+}
+
+TEST_F(CliTest, CountsWithAStepBeforeOrAfterTheName) {
+    MakeFiles({"a.x", "b.x", "c.x"});
+    EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "2", "--start", "20", "--step", "-10",
+                   "--number-first", "--prefix", "p", dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "a.x\tp20a.x\nb.x\tp10b.x\nc.x\tp00c.x\n");
+    out.str("");
+    EXPECT_EQ(Run({"--seq", "--start", "1", "--step", "-1", dir.Path()}), cli::kExitUsage);
+    EXPECT_NE(err.str().find("増分 -1 では、開始番号 1 から 3 個"), std::string::npos) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.x", "b.x", "c.x"}));
+    EXPECT_EQ(Run({"--seq", "--step", "1000000", dir.Path()}), cli::kExitUsage);
+}
+
 TEST_F(CliTest, TakesTheOrderFromAFileOrStandardInput) {
     MakeFiles({"a", "b", "c"});
     WriteFile(dir / "order.list", "c\r\n\na\n");

@@ -115,6 +115,39 @@ TEST(ComposeNewName, RunningNumberAndWidth) {
     EXPECT_EQ(counter.Width, 2);
 }
 
+TEST(ComposeNewName, StepAndPlaceOfTheNumber) {
+    struct Case {
+        const char* label;
+        bool append, prefix, first;
+        int start, step;
+        std::vector<std::string> expected;  // for "a.txt", "b.txt", "c.txt"
+    };
+    const Case cases[] = {
+        {"step 10", true, false, false, 0, 10, {"a00.txt", "b10.txt", "c20.txt"}},
+        {"down to 0", true, false, false, 2, -1, {"a02.txt", "b01.txt", "c00.txt"}},
+        {"first", true, false, true, 1, 1, {"01a.txt", "02b.txt", "03c.txt"}},
+        {"first after the prefix", true, true, true, 1, 1, {"p01a.txt", "p02b.txt", "p03c.txt"}},
+        {"base name first", false, true, true, 0, 5, {"00x.txt", "05x.txt", "10x.txt"}},
+        {"past zero keeps the sign", true, false, false, 0, -1, {"a00.txt", "b-01.txt", "c-02.txt"}},
+    };
+    for (const auto& c : cases) {
+        TRenameSettings s = Off();
+        s.Sequence = true;
+        s.AppendSeq = c.append;
+        s.BaseFileName = "x";
+        s.Prefix = c.prefix;
+        s.Prefix_Value = "p";
+        s.NumberLength = 2;
+        s.StartNumber = c.start;
+        s.NumberStep = c.step;
+        s.NumberFirst = c.first;
+        TSequenceCounter counter = StartCounter(s);
+        std::vector<std::string> names;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) names.push_back(ComposeNewName(name, s, counter));
+        EXPECT_EQ(names, c.expected) << c.label;
+    }
+}
+
 TEST(ComposeNewName, NoSequenceUsesNoNumber) {
     TRenameSettings s = Off();
     s.Prefix = true;

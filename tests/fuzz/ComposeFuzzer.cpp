@@ -37,6 +37,8 @@ TRenameSettings SettingsFrom(FuzzedDataProvider& in) {
     s.NumberLength = in.ConsumeIntegralInRange(-3, 120);
     s.StartNumber = in.ConsumeIntegral<int>();
     s.UpperLowerIndex = in.ConsumeIntegralInRange(-2, 3);
+    s.NumberStep = in.ConsumeIntegralInRange(kMinNumberStep, kMaxNumberStep);
+    s.NumberFirst = in.ConsumeBool();
     s.BaseFileName = in.ConsumeRandomLengthString(40);
     s.Prefix_Value = in.ConsumeRandomLengthString(40);
     s.Suffix_Value = in.ConsumeRandomLengthString(40);
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TRenameSettings s = SettingsFrom(in);
     const std::string name = in.ConsumeRemainingBytesAsString();
     TSequenceCounter counter = StartCounter(s);
-    test::RefCounter reference{s.StartNumber, s.NumberLength};
+    test::RefCounter reference{s.StartNumber, s.NumberLength, s.NumberStep};
     const bool whole = InputsWhole(name, s);
     // Twice, so that the running values carry over as in a batch.
     for (int round = 0; round < 2; ++round) {
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string want = test::RefCompose(name, s, reference);
         FUZZ_CHECK(got == want, "name [%s]: got [%s], want [%s]", name.c_str(), got.c_str(), want.c_str());
         FUZZ_CHECK(counter.Number == reference.number && counter.Width == reference.width,
-                   "running values %d/%d, want %lld/%d", counter.Number, counter.Width,
+                   "running values %lld/%d, want %lld/%d", static_cast<long long>(counter.Number), counter.Width,
                    static_cast<long long>(reference.number), reference.width);
         FUZZ_CHECK(!whole || WholeCharacters(got), "a character was split: [%s]", got.c_str());
     }

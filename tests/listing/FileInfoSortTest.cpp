@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ListingFixture.h"
+#include "listing/NaturalOrder.h"
 
 namespace yotsubane::test {
 namespace {
@@ -22,6 +23,49 @@ TEST(CompareText, BytesWithAsciiLettersUpperCased) {
         EXPECT_EQ(sign(CompareText(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
         EXPECT_EQ(sign(CompareText(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
     }
+}
+
+TEST(CompareNatural, DigitRunsAsNumbersLettersWithoutCase) {
+    struct Case {
+        std::string a, b;
+        int sign;
+    };
+    const std::string longRun(40, '9');  // beyond every integer type
+    const Case cases[] = {
+        {"IMG_2.jpg", "IMG_10.jpg", -1},
+        {"img_2", "IMG_10", -1},
+        {"a9b", "a10", -1},
+        {"a09", "a10", -1},
+        {"a010", "a9", 1},
+        {"a01", "a1", 0},  // equal here: the caller's tie-break decides
+        {"File", "file", 0},
+        {"a" + longRun, "a1" + longRun, -1},
+        {"a" + longRun + "8", "a" + longRun + "9", -1},
+        {"x", "x1", -1},
+        {"x1", "x1a", -1},
+        {"x 1", "x1", -1},  // a blank before any digit
+        {"1", "a", -1},
+        {"", "0", -1},
+        {"", "", 0},
+        {"第2話", "第10話", -1},
+        {"写真10", "写真9b", 1},
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sign(CompareNatural(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(sign(CompareNatural(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
+TEST_F(ListingTest, NaturallyWithTheNameOrderForTies) {
+    Files({"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "IMG_01.jpg", "IMG_2b.jpg", "photo.jpg"});
+    Folders({"IMG_3"});
+    list.SetMask("*");
+    list.SetDirectory(dir.Path());
+    list.SetSortOrder(TSortOrder::soNatural);
+    const std::vector<std::string> natural = {"IMG_01.jpg", "IMG_1.jpg", "img_2.jpg", "IMG_2b.jpg",
+                                              "IMG_3",      "IMG_10.jpg", "photo.jpg"};
+    EXPECT_EQ(NamesOf(list), natural);
 }
 
 TEST_F(ListingTest, ByNameFoldersAndFilesInOneSequence) {
@@ -104,7 +148,7 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
     WriteFile(dir / "B.txt", "");
     WriteFile(dir / "a.doc", "");
     WriteFile(dir / "x.tar.txt", "");
-    Files({"README", "ab.txt", "Ab.txt"});
+    Files({"README", "ab.txt", "Ab.txt", "file10.txt", "File9.txt"});
     SetMtime(dir / "three.txt", 2'000'000'000, 5 * kTimeStepNs);
     SetMtime(dir / "B.txt", 2'000'000'000, 4 * kTimeStepNs);
     SetReadOnly(dir / "one.TXT", true);
@@ -115,7 +159,7 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
     };
     for (const std::string mask : {"*.txt", "*", "*.doc;READ*"}) {
         for (const auto order : {TSortOrder::soName, TSortOrder::soExt, TSortOrder::soSize,
-                                 TSortOrder::soTime, TSortOrder::soAttr}) {
+                                 TSortOrder::soTime, TSortOrder::soAttr, TSortOrder::soNatural}) {
             TFileInfoList full(*fs);
             full.SetSortOrder(order);
             full.SetMask(mask);

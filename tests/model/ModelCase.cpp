@@ -149,7 +149,7 @@ TRenameSettings RandomSettings(Draw& d) {
 void AddCollisions(Draw& d, ModelCase& c) {
     std::set<std::string> taken;
     for (const auto& e : c.entries) taken.insert(e.name);
-    RefCounter counter{c.settings.StartNumber, c.settings.NumberLength};
+    RefCounter counter{c.settings.StartNumber, c.settings.NumberLength, c.settings.NumberStep};
     const int share = d.From(std::vector<int>{0, 10, 30, 60});
     for (const auto& listed : c.list) {
         std::string name = RefCompose(listed, c.settings, counter);

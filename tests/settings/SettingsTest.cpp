@@ -25,7 +25,7 @@ auto Fields(const TRenameSettings& s) {
                     s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
                     s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
                     s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
-                    s.AttrReadOnly, s.AttrArchive);
+                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst);
 }
 
 // Every field away from its default.
@@ -58,6 +58,8 @@ TRenameSettings Changed() {
     s.AttrHidden = true;
     s.AttrReadOnly = true;
     s.AttrArchive = true;
+    s.NumberStep = -7;
+    s.NumberFirst = true;
     return s;
 }
 
@@ -87,6 +89,7 @@ TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
         WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
         WriteRenameSettings(ini, Changed());
         WriteLastOpenDir(ini, "/home/user/写真");
+        WriteAddedRenameSettings(ini, Changed());
         ini.Save();
     }
     const TIniFile ini(path);
@@ -149,6 +152,9 @@ TEST_F(SettingsTest, NumbersAreKeptInsideTheirLimitsOnLoad) {
         {"UpperLowerIndex=-3", &TRenameSettings::UpperLowerIndex, -1},
         {"TimestampType=7", &TRenameSettings::TimestampType, 1},
         {"TimestampType=-1", &TRenameSettings::TimestampType, -1},
+        {"NumberStep=-1000000", &TRenameSettings::NumberStep, -999999},
+        {"NumberStep=1000000", &TRenameSettings::NumberStep, 999999},
+        {"NumberStep=x", &TRenameSettings::NumberStep, 1},
     };
     for (const auto& c : cases) {
         const TIniFile ini = Load(std::string("[Settings]\n") + c.line + "\n");
@@ -265,6 +271,7 @@ TEST_F(SettingsTest, JunkAndHugeLinesGiveDefaults) {
         EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
         EXPECT_EQ(ReadPlacement(ini, kCurrent).Position, kCurrent);
         WriteRenameSettings(ini, Changed());
+        WriteAddedRenameSettings(ini, Changed());
         ini.Save();
         EXPECT_EQ(Fields(ReadRenameSettings(TIniFile(path), kNow)), Fields(Changed()));
     }

@@ -59,10 +59,8 @@ std::string Number(RefCounter& counter, bool autoUpDigit) {
     const int length = static_cast<int>(digits.size());
     if (autoUpDigit && length > counter.width) counter.width = length;
     while (static_cast<int>(digits.size()) < counter.width) digits = "0" + digits;
-    counter.number = n == std::numeric_limits<std::int32_t>::max()
-                         ? std::numeric_limits<std::int32_t>::min()
-                         : n + 1;
-    return digits;
+    counter.number = n + counter.step;
+    return n < 0 ? "-" + digits : digits;
 }
 
 } // namespace
@@ -123,14 +121,20 @@ std::string RefCompose(std::string_view listedName, const TRenameSettings& s, Re
     }
 
     const bool baseNameMode = s.Sequence && !s.AppendSeq;
+    std::string head;  // what comes before a number that goes first
     if (baseNameMode) {
         name = s.BaseFileName;
     } else {
         if (s.UpperLower) name = Convert(name, s.UpperLowerIndex);
         if (s.Replace) name = RefReplace(name, s.Replace_Before, s.Replace_After);
-        if (s.Prefix) name = s.Prefix_Value + name;
+        if (s.Prefix) head = s.Prefix_Value;
     }
-    if (s.Sequence) name += Number(counter, s.AutoUpDigit);
+    if (s.Sequence && s.NumberFirst)
+        name = head + Number(counter, s.AutoUpDigit) + name;
+    else if (s.Sequence)
+        name = head + name + Number(counter, s.AutoUpDigit);
+    else
+        name = head + name;
     if (s.Suffix) name += s.Suffix_Value;
     return name + ext;
 }

@@ -21,8 +21,9 @@ std::size_t CharacterLength(std::string_view text, std::size_t pos);
 bool IsWellFormedUtf8(std::string_view text);
 
 struct RefCounter {
-    std::int64_t number = 0;  // kept in the 32-bit range, wrapping
+    std::int64_t number = 0;
     int width = 6;
+    std::int64_t step = 1;
 };
 
 std::string RefReplace(std::string_view text, std::string_view before, std::string_view after);
