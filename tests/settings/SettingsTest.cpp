@@ -108,6 +108,7 @@ TEST_F(SettingsTest, EveryValueComesBackFromEverySavedForm) {
         WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
         WriteRenameSettings(ini, Changed());
         WriteLastOpenDir(ini, "/home/user/写真");
+        WriteAddedRenameSettings(ini, Changed());
         ini.Save();
     }
     std::string text = ReadFile(path);
