@@ -59,15 +59,16 @@ Names Failed(std::string error) {
 }
 
 // The first of `names` that names the file of a name before it, as the
-// folder tells names apart (on a volume that folds case, also in other ASCII
-// case); names.size() when there is none. The stored forms are held in one
-// buffer, with a table of slots over them.
+// folder tells names apart (on a volume that folds case, also in other
+// case); names.size() when there is none. Names are taken literally, as the
+// file system reaches them: "x." is not "x". They are held in one buffer,
+// with a table of slots over them.
 std::size_t FirstRepeated(const std::vector<std::string>& names, const IFileSystem& fs) {
     TNameList stored;
     std::size_t bytes = 0;
     for (const auto& name : names) bytes += name.size();
     stored.Reserve(names.size(), bytes);
-    for (const auto& name : names) stored.Append(fs.StoredName(name));
+    for (const auto& name : names) stored.Append(name);
     TNameTable seen = TNameTable::Over(stored, fs.FoldsCase());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const TNameTable::Key key = seen.KeyOf(stored[i]);

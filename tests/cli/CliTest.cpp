@@ -456,7 +456,6 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
         {"", "--order にはファイルを指定してください（フォルダです）: " + listDir.Path()},
         {"a\nb\na\n", "--order に同じファイルが二度あります: a"},
         {"b\r\na\nb\n", "--order に同じファイルが二度あります: b"},
-        {"a\nb\na.\n", "--order に同じファイルが二度あります: a."},  // stored as "a"
         // The first problem in the list's order is told.
         {"a\nb\na\n../x\n", "--order に同じファイルが二度あります: a"},
         {"a\n../x\nb\nb\n", "--order の \"../x\" はフォルダの中のファイル名ではありません"},
@@ -469,6 +468,12 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
         EXPECT_NE(err.str().find(c.message), npos) << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+    // Names are literal: "a." is another file than "a", here a missing one,
+    // which uses no number.
+    err.str({});
+    EXPECT_NE(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, "a.\na\n"), cli::kExitUsage);
+    EXPECT_EQ(err.str().find("二度"), npos) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b"}));
 }
 
 // A volume that folds case takes "a" and "A" for one file; one that does not
