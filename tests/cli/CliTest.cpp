@@ -629,7 +629,7 @@ TEST_F(CliTest, NoUndoKeepsNoJournal) {
 
 TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows replaces overwritten files without a trash either way";
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
 #endif
     TempDir home;
     const std::string trashFolder = home / "Trash";

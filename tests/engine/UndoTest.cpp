@@ -48,7 +48,7 @@ TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
 
 TEST_F(JournalTest, TheOverwrittenFileComesBackFromTheTrash) {
 #ifdef _WIN32
-    GTEST_SKIP() << "no trash to bring a file back from on Windows";
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
 #endif
     MakeFiles({"a", "a1", "b"});
     host.answers = {TOverwriteAnswer::oaYes};
