@@ -23,5 +23,12 @@ inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 
 // The text with a-z as A-Z; every other byte as it is.
 std::string AsciiUpperCopy(std::string_view text);
+// Equal but for the case of ASCII letters.
+inline bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
 
 } // namespace yotsubane

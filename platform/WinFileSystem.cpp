@@ -33,18 +33,6 @@ std::optional<DWORD> AttributesAt(const std::string& path) {
     return wide ? AttributesAt(*wide) : std::nullopt;
 }
 
-std::string_view FinalName(std::string_view path) {
-    const auto separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 // The digits Windows takes after COM and LPT: 1 to 9 and the superscripts
 // one to three (U+00B9, U+00B2, U+00B3, two bytes each in UTF-8).
 bool IsPortNumber(std::string_view digit) {
@@ -192,14 +180,14 @@ bool WinFileSystem::RemoveFolder(const std::string& path) {
 }
 
 bool WinFileSystem::MoveEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalName(to))) return false;
+    if (!IsValidName(FinalNameOf(to))) return false;
     const auto source = ToLiteralPath(from);
     const auto target = ToLiteralPath(to);
     return source && target && MoveFileExW(source->c_str(), target->c_str(), 0);
 }
 
 bool WinFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalName(to))) return false;
+    if (!IsValidName(FinalNameOf(to))) return false;
     const auto source = ToLiteralPath(from);
     const auto target = ToLiteralPath(to);
     if (!source || !target) return false;

@@ -141,4 +141,14 @@ std::optional<std::wstring> ToLiteralPath(std::string_view path) {
 
 std::optional<std::wstring> ToWinPath(std::string_view path) { return ToLiteralPath(path); }
 
+std::string_view FinalNameOf(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view ParentPathOf(std::string_view path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator);
+}
+
 } // namespace yotsubane

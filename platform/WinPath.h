@@ -19,4 +19,8 @@ std::optional<std::wstring> ToLiteralPath(std::string_view path);
 // means the entry of exactly that name at every length.
 std::optional<std::wstring> ToWinPath(std::string_view path);
 
+// The last name of a path with either separator, and what comes before it.
+std::string_view FinalNameOf(std::string_view path);
+std::string_view ParentPathOf(std::string_view path);
+
 } // namespace yotsubane

@@ -19,34 +19,17 @@ constexpr int kNameTries = 100;
 // A longer extension is left off the name in the Recycle Bin.
 constexpr std::size_t kMaxExtension = 64;
 
-std::string_view ParentOf(std::string_view path) {
-    const auto separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? std::string_view{} : path.substr(0, separator);
-}
-
-std::string_view NameOf(std::string_view path) {
-    const auto separator = path.find_last_of("\\/");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 bool StartsNoCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && EqualNoCase(text.substr(0, start.size()), start);
+    return text.size() >= start.size() && EqualsAsciiNoCase(text.substr(0, start.size()), start);
 }
 
 // The info file "$I…" of an entry "$R…" of a user's Recycle Bin folder; empty
 // for a path that lies in none, since a journal read back is not trusted blindly.
 std::optional<std::string> InfoPathOf(std::string_view trashedPath) {
-    const std::string_view name = NameOf(trashedPath);
-    const std::string_view folder = ParentOf(trashedPath);
-    if (name.size() <= 2 || !StartsNoCase(name, "$R") || !StartsNoCase(NameOf(folder), "S-1-") ||
-        !EqualNoCase(NameOf(ParentOf(folder)), "$Recycle.Bin"))
+    const std::string_view name = FinalNameOf(trashedPath);
+    const std::string_view folder = ParentPathOf(trashedPath);
+    if (name.size() <= 2 || !StartsNoCase(name, "$R") || !StartsNoCase(FinalNameOf(folder), "S-1-") ||
+        !EqualsAsciiNoCase(FinalNameOf(ParentPathOf(folder)), "$Recycle.Bin"))
         return std::nullopt;
     return std::string(folder) + "\\$I" + std::string(name.substr(2));
 }
@@ -94,7 +77,7 @@ public:
         const auto folder = bin_.folderOf(*full);
         if (!folder) return std::nullopt;
         const std::string base = Narrow(*folder) + "\\";
-        const std::string extension = ExtensionOf(NameOf(path));
+        const std::string extension = ExtensionOf(FinalNameOf(path));
         for (int attempt = 0; attempt < kNameTries; ++attempt) {
             const std::string stem = RandomStem() + extension;
             TTrashSlot slot{base + "$R" + stem, base + "$I" + stem};
@@ -106,14 +89,14 @@ public:
     bool Commit(const TTrashSlot& slot, const std::string& path) override {
         const auto info = InfoPathOf(slot.filesPath);
         const auto full = ShellPathOf(path);
-        if (!info || !EqualNoCase(*info, slot.infoPath) || !full || !Absent(slot.filesPath) ||
+        if (!info || !EqualsAsciiNoCase(*info, slot.infoPath) || !full || !Absent(slot.filesPath) ||
             !Absent(slot.infoPath))
             return false;
         const auto sent = bin_.send(*full);
         if (!sent) return false;
         const std::string shellPath = Narrow(*sent);
         const auto shellInfo = InfoPathOf(shellPath);
-        if (shellInfo && EqualNoCase(ParentOf(shellPath), ParentOf(slot.filesPath)) &&
+        if (shellInfo && EqualsAsciiNoCase(ParentPathOf(shellPath), ParentPathOf(slot.filesPath)) &&
             fs_.MoveEntry(shellPath, slot.filesPath)) {
             if (fs_.MoveEntry(*shellInfo, slot.infoPath)) return true;
             fs_.MoveEntry(slot.filesPath, shellPath);
@@ -143,7 +126,7 @@ public:
     // under the shell's name in the same folder.
     std::optional<std::string> SearchFolder(const std::string& trashedPath) override {
         if (!InfoPathOf(trashedPath)) return std::nullopt;
-        return std::string(ParentOf(trashedPath));
+        return std::string(ParentPathOf(trashedPath));
     }
 
 private:

@@ -81,10 +81,9 @@ protected:
 
     TempDir dir;
     const std::string path = dir / "yotsubane.ini";
-};
 
-TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
-    {
+    // Every value away from its default, as the window saves them.
+    void SaveEverything() const {
         TIniFile ini(path);
         WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
         WriteRenameSettings(ini, Changed());
@@ -92,6 +91,10 @@ TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
         WriteAddedRenameSettings(ini, Changed());
         ini.Save();
     }
+};
+
+TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
+    SaveEverything();
     const TIniFile ini(path);
     EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(Changed()));
     const TPlacement placement = ReadPlacement(ini, kCurrent);
@@ -103,14 +106,7 @@ TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
 // The window's file as an editor on Windows may save it again; without the
 // section, the window takes the defaults as it always has.
 TEST_F(SettingsTest, EveryValueComesBackFromEverySavedForm) {
-    {
-        TIniFile ini(path);
-        WritePlacement(ini, {{-8, -8, 1928, 1088}, 3});
-        WriteRenameSettings(ini, Changed());
-        WriteLastOpenDir(ini, "/home/user/写真");
-        WriteAddedRenameSettings(ini, Changed());
-        ini.Save();
-    }
+    SaveEverything();
     std::string text = ReadFile(path);
     std::erase(text, '\r');  // a new file on Windows has them already
     for (const Saved as : {Saved::Utf8Mark, Saved::Utf16Le, Saved::Utf16Be}) {
