@@ -277,7 +277,9 @@ void TOptionPanel::BuildTimestamp() {
     pnlTimestamp->setGeometry(32, 398, 161, 21);
     pnlTimestamp->setAutoFillBackground(true);
     pnlTimestamp->setBackgroundRole(QPalette::Base);
-    edtTimestamp = Edit("edtTimestamp", {20, 1, 117, 19}, pnlTimestamp);
+    // As wide as the frame allows: styles with wider text margins (Windows) cut
+    // the year otherwise.
+    edtTimestamp = Edit("edtTimestamp", {20, 1, 139, 19}, pnlTimestamp);
     edtTimestamp->setFrame(false);
     edtTimestamp->setInputMask(kTimestampMask);
     QFont fixed = edtTimestamp->font();
