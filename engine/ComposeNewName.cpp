@@ -37,9 +37,9 @@ std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
     return digits;
 }
 
-std::shared_ptr<const TRegexReplace> CompileRegex(const TRenameSettings& s) {
+std::shared_ptr<TRegexReplace> CompileRegex(const TRenameSettings& s) {
     if (!ReplacesByRegex(s)) return nullptr;
-    return std::make_shared<const TRegexReplace>(s.Replace_Before, s.Replace_After, s.Replace_First);
+    return std::make_shared<TRegexReplace>(s.Replace_Before, s.Replace_After, s.Replace_First);
 }
 
 // The replace step: an empty search text changes nothing, in either kind.

@@ -19,7 +19,7 @@ struct TSequenceCounter {
     std::int64_t Number = 0;
     int Width = 6;
     std::int64_t Step = 1;
-    std::shared_ptr<const TRegexReplace> Regex = nullptr;
+    std::shared_ptr<TRegexReplace> Regex = nullptr;  // one per batch
 };
 
 // Throws TRegexError when the replace step's pattern does not compile.

@@ -49,7 +49,9 @@ bool IsLimit(int code) {
 struct TRegexReplace::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
+    pcre2_match_data* match = nullptr;  // made once: most names need no replacing
     ~Compiled() {
+        pcre2_match_data_free(match);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
     }
@@ -71,35 +73,50 @@ TRegexReplace::TRegexReplace(std::string_view pattern, std::string replacement, 
     pcre2_set_match_limit(compiled_->context, kMatchLimit);
     pcre2_set_depth_limit(compiled_->context, kDepthLimit);
     pcre2_set_heap_limit(compiled_->context, kHeapLimitKiB);
+    compiled_->match = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
+    if (!compiled_->match) throw std::bad_alloc();
 }
 
 TRegexReplace::~TRegexReplace() = default;
 
-std::string TRegexReplace::Apply(std::string_view text) const {
-    const std::uint32_t options =
-        PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (firstOnly_ ? 0u : PCRE2_SUBSTITUTE_GLOBAL);
+std::string TRegexReplace::Apply(std::string_view text) {
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // The first match alone, then the replacing goes on from it.
+    const int found =
+        pcre2_match(compiled_->code, subject, text.size(), 0, 0, compiled_->match, compiled_->context);
+    if (found == PCRE2_ERROR_NOMATCH) return std::string(text);
+    if (found < 0) {
+        if (IsLimit(found)) Fail(found, PCRE2_UNSET);
+        throw TRegexError("正規表現で照合できません: " + ErrorText(found));
+    }
+    const std::uint32_t options = PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (firstOnly_ ? 0u : PCRE2_SUBSTITUTE_GLOBAL);
     std::string out(text.size() + replacement_.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Only the first attempt may start from the match above: a global
+        // replace leaves the match data at its last try.
+        const std::uint32_t from = attempt == 0 ? PCRE2_SUBSTITUTE_MATCHED : 0u;
         PCRE2_SIZE length = out.size();
         const int rc = pcre2_substitute(
-            compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, options, nullptr,
-            compiled_->context, reinterpret_cast<PCRE2_SPTR>(replacement_.data()), replacement_.size(),
+            compiled_->code, subject, text.size(), 0, options | from, compiled_->match, compiled_->context,
+            reinterpret_cast<PCRE2_SPTR>(replacement_.data()), replacement_.size(),
             reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
         if (rc >= 0) {
             out.resize(length);
             return out;
         }
-        if (rc == PCRE2_ERROR_NOMEMORY) {
-            out.assign(length, '\0');  // the length it needs, with the final zero
-            continue;
-        }
-        if (IsLimit(rc)) throw TRegexError("正規表現の照合が限度を超えました: " + ErrorText(rc));
-        if (length != PCRE2_UNSET)
-            throw TRegexError("置換文字列が正しくありません（" +
-                              std::to_string(CharacterAt(replacement_, length)) + " 文字目）: " + ErrorText(rc));
-        throw TRegexError("置換文字列が正しくありません: " + ErrorText(rc));
+        if (rc != PCRE2_ERROR_NOMEMORY) Fail(rc, length);
+        out.assign(length, '\0');  // the length it needs, with the final zero
     }
     throw TRegexError("置換の結果を作れません");
+}
+
+void TRegexReplace::Fail(int code, std::size_t replacementOffset) const {
+    if (IsLimit(code)) throw TRegexError("正規表現の照合が限度を超えました: " + ErrorText(code));
+    if (replacementOffset != PCRE2_UNSET)
+        throw TRegexError("置換文字列が正しくありません（" +
+                          std::to_string(CharacterAt(replacement_, replacementOffset)) +
+                          " 文字目）: " + ErrorText(code));
+    throw TRegexError("置換文字列が正しくありません: " + ErrorText(code));
 }
 
 } // namespace yotsubane

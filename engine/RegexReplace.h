@@ -1,6 +1,7 @@
 #pragma once
 // Replacement by a Perl-style regular expression (PCRE2, UTF-8). The pattern
-// is compiled once and then applied to many names, from any thread.
+// is compiled once and then applied to many names by one thread at a time:
+// it keeps the room for its matches.
 
 #include <memory>
 #include <stdexcept>
@@ -27,9 +28,11 @@ public:
     // `text` with every match (or the first) replaced; $1, ${name}, $0 and $$
     // in the replacement. Bytes that are not UTF-8 never match and are kept.
     // Throws TRegexError for a runaway match or a bad replacement.
-    std::string Apply(std::string_view text) const;
+    std::string Apply(std::string_view text);
 
 private:
+    [[noreturn]] void Fail(int code, std::size_t replacementOffset) const;
+
     struct Compiled;
     std::unique_ptr<Compiled> compiled_;
     std::string replacement_;

@@ -56,6 +56,8 @@ TEST(RegexReplace, ReplacesInTheNameAndTheExtensionApart) {
         {"empty matches never split a character", "日本", "x*", "-", false, "-日-本-"},
         {"a dot is a character", "日本.txt", ".", "[$0]", false, "[日][本].[t][x][t]"},
         {"classes know characters", "写真ａ１.jpg", "\\p{Han}+", "photo", false, "photoａ１.jpg"},
+        {"more than the first room", "xxxxxxxx.a", "x", "$0$0$0$0$0$0$0$0$0$0", false,
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx.a"},
         {"no match keeps the name", "memo.txt", "zzz", "y", false, "memo.txt"},
         {"an empty pattern changes nothing", "memo.txt", "", "y", false, "memo.txt"},
         {"bytes that are not UTF-8 are kept", "a\xff" "b.txt", "b", "c", false, "a\xff" "c.txt"},
