@@ -241,8 +241,8 @@ TEST_F(CliTest, ReplacesByARegularExpression) {
     MakeFiles({"IMG_0012.JPG", "IMG_0345.JPG", "memo.txt"});
     EXPECT_EQ(Run({"--regex", "^IMG_0*(\\d+)$", "photo$1", "--mask", "*", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "memo.txt"}));
-    EXPECT_EQ(Run({"--regex", "(?i)([a-z])", "<$1>", "--first", "--mask", "*.txt", dir.Path()}), 0);
-    EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "<m>emo.<t>xt"}));
+    EXPECT_EQ(Run({"--regex", "(?i)([a-z])", "[$1]", "--first", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "[m]emo.[t]xt"}));
     // The last of --replace and --regex says which kind FROM is.
     out.str({});
     EXPECT_EQ(Run({"--dry-run", "--regex", "x", "y", "--replace", "(", "_", "--mask", "*.JPG",
