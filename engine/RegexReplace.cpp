@@ -80,7 +80,8 @@ TRegexReplace::TRegexReplace(std::string_view pattern, std::string replacement, 
 TRegexReplace::~TRegexReplace() = default;
 
 std::string TRegexReplace::Apply(std::string_view text) {
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // PCRE2 takes no null subject, even an empty one.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data());
     // The first match alone, then the replacing goes on from it.
     const int found =
         pcre2_match(compiled_->code, subject, text.size(), 0, 0, compiled_->match, compiled_->context);

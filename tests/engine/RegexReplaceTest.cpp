@@ -50,6 +50,8 @@ TEST(RegexReplace, ReplacesInTheNameAndTheExtensionApart) {
         {"the dot is not in either part", "a.b.c", "\\.", "_", false, "a_b.c"},
         {"end of the name part", "photo.jpg", "$", "_1", false, "photo_1.jpg_1"},
         {"start of each part", "photo.jpg", "^", "new_", false, "new_photo.new_jpg"},
+        {"an empty name part", ".profile", "^", "x_", false, "x_.x_profile"},
+        {"an empty name", "", "^", "x_", false, "x_"},
         {"no extension made for a name without one", "README", "^", "x_", false, "x_README"},
         {"empty matches between characters", "abc", "x*", "-", false, "-a-b-c-"},
         {"first empty match only", "abc", "x*", "-", true, "-abc"},
