@@ -7,6 +7,7 @@
 #include "WindowRenameHost.h"
 #include "UndoControl.h"
 #include "WindowScopes.h"
+#include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
@@ -25,6 +26,10 @@ void TfrmMain::mnuExecuteClick() {
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
         return messenger_->Error(QString::fromStdString(*problem));
+    // A pattern that cannot make every name stops the batch before any file moves.
+    if (ReplacesByRegex(settings))
+        if (const auto problem = RegexProblem(settings, FileListBoxEx1->ItemNames()))
+            return messenger_->Error(QString::fromStdString(*problem));
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
         if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return;
         OptionPanel1->SetNumberLength(digits);

@@ -96,6 +96,8 @@ void Select(QButtonGroup* group, int index) {
 constexpr int kNoLimitLow = INT_MIN;
 // Two rows of 24 pixels: 増分 and 連番の位置.
 constexpr int kAddedSequenceRows = 48;
+// One row of 24 pixels: 正規表現 and 最初だけ.
+constexpr int kAddedReplaceRows = 24;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -168,12 +170,18 @@ void TOptionPanel::Build() {
     // down by the rows the sequence group has gained.
     const QList<QWidget*> above = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     BuildNameOptions();
+    // And those below the replace group by its added row as well.
+    const QList<QWidget*> aboveCase = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    BuildCaseAndExtension();
     BuildTimestamp();
     BuildAttributes();
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!above.contains(control)) control->move(control->pos() + QPoint(0, kAddedSequenceRows));
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (above.contains(control)) continue;
+        const int down = kAddedSequenceRows + (aboveCase.contains(control) ? 0 : kAddedReplaceRows);
+        control->move(control->pos() + QPoint(0, down));
+    }
     // Narrower than the room beside a vertical scroll bar, so only that one shows.
-    setMinimumSize(200, 525 + kAddedSequenceRows);
+    setMinimumSize(200, 525 + kAddedSequenceRows + kAddedReplaceRows);
     for (auto [box, routine] : std::initializer_list<std::pair<QCheckBox*, void (TOptionPanel::*)()>>{
              {chkSeq, &TOptionPanel::chkSeqClick},
              {chkKeepOrgFileName, &TOptionPanel::chkKeepOrgFileNameClick},
@@ -246,7 +254,7 @@ void TOptionPanel::BuildNameOptions() {
     edtPrefix = Edit("edtPrefix", {127, 152, 66, 20}, this);
     chkSuffix = Check("chkSuffix", QStringLiteral("接尾語追加(&B)"), {12, 178, 113, 17}, this);
     edtSuffix = Edit("edtSuffix", {127, 176, 66, 20}, this);
-    QFrame* pnlReplace = Group("pnlReplace", {18, 210, 175, 61});
+    QFrame* pnlReplace = Group("pnlReplace", {18, 210, 175, 61 + kAddedReplaceRows});
     chkReplace = Check("chkReplace", QStringLiteral("置換(&R)"), {12, 202, 65, 17}, this);
     for (auto [name, text, y] : {std::tuple{"Label2", QStringLiteral("検索文字列："), 13},
                                  std::tuple{"Label7", QStringLiteral("置換文字列："), 37}}) {
@@ -257,6 +265,12 @@ void TOptionPanel::BuildNameOptions() {
     }
     edtBeforeStr = Edit("edtBeforeStr", {101, 9, 66, 20}, pnlReplace);
     edtAfterStr = Edit("edtAfterStr", {101, 33, 66, 20}, pnlReplace);
+    // The row added to the written group.
+    chkRegex = Check("chkRegex", QStringLiteral("正規表現(&X)"), {12, 58, 82, 17}, pnlReplace);
+    chkReplaceFirst = Check("chkReplaceFirst", QStringLiteral("最初だけ(&Y)"), {96, 58, 75, 17}, pnlReplace);
+}
+
+void TOptionPanel::BuildCaseAndExtension() {
     grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39}, QStringLiteral("大文字"),
                            QStringLiteral("小文字"), upperLowerButtons_);
     chkUpperLower =
@@ -336,6 +350,8 @@ TRenameSettings TOptionPanel::Gather() const {
     s.AttrArchive = chkAttrArchive->isChecked();
     s.NumberStep = SpinValue(edtStep);
     s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
+    s.Replace_Regex = chkRegex->isChecked();
+    s.Replace_First = chkReplaceFirst->isChecked();
     return s;
 }
 
@@ -369,6 +385,8 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     chkAttrArchive->setChecked(s.AttrArchive);
     edtStep->setValue(s.NumberStep);
     numberPlaceButtons_->button(s.NumberFirst ? 1 : 0)->setChecked(true);
+    chkRegex->setChecked(s.Replace_Regex);
+    chkReplaceFirst->setChecked(s.Replace_First);
 }
 
 void TOptionPanel::SetNumberLength(int digits) { edtDigit->setValue(digits); }
@@ -422,8 +440,9 @@ void TOptionPanel::chkSuffixClick() {
 void TOptionPanel::chkReplaceClick() {
     chkReplace->setEnabled(!(BaseNameMode() && chkExtension->isChecked()));
     const bool on = chkReplace->isChecked() && chkReplace->isEnabled();
-    edtBeforeStr->setEnabled(on);
-    edtAfterStr->setEnabled(on);
+    for (QWidget* control : {static_cast<QWidget*>(edtBeforeStr), static_cast<QWidget*>(edtAfterStr),
+                             static_cast<QWidget*>(chkRegex), static_cast<QWidget*>(chkReplaceFirst)})
+        control->setEnabled(on);
     if (on) Focus(edtBeforeStr);
 }
 

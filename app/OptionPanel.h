@@ -56,6 +56,7 @@ private:
     void BuildSequence();
     void BuildSequenceStep(QFrame* pnlSeq);
     void BuildNameOptions();
+    void BuildCaseAndExtension();
     void BuildTimestamp();
     void BuildAttributes();
     QCheckBox* Check(const char* name, const QString& text, QRect place, QWidget* parent);
@@ -88,6 +89,8 @@ private:
     QCheckBox* chkReplace = nullptr;
     QLineEdit* edtBeforeStr = nullptr;
     QLineEdit* edtAfterStr = nullptr;
+    QCheckBox* chkRegex = nullptr;
+    QCheckBox* chkReplaceFirst = nullptr;
     QCheckBox* chkUpperLower = nullptr;
     QGroupBox* grpUpperLower = nullptr;
     QButtonGroup* upperLowerButtons_ = nullptr;

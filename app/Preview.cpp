@@ -3,11 +3,23 @@
 #include <QtConcurrent>
 
 #include "OptionPanel.h"
+#include "engine/RegexReplace.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
+namespace {
+
+// Every name marked with why the regular expression makes none of them.
+TPlan RegexMarks(std::size_t count, std::string_view message) {
+    TNameList names;
+    names.Reserve(count, count * message.size());
+    for (std::size_t i = 0; i < count; ++i) names.Append(message);
+    return TPlan(std::move(names), std::vector<TPlanStatus>(count, TPlanStatus::Invalid));
+}
+
+} // namespace
 
 QString ProblemCountText(const TPlan& plan) {
     const std::size_t problems = plan.ProblemCount();
@@ -55,7 +67,11 @@ void TPreview::Start() {
     running_ = generation_;
     watcher_.setFuture(QtConcurrent::run(
         [snapshot = snapshot_, settings = options_.Gather(), &naming = naming_] {
-            return PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming);
+            try {
+                return PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming);
+            } catch (const TRegexError& e) {
+                return RegexMarks(snapshot->listed.size(), e.what());
+            }
         }));
 }
 

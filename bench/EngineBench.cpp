@@ -226,6 +226,25 @@ void BM_Plan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
 }
 
+// The same plan with a replace, plain and by a regular expression that
+// takes the same text apart with a group.
+TRenameSettings Replacing(bool regex) {
+    TRenameSettings s = SixDigits();
+    s.Replace = true;
+    s.Replace_Regex = regex;
+    s.Replace_Before = regex ? "^IMG_(\\d+)$" : "IMG_";
+    s.Replace_After = regex ? "photo_$1" : "photo_";
+    return s;
+}
+
+void BM_PlanReplace(benchmark::State& state) {
+    const auto& in = HundredThousandNames();
+    const auto fs = MakeNativeFileSystem();
+    const TRenameSettings s = Replacing(state.range(0) != 0);
+    const auto base = PreparePlan(in.folder, in.listed, *fs, false);
+    for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
+}
+
 // The batch's plan of the same names with the folder's reading: names,
 // numbers, and which files are in each other's way.
 void BM_BatchPlan(benchmark::State& state) {
@@ -244,6 +263,7 @@ void BM_BatchPlan(benchmark::State& state) {
 
 BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanReplace)->ArgName("regex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -292,6 +312,10 @@ int main(int argc, char** argv) {
         {"batch / raw loop, disk, 100,000 files",
          {"BM_ExecuteRename/disk/100000/iterations:2", "BM_RawLoop/disk/100000/iterations:2"}},
         {"plan / bare composition, 100,000 names", {"BM_Plan", "BM_ComposeLoop"}},
+        {"plan, regular-expression replace / plain replace, 100,000 names",
+         {"BM_PlanReplace/regex:1", "BM_PlanReplace/regex:0"}},
+        {"plan, regular-expression replace / plan without replace, 100,000 names",
+         {"BM_PlanReplace/regex:1", "BM_Plan"}},
         {"batch's plan / bare composition, 100,000 names", {"BM_BatchPlan", "BM_ComposeLoop"}},
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},

@@ -184,8 +184,12 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
     if (arg == "--number-first") return s.NumberFirst = true;
     if (arg == "--prefix") return (s.Prefix = true) && Text(arg, s.Prefix_Value);
     if (arg == "--suffix") return (s.Suffix = true) && Text(arg, s.Suffix_Value);
-    if (arg == "--replace")
-        return (s.Replace = true) && Text(arg, s.Replace_Before) && Text(arg, s.Replace_After);
+    if (arg == "--replace" || arg == "--regex") {
+        s.Replace = true;
+        s.Replace_Regex = arg == "--regex";
+        return Text(arg, s.Replace_Before) && Text(arg, s.Replace_After);
+    }
+    if (arg == "--first") return s.Replace_First = true;
     if (arg == "--upper" || arg == "--lower") {
         if (caseGiven_) return Fail("--upper と --lower は同時に指定できません");
         caseGiven_ = s.UpperLower = true;
@@ -287,6 +291,9 @@ std::string UsageText() {
   --prefix TEXT         前に付ける文字列
   --suffix TEXT         後ろに付ける文字列
   --replace FROM TO     FROM を TO に置き換える（英字の大小は区別しない）
+  --regex FROM TO       正規表現 FROM（Perl の書き方）に合う所を TO に置き換える（$1、
+                        ${name}、$0 で合った所を使う。大小は (?i) で区別しない）
+  --first               置換を最初に合った所だけにする
   --upper / --lower     英字を大文字 / 小文字にする
   --ext TEXT            拡張子を TEXT にする
 日時と属性:

@@ -13,6 +13,7 @@
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
+#include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
@@ -286,6 +287,10 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitUsage;
     }
     if (const auto problem = SequenceRangeProblem(o.settings, static_cast<int>(names.list.size()))) {
+        Complain(io, *problem);
+        return kExitUsage;
+    }
+    if (const auto problem = RegexProblem(o.settings, names.list)) {
         Complain(io, *problem);
         return kExitUsage;
     }

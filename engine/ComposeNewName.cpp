@@ -37,13 +37,43 @@ std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
     return digits;
 }
 
+std::shared_ptr<TRegexReplace> CompileRegex(const TRenameSettings& s) {
+    if (!ReplacesByRegex(s)) return nullptr;
+    return std::make_shared<TRegexReplace>(s.Replace_Before, s.Replace_After, s.Replace_First);
+}
+
+// The replace step: an empty search text changes nothing, in either kind.
+std::string Replaced(std::string_view text, const TRenameSettings& s, TSequenceCounter& counter) {
+    if (s.Replace_Before.empty()) return std::string(text);
+    if (!s.Replace_Regex) return ReplaceText(text, s.Replace_Before, s.Replace_After, s.Replace_First);
+    if (!counter.Regex) counter.Regex = CompileRegex(s);
+    return counter.Regex->Apply(text);
+}
+
 } // namespace
 
 TSequenceCounter StartCounter(const TRenameSettings& settings) {
-    return {settings.StartNumber, settings.NumberLength, settings.NumberStep};
+    return {settings.StartNumber, settings.NumberLength, settings.NumberStep, CompileRegex(settings)};
 }
 
-std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after) {
+bool ReplacesByRegex(const TRenameSettings& s) {
+    return s.Replace && s.Replace_Regex && !s.Replace_Before.empty();
+}
+
+std::optional<std::string> RegexProblem(const TRenameSettings& settings,
+                                        const std::vector<std::string>& names) {
+    if (!ReplacesByRegex(settings)) return std::nullopt;
+    try {
+        TSequenceCounter counter = StartCounter(settings);
+        for (const auto& name : names) ComposeNewName(name, settings, counter);
+    } catch (const TRegexError& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after,
+                        bool firstOnly) {
     if (before.empty()) return std::string(text);
     const std::string folded = AsciiUpperCopy(before);
     std::string out;
@@ -53,6 +83,7 @@ std::string ReplaceText(std::string_view text, std::string_view before, std::str
         if (MatchesAt(text, i, folded)) {
             out.append(after);
             i += folded.size();
+            if (firstOnly) return out.append(text.substr(i));
         } else {
             const std::size_t length = Utf8CharLength(text, i);
             out.append(text.substr(i, length));
@@ -81,9 +112,10 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
         ext = ExtensionValue(s.Extention_Value);
     } else {
         if (s.UpperLower) ext = ConvertCase(ext, s.UpperLowerIndex);
-        if (s.Replace)
-            ext = "." + ReplaceText(std::string_view(ext).substr(ext.empty() ? 0 : 1),
-                                    s.Replace_Before, s.Replace_After);
+        // A pattern that matches the empty text, such as ^, gives no extension to a
+        // name without one.
+        if (s.Replace && !(ext.empty() && s.Replace_Regex))
+            ext = "." + Replaced(std::string_view(ext).substr(ext.empty() ? 0 : 1), s, counter);
     }
 
     std::size_t numberAt = 0;  // where a number that comes first goes
@@ -91,7 +123,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
         name = s.BaseFileName;
     } else {
         if (s.UpperLower) name = ConvertCase(name, s.UpperLowerIndex);
-        if (s.Replace) name = ReplaceText(name, s.Replace_Before, s.Replace_After);
+        if (s.Replace) name = Replaced(name, s, counter);
         if (s.Prefix) name.insert(0, s.Prefix_Value);
         if (s.Prefix) numberAt = s.Prefix_Value.size();
     }

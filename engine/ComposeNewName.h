@@ -2,30 +2,47 @@
 // The new name of one listed file. Pure: no file is touched.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "RegexReplace.h"
 #include "RenameSettings.h"
 
 namespace yotsubane {
 
 // The running values of one batch: the next sequence number and the width,
-// which only grows.
+// which only grows; and the replace step's pattern, compiled once.
 struct TSequenceCounter {
     std::int64_t Number = 0;
     int Width = 6;
     std::int64_t Step = 1;
+    std::shared_ptr<TRegexReplace> Regex = nullptr;  // one per batch
 };
 
+// Throws TRegexError when the replace step's pattern does not compile.
 TSequenceCounter StartCounter(const TRenameSettings& settings);
 
-// Uses up a sequence number when `Sequence` is on.
+// Whether the replace step is a regular expression.
+bool ReplacesByRegex(const TRenameSettings& settings);
+// The message for the first name whose new name the regular expression
+// cannot make (a bad pattern or replacement, a runaway match); nothing when
+// every name can be made, or no pattern is used.
+std::optional<std::string> RegexProblem(const TRenameSettings& settings,
+                                        const std::vector<std::string>& names);
+
+// Uses up a sequence number when `Sequence` is on. Throws TRegexError when
+// the regular expression cannot make the name.
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& settings,
                            TSequenceCounter& counter);
 
 // Every match of `before` replaced by `after`, left to right, ASCII letters
-// matched without regard to case, never splitting a character.
-std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after);
+// matched without regard to case, never splitting a character; only the
+// first when `firstOnly`.
+std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after,
+                        bool firstOnly = false);
 
 // index 0: a-z to A-Z; 1: A-Z to a-z; anything else: unchanged.
 std::string ConvertCase(std::string_view text, int index);

@@ -36,6 +36,8 @@ struct TRenameSettings {
     // Added to the written options; their defaults change nothing.
     int NumberStep = 1;        // added to the number for each file: kMinNumberStep .. kMaxNumberStep
     bool NumberFirst = false;  // the number before the name (after the prefix), not after it
+    bool Replace_Regex = false;  // Replace_Before is a PCRE2 pattern, Replace_After may use $1, ${name}
+    bool Replace_First = false;  // only the first match of each part (name, extension)
 };
 
 inline constexpr int kMinNumberLength = 1;

@@ -70,9 +70,11 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 2> kAddedKeys{{
+constexpr std::array<SettingsKey, 4> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
+    {"Replace_Regex", &R::Replace_Regex},
+    {"Replace_First", &R::Replace_First},
 }};
 
 constexpr const char* kPosition = "Position";

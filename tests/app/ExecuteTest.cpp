@@ -129,6 +129,35 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir.Path()), (Names{"01a.x", "06b.x", "11c.x"}));
     }
 
+    // F5 with a pattern that cannot make every name says why and moves
+    // nothing; a good one renames with its groups.
+    void aRegularExpressionIsCheckedBeforeTheBatch() {
+        TempDir dir;
+        Files(dir, {"IMG_1.jpg", "IMG_22.jpg", std::string(200, 'a') + "b.jpg"});
+        const Names before = ListNames(dir.Path());
+        auto w = Start(dir);
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = s.Replace_Regex = true;
+        s.Replace_After = "x";
+        for (const char* bad : {"IMG_(", "(a+)+$"}) {
+            errors_.clear();
+            s.Replace_Before = bad;
+            w->Options().Apply(s);
+            w->mnuExecuteClick();
+            QCOMPARE(errors_.size(), 1);
+            QVERIFY2(errors_.front().startsWith(QStringLiteral("正規表現")), qPrintable(errors_.front()));
+            QCOMPARE(ListNames(dir.Path()), before);
+        }
+        QCOMPARE(errors_.front(), QStringLiteral("正規表現の照合が限度を超えました: match limit exceeded"));
+        errors_.clear();
+        s.Replace_Before = "^IMG_(\\d+)$";
+        s.Replace_After = "photo$1";
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(ListNames(dir.Path()), (Names{"photo1.jpg", "photo22.jpg", std::string(200, 'a') + "b.jpg"}));
+    }
+
     void overwriteAnswersAcrossCollisions() {
         struct Case {
             std::deque<A> answers;

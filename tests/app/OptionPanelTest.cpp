@@ -101,6 +101,8 @@ class OptionPanelTest : public QObject {
             {"edtSuffix", on("chkSuffix")}, {"chkReplace", replaceable},
             {"chkUpperLower", replaceable}, {"edtBeforeStr", replaceable && on("chkReplace")},
             {"edtAfterStr", replaceable && on("chkReplace")},
+            {"chkRegex", replaceable && on("chkReplace")},
+            {"chkReplaceFirst", replaceable && on("chkReplace")},
             {"grpUpperLower", replaceable && on("chkUpperLower")}, {"edtExtention", e},
             {"grpTimestamp", t}, {"edtTimestamp", t && absolute},
             {"edtTimestampHour", t && relative}, {"edtTimestampMin", t && relative},
@@ -145,6 +147,35 @@ private Q_SLOTS:
             }
             ExpectRules(*w, QStringLiteral("click %1").arg(click));
         }
+    }
+
+    // The row of 正規表現 and 最初だけ lies inside the replace group, and
+    // nothing else of the panel reaches into the grown group.
+    void theReplaceGroupHoldsItsAddedRow() {
+        auto w = Start();
+        QWidget* group = Get(*w, "pnlReplace");
+        QWidget* panel = group->parentWidget();
+        const QRect inGroup(QPoint(0, 0), group->size());
+        QWidget* row[] = {Get(*w, "chkRegex"), Get(*w, "chkReplaceFirst")};
+        for (QWidget* box : row) {
+            QCOMPARE(box->parentWidget(), group);
+            QVERIFY2(inGroup.contains(box->geometry()), qPrintable(box->objectName()));
+            for (QWidget* other : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(other == box || !other->geometry().intersects(box->geometry()),
+                         qPrintable(box->objectName() + QStringLiteral(" / ") + other->objectName()));
+        }
+        for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(other == group || other == Get(*w, "chkReplace") ||
+                         !other->geometry().intersects(group->geometry()),
+                     qPrintable(other->objectName()));
+        QVERIFY(panel->minimumHeight() >= Get(*w, "pnlAttribute")->geometry().bottom());
+        TRenameSettings s = w->Options().Gather();
+        QVERIFY(!s.Replace_Regex && !s.Replace_First);
+        s.Replace_Regex = s.Replace_First = true;
+        w->Options().Apply(s);
+        QVERIFY(Box(*w, "chkRegex")->isChecked() && Box(*w, "chkReplaceFirst")->isChecked());
+        const TRenameSettings back = w->Options().Gather();
+        QVERIFY(back.Replace_Regex && back.Replace_First);
     }
 
     void focusFollowsTheOptionSwitchedOn() {

@@ -73,6 +73,30 @@ private Q_SLOTS:
             QStringLiteral("上書き")));
     }
 
+    // Every name shows why a pattern makes none of them; fixed, the names come back.
+    void marksEveryNameForABadPattern() {
+        TempDir dir;
+        auto w = Start(dir, {"a1.txt", "b2.txt"});
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = s.Replace_Regex = true;
+        s.Replace_Before = "(\\d";
+        s.Replace_After = "<$1>";
+        w->Options().Apply(s);
+        Settle(*w);
+        const QString message = QStringLiteral("正規表現が正しくありません（3 文字目）: missing closing parenthesis");
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(NewName(*w, row), message);
+            QVERIFY(IsProblem(Status(*w, row)));
+        }
+        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 2件"));
+        QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("edtBeforeStr")), Qt::Key_End);
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edtBeforeStr")), QStringLiteral(")"));
+        Settle(*w);
+        QCOMPARE(NewName(*w, 0), QStringLiteral("a<1>.txt"));
+        QCOMPARE(NewName(*w, 1), QStringLiteral("b<2>.txt"));
+        QCOMPARE(w->StatusText(1), QString());
+    }
+
     void followsTheOrderTheFolderAndTheFilter() {
         TempDir dir, other;
         auto w = Start(dir, {"a.txt", "b.txt", "c.jpg"});

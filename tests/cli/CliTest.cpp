@@ -237,6 +237,44 @@ TEST_F(CliTest, TimeAttributesAndProgress) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(CliTest, ReplacesByARegularExpression) {
+    MakeFiles({"IMG_0012.JPG", "IMG_0345.JPG", "memo.txt"});
+    EXPECT_EQ(Run({"--regex", "^IMG_0*(\\d+)$", "photo$1", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "memo.txt"}));
+    EXPECT_EQ(Run({"--regex", "(?i)([a-z])", "[$1]", "--first", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "[m]emo.[t]xt"}));
+    // The last of --replace and --regex says which kind FROM is.
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--regex", "x", "y", "--replace", "(", "_", "--mask", "*.JPG",
+                   dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "photo12.JPG\tphoto12.JPG\nphoto345.JPG\tphoto345.JPG\n");
+}
+
+TEST_F(CliTest, ARegularExpressionThatCannotMakeEveryNameRefusesTheBatch) {
+    MakeFiles({"a.txt", std::string(200, 'a') + "b.txt"});
+    const std::set<std::string> before = Names();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）: missing closing parenthesis"},
+        {{"--dry-run", "--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）"},
+        {{"--regex", "(a+)+$", "x"}, "正規表現の照合が限度を超えました"},
+        {{"--regex", "(a)", "$9"}, "置換文字列が正しくありません"},
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        out.str({});
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args), cli::kExitUsage) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "") << c.message;
+        EXPECT_EQ(Names(), before) << c.message;
+    }
+}
+
 TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
     MakeFiles({"b.txt", "a.txt"});
     TempDir settingsDir;

@@ -25,7 +25,8 @@ auto Fields(const TRenameSettings& s) {
                     s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
                     s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
                     s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
-                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst);
+                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Replace_Regex,
+                    s.Replace_First);
 }
 
 // Every field away from its default.
@@ -60,6 +61,8 @@ TRenameSettings Changed() {
     s.AttrArchive = true;
     s.NumberStep = -7;
     s.NumberFirst = true;
+    s.Replace_Regex = true;
+    s.Replace_First = true;
     return s;
 }
 
