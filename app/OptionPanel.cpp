@@ -266,8 +266,13 @@ void TOptionPanel::BuildNameOptions() {
     edtBeforeStr = Edit("edtBeforeStr", {101, 9, 66, 20}, pnlReplace);
     edtAfterStr = Edit("edtAfterStr", {101, 33, 66, 20}, pnlReplace);
     // The row added to the written group.
-    chkRegex = Check("chkRegex", QStringLiteral("正規表現(&X)"), {12, 58, 82, 17}, pnlReplace);
-    chkReplaceFirst = Check("chkReplaceFirst", QStringLiteral("最初だけ(&Y)"), {96, 58, 75, 17}, pnlReplace);
+    // 正規表現 beside the group's own box, as what kind of replace it is;
+    // 最初だけ in the row added to the group. Both as wide as their texts
+    // need in the style in use: the two would not share one row.
+    chkRegex = Check("chkRegex", QStringLiteral("正規表現(&X)"), {80, 202, 82, 17}, this);
+    chkReplaceFirst = Check("chkReplaceFirst", QStringLiteral("最初だけ(&Y)"), {12, 58, 75, 17}, pnlReplace);
+    for (QCheckBox* box : {chkRegex, chkReplaceFirst})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }
 
 void TOptionPanel::BuildCaseAndExtension() {

@@ -149,15 +149,24 @@ private Q_SLOTS:
         }
     }
 
-    // The row of 正規表現 and 最初だけ lies inside the replace group, and
-    // nothing else of the panel reaches into the grown group.
+    // 正規表現 sits on the replace group's title row beside 置換, 最初だけ
+    // in the row added inside the group, and nothing else of the panel
+    // reaches into the grown group.
     void theReplaceGroupHoldsItsAddedRow() {
         auto w = Start();
         QWidget* group = Get(*w, "pnlReplace");
         QWidget* panel = group->parentWidget();
         const QRect inGroup(QPoint(0, 0), group->size());
-        QWidget* row[] = {Get(*w, "chkRegex"), Get(*w, "chkReplaceFirst")};
+        QWidget* regex = Get(*w, "chkRegex");
+        QWidget* title = Get(*w, "chkReplace");
+        QCOMPARE(regex->parentWidget(), panel);
+        QCOMPARE(regex->y(), title->y());
+        QVERIFY(regex->x() >= title->geometry().right());
+        QVERIFY(regex->geometry().right() <= group->geometry().right());
+        QVERIFY(regex->width() >= regex->sizeHint().width());
+        QWidget* row[] = {Get(*w, "chkReplaceFirst")};
         for (QWidget* box : row) {
+            QVERIFY(box->width() >= box->sizeHint().width());
             QCOMPARE(box->parentWidget(), group);
             QVERIFY2(inGroup.contains(box->geometry()), qPrintable(box->objectName()));
             for (QWidget* other : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -165,7 +174,7 @@ private Q_SLOTS:
                          qPrintable(box->objectName() + QStringLiteral(" / ") + other->objectName()));
         }
         for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(other == group || other == Get(*w, "chkReplace") ||
+            QVERIFY2(other == group || other == title || other == regex ||
                          !other->geometry().intersects(group->geometry()),
                      qPrintable(other->objectName()));
         QVERIFY(panel->minimumHeight() >= Get(*w, "pnlAttribute")->geometry().bottom());
