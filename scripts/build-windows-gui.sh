@@ -28,10 +28,6 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/+.*//; s/-.*//'
 qt="$cache/qt6-mingw-$qt_version"
 host_cmake_dir=$(dirname "$(dirname "$(dpkg -L qt6-base-dev | grep '/cmake/Qt6/Qt6Config.cmake$')")")
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
 # Debian's source of qt6-base for the suites the machine already installs from.
 fetch_qt_source() {
     local src="$cache/src"
@@ -39,17 +35,7 @@ fetch_qt_source() {
     mkdir -p "$src"
     tree=$(find "$src" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
     if [ -n "$tree" ]; then echo "$tree"; return; fi
-    if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q "^Version: $qt_version"; then
-        # The machine's own Debian sources, for source packages too.
-        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-                as_root tee /etc/apt/sources.list.d/yotsubane-src.sources >/dev/null
-        else
-            grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-                as_root tee /etc/apt/sources.list.d/yotsubane-src.list >/dev/null
-        fi
-        as_root apt-get update -qq
-    fi
+    ensure_source_list >&2
     (cd "$src" && apt-get source -qq "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >&2)
     find "$src" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1
 }
@@ -98,6 +84,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+    -DYOTSUBANE_PCRE2_ROOT="$(mingw_pcre2 "$root")" \
     -DYOTSUBANE_BUILD_GUI=ON -DYOTSUBANE_BUILD_TESTS=OFF -DYOTSUBANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel
 (cd "$build" && cpack -G ZIP >/dev/null)

@@ -16,22 +16,20 @@ ensure_packages() {
         "${missing[@]}"
 }
 
-# Adds a deb-src entry for the machine's own suite when there is none, so
-# that `apt-get source` can fetch a library's source for the cross build.
+# Adds deb-src entries for the suites the machine installs from, when there
+# are none, so that `apt-get source` can fetch a library's source for the
+# cross builds.
 ensure_source_list() {
     grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
-    local id codename uri
-    id=$(. /etc/os-release && echo "$ID")
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    case "$id" in
-    debian) uri=http://deb.debian.org/debian ;;
-    ubuntu) uri=http://archive.ubuntu.com/ubuntu ;;
-    *) echo "No source packages for $id: add a deb-src entry by hand." >&2; return 1 ;;
-    esac
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/%s-archive-keyring.gpg\n' \
-        "$uri" "$codename" "$codename" "$id" | "${sudo[@]}" tee /etc/apt/sources.list.d/yotsubane-src.sources >/dev/null
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/yotsubane-src.sources >/dev/null
+    else
+        grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/yotsubane-src.list >/dev/null
+    fi
     "${sudo[@]}" apt-get update -qq
 }
 
@@ -48,4 +46,32 @@ build_tree() {
     build=${BUILD_DIR:-$root/build}
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" --parallel
+}
+
+# PCRE2 for the Windows target: Debian's own source, cross-built once as a
+# static library with JIT and kept in the user's cache, outside the checkout.
+# Prints the prefix it is installed in. Usage: mingw_pcre2 REPOSITORY_ROOT
+mingw_pcre2() {
+    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/yotsubane src
+    local pcre2=$cache/pcre2-mingw
+    if [ ! -f "$pcre2/lib/libpcre2-8.a" ] || [ ! -f "$pcre2/include/pcre2.h" ]; then
+        ensure_source_list >&2
+        mkdir -p "$cache/pcre2-src"
+        if ! (cd "$cache/pcre2-src" && apt-get source -qq pcre2 >/dev/null 2>&1); then
+            echo "mingw_pcre2: cannot fetch the source package pcre2 (apt-get source pcre2)" >&2
+            exit 1
+        fi
+        src=$(find "$cache/pcre2-src" -maxdepth 1 -type d -name 'pcre2-*' | sort -V | tail -n 1)
+        [ -n "$src" ] || { echo "mingw_pcre2: no unpacked pcre2 source in $cache/pcre2-src" >&2; exit 1; }
+        rm -rf "$cache/pcre2-mingw-build"
+        cmake -S "$src" -B "$cache/pcre2-mingw-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_INSTALL_PREFIX="$pcre2" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
+            -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+            -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF \
+            -DPCRE2_SUPPORT_LIBREADLINE=OFF >/dev/null
+        cmake --build "$cache/pcre2-mingw-build" --parallel >/dev/null
+        cmake --install "$cache/pcre2-mingw-build" >/dev/null
+    fi
+    echo "$pcre2"
 }

@@ -7,29 +7,7 @@ root=$(cd "$here/.." && pwd)
 source "$here/deps.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
 
-# PCRE2 for the target: Debian's own source, cross-built once as a static
-# library with JIT and kept in the user's cache, outside the checkout.
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/yotsubane
-pcre2=$cache/pcre2-mingw
-if [ ! -f "$pcre2/lib/libpcre2-8.a" ] || [ ! -f "$pcre2/include/pcre2.h" ]; then
-    ensure_source_list
-    mkdir -p "$cache/pcre2-src"
-    if ! (cd "$cache/pcre2-src" && apt-get source -qq pcre2 >/dev/null 2>&1); then
-        echo "test-windows.sh: cannot fetch the source package pcre2 (apt-get source pcre2)" >&2
-        exit 1
-    fi
-    src=$(find "$cache/pcre2-src" -maxdepth 1 -type d -name 'pcre2-*' | sort -V | tail -n 1)
-    [ -n "$src" ] || { echo "test-windows.sh: no unpacked pcre2 source in $cache/pcre2-src" >&2; exit 1; }
-    rm -rf "$cache/pcre2-mingw-build"
-    cmake -S "$src" -B "$cache/pcre2-mingw-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$pcre2" -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
-        -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
-        -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF \
-        -DPCRE2_SUPPORT_LIBREADLINE=OFF >/dev/null
-    cmake --build "$cache/pcre2-mingw-build" --parallel
-    cmake --install "$cache/pcre2-mingw-build" >/dev/null
-fi
+pcre2=$(mingw_pcre2 "$root")
 
 build=${BUILD_WIN_DIR:-$root/build-win}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

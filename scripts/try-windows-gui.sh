@@ -16,7 +16,7 @@ try_window() {
     # the folder is listed.
     # Wine's own desktop draws the title bar and frame as Windows would; the
     # virtual display has no window manager to do it.
-    wine explorer /desktop=yotsubane,1280x800 "$program" "$(winepath -w "$folder")" \
+    wine explorer /desktop=yotsubane,1280x1024 "$program" "$(winepath -w "$folder")" \
         >"$work/wine.log" 2>&1 &
     for tries in $(seq 120); do
         wid=$(xdotool search --name '^ヨツバネ - ' 2>/dev/null | head -n1 || true)
@@ -97,7 +97,7 @@ if [ ! -f "$WINEPREFIX/.fonts-set" ]; then
 fi
 
 status=0
-xvfb-run -a -s '-screen 0 1280x800x24' bash "$0" --on-display "$work" "$folder" "$program" || status=$?
+xvfb-run -a -s '-screen 0 1280x1024x24' bash "$0" --on-display "$work" "$folder" "$program" || status=$?
 for shot in screen before; do
     [ -f "$work/$shot.png" ] && cp "$work/$shot.png" "$build/windows-window-$shot.png"
 done
