@@ -57,7 +57,13 @@ mingw_pcre2() {
     if [ ! -f "$pcre2/lib/libpcre2-8.a" ] || [ ! -f "$pcre2/include/pcre2.h" ]; then
         ensure_source_list >&2
         mkdir -p "$cache/pcre2-src"
-        if ! (cd "$cache/pcre2-src" && apt-get source -qq pcre2 >/dev/null 2>&1); then
+        # Newest first; a mirror may lack the source of a security update.
+        local version fetched=""
+        for version in $(apt-cache showsrc pcre2 | awk '/^Version:/ {print $2}' | sort -rV); do
+            (cd "$cache/pcre2-src" && apt-get source -qq "pcre2=$version" >/dev/null 2>&1) &&
+                fetched=$version && break
+        done
+        if [ -z "$fetched" ]; then
             echo "mingw_pcre2: cannot fetch the source package pcre2 (apt-get source pcre2)" >&2
             exit 1
         fi
