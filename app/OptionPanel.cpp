@@ -334,10 +334,15 @@ TRenameSettings TOptionPanel::Gather() const {
     s.AttrArchive = chkAttrArchive->isChecked();
     s.NumberStep = SpinValue(edtStep);
     s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
+    s.Normalization = carried_.Normalization;
+    s.WidthConversion = carried_.WidthConversion;
+    s.KanaConversion = carried_.KanaConversion;
+    s.UnicodeCase = carried_.UnicodeCase;
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
+    carried_ = s;
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));

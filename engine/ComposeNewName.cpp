@@ -1,6 +1,8 @@
 #include "ComposeNewName.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Utf8.h"
 
@@ -37,10 +39,48 @@ std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
     return digits;
 }
 
+bool UnicodeCaseOn(const TRenameSettings& s) {
+    return s.UpperLower && s.UnicodeCase && (s.UpperLowerIndex == 0 || s.UpperLowerIndex == 1);
+}
+
+std::shared_ptr<const TTextConverter> MakeConverter(const TRenameSettings& settings) {
+    auto steps = NameConversions(settings);
+    if (steps.empty()) return nullptr;
+    return std::make_shared<const TTextConverter>(std::move(steps));
+}
+
+// The conversions, then the written ASCII case unless Unicode case took its place.
+std::string ConvertPart(std::string_view part, const TRenameSettings& s, const TTextConverter* converter) {
+    if (converter)
+        if (auto converted = converter->Convert(part)) {
+            if (UnicodeCaseOn(s) || !s.UpperLower) return std::move(*converted);
+            return ConvertCase(*converted, s.UpperLowerIndex);
+        }
+    return s.UpperLower ? ConvertCase(part, s.UpperLowerIndex) : std::string(part);
+}
+
+std::string ConvertExtension(const std::string& ext, const TRenameSettings& s, const TTextConverter* converter) {
+    if (ext.empty()) return ext;
+    return "." + ConvertPart(std::string_view(ext).substr(1), s, converter);
+}
+
 } // namespace
 
 TSequenceCounter StartCounter(const TRenameSettings& settings) {
-    return {settings.StartNumber, settings.NumberLength, settings.NumberStep};
+    return {settings.StartNumber, settings.NumberLength, settings.NumberStep, MakeConverter(settings)};
+}
+
+std::vector<TTextConversion> NameConversions(const TRenameSettings& s) {
+    using C = TTextConversion;
+    std::vector<C> steps;
+    if (s.Normalization == 1) steps.push_back(C::Nfc);
+    if (s.Normalization == 2) steps.push_back(C::Nfd);
+    if (s.WidthConversion == 1) steps.push_back(C::FullWidth);
+    if (s.WidthConversion == 2) steps.push_back(C::HalfWidth);
+    if (s.KanaConversion == 1) steps.push_back(C::Hiragana);
+    if (s.KanaConversion == 2) steps.push_back(C::Katakana);
+    if (UnicodeCaseOn(s)) steps.push_back(s.UpperLowerIndex == 0 ? C::Upper : C::Lower);
+    return steps;
 }
 
 std::string ReplaceText(std::string_view text, std::string_view before, std::string_view after) {
@@ -73,6 +113,8 @@ std::string ConvertCase(std::string_view text, int index) {
 
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s,
                            TSequenceCounter& counter) {
+    if (!counter.Converter) counter.Converter = MakeConverter(s);  // a counter made by hand
+    const TTextConverter* converter = counter.Converter.get();
     const auto dot = listedName.rfind('.');
     std::string name(listedName.substr(0, dot));
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
@@ -80,7 +122,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (s.Extension) {
         ext = ExtensionValue(s.Extention_Value);
     } else {
-        if (s.UpperLower) ext = ConvertCase(ext, s.UpperLowerIndex);
+        if (s.UpperLower || converter) ext = ConvertExtension(ext, s, converter);
         if (s.Replace)
             ext = "." + ReplaceText(std::string_view(ext).substr(ext.empty() ? 0 : 1),
                                     s.Replace_Before, s.Replace_After);
@@ -90,7 +132,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (s.Sequence && !s.AppendSeq) {
         name = s.BaseFileName;
     } else {
-        if (s.UpperLower) name = ConvertCase(name, s.UpperLowerIndex);
+        if (s.UpperLower || converter) name = ConvertPart(name, s, converter);
         if (s.Replace) name = ReplaceText(name, s.Replace_Before, s.Replace_After);
         if (s.Prefix) name.insert(0, s.Prefix_Value);
         if (s.Prefix) numberAt = s.Prefix_Value.size();

@@ -70,9 +70,13 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 2> kAddedKeys{{
+constexpr std::array<SettingsKey, 6> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
+    {"WidthConversion", &R::WidthConversion, 0, kMaxConversionIndex},
+    {"KanaConversion", &R::KanaConversion, 0, kMaxConversionIndex},
+    {"Normalization", &R::Normalization, 0, kMaxConversionIndex},
+    {"UnicodeCase", &R::UnicodeCase},
 }};
 
 constexpr const char* kPosition = "Position";

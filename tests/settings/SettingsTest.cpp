@@ -25,7 +25,8 @@ auto Fields(const TRenameSettings& s) {
                     s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
                     s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
                     s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
-                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst);
+                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Normalization,
+                    s.WidthConversion, s.KanaConversion, s.UnicodeCase);
 }
 
 // Every field away from its default.
@@ -60,6 +61,10 @@ TRenameSettings Changed() {
     s.AttrArchive = true;
     s.NumberStep = -7;
     s.NumberFirst = true;
+    s.Normalization = 2;
+    s.WidthConversion = 1;
+    s.KanaConversion = 2;
+    s.UnicodeCase = true;
     return s;
 }
 
@@ -156,6 +161,10 @@ TEST_F(SettingsTest, NumbersAreKeptInsideTheirLimitsOnLoad) {
         {"NumberStep=-1000000", &TRenameSettings::NumberStep, -999999},
         {"NumberStep=1000000", &TRenameSettings::NumberStep, 999999},
         {"NumberStep=x", &TRenameSettings::NumberStep, 1},
+        {"WidthConversion=3", &TRenameSettings::WidthConversion, 2},
+        {"KanaConversion=-1", &TRenameSettings::KanaConversion, 0},
+        {"Normalization=$1", &TRenameSettings::Normalization, 1},
+        {"Normalization=nfc", &TRenameSettings::Normalization, 0},
     };
     for (const auto& c : cases) {
         const TIniFile ini = Load(std::string("[Settings]\n") + c.line + "\n");
