@@ -1,10 +1,18 @@
-// The conversions with ICU. Its kana transforms transliterate (ヶ becomes け,
-// half-width katakana turn full-width), where a name wants each kana swapped
-// for its twin as Windows does, so kana go by a table of code points.
+// The conversions with ICU, on the UTF-8 text itself: a round trip through
+// UTF-16 per name would cost more than the rest of the plan. Its kana
+// transforms transliterate (ヶ becomes け, half-width katakana turn
+// full-width), where a name wants each kana swapped for its twin as Windows
+// does, so kana go by their code points; the width transforms are learnt
+// into a table once per converter.
 
+#include <array>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
-#include <unicode/locid.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -16,51 +24,72 @@ namespace {
 
 using icu::UnicodeString;
 
-constexpr char16_t kHiraganaFirst = 0x3041;
-constexpr char16_t kHiraganaLast = 0x3096;    // ゖ
-constexpr char16_t kIterationFirst = 0x309D;  // ゝ ゞ
-constexpr char16_t kIterationLast = 0x309E;
-constexpr char16_t kKanaOffset = 0x60;
+void Check(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+}
 
-bool IsHiragana(char16_t c) {
+icu::StringPiece Piece(std::string_view text) {
+    return {text.data(), static_cast<int32_t>(text.size())};
+}
+
+// The code point at `i` of valid UTF-8, moving `i` past it.
+char32_t Next(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
+    const char32_t lead = byte(0);
+    char32_t c = 0;
+    if (lead < 0x80) {
+        c = lead;
+        i += 1;
+    } else if (lead < 0xE0) {
+        c = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+        i += 2;
+    } else if (lead < 0xF0) {
+        c = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        i += 3;
+    } else {
+        c = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        i += 4;
+    }
+    return c;
+}
+
+void Append(std::string& out, char32_t c) {
+    const auto put = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | c >> 6), put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | c >> 12), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t kHiraganaFirst = 0x3041;
+constexpr char32_t kHiraganaLast = 0x3096;    // ゖ
+constexpr char32_t kIterationFirst = 0x309D;  // ゝ ゞ
+constexpr char32_t kIterationLast = 0x309E;
+constexpr char32_t kKanaOffset = 0x60;
+
+bool IsHiragana(char32_t c) {
     return (c >= kHiraganaFirst && c <= kHiraganaLast) || (c >= kIterationFirst && c <= kIterationLast);
 }
 
-bool IsKatakana(char16_t c) {
-    return c >= kKanaOffset && IsHiragana(static_cast<char16_t>(c - kKanaOffset));
-}
+bool IsKatakana(char32_t c) { return c >= kKanaOffset && IsHiragana(c - kKanaOffset); }
 
-void SwapKana(UnicodeString& text, bool toKatakana) {
-    for (int32_t i = 0; i < text.length(); ++i) {
-        const char16_t c = text.charAt(i);
-        if (toKatakana && IsHiragana(c)) text.setCharAt(i, static_cast<char16_t>(c + kKanaOffset));
-        if (!toKatakana && IsKatakana(c)) text.setCharAt(i, static_cast<char16_t>(c - kKanaOffset));
+// Both kana blocks are three bytes a character: swapped in place.
+void SwapKana(std::string& text, bool toKatakana) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        char32_t c = Next(text, i);
+        if (i - at != 3) continue;
+        if (toKatakana && IsHiragana(c)) c += kKanaOffset;
+        else if (!toKatakana && IsKatakana(c)) c -= kKanaOffset;
+        else continue;
+        text[at + 1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text[at + 2] = static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-constexpr char16_t kHalfVoiced = 0xFF9E;      // ﾞ
-constexpr char16_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
-
-bool TakesVoicedMark(char16_t c) {
-    return c == 0xFF66 || c == 0xFF73 || (c >= 0xFF76 && c <= 0xFF84) || (c >= 0xFF8A && c <= 0xFF8E) ||
-           c == 0xFF9C;  // ｦ ｳ ｶ..ﾄ ﾊ..ﾎ ﾜ
-}
-
-bool TakesSemiVoicedMark(char16_t c) { return c >= 0xFF8A && c <= 0xFF8E; }
-
-// ICU turns a half-width mark that joins no kana into a combining one; as
-// Windows does, it becomes the spacing ゛ or ゜ instead.
-void SpaceLoneMarks(UnicodeString& text) {
-    for (int32_t i = 0; i < text.length(); ++i) {
-        const char16_t c = text.charAt(i);
-        const char16_t before = i > 0 ? text.charAt(i - 1) : u'\0';
-        if (c == kHalfVoiced && !TakesVoicedMark(before)) text.setCharAt(i, u'\u309B');
-        if (c == kHalfSemiVoiced && !TakesSemiVoicedMark(before)) text.setCharAt(i, u'\u309C');
-    }
-}
-
-void Check(UErrorCode status, const char* what) {
-    if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
 
 std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id) {
@@ -71,9 +100,132 @@ std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id) {
     return made;
 }
 
-const icu::Normalizer2& Normalizer(TTextConversion step) {
+constexpr char32_t kHalfKanaFirst = 0xFF61;
+constexpr char32_t kHalfKanaLast = 0xFF9D;
+constexpr char32_t kHalfVoiced = 0xFF9E;      // ﾞ
+constexpr char32_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
+
+bool IsHalfKana(char32_t c) { return c >= kHalfKanaFirst && c <= kHalfKanaLast; }
+bool IsHalfMark(char32_t c) { return c == kHalfVoiced || c == kHalfSemiVoiced; }
+
+// The blocks where the width transforms change anything: ASCII and Latin-1,
+// Hangul jamo, arrows and box signs, CJK signs and kana, Hangul letters, and
+// the half-width and full-width forms.
+constexpr std::pair<char32_t, char32_t> kWidthBlocks[] = {
+    {0x0020, 0x00FF}, {0x1100, 0x11FF}, {0x2000, 0x25FF}, {0x3000, 0x31FF}, {0xFF00, 0xFFEF}};
+
+// What the transliterator makes of each character, looked up. To full width,
+// a half-width kana with its mark is one character, and a mark that joins no
+// kana becomes the spacing ゛ or ゜, as on Windows, not ICU's combining one.
+class TWidthTable {
+public:
+    TWidthTable(const char* id, bool toFull) : toFull_(toFull), table_(0x10000, 0) {
+        const auto transliterator = MakeTransliterator(id);
+        for (const auto& [first, last] : kWidthBlocks) Learn(*transliterator, first, last);
+        if (!toFull) return;
+        table_[kHalfVoiced] = 0x309B;
+        table_[kHalfSemiVoiced] = 0x309C;
+        for (char32_t kana = kHalfKanaFirst; kana <= kHalfKanaLast; ++kana)
+            for (const char32_t mark : {kHalfVoiced, kHalfSemiVoiced}) {
+                UnicodeString pair;
+                pair.append(static_cast<UChar32>(kana)).append(static_cast<UChar32>(mark));
+                transliterator->transliterate(pair);
+                if (pair.length() == 1) joined_[JoinedIndex(kana, mark)] = pair.charAt(0);
+            }
+    }
+
+    // Unchanged runs are copied whole.
+    void Apply(std::string& text) const {
+        std::string out;
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80 && table_[byte] == 0) {
+                ++i;
+                continue;
+            }
+            const std::size_t at = i;
+            const char32_t c = Next(text, i);
+            char32_t first = 0, second = 0;
+            if (toFull_ && IsHalfKana(c) && i < text.size()) {
+                std::size_t after = i;
+                const char32_t mark = Next(text, after);
+                if (IsHalfMark(mark) && joined_[JoinedIndex(c, mark)] != 0) {
+                    first = joined_[JoinedIndex(c, mark)];
+                    i = after;
+                }
+            }
+            if (first == 0) {
+                const std::uint32_t mapped = c < table_.size() ? table_[c] : 0;
+                if (mapped == 0) continue;
+                first = mapped & 0xFFFF;
+                second = mapped >> 16;
+            }
+            if (out.empty()) out.reserve(text.size() + text.size() / 2);
+            out.append(text, copied, at - copied);
+            Append(out, first);
+            if (second != 0) Append(out, second);
+            copied = i;
+        }
+        if (copied == 0) return;
+        out.append(text, copied, std::string::npos);
+        text = std::move(out);
+    }
+
+private:
+    static std::size_t JoinedIndex(char32_t kana, char32_t mark) {
+        return static_cast<std::size_t>(kana - kHalfKanaFirst) * 2 + (mark == kHalfSemiVoiced ? 1 : 0);
+    }
+
+    // Each character of the block the transform turns into one or two others.
+    // The block goes through in one call, a line each: a call costs far more
+    // than a character, and no character joins a line break.
+    void Learn(const icu::Transliterator& transliterator, char32_t first, char32_t last) {
+        UnicodeString lines;
+        for (char32_t c = first; c <= last; ++c) lines.append(static_cast<UChar32>(c)).append(u'\n');
+        transliterator.transliterate(lines);
+        char32_t c = first;
+        for (int32_t start = 0, end = 0; c <= last && (end = lines.indexOf(u'\n', start)) >= 0;
+             start = end + 1, ++c) {
+            const int32_t length = end - start;
+            if (length < 1 || length > 2 || (length == 1 && lines.charAt(start) == c)) continue;
+            const std::uint32_t second = length == 2 ? lines.charAt(start + 1) : 0u;
+            table_[c] = lines.charAt(start) | second << 16;
+        }
+    }
+
+    bool toFull_;
+    std::vector<std::uint32_t> table_;  // by code point of the BMP: 0 unchanged, else one or two
+    std::array<char16_t, (kHalfKanaLast - kHalfKanaFirst + 1) * 2> joined_{};
+};
+
+void Normalize(const icu::Normalizer2& normalizer, std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* n = step == TTextConversion::Nfc ? icu::Normalizer2::getNFCInstance(status)
+    if (normalizer.isNormalizedUTF8(Piece(text), status) && U_SUCCESS(status)) return;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    status = U_ZERO_ERROR;
+    normalizer.normalizeUTF8(0, Piece(text), sink, nullptr, status);
+    Check(status, "normalizeUTF8");
+    text = std::move(out);
+}
+
+// Full case mapping of the root locale.
+void MapCase(std::string& text, bool upper) {
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    if (upper)
+        icu::CaseMap::utf8ToUpper("", 0, Piece(text), sink, nullptr, status);
+    else
+        icu::CaseMap::utf8ToLower("", 0, Piece(text), sink, nullptr, status);
+    Check(status, "case mapping");
+    text = std::move(out);
+}
+
+const icu::Normalizer2& NormalizerOf(TTextConversion kind) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = kind == TTextConversion::Nfc ? icu::Normalizer2::getNFCInstance(status)
                                                               : icu::Normalizer2::getNFDInstance(status);
     Check(status, "Normalizer2");
     return *n;
@@ -82,51 +234,42 @@ const icu::Normalizer2& Normalizer(TTextConversion step) {
 class TIcuSteps final : public TTextConverter::TImpl {
 public:
     explicit TIcuSteps(const std::vector<TTextConversion>& steps) {
-        for (const auto step : steps) steps_.push_back(Prepare(step));
+        for (const auto kind : steps) steps_.push_back(Prepare(kind));
     }
 
     std::string Convert(std::string_view validUtf8) const override {
-        UnicodeString text = UnicodeString::fromUTF8(
-            icu::StringPiece(validUtf8.data(), static_cast<int32_t>(validUtf8.size())));
+        std::string text(validUtf8);
         for (const auto& step : steps_) Apply(step, text);
-        std::string out;
-        text.toUTF8String(out);
-        return out;
+        return text;
     }
 
 private:
     struct TStep {
         TTextConversion kind;
-        std::unique_ptr<icu::Transliterator> width;  // for the width steps
+        std::unique_ptr<const TWidthTable> width;  // for the width steps
         const icu::Normalizer2* normalizer = nullptr;
     };
 
     static TStep Prepare(TTextConversion kind) {
         TStep step{kind, nullptr};
-        if (kind == TTextConversion::FullWidth) step.width = MakeTransliterator("Halfwidth-Fullwidth");
-        if (kind == TTextConversion::HalfWidth) step.width = MakeTransliterator("Fullwidth-Halfwidth");
-        if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd) step.normalizer = &Normalizer(kind);
+        if (kind == TTextConversion::FullWidth)
+            step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true);
+        if (kind == TTextConversion::HalfWidth)
+            step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false);
+        if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd) step.normalizer = &NormalizerOf(kind);
         return step;
     }
 
-    static void Apply(const TStep& step, UnicodeString& text) {
+    static void Apply(const TStep& step, std::string& text) {
         switch (step.kind) {
         case TTextConversion::FullWidth:
-            SpaceLoneMarks(text);
-            step.width->transliterate(text);
-            break;
-        case TTextConversion::HalfWidth: step.width->transliterate(text); break;
+        case TTextConversion::HalfWidth: step.width->Apply(text); break;
         case TTextConversion::Hiragana: SwapKana(text, false); break;
         case TTextConversion::Katakana: SwapKana(text, true); break;
         case TTextConversion::Nfc:
-        case TTextConversion::Nfd: {
-            UErrorCode status = U_ZERO_ERROR;
-            text = step.normalizer->normalize(text, status);
-            Check(status, "normalize");
-            break;
-        }
-        case TTextConversion::Upper: text.toUpper(icu::Locale::getRoot()); break;
-        case TTextConversion::Lower: text.toLower(icu::Locale::getRoot()); break;
+        case TTextConversion::Nfd: Normalize(*step.normalizer, text); break;
+        case TTextConversion::Upper: MapCase(text, true); break;
+        case TTextConversion::Lower: MapCase(text, false); break;
         }
     }
 

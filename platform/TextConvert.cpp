@@ -29,8 +29,12 @@ std::string AsciiSteps(std::string_view text, const std::vector<TTextConversion>
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t length = Utf8CharLength(text, i);
-        if (length == 1 && static_cast<unsigned char>(text[i]) >= 0x80) return false;
+        if (length == 1) return false;
         i += length;
     }
     return true;

@@ -4,6 +4,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <memory>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 #endif
 
 #include "platform/TextConvert.h"
@@ -109,6 +114,52 @@ TEST(TextConvert, StepsInTurnKeepCharactersWhole) {
     const TTextConverter there({C::HalfWidth}), back({C::FullWidth});
     EXPECT_EQ(back.Convert(*there.Convert("ガパヴＡ　ア")), "ガパヴＡ　ア");
 }
+
+#ifndef _WIN32
+std::string Transliterated(const icu::Transliterator& t, const icu::UnicodeString& text) {
+    icu::UnicodeString copy = text;
+    t.transliterate(copy);
+    std::string out;
+    return copy.toUTF8String(out);
+}
+
+// The width table is learnt from ICU's transforms on a few blocks: every
+// other character of the BMP must be one they leave alone, and every kana
+// with a mark must come out as ICU joins it.
+TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
+    for (const auto& [id, conversion] : {std::pair{"Halfwidth-Fullwidth", C::FullWidth},
+                                         std::pair{"Fullwidth-Halfwidth", C::HalfWidth}}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Transliterator> icu(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        const TTextConverter ours({conversion});
+        int differences = 0;
+        for (UChar32 c = 0x20; c < 0x10000; ++c) {
+            if (U_IS_SURROGATE(c) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F))) continue;
+            const icu::UnicodeString one(c);
+            std::string utf8;
+            one.toUTF8String(utf8);
+            if (ours.Convert(utf8) != Transliterated(*icu, one) && ++differences < 5) {
+                ADD_FAILURE() << id << " U+" << std::hex << c;
+            }
+        }
+        EXPECT_EQ(differences, 0) << id;
+        if (conversion != C::FullWidth) continue;
+        for (UChar32 kana = 0xFF61; kana <= 0xFF9D; ++kana)
+            for (const UChar32 mark : {0xFF9E, 0xFF9F}) {
+                const icu::UnicodeString pair = icu::UnicodeString(kana).append(mark);
+                const std::string icuResult = Transliterated(*icu, pair);
+                std::string utf8;
+                pair.toUTF8String(utf8);
+                // ICU leaves a mark it cannot join as the combining one.
+                if (icu::UnicodeString::fromUTF8(icuResult).length() == 1) {
+                    EXPECT_EQ(ours.Convert(utf8), icuResult) << std::hex << kana;
+                }
+            }
+    }
+}
+#endif
 
 } // namespace
 } // namespace yotsubane
