@@ -5,7 +5,9 @@
 // does, so kana go by their code points; the width transforms are learnt
 // into a table once per converter.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -53,8 +55,9 @@ char32_t Next(std::string_view text, std::size_t& i) {
     return c;
 }
 
-void Append(std::string& out, char32_t c) {
-    const auto put = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
+// Writes `c` at `out`, returning the end.
+char* Put(char* out, char32_t c) {
+    const auto put = [&](char32_t b) { *out++ = static_cast<char>(b); };
     if (c < 0x80) {
         put(c);
     } else if (c < 0x800) {
@@ -64,6 +67,7 @@ void Append(std::string& out, char32_t c) {
     } else {
         put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 constexpr char32_t kHiraganaFirst = 0x3041;
@@ -78,17 +82,19 @@ bool IsHiragana(char32_t c) {
 
 bool IsKatakana(char32_t c) { return c >= kKanaOffset && IsHiragana(c - kKanaOffset); }
 
-// Both kana blocks are three bytes a character: swapped in place.
+// Both kana blocks are three bytes a character, led by E3, which is never a
+// continuation byte: swapped in place.
 void SwapKana(std::string& text, bool toKatakana) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t at = i;
-        char32_t c = Next(text, i);
-        if (i - at != 3) continue;
+    for (std::size_t at = 0; at + 2 < text.size(); ++at) {
+        if (text[at] != '\xE3') continue;
+        std::size_t next = at;
+        char32_t c = Next(text, next);
         if (toKatakana && IsHiragana(c)) c += kKanaOffset;
         else if (!toKatakana && IsKatakana(c)) c -= kKanaOffset;
         else continue;
         text[at + 1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
         text[at + 2] = static_cast<char>(0x80 | (c & 0x3F));
+        at += 2;
     }
 }
 
@@ -134,9 +140,11 @@ public:
             }
     }
 
-    // Unchanged runs are copied whole.
+    // Into a buffer of the largest size (ASCII grows threefold, ガ twofold),
+    // unchanged runs copied whole.
     void Apply(std::string& text) const {
         std::string out;
+        char* end = nullptr;
         std::size_t copied = 0;
         for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
@@ -161,14 +169,19 @@ public:
                 first = mapped & 0xFFFF;
                 second = mapped >> 16;
             }
-            if (out.empty()) out.reserve(text.size() + text.size() / 2);
-            out.append(text, copied, at - copied);
-            Append(out, first);
-            if (second != 0) Append(out, second);
+            if (!end) {
+                out.resize(text.size() * (toFull_ ? 3 : 2));
+                end = out.data();
+            }
+            end = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied),
+                            text.begin() + static_cast<std::ptrdiff_t>(at), end);
+            end = Put(end, first);
+            if (second != 0) end = Put(end, second);
             copied = i;
         }
-        if (copied == 0) return;
-        out.append(text, copied, std::string::npos);
+        if (!end) return;
+        end = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), end);
+        out.resize(static_cast<std::size_t>(end - out.data()));
         text = std::move(out);
     }
 

@@ -1,6 +1,7 @@
 #include "TextConvert.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "Utf8.h"
@@ -8,8 +9,14 @@
 namespace yotsubane {
 namespace {
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+enum class TUtf8 { Invalid, Ascii, Other };
+
+// One pass for both questions a conversion asks first.
+TUtf8 Classify(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    if (i == text.size()) return TUtf8::Ascii;
+    return IsValidUtf8(text.substr(i)) ? TUtf8::Other : TUtf8::Invalid;
 }
 
 // ASCII text stays ASCII through every step but full-width, and only case
@@ -29,8 +36,18 @@ std::string AsciiSteps(std::string_view text, const std::vector<TTextConversion>
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
             ++i;
+            continue;
+        }
+        // Most of Japanese: three bytes led by neither E0 nor ED, whose second
+        // bytes have narrower bounds.
+        const bool plainThree = (lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF;
+        if (plainThree && i + 2 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+            i += 3;
             continue;
         }
         const std::size_t length = Utf8CharLength(text, i);
@@ -50,8 +67,9 @@ TTextConverter::TTextConverter(TTextConverter&&) noexcept = default;
 TTextConverter& TTextConverter::operator=(TTextConverter&&) noexcept = default;
 
 std::optional<std::string> TTextConverter::Convert(std::string_view utf8) const {
-    if (!IsValidUtf8(utf8)) return std::nullopt;
-    if (!changesAscii_ && IsAscii(utf8)) return AsciiSteps(utf8, steps_);
+    const TUtf8 kind = Classify(utf8);
+    if (kind == TUtf8::Invalid) return std::nullopt;
+    if (kind == TUtf8::Ascii && !changesAscii_) return AsciiSteps(utf8, steps_);
     return impl_->Convert(utf8);
 }
 

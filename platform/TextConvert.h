@@ -21,7 +21,8 @@ enum class TTextConversion {
     Lower,
 };
 
-// Conversions prepared once and applied in the given order to each text.
+// Conversions prepared once and applied in the given order to each text;
+// Convert may run on several threads at once.
 class TTextConverter {
 public:
     explicit TTextConverter(std::vector<TTextConversion> steps);
