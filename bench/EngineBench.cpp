@@ -217,6 +217,12 @@ const PlanInput& HundredThousandJapaneseNames() {
     return input;
 }
 
+// The same already composed, as most names are: NFC finds nothing to do.
+const PlanInput& HundredThousandComposedNames() {
+    static const PlanInput input = HundredThousandOf("ｶﾞｿﾞｸ_がぞく_ＩＭＧ_%06d_über.jpg");
+    return input;
+}
+
 void BM_ComposeLoop(benchmark::State& state) {
     const auto& in = HundredThousandNames();
     const TRenameSettings s = SixDigits();
@@ -259,6 +265,12 @@ void BM_PlanConversion(benchmark::State& state) {
     PlanOf(state, HundredThousandJapaneseNames(), Conversions(state.range(0)));
 }
 
+void BM_PlanComposed(benchmark::State& state) { PlanOf(state, HundredThousandComposedNames(), SixDigits()); }
+
+void BM_PlanComposedEveryConversion(benchmark::State& state) {
+    PlanOf(state, HundredThousandComposedNames(), Conversions(0));
+}
+
 // ASCII names to full-width: the one conversion with work on ASCII.
 void BM_PlanFullWidth(benchmark::State& state) {
     TRenameSettings s = SixDigits();
@@ -287,6 +299,8 @@ BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJapanese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanConversion)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanComposed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanComposedEveryConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanFullWidth)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -337,6 +351,8 @@ int main(int argc, char** argv) {
         {"plan / bare composition, 100,000 names", {"BM_Plan", "BM_ComposeLoop"}},
         {"batch's plan / bare composition, 100,000 names", {"BM_BatchPlan", "BM_ComposeLoop"}},
         {"plan, every conversion / none, 100,000 kana names", {"BM_PlanConversion/0", "BM_PlanJapanese"}},
+        {"plan, every conversion / none, composed kana names",
+         {"BM_PlanComposedEveryConversion", "BM_PlanComposed"}},
         {"plan, NFC / none, 100,000 kana names", {"BM_PlanConversion/1", "BM_PlanJapanese"}},
         {"plan, to half-width / none, 100,000 kana names", {"BM_PlanConversion/2", "BM_PlanJapanese"}},
         {"plan, to katakana / none, 100,000 kana names", {"BM_PlanConversion/3", "BM_PlanJapanese"}},
