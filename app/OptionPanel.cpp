@@ -357,10 +357,15 @@ TRenameSettings TOptionPanel::Gather() const {
     s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
     s.Replace_Regex = chkRegex->isChecked();
     s.Replace_First = chkReplaceFirst->isChecked();
+    s.Normalization = carried_.Normalization;
+    s.WidthConversion = carried_.WidthConversion;
+    s.KanaConversion = carried_.KanaConversion;
+    s.UnicodeCase = carried_.UnicodeCase;
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
+    carried_ = s;
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));

@@ -73,6 +73,8 @@ private:
 
     IMessenger& messenger_;
     QString timestampOnEnter_;
+    // The text conversions have no controls yet: carried from Apply to Gather.
+    TRenameSettings carried_;
 
     QCheckBox* chkSeq = nullptr;
     QCheckBox* chkKeepOrgFileName = nullptr;

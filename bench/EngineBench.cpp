@@ -194,17 +194,32 @@ struct PlanInput {
     std::vector<std::string> listed;
 };
 
+PlanInput HundredThousandOf(const char* format) {
+    PlanInput in;
+    char name[128];
+    for (int i = 0; i < 100'000; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        in.listed.emplace_back(name);
+        in.folder.push_back({name, false});
+    }
+    return in;
+}
+
 const PlanInput& HundredThousandNames() {
-    static const PlanInput input = [] {
-        PlanInput in;
-        char name[32];
-        for (int i = 0; i < 100'000; ++i) {
-            std::snprintf(name, sizeof name, "IMG_%06d.JPG", i);
-            in.listed.emplace_back(name);
-            in.folder.push_back({name, false});
-        }
-        return in;
-    }();
+    static const PlanInput input = HundredThousandOf("IMG_%06d.JPG");
+    return input;
+}
+
+// Work for every conversion: decomposed and half-width kana, full-width
+// letters, hiragana, lower case beyond ASCII.
+const PlanInput& HundredThousandJapaneseNames() {
+    static const PlanInput input = HundredThousandOf("ｶﾞｿﾞｸ_か\u3099ぞく_ＩＭＧ_%06d_über.jpg");
+    return input;
+}
+
+// The same already composed, as most names are: NFC finds nothing to do.
+const PlanInput& HundredThousandComposedNames() {
+    static const PlanInput input = HundredThousandOf("ｶﾞｿﾞｸ_がぞく_ＩＭＧ_%06d_über.jpg");
     return input;
 }
 
@@ -226,6 +241,13 @@ void BM_Plan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
 }
 
+// The preview's plan of `in` with `s`, the folder's table made once.
+void PlanOf(benchmark::State& state, const PlanInput& in, const TRenameSettings& s) {
+    const auto fs = MakeNativeFileSystem();
+    const auto base = PreparePlan(in.folder, in.listed, *fs, false);
+    for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
+}
+
 // The same plan with a replace, plain and by a regular expression that
 // takes the same text apart with a group.
 TRenameSettings Replacing(bool regex) {
@@ -238,11 +260,37 @@ TRenameSettings Replacing(bool regex) {
 }
 
 void BM_PlanReplace(benchmark::State& state) {
-    const auto& in = HundredThousandNames();
-    const auto fs = MakeNativeFileSystem();
-    const TRenameSettings s = Replacing(state.range(0) != 0);
-    const auto base = PreparePlan(in.folder, in.listed, *fs, false);
-    for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
+    PlanOf(state, HundredThousandNames(), Replacing(state.range(0) != 0));
+}
+
+// 0: every conversion at once; 1 NFC, 2 to half-width, 3 to katakana,
+// 4 Unicode upper case, each alone.
+TRenameSettings Conversions(std::int64_t which) {
+    TRenameSettings s = SixDigits();
+    if (which == 0 || which == 1) s.Normalization = 1;
+    if (which == 0 || which == 2) s.WidthConversion = 2;
+    if (which == 0 || which == 3) s.KanaConversion = 2;
+    if (which == 0 || which == 4) s.UpperLower = s.UnicodeCase = true;
+    return s;
+}
+
+void BM_PlanJapanese(benchmark::State& state) { PlanOf(state, HundredThousandJapaneseNames(), SixDigits()); }
+
+void BM_PlanConversion(benchmark::State& state) {
+    PlanOf(state, HundredThousandJapaneseNames(), Conversions(state.range(0)));
+}
+
+void BM_PlanComposed(benchmark::State& state) { PlanOf(state, HundredThousandComposedNames(), SixDigits()); }
+
+void BM_PlanComposedEveryConversion(benchmark::State& state) {
+    PlanOf(state, HundredThousandComposedNames(), Conversions(0));
+}
+
+// ASCII names to full-width: the one conversion with work on ASCII.
+void BM_PlanFullWidth(benchmark::State& state) {
+    TRenameSettings s = SixDigits();
+    s.WidthConversion = 1;
+    PlanOf(state, HundredThousandNames(), s);
 }
 
 // The batch's plan of the same names with the folder's reading: names,
@@ -265,6 +313,11 @@ BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanReplace)->ArgName("regex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanJapanese)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanConversion)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanComposed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanComposedEveryConversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanFullWidth)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -317,6 +370,14 @@ int main(int argc, char** argv) {
         {"plan, regular-expression replace / plan without replace, 100,000 names",
          {"BM_PlanReplace/regex:1", "BM_Plan"}},
         {"batch's plan / bare composition, 100,000 names", {"BM_BatchPlan", "BM_ComposeLoop"}},
+        {"plan, every conversion / none, 100,000 kana names", {"BM_PlanConversion/0", "BM_PlanJapanese"}},
+        {"plan, every conversion / none, composed kana names",
+         {"BM_PlanComposedEveryConversion", "BM_PlanComposed"}},
+        {"plan, NFC / none, 100,000 kana names", {"BM_PlanConversion/1", "BM_PlanJapanese"}},
+        {"plan, to half-width / none, 100,000 kana names", {"BM_PlanConversion/2", "BM_PlanJapanese"}},
+        {"plan, to katakana / none, 100,000 kana names", {"BM_PlanConversion/3", "BM_PlanJapanese"}},
+        {"plan, Unicode upper case / none, 100,000 kana names", {"BM_PlanConversion/4", "BM_PlanJapanese"}},
+        {"plan, to full-width / none, 100,000 names", {"BM_PlanFullWidth", "BM_Plan"}},
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
     });

@@ -81,6 +81,16 @@ private:
         return true;
     }
 
+    // 1 for the first word, 2 for the second: the settings' own values.
+    bool Choice(const std::string& option, const char* first, const char* second, int& field) {
+        const auto word = Value(option);
+        if (!word) return false;
+        if (*word != first && *word != second)
+            return Fail(option + " には " + first + " か " + second + " を指定してください: " + *word);
+        field = *word == first ? 1 : 2;
+        return true;
+    }
+
     bool Text(const std::string& option, std::string& field) {
         const auto text = Value(option);
         if (!text) return false;
@@ -92,6 +102,7 @@ private:
     bool SettingsFileOption(const std::string& arg, bool& known);
     bool ListingOption(const std::string& arg, bool& known);
     bool NameOption(const std::string& arg, bool& known);
+    bool ConversionOption(const std::string& arg, bool& known);
     bool TimeOption(const std::string& arg, bool& known);
     bool RunOption(const std::string& arg, bool& known);
 
@@ -109,7 +120,7 @@ private:
 bool Parser::Option(const std::string& arg) {
     bool known = true;
     for (auto group : {&Parser::SettingsFileOption, &Parser::ListingOption, &Parser::NameOption,
-                       &Parser::TimeOption, &Parser::RunOption}) {
+                       &Parser::ConversionOption, &Parser::TimeOption, &Parser::RunOption}) {
         known = true;
         const bool ok = (this->*group)(arg, known);
         if (known) return ok;
@@ -197,6 +208,16 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
         return true;
     }
     if (arg == "--ext") return (s.Extension = true) && Text(arg, s.Extention_Value);
+    known = false;
+    return false;
+}
+
+bool Parser::ConversionOption(const std::string& arg, bool& known) {
+    TRenameSettings& s = options_.settings;
+    if (arg == "--normalize") return Choice(arg, "nfc", "nfd", s.Normalization);
+    if (arg == "--width") return Choice(arg, "full", "half", s.WidthConversion);
+    if (arg == "--kana") return Choice(arg, "hiragana", "katakana", s.KanaConversion);
+    if (arg == "--unicode-case") return s.UnicodeCase = true;
     known = false;
     return false;
 }
@@ -296,6 +317,11 @@ std::string UsageText() {
   --first               置換を最初に合った所だけにする
   --upper / --lower     英字を大文字 / 小文字にする
   --ext TEXT            拡張子を TEXT にする
+変換（名前と拡張子に、正規化、幅、かな、大文字 / 小文字の順で）:
+  --normalize nfc|nfd   Unicode 正規化（nfc: macOS から来た分解済みの名前を合成）
+  --width full|half     英数字・記号・カタカナを全角 / 半角にする（ｶﾞ ↔ ガ）
+  --kana hiragana|katakana  カタカナをひらがなに / ひらがなをカタカナにする
+  --unicode-case        --upper / --lower を英字以外（Ü、Σ、全角の Ａ など）にも効かせる
 日時と属性:
   --time "yyyy/mm/dd hh:nn:ss"   更新日時をこの日時にする
   --shift-hours N       更新日時を N 時間ずらす

@@ -1,6 +1,8 @@
 #include "ComposeNewName.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Utf8.h"
 
@@ -50,10 +52,49 @@ std::string Replaced(std::string_view text, const TRenameSettings& s, TSequenceC
     return counter.Regex->Apply(text);
 }
 
+bool UnicodeCaseOn(const TRenameSettings& s) {
+    return s.UpperLower && s.UnicodeCase && (s.UpperLowerIndex == 0 || s.UpperLowerIndex == 1);
+}
+
+std::shared_ptr<const TTextConverter> MakeConverter(const TRenameSettings& settings) {
+    auto steps = NameConversions(settings);
+    if (steps.empty()) return nullptr;
+    return std::make_shared<const TTextConverter>(std::move(steps));
+}
+
+// The conversions, then the written ASCII case unless Unicode case took its place.
+std::string ConvertPart(std::string_view part, const TRenameSettings& s, const TTextConverter* converter) {
+    if (converter)
+        if (auto converted = converter->Convert(part)) {
+            if (UnicodeCaseOn(s) || !s.UpperLower) return std::move(*converted);
+            return ConvertCase(*converted, s.UpperLowerIndex);
+        }
+    return s.UpperLower ? ConvertCase(part, s.UpperLowerIndex) : std::string(part);
+}
+
+std::string ConvertExtension(const std::string& ext, const TRenameSettings& s, const TTextConverter* converter) {
+    if (ext.empty()) return ext;
+    return "." + ConvertPart(std::string_view(ext).substr(1), s, converter);
+}
+
 } // namespace
 
 TSequenceCounter StartCounter(const TRenameSettings& settings) {
-    return {settings.StartNumber, settings.NumberLength, settings.NumberStep, CompileRegex(settings)};
+    return {settings.StartNumber, settings.NumberLength, settings.NumberStep, CompileRegex(settings),
+            MakeConverter(settings)};
+}
+
+std::vector<TTextConversion> NameConversions(const TRenameSettings& s) {
+    using C = TTextConversion;
+    std::vector<C> steps;
+    if (s.Normalization == 1) steps.push_back(C::Nfc);
+    if (s.Normalization == 2) steps.push_back(C::Nfd);
+    if (s.WidthConversion == 1) steps.push_back(C::FullWidth);
+    if (s.WidthConversion == 2) steps.push_back(C::HalfWidth);
+    if (s.KanaConversion == 1) steps.push_back(C::Hiragana);
+    if (s.KanaConversion == 2) steps.push_back(C::Katakana);
+    if (UnicodeCaseOn(s)) steps.push_back(s.UpperLowerIndex == 0 ? C::Upper : C::Lower);
+    return steps;
 }
 
 bool ReplacesByRegex(const TRenameSettings& s) {
@@ -104,6 +145,8 @@ std::string ConvertCase(std::string_view text, int index) {
 
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s,
                            TSequenceCounter& counter) {
+    if (!counter.Converter) counter.Converter = MakeConverter(s);  // a counter made by hand
+    const TTextConverter* converter = counter.Converter.get();
     const auto dot = listedName.rfind('.');
     std::string name(listedName.substr(0, dot));
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
@@ -111,7 +154,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (s.Extension) {
         ext = ExtensionValue(s.Extention_Value);
     } else {
-        if (s.UpperLower) ext = ConvertCase(ext, s.UpperLowerIndex);
+        if (s.UpperLower || converter) ext = ConvertExtension(ext, s, converter);
         // A pattern that matches the empty text, such as ^, gives no extension to a
         // name without one.
         if (s.Replace && !(ext.empty() && s.Replace_Regex))
@@ -122,7 +165,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (s.Sequence && !s.AppendSeq) {
         name = s.BaseFileName;
     } else {
-        if (s.UpperLower) name = ConvertCase(name, s.UpperLowerIndex);
+        if (s.UpperLower || converter) name = ConvertPart(name, s, converter);
         if (s.Replace) name = Replaced(name, s, counter);
         if (s.Prefix) name.insert(0, s.Prefix_Value);
         if (s.Prefix) numberAt = s.Prefix_Value.size();

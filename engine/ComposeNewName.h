@@ -10,16 +10,20 @@
 
 #include "RegexReplace.h"
 #include "RenameSettings.h"
+#include "platform/TextConvert.h"
 
 namespace yotsubane {
 
 // The running values of one batch: the next sequence number and the width,
-// which only grows; and the replace step's pattern, compiled once.
+// which only grows; the replace step's pattern, compiled once; and the
+// batch's text conversions, prepared once because preparing them costs far
+// more than converting a name.
 struct TSequenceCounter {
     std::int64_t Number = 0;
     int Width = 6;
     std::int64_t Step = 1;
     std::shared_ptr<TRegexReplace> Regex = nullptr;  // one per batch
+    std::shared_ptr<const TTextConverter> Converter = nullptr;  // none when no conversion is on
 };
 
 // Throws TRegexError when the replace step's pattern does not compile.
@@ -33,8 +37,14 @@ bool ReplacesByRegex(const TRenameSettings& settings);
 std::optional<std::string> RegexProblem(const TRenameSettings& settings,
                                         const std::vector<std::string>& names);
 
-// Uses up a sequence number when `Sequence` is on. Throws TRegexError when
-// the regular expression cannot make the name.
+// The conversions the settings ask for, in their fixed order: normal form,
+// width, kana, then case (only with UnicodeCase).
+std::vector<TTextConversion> NameConversions(const TRenameSettings& settings);
+
+// Uses up a sequence number when `Sequence` is on. The conversions go where
+// the case conversion goes, on the base name and on the extension after its
+// dot; a part that is not valid UTF-8 keeps its text and only ASCII case.
+// Throws TRegexError when the regular expression cannot make the name.
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& settings,
                            TSequenceCounter& counter);
 

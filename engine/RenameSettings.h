@@ -38,6 +38,11 @@ struct TRenameSettings {
     bool NumberFirst = false;  // the number before the name (after the prefix), not after it
     bool Replace_Regex = false;  // Replace_Before is a PCRE2 pattern, Replace_After may use $1, ${name}
     bool Replace_First = false;  // only the first match of each part (name, extension)
+    // Text conversions where the case conversion applies, in this order.
+    int Normalization = 0;    // 0 none, 1 NFC, 2 NFD
+    int WidthConversion = 0;  // 0 none, 1 to full-width, 2 to half-width
+    int KanaConversion = 0;   // 0 none, 1 to hiragana, 2 to katakana
+    bool UnicodeCase = false;  // UpperLower reaches beyond ASCII
 };
 
 inline constexpr int kMinNumberLength = 1;
@@ -46,11 +51,12 @@ inline constexpr int kMinStartNumber = 0;
 inline constexpr int kMaxStartNumber = 999999;
 inline constexpr int kMinNumberStep = -999999;
 inline constexpr int kMaxNumberStep = 999999;
+inline constexpr int kMaxConversionIndex = 2;  // of Normalization, WidthConversion, KanaConversion
 
 // Every option off, numeric values at their defaults: the command line's start.
 TRenameSettings ClearedRenameSettings();
 
-// True when at least one of the six options that make new names is on.
+// True when at least one of the options that make new names is on.
 bool NamesChange(const TRenameSettings& settings);
 // True when any option of the execute command is on, times and attributes included.
 bool AnyOptionOn(const TRenameSettings& settings);

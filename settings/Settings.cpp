@@ -70,11 +70,15 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 4> kAddedKeys{{
+constexpr std::array<SettingsKey, 8> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
     {"Replace_Regex", &R::Replace_Regex},
     {"Replace_First", &R::Replace_First},
+    {"WidthConversion", &R::WidthConversion, 0, kMaxConversionIndex},
+    {"KanaConversion", &R::KanaConversion, 0, kMaxConversionIndex},
+    {"Normalization", &R::Normalization, 0, kMaxConversionIndex},
+    {"UnicodeCase", &R::UnicodeCase},
 }};
 
 constexpr const char* kPosition = "Position";

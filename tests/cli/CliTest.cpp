@@ -130,6 +130,11 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--seq", "--order", dir / "evil", dir.Path()},
         {"--seq", "--order", dir / "no-such-list", dir.Path()},
         {"--seq", "--mask", "*.[txt", dir.Path()},
+        {"--width", "wide", dir.Path()},
+        {"--kana", "romaji", dir.Path()},
+        {"--normalize", "nfkc", dir.Path()},
+        {"--width"},
+        {"--unicode-case", dir.Path()},  // changes nothing without --upper or --lower
     };
     for (const auto& args : cases) {
         err.str({});
@@ -313,6 +318,31 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), 0);
     EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b", "c.doc", "c.txt"}));
+}
+
+// Names composed and decomposed alike become one name: the dry run shows it
+// before anything moves.
+TEST_F(CliTest, ConvertsTextThroughTheSamePlan) {
+    MakeFiles({"カ\u3099.txt", "ガ.txt", "ＡＢ.txt"});
+    EXPECT_EQ(Run({"--dry-run", "--normalize", "nfc", "--width", "half", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "カ\u3099.txt\tｶﾞ.txt\nガ.txt\tｶﾞ.txt\tduplicate\nＡＢ.txt\tAB.txt\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"カ\u3099.txt", "ガ.txt", "ＡＢ.txt"}));
+    RemoveTree(dir / "ガ.txt");
+    EXPECT_EQ(Run({"--normalize", "nfc", "--kana", "hiragana", "--upper", "--unicode-case", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"が.TXT", "ＡＢ.TXT"}));
+}
+
+TEST_F(CliTest, ASettingsFileCarriesTheConversions) {
+    MakeFiles({"ｶﾅ über.txt"});
+    TempDir settingsDir;
+    const std::string ini = settingsDir / "yotsubane.ini";
+    WriteFile(ini, "[Settings]\nSequence=0\nWidthConversion=1\nKanaConversion=1\nUpperLower=1\n"
+                   "UpperLowerIndex=0\nUnicodeCase=1\n");
+    EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "ｶﾅ über.txt\tかな　ÜＢＥＲ.ＴＸＴ\n");
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--settings", ini, "--width", "half", "--kana", "katakana", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "ｶﾅ über.txt\tｶﾅ ÜBER.TXT\n");
 }
 
 TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {

@@ -91,6 +91,58 @@ TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
     for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
 }
 
+// Where the case conversion goes, in the order normal form, width, kana, case.
+TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
+    const Case cases[] = {
+        {"normal form, then width, name and extension", "カ\u3099ﾃﾞ.ＴＸＴ",
+         [](auto& s) { s.Normalization = 1, s.WidthConversion = 2; }, "ｶﾞﾃﾞ.TXT"},
+        {"the extension's dot stays", "ab 1.txt", [](auto& s) { s.WidthConversion = 1; }, "ａｂ　１.ｔｘｔ"},
+        {"decomposed for NFD", "ガ.txt", [](auto& s) { s.Normalization = 2; }, "カ\u3099.txt"},
+        {"width before kana", "ｶﾞぱ.txt", [](auto& s) { s.WidthConversion = 1, s.KanaConversion = 1; },
+         "がぱ.ｔｘｔ"},
+        {"to katakana", "ひらがな.txt", [](auto& s) { s.KanaConversion = 2; }, "ヒラガナ.txt"},
+        {"Unicode case", "über σ ａ.jpg",
+         [](auto& s) { s.UpperLower = true, s.UnicodeCase = true; }, "ÜBER Σ Ａ.JPG"},
+        {"written case after the width: full-width letters stay", "abc.txt",
+         [](auto& s) { s.WidthConversion = 1, s.UpperLower = true; }, "ａｂｃ.ｔｘｔ"},
+        {"Unicode case after the width", "abc.txt",
+         [](auto& s) { s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true; }, "ＡＢＣ.ＴＸＴ"},
+        {"Unicode case without a case conversion", "über.txt", [](auto& s) { s.UnicodeCase = true; },
+         "über.txt"},
+        {"before replace", "ＡＢ.txt",
+         [](auto& s) { s.WidthConversion = 2, s.Replace = true, s.Replace_Before = "AB", s.Replace_After = "x"; },
+         "x.txt"},
+        {"prefix, suffix and new extension as typed", "ｱ.txt",
+         [](auto& s) {
+             s.WidthConversion = 1, s.Prefix = true, s.Prefix_Value = "ｶ", s.Suffix = true, s.Suffix_Value = "ｷ";
+             s.Extension = true, s.Extention_Value = "ｸ";
+         },
+         "ｶアｷ.ｸ"},
+        {"base-name mode converts the extension only", "x.ｊｐｇ",
+         [](auto& s) {
+             s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "ｶ", s.NumberLength = 1;
+             s.WidthConversion = 2;
+         },
+         "ｶ0.jpg"},
+        {"not UTF-8: the written case only", "\xFF\xE3" "ab.Txt",
+         [](auto& s) { s.Normalization = 1, s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true; },
+         "\xFF\xE3" "AB.ＴＸＴ"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
+}
+
+// Settings that ask for none, or for values out of range, prepare nothing.
+TEST(ComposeNewName, PreparesConversionsOnlyWhenAsked) {
+    TRenameSettings s = Off();
+    s.UpperLower = true;
+    EXPECT_EQ(StartCounter(s).Converter, nullptr);
+    s.WidthConversion = 3;
+    s.KanaConversion = -1;
+    EXPECT_EQ(StartCounter(s).Converter, nullptr);
+    s.UnicodeCase = true;
+    EXPECT_NE(StartCounter(s).Converter, nullptr);
+}
+
 TEST(ComposeNewName, RunningNumberAndWidth) {
     TRenameSettings s = Off();
     s.Sequence = true;

@@ -26,7 +26,8 @@ auto Fields(const TRenameSettings& s) {
                     s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
                     s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
                     s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Replace_Regex,
-                    s.Replace_First);
+                    s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
+                    s.UnicodeCase);
 }
 
 // Every field away from its default.
@@ -63,6 +64,10 @@ TRenameSettings Changed() {
     s.NumberFirst = true;
     s.Replace_Regex = true;
     s.Replace_First = true;
+    s.Normalization = 2;
+    s.WidthConversion = 1;
+    s.KanaConversion = 2;
+    s.UnicodeCase = true;
     return s;
 }
 
@@ -155,6 +160,10 @@ TEST_F(SettingsTest, NumbersAreKeptInsideTheirLimitsOnLoad) {
         {"NumberStep=-1000000", &TRenameSettings::NumberStep, -999999},
         {"NumberStep=1000000", &TRenameSettings::NumberStep, 999999},
         {"NumberStep=x", &TRenameSettings::NumberStep, 1},
+        {"WidthConversion=3", &TRenameSettings::WidthConversion, 2},
+        {"KanaConversion=-1", &TRenameSettings::KanaConversion, 0},
+        {"Normalization=$1", &TRenameSettings::Normalization, 1},
+        {"Normalization=nfc", &TRenameSettings::Normalization, 0},
     };
     for (const auto& c : cases) {
         const TIniFile ini = Load(std::string("[Settings]\n") + c.line + "\n");

@@ -1,0 +1,298 @@
+// The conversions with ICU, on the UTF-8 text itself: a round trip through
+// UTF-16 per name would cost more than the rest of the plan. Its kana
+// transforms transliterate (ヶ becomes け, half-width katakana turn
+// full-width), where a name wants each kana swapped for its twin as Windows
+// does, so kana go by their code points; the width transforms are learnt
+// into a table once per converter.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include "TextConvert.h"
+
+namespace yotsubane {
+namespace {
+
+using icu::UnicodeString;
+
+void Check(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+}
+
+icu::StringPiece Piece(std::string_view text) {
+    return {text.data(), static_cast<int32_t>(text.size())};
+}
+
+// The code point at `i` of valid UTF-8, moving `i` past it.
+char32_t Next(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
+    const char32_t lead = byte(0);
+    char32_t c = 0;
+    if (lead < 0x80) {
+        c = lead;
+        i += 1;
+    } else if (lead < 0xE0) {
+        c = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+        i += 2;
+    } else if (lead < 0xF0) {
+        c = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        i += 3;
+    } else {
+        c = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        i += 4;
+    }
+    return c;
+}
+
+// Writes `c` at `out`, returning the end.
+char* Put(char* out, char32_t c) {
+    const auto put = [&](char32_t b) { *out++ = static_cast<char>(b); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | c >> 6), put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | c >> 12), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+constexpr char32_t kHiraganaFirst = 0x3041;
+constexpr char32_t kHiraganaLast = 0x3096;    // ゖ
+constexpr char32_t kIterationFirst = 0x309D;  // ゝ ゞ
+constexpr char32_t kIterationLast = 0x309E;
+constexpr char32_t kKanaOffset = 0x60;
+
+bool IsHiragana(char32_t c) {
+    return (c >= kHiraganaFirst && c <= kHiraganaLast) || (c >= kIterationFirst && c <= kIterationLast);
+}
+
+bool IsKatakana(char32_t c) { return c >= kKanaOffset && IsHiragana(c - kKanaOffset); }
+
+// Both kana blocks are three bytes a character, led by E3, which is never a
+// continuation byte: swapped in place.
+void SwapKana(std::string& text, bool toKatakana) {
+    for (std::size_t at = 0; at + 2 < text.size(); ++at) {
+        if (text[at] != '\xE3') continue;
+        std::size_t next = at;
+        char32_t c = Next(text, next);
+        if (toKatakana && IsHiragana(c)) c += kKanaOffset;
+        else if (!toKatakana && IsKatakana(c)) c -= kKanaOffset;
+        else continue;
+        text[at + 1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text[at + 2] = static_cast<char>(0x80 | (c & 0x3F));
+        at += 2;
+    }
+}
+
+std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance(UnicodeString(id, -1, US_INV), UTRANS_FORWARD, status));
+    Check(status, id);
+    return made;
+}
+
+constexpr char32_t kHalfKanaFirst = 0xFF61;
+constexpr char32_t kHalfKanaLast = 0xFF9D;
+constexpr char32_t kHalfVoiced = 0xFF9E;      // ﾞ
+constexpr char32_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
+
+bool IsHalfKana(char32_t c) { return c >= kHalfKanaFirst && c <= kHalfKanaLast; }
+bool IsHalfMark(char32_t c) { return c == kHalfVoiced || c == kHalfSemiVoiced; }
+
+// The blocks where the width transforms change anything: ASCII and Latin-1,
+// Hangul jamo, arrows and box signs, CJK signs and kana, Hangul letters, and
+// the half-width and full-width forms.
+constexpr std::pair<char32_t, char32_t> kWidthBlocks[] = {
+    {0x0020, 0x00FF}, {0x1100, 0x11FF}, {0x2000, 0x25FF}, {0x3000, 0x31FF}, {0xFF00, 0xFFEF}};
+
+// What the transliterator makes of each character, looked up. To full width,
+// a half-width kana with its mark is one character, and a mark that joins no
+// kana becomes the spacing ゛ or ゜, as on Windows, not ICU's combining one.
+class TWidthTable {
+public:
+    TWidthTable(const char* id, bool toFull) : toFull_(toFull), table_(0x10000, 0) {
+        const auto transliterator = MakeTransliterator(id);
+        for (const auto& [first, last] : kWidthBlocks) Learn(*transliterator, first, last);
+        if (!toFull) return;
+        table_[kHalfVoiced] = 0x309B;
+        table_[kHalfSemiVoiced] = 0x309C;
+        for (char32_t kana = kHalfKanaFirst; kana <= kHalfKanaLast; ++kana)
+            for (const char32_t mark : {kHalfVoiced, kHalfSemiVoiced}) {
+                UnicodeString pair;
+                pair.append(static_cast<UChar32>(kana)).append(static_cast<UChar32>(mark));
+                transliterator->transliterate(pair);
+                if (pair.length() == 1) joined_[JoinedIndex(kana, mark)] = pair.charAt(0);
+            }
+    }
+
+    // Into a buffer of the largest size (ASCII grows threefold, ガ twofold),
+    // unchanged runs copied whole.
+    void Apply(std::string& text) const {
+        std::string out;
+        char* end = nullptr;
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80 && table_[byte] == 0) {
+                ++i;
+                continue;
+            }
+            const std::size_t at = i;
+            const char32_t c = Next(text, i);
+            char32_t first = 0, second = 0;
+            if (toFull_ && IsHalfKana(c) && i < text.size()) {
+                std::size_t after = i;
+                const char32_t mark = Next(text, after);
+                if (IsHalfMark(mark) && joined_[JoinedIndex(c, mark)] != 0) {
+                    first = joined_[JoinedIndex(c, mark)];
+                    i = after;
+                }
+            }
+            if (first == 0) {
+                const std::uint32_t mapped = c < table_.size() ? table_[c] : 0;
+                if (mapped == 0) continue;
+                first = mapped & 0xFFFF;
+                second = mapped >> 16;
+            }
+            if (!end) {
+                out.resize(text.size() * (toFull_ ? 3 : 2));
+                end = out.data();
+            }
+            end = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied),
+                            text.begin() + static_cast<std::ptrdiff_t>(at), end);
+            end = Put(end, first);
+            if (second != 0) end = Put(end, second);
+            copied = i;
+        }
+        if (!end) return;
+        end = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), end);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        text = std::move(out);
+    }
+
+private:
+    static std::size_t JoinedIndex(char32_t kana, char32_t mark) {
+        return static_cast<std::size_t>(kana - kHalfKanaFirst) * 2 + (mark == kHalfSemiVoiced ? 1 : 0);
+    }
+
+    // Each character of the block the transform turns into one or two others.
+    // The block goes through in one call, a line each: a call costs far more
+    // than a character, and no character joins a line break.
+    void Learn(const icu::Transliterator& transliterator, char32_t first, char32_t last) {
+        UnicodeString lines;
+        for (char32_t c = first; c <= last; ++c) lines.append(static_cast<UChar32>(c)).append(u'\n');
+        transliterator.transliterate(lines);
+        char32_t c = first;
+        for (int32_t start = 0, end = 0; c <= last && (end = lines.indexOf(u'\n', start)) >= 0;
+             start = end + 1, ++c) {
+            const int32_t length = end - start;
+            if (length < 1 || length > 2 || (length == 1 && lines.charAt(start) == c)) continue;
+            const std::uint32_t second = length == 2 ? lines.charAt(start + 1) : 0u;
+            table_[c] = lines.charAt(start) | second << 16;
+        }
+    }
+
+    bool toFull_;
+    std::vector<std::uint32_t> table_;  // by code point of the BMP: 0 unchanged, else one or two
+    std::array<char16_t, (kHalfKanaLast - kHalfKanaFirst + 1) * 2> joined_{};
+};
+
+void Normalize(const icu::Normalizer2& normalizer, std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (normalizer.isNormalizedUTF8(Piece(text), status) && U_SUCCESS(status)) return;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    status = U_ZERO_ERROR;
+    normalizer.normalizeUTF8(0, Piece(text), sink, nullptr, status);
+    Check(status, "normalizeUTF8");
+    text = std::move(out);
+}
+
+// Full case mapping of the root locale.
+void MapCase(std::string& text, bool upper) {
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    if (upper)
+        icu::CaseMap::utf8ToUpper("", 0, Piece(text), sink, nullptr, status);
+    else
+        icu::CaseMap::utf8ToLower("", 0, Piece(text), sink, nullptr, status);
+    Check(status, "case mapping");
+    text = std::move(out);
+}
+
+const icu::Normalizer2& NormalizerOf(TTextConversion kind) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = kind == TTextConversion::Nfc ? icu::Normalizer2::getNFCInstance(status)
+                                                              : icu::Normalizer2::getNFDInstance(status);
+    Check(status, "Normalizer2");
+    return *n;
+}
+
+class TIcuSteps final : public TTextConverter::TImpl {
+public:
+    explicit TIcuSteps(const std::vector<TTextConversion>& steps) {
+        for (const auto kind : steps) steps_.push_back(Prepare(kind));
+    }
+
+    std::string Convert(std::string_view validUtf8) const override {
+        std::string text(validUtf8);
+        for (const auto& step : steps_) Apply(step, text);
+        return text;
+    }
+
+private:
+    struct TStep {
+        TTextConversion kind;
+        std::unique_ptr<const TWidthTable> width;  // for the width steps
+        const icu::Normalizer2* normalizer = nullptr;
+    };
+
+    static TStep Prepare(TTextConversion kind) {
+        TStep step{kind, nullptr};
+        if (kind == TTextConversion::FullWidth)
+            step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true);
+        if (kind == TTextConversion::HalfWidth)
+            step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false);
+        if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd) step.normalizer = &NormalizerOf(kind);
+        return step;
+    }
+
+    static void Apply(const TStep& step, std::string& text) {
+        switch (step.kind) {
+        case TTextConversion::FullWidth:
+        case TTextConversion::HalfWidth: step.width->Apply(text); break;
+        case TTextConversion::Hiragana: SwapKana(text, false); break;
+        case TTextConversion::Katakana: SwapKana(text, true); break;
+        case TTextConversion::Nfc:
+        case TTextConversion::Nfd: Normalize(*step.normalizer, text); break;
+        case TTextConversion::Upper: MapCase(text, true); break;
+        case TTextConversion::Lower: MapCase(text, false); break;
+        }
+    }
+
+    std::vector<TStep> steps_;
+};
+
+} // namespace
+
+std::unique_ptr<TTextConverter::TImpl> TTextConverter::MakeImpl(const std::vector<TTextConversion>& steps) {
+    return std::make_unique<TIcuSteps>(steps);
+}
+
+} // namespace yotsubane

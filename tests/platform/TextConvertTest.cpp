@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <memory>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#endif
+
+#include "platform/TextConvert.h"
+
+namespace yotsubane {
+namespace {
+
+using C = TTextConversion;
+
+struct Case {
+    C conversion;
+    const char* text;
+    const char* want;
+    // Where Windows itself maps otherwise: its result and why.
+    const char* windowsWant = nullptr;
+    const char* windowsWhy = nullptr;
+    // Where wine's mapping is not what Windows does: the row is skipped there.
+    const char* wineSkip = nullptr;
+};
+
+const char* const kOneToOne = "LCMapStringEx maps one character to one, without context";
+const char* const kWineBackslash = "wine leaves the backslash out of the width pairs";
+
+// One table for ICU and for the Win32 functions.
+const Case kCases[] = {
+    {C::FullWidth, "ABC xyz 019", "ＡＢＣ　ｘｙｚ　０１９"},
+    {C::FullWidth, "!#$%&()*+,-./:;<=>?@[]^_{|}~", "！＃＄％＆（）＊＋，－．／：；＜＝＞？＠［］＾＿｛｜｝～"},
+    {C::FullWidth, "'\"`", "＇＂｀"},
+    {C::FullWidth, "\\", "＼", nullptr, nullptr, kWineBackslash},
+    {C::FullWidth, "ｶﾞｷﾞﾊﾟﾋﾟｳﾞ", "ガギパピヴ"},
+    {C::FullWidth, "ｱｲｳｴｵｧｯｬｰ｡｢｣､･", "アイウエオァッャー。「」、・"},
+    {C::FullWidth, "ｱﾞﾟ", "ア゛゜", nullptr, nullptr,  // marks that join no kana stand alone
+     "wine makes a lone half-width mark the combining one"},
+    {C::FullWidth, "かな漢字ガ", "かな漢字ガ"},
+    {C::HalfWidth, "ＡＢＣ　ｘｙｚ　０１９", "ABC xyz 019"},
+    {C::HalfWidth, "！＃（）＝～", "!#()=~"},
+    {C::HalfWidth, "＼", "\\", nullptr, nullptr, kWineBackslash},
+    {C::HalfWidth, "ガギパピヴ", "ｶﾞｷﾞﾊﾟﾋﾟｳﾞ"},
+    {C::HalfWidth, "アァッー。「」、・", "ｱｧｯｰ｡｢｣､･"},
+    {C::HalfWidth, "ひらがな漢字ヵヶ", "ひらがな漢字ヵヶ"},  // no half-width forms
+    {C::Hiragana, "カタカナ", "かたかな"},
+    {C::Hiragana, "ヴァッヵヶヽヾ", "ゔぁっゕゖゝゞ"},
+    {C::Hiragana, "ーABC漢字ｶﾀ", "ーABC漢字ｶﾀ"},  // the width stays
+    {C::Katakana, "ひらがな", "ヒラガナ"},
+    {C::Katakana, "ゔぁっゕゖゝゞ", "ヴァッヵヶヽヾ"},
+    {C::Katakana, "ー漢字カナ", "ー漢字カナ"},
+    {C::Nfc, "カ\u3099ハ\u309A", "ガパ"},  // as names copied from macOS arrive
+    {C::Nfc, "e\u0301", "é"},
+    {C::Nfc, "ガ", "ガ"},
+    {C::Nfd, "ガパ", "カ\u3099ハ\u309A"},
+    {C::Nfd, "é", "e\u0301"},
+    {C::Upper, "abc ü ａｂｃ", "ABC Ü ＡＢＣ"},
+    {C::Upper, "σς", "ΣΣ"},
+    {C::Upper, "straße", "STRASSE", "STRAßE", kOneToOne},
+    {C::Upper, "ı i", "I I"},  // the root locale, not Turkish: no İ
+    {C::Lower, "ÜＡＢＣ I", "üａｂｃ i"},
+    {C::Lower, "ΟΔΟΣ", "οδος", "οδοσ", kOneToOne},  // final sigma
+    {C::Lower, "かな", "かな"},
+};
+
+#ifdef _WIN32
+// Wine's ntdll names its version; Windows' has no such function.
+bool OnWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+#endif
+
+TEST(TextConvert, TableOfCases) {
+    for (const auto& c : kCases) {
+        std::string want = c.want;
+#ifdef _WIN32
+        if (c.wineSkip && OnWine()) continue;
+        if (c.windowsWant) want = c.windowsWant;
+#endif
+        EXPECT_EQ(ConvertText(c.text, c.conversion), want)
+            << c.text << " by conversion " << static_cast<int>(c.conversion);
+    }
+}
+
+TEST(TextConvert, InvalidUtf8IsRefused) {
+    const std::string invalid[] = {"\xFF", "a\xC3", "\xED\xA0\x80x", "\xC0\xAF", "ｶ\x82\xA0"};
+    for (const auto& text : invalid)
+        for (const auto conversion : {C::FullWidth, C::HalfWidth, C::Hiragana, C::Katakana, C::Nfc, C::Nfd,
+                                      C::Upper, C::Lower}) {
+            EXPECT_FALSE(IsValidUtf8(text));
+            EXPECT_EQ(ConvertText(text, conversion), std::nullopt) << text;
+        }
+}
+
+// Steps go in the order given, and every result is whole characters.
+TEST(TextConvert, StepsInTurnKeepCharactersWhole) {
+    const TTextConverter converter({C::Nfc, C::HalfWidth, C::Katakana, C::Upper});
+    // ぱ turns katakana after the width step: it stays full-width.
+    EXPECT_EQ(converter.Convert("カ\u3099ぱｘ"), "ｶﾞパX");
+    const std::string names[] = {"ガパヴＡ　ü", "😀ｶﾞ", "あ", "", "abc"};
+    for (const auto& name : names)
+        for (const auto conversion : {C::FullWidth, C::HalfWidth, C::Hiragana, C::Nfd, C::Lower}) {
+            const auto converted = ConvertText(name, conversion);
+            ASSERT_TRUE(converted) << name;
+            EXPECT_TRUE(IsValidUtf8(*converted)) << name;
+        }
+    const TTextConverter there({C::HalfWidth}), back({C::FullWidth});
+    EXPECT_EQ(back.Convert(*there.Convert("ガパヴＡ　ア")), "ガパヴＡ　ア");
+}
+
+#ifndef _WIN32
+std::string Transliterated(const icu::Transliterator& t, const icu::UnicodeString& text) {
+    icu::UnicodeString copy = text;
+    t.transliterate(copy);
+    std::string out;
+    return copy.toUTF8String(out);
+}
+
+// The width table is learnt from ICU's transforms on a few blocks: every
+// other character of the BMP must be one they leave alone, and every kana
+// with a mark must come out as ICU joins it.
+TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
+    for (const auto& [id, conversion] : {std::pair{"Halfwidth-Fullwidth", C::FullWidth},
+                                         std::pair{"Fullwidth-Halfwidth", C::HalfWidth}}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<icu::Transliterator> icu(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+        ASSERT_TRUE(U_SUCCESS(status));
+        const TTextConverter ours({conversion});
+        int differences = 0;
+        for (UChar32 c = 0x20; c < 0x10000; ++c) {
+            if (U_IS_SURROGATE(c) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F))) continue;
+            const icu::UnicodeString one(c);
+            std::string utf8;
+            one.toUTF8String(utf8);
+            if (ours.Convert(utf8) != Transliterated(*icu, one) && ++differences < 5) {
+                ADD_FAILURE() << id << " U+" << std::hex << c;
+            }
+        }
+        EXPECT_EQ(differences, 0) << id;
+        if (conversion != C::FullWidth) continue;
+        for (UChar32 kana = 0xFF61; kana <= 0xFF9D; ++kana)
+            for (const UChar32 mark : {0xFF9E, 0xFF9F}) {
+                const icu::UnicodeString pair = icu::UnicodeString(kana).append(mark);
+                const std::string icuResult = Transliterated(*icu, pair);
+                std::string utf8;
+                pair.toUTF8String(utf8);
+                // ICU leaves a mark it cannot join as the combining one.
+                if (icu::UnicodeString::fromUTF8(icuResult).length() == 1) {
+                    EXPECT_EQ(ours.Convert(utf8), icuResult) << std::hex << kana;
+                }
+            }
+    }
+}
+#endif
+
+} // namespace
+} // namespace yotsubane
