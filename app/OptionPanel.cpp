@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ConversionButton.h"
 #include "ErrorReport.h"
 
 namespace yotsubane {
@@ -98,6 +99,8 @@ constexpr int kNoLimitLow = INT_MIN;
 constexpr int kAddedSequenceRows = 48;
 // One row of 24 pixels: 正規表現 and 最初だけ.
 constexpr int kAddedReplaceRows = 24;
+// One row: 文字種変換.
+constexpr int kAddedConversionRows = 24;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -165,23 +168,27 @@ QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& fi
 }
 
 void TOptionPanel::Build() {
-    BuildSequence();
-    // The controls below keep their places relative to each other, moved
-    // down by the rows the sequence group has gained.
-    const QList<QWidget*> above = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    BuildNameOptions();
-    // And those below the replace group by its added row as well.
-    const QList<QWidget*> aboveCase = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    BuildCaseAndExtension();
-    BuildTimestamp();
-    BuildAttributes();
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (above.contains(control)) continue;
-        const int down = kAddedSequenceRows + (aboveCase.contains(control) ? 0 : kAddedReplaceRows);
-        control->move(control->pos() + QPoint(0, down));
+    // Each part keeps the written places of its controls, moved down by the
+    // rows that the parts above it have gained.
+    const std::pair<void (TOptionPanel::*)(), int> parts[] = {
+        {&TOptionPanel::BuildSequence, kAddedSequenceRows},
+        {&TOptionPanel::BuildNameOptions, kAddedReplaceRows},
+        {&TOptionPanel::BuildCase, 0},
+        {&TOptionPanel::BuildConversions, kAddedConversionRows},
+        {&TOptionPanel::BuildExtension, 0},
+        {&TOptionPanel::BuildTimestamp, 0},
+        {&TOptionPanel::BuildAttributes, 0},
+    };
+    int down = 0;
+    for (const auto& [build, added] : parts) {
+        const QList<QWidget*> before = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        (this->*build)();
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!before.contains(control)) control->move(control->pos() + QPoint(0, down));
+        down += added;
     }
     // Narrower than the room beside a vertical scroll bar, so only that one shows.
-    setMinimumSize(200, 525 + kAddedSequenceRows + kAddedReplaceRows);
+    setMinimumSize(200, 525 + down);
     for (auto [box, routine] : std::initializer_list<std::pair<QCheckBox*, void (TOptionPanel::*)()>>{
              {chkSeq, &TOptionPanel::chkSeqClick},
              {chkKeepOrgFileName, &TOptionPanel::chkKeepOrgFileNameClick},
@@ -275,11 +282,20 @@ void TOptionPanel::BuildNameOptions() {
         box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }
 
-void TOptionPanel::BuildCaseAndExtension() {
+void TOptionPanel::BuildCase() {
     grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39}, QStringLiteral("大文字"),
                            QStringLiteral("小文字"), upperLowerButtons_);
     chkUpperLower =
         Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
+}
+
+// The row added below the case group, where the extension's row was.
+void TOptionPanel::BuildConversions() {
+    btnConversions = new TConversionButton({12, 320, 184, 21}, this);
+    connect(btnConversions, &TConversionButton::Changed, this, &TOptionPanel::Changed);
+}
+
+void TOptionPanel::BuildExtension() {
     chkExtension = Check("chkExtension", QStringLiteral("拡張子変換(&E)"), {12, 322, 105, 17}, this);
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
 }
@@ -357,15 +373,12 @@ TRenameSettings TOptionPanel::Gather() const {
     s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
     s.Replace_Regex = chkRegex->isChecked();
     s.Replace_First = chkReplaceFirst->isChecked();
-    s.Normalization = carried_.Normalization;
-    s.WidthConversion = carried_.WidthConversion;
-    s.KanaConversion = carried_.KanaConversion;
-    s.UnicodeCase = carried_.UnicodeCase;
+    btnConversions->GatherInto(s);
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
-    carried_ = s;
+    btnConversions->Apply(s);
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));
@@ -458,6 +471,8 @@ void TOptionPanel::chkReplaceClick() {
 
 void TOptionPanel::chkUpperLowerClick() {
     chkUpperLower->setEnabled(!(BaseNameMode() && chkExtension->isChecked()));
+    // The conversions go where the case conversion goes.
+    btnConversions->setEnabled(chkUpperLower->isEnabled());
     grpUpperLower->setEnabled(chkUpperLower->isChecked() && chkUpperLower->isEnabled());
     if (grpUpperLower->isEnabled()) {
         QAbstractButton* selected = upperLowerButtons_->checkedButton();

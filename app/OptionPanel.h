@@ -16,6 +16,7 @@ class QSpinBox;
 namespace yotsubane {
 
 class IMessenger;
+class TConversionButton;
 
 class TOptionPanel : public QWidget {
     Q_OBJECT
@@ -56,7 +57,9 @@ private:
     void BuildSequence();
     void BuildSequenceStep(QFrame* pnlSeq);
     void BuildNameOptions();
-    void BuildCaseAndExtension();
+    void BuildCase();
+    void BuildConversions();
+    void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();
     QCheckBox* Check(const char* name, const QString& text, QRect place, QWidget* parent);
@@ -73,9 +76,8 @@ private:
 
     IMessenger& messenger_;
     QString timestampOnEnter_;
-    // The text conversions have no controls yet: carried from Apply to Gather.
-    TRenameSettings carried_;
 
+    TConversionButton* btnConversions = nullptr;
     QCheckBox* chkSeq = nullptr;
     QCheckBox* chkKeepOrgFileName = nullptr;
     QLineEdit* edtBaseFileName = nullptr;

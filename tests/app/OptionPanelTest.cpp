@@ -2,12 +2,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <random>
@@ -147,6 +151,55 @@ private Q_SLOTS:
             }
             ExpectRules(*w, QStringLiteral("click %1").arg(click));
         }
+    }
+
+    // The conversions row: its menu's choices are the settings, shown in
+    // short beside the button, enabled where the case conversion is, and
+    // on a row of its own between the case group and the extension.
+    void theConversionsRowChoosesFromItsMenu() {
+        auto w = Start();
+        auto* button = Get<QToolButton>(*w, "btnConversions");
+        auto* summary = Get<QLabel>(*w, "lblConversions");
+        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QSignalSpy changed(&w->Options(), &TOptionPanel::Changed);
+        const QList<QAction*> items = button->menu()->actions();
+        const auto item = [&](const QString& text) {
+            for (QAction* a : items)
+                if (a->text().startsWith(text)) return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        item(QStringLiteral("NFD"))->trigger();
+        item(QStringLiteral("半角に"))->trigger();
+        item(QStringLiteral("ひらがなに"))->trigger();
+        item(QStringLiteral("大文字/小文字変換を英字以外にも"))->trigger();
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(summary->text(), QStringLiteral("NFD 半角 ひら Ü"));
+        TRenameSettings s = w->Options().Gather();
+        QCOMPARE(s.Normalization, 2);
+        QCOMPARE(s.WidthConversion, 2);
+        QCOMPARE(s.KanaConversion, 1);
+        QVERIFY(s.UnicodeCase);
+        s.Normalization = 1;
+        s.WidthConversion = 9;  // out of range: the nearest choice
+        s.KanaConversion = 0;
+        s.UnicodeCase = false;
+        w->Options().Apply(s);
+        QCOMPARE(summary->text(), QStringLiteral("NFC 半角"));
+        const TRenameSettings back = w->Options().Gather();
+        QCOMPARE(back.WidthConversion, 2);
+        QCOMPARE(back.KanaConversion, 0);
+        // Base names with a new extension leave no part to convert.
+        s.Sequence = true;
+        s.AppendSeq = false;
+        s.Extension = true;
+        w->Options().Apply(s);
+        w->Options().chkSeqClick();
+        w->Options().chkExtensionClick();
+        QVERIFY(!button->isEnabled() && !summary->isEnabled());
+        const QRect row = button->geometry().united(summary->geometry());
+        QVERIFY(row.top() > Get(*w, "grpUpperLower")->geometry().bottom());
+        QVERIFY(row.bottom() < Get(*w, "chkExtension")->geometry().top());
+        QVERIFY(row.right() <= w->Options().width());
     }
 
     // 正規表現 sits on the replace group's title row beside 置換, 最初だけ
