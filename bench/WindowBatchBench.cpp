@@ -114,12 +114,24 @@ void BM_WindowBatch(benchmark::State& state) {
 // The longest time the window's thread is kept from its events by one
 // keystroke in an option edit with 100,000 files listed, until the new names
 // are shown: the typing itself, the plan handed over, the column repainted.
-// The plan itself is made on another thread.
+// The plan itself is made on another thread. Argument 1 adds a replace by a
+// regular expression, 2 every text conversion.
 void BM_KeystrokeLongestStall(benchmark::State& state) {
     OpenWindow open(100'000);
     TfrmMain& window = open.window;
     TRenameSettings s = SixDigits();
     s.Prefix = true;
+    if (state.range(0) == 1) {
+        s.Replace = s.Replace_Regex = true;
+        s.Replace_Before = "^f(\\d+)$";
+        s.Replace_After = "photo_$1";
+    }
+    if (state.range(0) == 2) {
+        s.Normalization = 1;
+        s.WidthConversion = 1;
+        s.KanaConversion = 2;
+        s.UpperLower = s.UnicodeCase = true;
+    }
     window.Options().Apply(s);
     window.show();
     QCoreApplication::processEvents();
@@ -167,7 +179,7 @@ void BM_PreviewSnapshot(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_KeystrokeLongestStall)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_KeystrokeLongestStall)->ArgName("extra")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_RereadLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
