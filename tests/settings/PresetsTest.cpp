@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 #include "settings/IniFile.h"
@@ -173,6 +175,27 @@ TEST(PresetStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
     const TPresetStore store(dir / "file" + kSeparator + "presets");
     EXPECT_THROW(store.Save("p", Changed()), TSettingsWriteError);
 }
+
+#ifdef _WIN32
+TEST(PresetsFolderTest, BesideTheSettingsFileOfTheProgram) {
+    const TempDir programDir;
+    EXPECT_EQ(PresetsFolder(programDir / "yotsubane.exe"), programDir / "presets");
+}
+#else
+TEST(PresetsFolderTest, InTheConfigurationFolderAndNotMadeUntilASave) {
+    const TempDir config;
+    std::optional<std::string> old;
+    if (const char* value = std::getenv("XDG_CONFIG_HOME")) old = value;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const std::string folder = PresetsFolder("/usr/bin/yotsubane");
+    EXPECT_EQ(folder, config.Path() + "/yotsubane/presets");
+    EXPECT_TRUE(ListNames(config.Path()).empty());
+    TPresetStore(folder).Save("p", Changed());
+    EXPECT_EQ(ListNames(folder), (std::set<std::string>{"p.ini"}));
+    if (old) setenv("XDG_CONFIG_HOME", old->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}
+#endif
 
 } // namespace
 } // namespace yotsubane::test
