@@ -21,6 +21,7 @@
 
 #include "Main.h"
 #include "OptionPanel.h"
+#include "PresetMenu.h"
 #include "ToolbarImages.h"
 #include "listing/widgets/FileListBoxEx.h"
 
@@ -161,6 +162,13 @@ void TfrmMain::BuildMenus() {
         AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
     mnuSortByName->setChecked(true);
     mnuSortOfAscending->setChecked(true);
+
+    // The panel is made later; the menu reaches it only when used.
+    new TPresetMenu(*menuBar()->addMenu(QStringLiteral("プリセット(&P)")), *messenger_,
+                    DefaultPresetsFolder(),
+                    {[this] { return OptionPanel1->Gather(); },
+                     [this](const TRenameSettings& s) { OptionPanel1->Apply(s); }},
+                    *this);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));

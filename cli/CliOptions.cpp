@@ -6,6 +6,7 @@
 
 #include "engine/TimeAndAttributes.h"
 #include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/Settings.h"
 
 namespace yotsubane::cli {
@@ -21,7 +22,9 @@ std::optional<int> ToInt(const std::string& text, long long low, long long high)
 
 class Parser {
 public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+    Parser(const std::vector<std::string>& args, const std::string& presetsFolder) : args_(args) {
+        options_.presetsFolder = presetsFolder;
+    }
 
     ParseResult Run() {
         bool optionsEnded = false;
@@ -37,6 +40,12 @@ public:
             } else if (!Option(arg)) {
                 return UsageError{error_};
             }
+        }
+        if (options_.listPresets || options_.savePreset) {
+            if (options_.listPresets && options_.savePreset)
+                return UsageError{"--save-preset と --list-presets は同時に指定できません"};
+            // Nothing is renamed, so no folder is needed.
+            return options_;
         }
         if (folders.size() != 1)
             return UsageError{folders.empty() ? "フォルダを指定してください"
@@ -100,6 +109,8 @@ private:
 
     bool Option(const std::string& arg);
     bool SettingsFileOption(const std::string& arg, bool& known);
+    bool PresetOption(const std::string& arg, bool& known);
+    bool LoadPreset(const std::string& name);
     bool ListingOption(const std::string& arg, bool& known);
     bool NameOption(const std::string& arg, bool& known);
     bool ConversionOption(const std::string& arg, bool& known);
@@ -119,7 +130,7 @@ private:
 
 bool Parser::Option(const std::string& arg) {
     bool known = true;
-    for (auto group : {&Parser::SettingsFileOption, &Parser::ListingOption, &Parser::NameOption,
+    for (auto group : {&Parser::SettingsFileOption, &Parser::PresetOption, &Parser::ListingOption, &Parser::NameOption,
                        &Parser::ConversionOption, &Parser::TimeOption, &Parser::RunOption}) {
         known = true;
         const bool ok = (this->*group)(arg, known);
@@ -145,6 +156,37 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
             return Fail("設定ファイルに [" + std::string(kSettingsSection) + "] セクションがありません: " +
                         *path);
         options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
+    } catch (const TSettingsReadError& e) {
+        return Fail(e.what());
+    }
+    timeAbsolute_ = timeRelative_ = caseGiven_ = false;
+    return true;
+}
+
+bool Parser::PresetOption(const std::string& arg, bool& known) {
+    if (arg == "--list-presets") return options_.listPresets = true;
+    if (arg != "--preset" && arg != "--save-preset") {
+        known = false;
+        return false;
+    }
+    const auto name = Value(arg);
+    if (!name) return false;
+    if (const auto problem = PresetNameProblem(*name); !problem.empty())
+        return Fail(problem + ": " + *name);
+    if (arg == "--save-preset") {
+        options_.savePreset = *name;
+        return true;
+    }
+    return LoadPreset(*name);
+}
+
+// Every option of the preset, in place of those so far, as --settings.
+bool Parser::LoadPreset(const std::string& name) {
+    try {
+        const auto settings =
+            TPresetStore(options_.presetsFolder).Load(name, CurrentDatetimeText());
+        if (!settings) return Fail("プリセットがありません: " + name);
+        options_.settings = *settings;
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
     }
@@ -285,7 +327,9 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
 
 } // namespace
 
-ParseResult ParseArguments(const std::vector<std::string>& args) { return Parser(args).Run(); }
+ParseResult ParseArguments(const std::vector<std::string>& args, const std::string& presetsFolder) {
+    return Parser(args, presetsFolder).Run();
+}
 
 std::string UsageText() {
     return R"(使い方: yotsubane-cli [オプション] [--] フォルダ
@@ -330,6 +374,11 @@ std::string UsageText() {
 設定:
   --settings FILE       設定ファイル（yotsubane.ini）のオプションを全て使う
                         （後に書いたオプションはその値だけを変える）
+  --preset NAME         保存したプリセット NAME のオプションを全て使う（--settings と同じく、
+                        後に書いたオプションはその値だけを変える）
+  --save-preset NAME    このコマンド行のオプションをプリセット NAME として保存する
+                        （--preset / --settings で読んだ分も含む。リネームはしない）
+  --list-presets        保存したプリセットの名前を一行に一つ表示する
 実行:
   --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
                         （--undo / --recover と一緒なら、行う移動を表示するだけ）
@@ -341,6 +390,9 @@ std::string UsageText() {
 元に戻す:
   --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
   --recover             中断されたリネームを元に戻す（途中で止まっても、もう一度で続きから）
+
+プリセットは ~/.config/yotsubane/presets/（$XDG_CONFIG_HOME があればその下、Windows では
+yotsubane.ini と同じフォルダの presets）に NAME.ini として置きます。
 
 --order と --settings のファイルは UTF-8（BOM 付きも可）か、BOM 付きの UTF-16 で読みます
 （メモ帳の「Unicode」も）。

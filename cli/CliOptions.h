@@ -29,6 +29,10 @@ struct CliOptions {
     bool noUndo = false;   // no journal: the batch cannot be undone or recovered
     bool noTrash = false;  // overwritten files are deleted, not put in the trash
     JournalCommand journalCommand = JournalCommand::None;
+    // Instead of a batch: keep the rename options under a name, or list the names.
+    std::optional<std::string> savePreset;
+    bool listPresets = false;
+    std::string presetsFolder;
 };
 
 struct HelpRequested {};
@@ -38,8 +42,8 @@ struct UsageError {
 
 using ParseResult = std::variant<CliOptions, HelpRequested, UsageError>;
 
-// `args` without the program name.
-ParseResult ParseArguments(const std::vector<std::string>& args);
+// `args` without the program name; --preset reads from `presetsFolder`.
+ParseResult ParseArguments(const std::vector<std::string>& args, const std::string& presetsFolder);
 
 std::string UsageText();
 

@@ -22,6 +22,8 @@
 #include "engine/Undo.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
+#include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/TextEncoding.h"
 
 namespace yotsubane::cli {
@@ -271,7 +273,28 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
                            : "リネームを中断しました。済んだ分は --undo で元に戻せます。");
 }
 
+int RunPresetCommand(const CliOptions& o, CliIo& io) {
+    const TPresetStore store(o.presetsFolder);
+    if (o.listPresets) {
+        for (const auto& name : store.List()) io.out << TerminalText(name, io.outIsTerminal) << '\n';
+        return kExitDone;
+    }
+    if (o.presetsFolder.empty()) {
+        Complain(io, "プリセットを置くフォルダがありません（HOME も XDG_CONFIG_HOME もありません）");
+        return kExitFilesFailed;
+    }
+    try {
+        store.Save(*o.savePreset, o.settings);
+    } catch (const TSettingsWriteError& e) {
+        Complain(io, e.what());
+        return kExitFilesFailed;
+    }
+    if (!o.quiet) io.out << "プリセット「" << TerminalText(*o.savePreset, io.outIsTerminal) << "」を保存しました\n";
+    return kExitDone;
+}
+
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
+    if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
         Complain(io, "フォルダが見つかりません: " + o.folder);
         return kExitUsage;
@@ -310,7 +333,11 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
-    auto parsed = ParseArguments(args);
+    // Looked for only when asked: finding it can mean making folders.
+    const bool presets = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--preset" || arg == "--save-preset" || arg == "--list-presets";
+    });
+    auto parsed = ParseArguments(args, presets ? DefaultPresetsFolder() : std::string());
     if (std::holds_alternative<HelpRequested>(parsed)) {
         io.out << UsageText();
         return kExitDone;

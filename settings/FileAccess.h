@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yotsubane::settingsfile {
 
@@ -24,6 +25,21 @@ bool CanCreateFilesIn(const std::string& folder);
 // This program's folder in the user's configuration folder, made when it is
 // missing; empty when the system names no such place.
 std::string UserConfigFolder();
+// The same place, not made.
+std::string UserConfigFolderPath();
+
+// The names of the regular files in `folder` (links followed); empty when it
+// cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// Makes `folder` and its missing parents; true when it is there afterwards.
+bool MakeFolder(const std::string& folder);
+
+bool RemoveFile(const std::string& path);
+
+// The running program's file, on Windows only: elsewhere its place is not
+// needed and is empty.
+std::string ProgramPath();
 
 inline constexpr char kIniFileName[] = "yotsubane.ini";
 

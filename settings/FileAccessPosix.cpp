@@ -121,17 +121,43 @@ bool FileExists(const std::string& path) {
 
 bool CanCreateFilesIn(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
 
-std::string UserConfigFolder() {
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored)) names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool MakeFolder(const std::string& folder) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash)))
+        return false;
+    struct stat st {};
+    return ::mkdir(folder.c_str(), 0700) == 0 ||
+           (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string ProgramPath() { return {}; }
+
+std::string UserConfigFolderPath() {
     // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') base = xdg;
-    else if (home && home[0] != '\0') base = std::string(home) + "/.config";
-    else return {};
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/yotsubane";
+    if (home && home[0] != '\0') return std::string(home) + "/.config/yotsubane";
+    return {};
+}
+
+std::string UserConfigFolder() {
+    const std::string folder = UserConfigFolderPath();
+    if (folder.empty()) return {};
     std::error_code ignored;  // a folder that cannot be made fails the save, which says so
-    std::filesystem::create_directories(base, ignored);
-    const std::string folder = base + "/yotsubane";
+    std::filesystem::create_directories(folder.substr(0, folder.rfind('/')), ignored);
     ::mkdir(folder.c_str(), 0700);
     return folder;
 }

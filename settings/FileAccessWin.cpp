@@ -94,6 +94,52 @@ bool CanCreateFilesIn(const std::string& folder) {
     return static_cast<bool>(file);
 }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    const auto wide = ToLiteralPath(folder + "\\*");
+    if (!wide) return names;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle find = AdoptFindHandle(FindFirstFileW(wide->c_str(), &found));
+    if (!find) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(find.get(), &found));
+    return names;
+}
+
+bool MakeFolder(const std::string& folder) {
+    const std::string_view parent = ParentPathOf(folder);
+    if (!parent.empty() && parent != folder && !FileExists(std::string(parent)))
+        MakeFolder(std::string(parent));
+    const auto wide = ToLiteralPath(folder);
+    if (!wide) return false;
+    if (CreateDirectoryW(wide->c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RemoveFile(const std::string& path) {
+    const auto wide = ToLiteralPath(path);
+    return wide && DeleteFileW(wide->c_str());
+}
+
+std::string ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) return Narrow(std::wstring_view(path.data(), length));
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string UserConfigFolderPath() {
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (!appData || appData[0] == L'\0') return {};
+    return Narrow(appData) + "\\yotsubane";
+}
+
 std::string UserConfigFolder() {
     const wchar_t* appData = _wgetenv(L"APPDATA");
     if (!appData || appData[0] == L'\0') return {};

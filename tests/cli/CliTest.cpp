@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
+#include "settings/Presets.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
@@ -306,6 +307,73 @@ TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
 
 namespace yotsubane::test {
 namespace {
+
+// The presets in a temporary configuration folder; on Windows they live
+// beside the test program, and each test removes what it saved.
+class CliPresetTest : public CliTest {
+protected:
+    CliPresetTest() {
+#ifndef _WIN32
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig = old;
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+#endif
+    }
+    ~CliPresetTest() override {
+        for (const auto& name : {"写真", "b", "base"}) TPresetStore(DefaultPresetsFolder()).Remove(name);
+#ifndef _WIN32
+        if (oldConfig) setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+#endif
+    }
+
+    TempDir config;
+    std::optional<std::string> oldConfig;
+};
+
+TEST_F(CliPresetTest, SavesListsAndAppliesPresets) {
+    MakeFiles({"b.txt", "a.txt"});
+    EXPECT_EQ(Run({"--prefix", "x_", "--seq", "--digits", "3", "--start", "5", "--upper",
+                   "--ext", "jpg", "--save-preset", "写真", dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "プリセット「写真」を保存しました\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    // No folder is needed, and a saved preset is a base like a settings file.
+    EXPECT_EQ(Run({"--preset", "写真", "--suffix", "_s", "--quiet", "--save-preset", "b"}), 0);
+    out.str({});
+    EXPECT_EQ(Run({"--list-presets"}), 0);
+    EXPECT_EQ(out.str(), "b\n写真\n");
+    out.str({});
+    // Options after it change single values; those before it are replaced.
+    EXPECT_EQ(Run({"--dry-run", "--suffix", "_t", "--preset", "写真", "--start", "7", "--lower",
+                   dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), "a.txt\tx_a007.jpg\nb.txt\tx_b008.jpg\n");
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--preset", "b", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.txt\tx_A005_s.jpg\nb.txt\tx_B006_s.jpg\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(CliPresetTest, AnUnknownPresetOrABadNameIsRefused) {
+    MakeFiles({"a.txt"});
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--preset", "none", dir.Path()}, "プリセットがありません: none"},
+        {{"--seq", "--save-preset", "a/b"}, "/ \\ : * ? \" < > | は使えません: a/b"},
+        {{"--preset", "CON", dir.Path()}, "装置名"},
+        {{"--save-preset", ""}, "名前を入力してください"},
+        {{"--list-presets", "--save-preset", "b"}, "同時に指定できません"},
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        EXPECT_EQ(Run(c.args), cli::kExitUsage) << c.message;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(TPresetStore(DefaultPresetsFolder()).List().empty());
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt"}));
+}
 
 TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
     MakeFiles({"a", "a1", "b", "c.txt", "c.doc"});
