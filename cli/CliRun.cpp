@@ -337,7 +337,9 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
     const bool presets = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
         return arg == "--preset" || arg == "--save-preset" || arg == "--list-presets";
     });
-    auto parsed = ParseArguments(args, presets ? DefaultPresetsFolder() : std::string());
+    const std::string presetsFolder =
+        !presets ? std::string() : !io.presetsFolder.empty() ? io.presetsFolder : DefaultPresetsFolder();
+    auto parsed = ParseArguments(args, presetsFolder);
     if (std::holds_alternative<HelpRequested>(parsed)) {
         io.out << UsageText();
         return kExitDone;

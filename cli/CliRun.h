@@ -41,6 +41,9 @@ struct CliIo {
     // and where overwritten files go (null: they are replaced).
     std::string stateFolder = {};
     ITrash* trash = nullptr;
+    // Where presets are kept; empty: the user's place, looked for only when
+    // an option uses presets.
+    std::string presetsFolder = {};
     // Set when a signal asks the run to stop; `stopSignal` tells which one
     // (SIGINT when it is not given).
     const std::atomic<bool>* stop = nullptr;

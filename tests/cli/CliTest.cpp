@@ -37,6 +37,7 @@ protected:
         answerStream.str(answers);
         CliIo io{in, out, err, nullptr, terminal, outTerminal};
         io.stateFolder = stateFolder;
+        io.presetsFolder = presetsFolder;
         io.trash = trash;
         io.stop = stop;
         io.stopSignal = stopSignal;
@@ -55,6 +56,7 @@ protected:
     std::istringstream answerStream;
     std::string answers;
     std::string stateFolder;  // none: no journal
+    std::string presetsFolder;  // none: the user's
     ITrash* trash = nullptr;
     bool outTerminal = false;
     const std::atomic<bool>* stop = nullptr;
@@ -308,26 +310,13 @@ TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
 namespace yotsubane::test {
 namespace {
 
-// The presets in a temporary configuration folder; on Windows they live
-// beside the test program, and each test removes what it saved.
+// The presets in a folder of the test's own, so that tests run side by side
+// never see each other's.
 class CliPresetTest : public CliTest {
 protected:
-    CliPresetTest() {
-#ifndef _WIN32
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig = old;
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-#endif
-    }
-    ~CliPresetTest() override {
-        for (const auto& name : {"写真", "b", "base"}) TPresetStore(DefaultPresetsFolder()).Remove(name);
-#ifndef _WIN32
-        if (oldConfig) setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-#endif
-    }
+    CliPresetTest() { presetsFolder = config / "presets"; }
 
     TempDir config;
-    std::optional<std::string> oldConfig;
 };
 
 TEST_F(CliPresetTest, SavesListsAndAppliesPresets) {
@@ -371,7 +360,7 @@ TEST_F(CliPresetTest, AnUnknownPresetOrABadNameIsRefused) {
         EXPECT_EQ(Run(c.args), cli::kExitUsage) << c.message;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
-    EXPECT_TRUE(TPresetStore(DefaultPresetsFolder()).List().empty());
+    EXPECT_TRUE(TPresetStore(presetsFolder).List().empty());
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt"}));
 }
 
