@@ -15,7 +15,10 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -34,8 +37,9 @@ icu::StringPiece Piece(std::string_view text) {
     return {text.data(), static_cast<int32_t>(text.size())};
 }
 
-// The code point at `i` of valid UTF-8, moving `i` past it.
-char32_t Next(std::string_view text, std::size_t& i) {
+// The code point at `i` of valid UTF-8, moving `i` past it; inlined, as it
+// runs for every character of every name.
+[[gnu::always_inline]] inline char32_t Next(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
     const char32_t lead = byte(0);
     char32_t c = 0;
@@ -56,7 +60,7 @@ char32_t Next(std::string_view text, std::size_t& i) {
 }
 
 // Writes `c` at `out`, returning the end.
-char* Put(char* out, char32_t c) {
+[[gnu::always_inline]] inline char* Put(char* out, char32_t c) {
     const auto put = [&](char32_t b) { *out++ = static_cast<char>(b); };
     if (c < 0x80) {
         put(c);
@@ -140,10 +144,9 @@ public:
             }
     }
 
-    // Into a buffer of the largest size (ASCII grows threefold, ガ twofold),
-    // unchanged runs copied whole.
-    void Apply(std::string& text) const {
-        std::string out;
+    // Into `out`, resized to the largest size (ASCII grows threefold, ガ
+    // twofold), unchanged runs copied whole; the result is swapped into `text`.
+    void Apply(std::string& text, std::string& out) const {
         char* end = nullptr;
         std::size_t copied = 0;
         for (std::size_t i = 0; i < text.size();) {
@@ -182,7 +185,7 @@ public:
         if (!end) return;
         end = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), end);
         out.resize(static_cast<std::size_t>(end - out.data()));
-        text = std::move(out);
+        text.swap(out);
     }
 
 private:
@@ -210,6 +213,131 @@ private:
     bool toFull_;
     std::vector<std::uint32_t> table_;  // by code point of the BMP: 0 unchanged, else one or two
     std::array<char16_t, (kHalfKanaLast - kHalfKanaFirst + 1) * 2> joined_{};
+};
+
+// The blocks most names are written in, where the shortcuts below learn
+// what ICU does: Latin, Greek and Cyrillic, CJK signs and kana, the CJK
+// ideographs, the half-width and full-width forms. A character elsewhere
+// sends its name to ICU.
+constexpr std::pair<char32_t, char32_t> kShortcutBlocks[] = {
+    {0x0080, 0x052F}, {0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF00, 0xFFEF}};
+
+constexpr char32_t kVoicedMark = 0x3099;      // combining ゛
+constexpr char32_t kSemiVoicedMark = 0x309A;  // combining ゜
+
+bool IsVoicingMark(char32_t c) { return c == kVoicedMark || c == kSemiVoicedMark; }
+
+// NFC of the names macOS gives: kana followed by a combining voicing mark,
+// among characters that NFC leaves alone and that start a segment. Such a
+// segment is one starter and marks of one combining class, so only the
+// first mark can join the starter, and the next only if that one joined.
+// Composition only shrinks the text, so it goes in place.
+class TNfcShortcut {
+public:
+    explicit TNfcShortcut(const icu::Normalizer2& nfc) : nfc_(nfc), starter_(0x10000, 0) {
+        for (char32_t c = 0; c < 0x80; ++c) starter_[c] = 1;
+        for (const auto& [first, last] : kShortcutBlocks)
+            for (char32_t c = first; c <= last; ++c)
+                starter_[c] = u_getCombiningClass(static_cast<UChar32>(c)) == 0 &&
+                              u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES
+                                  ? 1
+                                  : 0;
+    }
+
+    // False, the text untouched, when ICU has to do it.
+    bool Apply(std::string& text) const {
+        bool marks = false;
+        for (std::size_t i = 0; i < text.size();) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const char32_t c = Next(text, i);
+            if (IsVoicingMark(c)) marks = true;
+            else if (c >= starter_.size() || starter_[c] == 0) return false;
+        }
+        if (marks) Compose(text);
+        return true;
+    }
+
+private:
+    void Compose(std::string& text) const {
+        char* const begin = text.data();
+        char* end = begin;
+        char* starterAt = nullptr;  // where the starter that may still join a mark was written
+        char32_t starter = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t c = Next(text, i);
+            if (IsVoicingMark(c) && starterAt) {
+                const UChar32 joined = nfc_.composePair(static_cast<UChar32>(starter), static_cast<UChar32>(c));
+                if (joined >= 0) {
+                    starter = static_cast<char32_t>(joined);
+                    end = Put(starterAt, starter);
+                    continue;
+                }
+            }
+            starterAt = IsVoicingMark(c) ? nullptr : end;
+            starter = c;
+            end = Put(end, c);
+        }
+        text.resize(static_cast<std::size_t>(end - begin));
+    }
+
+    const icu::Normalizer2& nfc_;
+    std::vector<std::uint8_t> starter_;  // by code point of the BMP: NFC keeps it and a segment starts at it
+};
+
+// Full case mapping of text whose every character maps to one character of
+// the BMP by itself. The root locale looks at the context only for the
+// final sigma, so Σ is left to ICU when lowering.
+class TCaseShortcut {
+public:
+    explicit TCaseShortcut(bool upper) : mapped_(0x10000, 0) {
+        for (char32_t c = 0; c < 0x80; ++c)
+            mapped_[c] = static_cast<char16_t>(upper ? AsciiUpperOf(c) : AsciiLowerOf(c));
+        for (const auto& [first, last] : kShortcutBlocks) Learn(upper, first, last);
+        if (!upper) mapped_[0x03A3] = 0;
+    }
+
+    // Into `out`, swapped into `text`; false, `text` untouched, when ICU has to do it.
+    bool Apply(std::string& text, std::string& out) const {
+        out.resize(text.size() * 3 / 2 + 3);  // two bytes become at most three
+        char* end = out.data();
+        for (std::size_t i = 0; i < text.size();) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80) {
+                *end++ = static_cast<char>(mapped_[byte]);
+                ++i;
+                continue;
+            }
+            const char32_t c = Next(text, i);
+            if (c >= mapped_.size() || mapped_[c] == 0) return false;
+            end = Put(end, mapped_[c]);
+        }
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        text.swap(out);
+        return true;
+    }
+
+private:
+    static char32_t AsciiUpperOf(char32_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+    static char32_t AsciiLowerOf(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+
+    // The block in one call, a line each, as the width table learns.
+    void Learn(bool upper, char32_t first, char32_t last) {
+        UnicodeString lines;
+        for (char32_t c = first; c <= last; ++c) lines.append(static_cast<UChar32>(c)).append(u'\n');
+        if (upper) lines.toUpper(icu::Locale::getRoot());
+        else lines.toLower(icu::Locale::getRoot());
+        char32_t c = first;
+        for (int32_t start = 0, end = 0; c <= last && (end = lines.indexOf(u'\n', start)) >= 0;
+             start = end + 1, ++c) {
+            const char16_t one = lines.charAt(start);
+            if (end - start == 1 && !U16_IS_SURROGATE(one)) mapped_[c] = one;
+        }
+    }
+
+    std::vector<char16_t> mapped_;  // by code point of the BMP: 0 for ICU, else what it becomes
 };
 
 void Normalize(const icu::Normalizer2& normalizer, std::string& text) {
@@ -250,9 +378,10 @@ public:
         for (const auto kind : steps) steps_.push_back(Prepare(kind));
     }
 
+    // Each step works on `text` in place or through the one spare buffer.
     std::string Convert(std::string_view validUtf8) const override {
-        std::string text(validUtf8);
-        for (const auto& step : steps_) Apply(step, text);
+        std::string text(validUtf8), spare;
+        for (const auto& step : steps_) Apply(step, text, spare);
         return text;
     }
 
@@ -261,28 +390,37 @@ private:
         TTextConversion kind;
         std::unique_ptr<const TWidthTable> width;  // for the width steps
         const icu::Normalizer2* normalizer = nullptr;
+        std::unique_ptr<const TNfcShortcut> nfc;
+        std::unique_ptr<const TCaseShortcut> caseMap;
     };
 
     static TStep Prepare(TTextConversion kind) {
-        TStep step{kind, nullptr};
+        TStep step{kind, nullptr, nullptr, nullptr, nullptr};
         if (kind == TTextConversion::FullWidth)
             step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true);
         if (kind == TTextConversion::HalfWidth)
             step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false);
         if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd) step.normalizer = &NormalizerOf(kind);
+        if (kind == TTextConversion::Nfc) step.nfc = std::make_unique<const TNfcShortcut>(*step.normalizer);
+        if (kind == TTextConversion::Upper || kind == TTextConversion::Lower)
+            step.caseMap = std::make_unique<const TCaseShortcut>(kind == TTextConversion::Upper);
         return step;
     }
 
-    static void Apply(const TStep& step, std::string& text) {
+    static void Apply(const TStep& step, std::string& text, std::string& spare) {
         switch (step.kind) {
         case TTextConversion::FullWidth:
-        case TTextConversion::HalfWidth: step.width->Apply(text); break;
+        case TTextConversion::HalfWidth: step.width->Apply(text, spare); break;
         case TTextConversion::Hiragana: SwapKana(text, false); break;
         case TTextConversion::Katakana: SwapKana(text, true); break;
         case TTextConversion::Nfc:
+            if (!step.nfc->Apply(text)) Normalize(*step.normalizer, text);
+            break;
         case TTextConversion::Nfd: Normalize(*step.normalizer, text); break;
-        case TTextConversion::Upper: MapCase(text, true); break;
-        case TTextConversion::Lower: MapCase(text, false); break;
+        case TTextConversion::Upper:
+        case TTextConversion::Lower:
+            if (!step.caseMap->Apply(text, spare)) MapCase(text, step.kind == TTextConversion::Upper);
+            break;
         }
     }
 

@@ -5,8 +5,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cstdint>
 #include <memory>
+#include <random>
 
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 #endif
@@ -157,6 +162,45 @@ TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
                     EXPECT_EQ(ours.Convert(utf8), icuResult) << std::hex << kana;
                 }
             }
+    }
+}
+
+// ICU on the whole text, as the conversions did before any shortcut.
+std::string IcuOnly(const std::string& text, C conversion) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string out;
+    icu::StringByteSink<std::string> sink(&out);
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    if (conversion == C::Nfc)
+        icu::Normalizer2::getNFCInstance(status)->normalizeUTF8(0, piece, sink, nullptr, status);
+    else if (conversion == C::Upper)
+        icu::CaseMap::utf8ToUpper("", 0, piece, sink, nullptr, status);
+    else
+        icu::CaseMap::utf8ToLower("", 0, piece, sink, nullptr, status);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    return out;
+}
+
+// Names made at random (fixed seed) from kana, voicing marks in and out of
+// place, other combining marks, Latin, Greek and Cyrillic with their special
+// cases, full-width and half-width forms, and characters beyond the learnt
+// blocks: every shortcut must give ICU's bytes.
+TEST(TextConvert, ShortcutsAgreeWithIcuOnRandomNames) {
+    const char* const pieces[] = {
+        "か", "は", "ウ", "う", "ゝ", "ヽ", "ワ", "ヰ", "ん", "ア", "が", "ヷ", "\u3099", "\u309A", "\u3099",
+        "\u309A", "e", "a", "Z", "_", "1", " ", "\u0301", "\u0308", "\u0345", "ü", "ß", "σ", "ς", "Σ", "ı",
+        "İ", "ǅ", "ŉ", "Ω", "Ж", "ɐ", "ﬁ", "Ａ", "ｚ", "ｶ", "ﾞ", "ﾟ", "゛", "漢", "字", "　", "😀", "가",
+        "\u1161", "\u11A8", "\uF900", "\u0958", "ẞ", "ᾳ"};
+    std::mt19937 random(20261220);
+    const std::size_t count = std::size(pieces);
+    for (const C conversion : {C::Nfc, C::Upper, C::Lower}) {
+        const TTextConverter ours({conversion});
+        for (int n = 0; n < 20000; ++n) {
+            std::string name;
+            for (std::uint32_t k = random() % 10; k > 0; --k) name += pieces[random() % count];
+            EXPECT_EQ(ours.Convert(name), IcuOnly(name, conversion))
+                << name << " by conversion " << static_cast<int>(conversion);
+        }
     }
 }
 #endif
