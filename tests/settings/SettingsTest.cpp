@@ -5,6 +5,7 @@
 
 #include "engine/TimeAndAttributes.h"
 #include "settings/EncodedText.h"
+#include "settings/EveryOption.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
@@ -18,58 +19,6 @@ void PrintTo(const TRect& r, std::ostream* os) {
 
 namespace test {
 namespace {
-
-auto Fields(const TRenameSettings& s) {
-    return std::tie(s.Sequence, s.AppendSeq, s.BaseFileName, s.NumberLength, s.StartNumber,
-                    s.AutoUpDigit, s.Prefix, s.Prefix_Value, s.Suffix, s.Suffix_Value, s.Replace,
-                    s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
-                    s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
-                    s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
-                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Replace_Regex,
-                    s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
-                    s.UnicodeCase);
-}
-
-// Every field away from its default.
-TRenameSettings Changed() {
-    TRenameSettings s;
-    s.Sequence = false;
-    s.AppendSeq = false;
-    s.BaseFileName = "写真";
-    s.NumberLength = 3;
-    s.StartNumber = 999999;
-    s.AutoUpDigit = true;
-    s.Prefix = true;
-    s.Prefix_Value = "pre [x]=;";
-    s.Suffix = true;
-    s.Suffix_Value = "_suf";
-    s.Replace = true;
-    s.Replace_Before = "IMG";
-    s.Replace_After = "画像";
-    s.UpperLower = true;
-    s.UpperLowerIndex = -1;
-    s.Extension = true;
-    s.Extention_Value = ".jpeg";
-    s.Timestamp = true;
-    s.TimestampType = 1;
-    s.Datetime = "2024/02/29 23:59:58";
-    s.TimestampHour = -30;
-    s.TimestampMin = 45;
-    s.Attribute = true;
-    s.AttrSystem = true;
-    s.AttrHidden = true;
-    s.AttrReadOnly = true;
-    s.AttrArchive = true;
-    s.NumberStep = -7;
-    s.NumberFirst = true;
-    s.Replace_Regex = true;
-    s.Replace_First = true;
-    s.Normalization = 2;
-    s.WidthConversion = 1;
-    s.KanaConversion = 2;
-    s.UnicodeCase = true;
-    return s;
-}
 
 TRenameSettings DefaultsAt(const std::string& now) {
     TRenameSettings s;
