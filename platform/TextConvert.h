@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Utf8.h"
+
 namespace yotsubane {
 
 enum class TTextConversion {
@@ -49,8 +51,5 @@ private:
 
 // One conversion; empty when `utf8` is not valid UTF-8.
 std::optional<std::string> ConvertText(std::string_view utf8, TTextConversion conversion);
-
-// Valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
 
 } // namespace yotsubane

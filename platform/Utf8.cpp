@@ -54,4 +54,27 @@ std::string AsciiUpperCopy(std::string_view text) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Most of Japanese: three bytes led by neither E0 nor ED, whose second
+        // bytes have narrower bounds.
+        const bool plainThree = (lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF;
+        if (plainThree && i + 2 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        const std::size_t length = Utf8CharLength(text, i);
+        if (length == 1) return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace yotsubane

@@ -11,6 +11,8 @@ namespace yotsubane {
 // The byte length of the character that starts at `pos` (1 when `pos` is not
 // the start of a valid multi-byte sequence). `pos` must be inside `text`.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+// Valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 // True when `pos` is where a character starts, walking from the beginning.
 bool IsCharBoundary(std::string_view text, std::size_t pos);

@@ -35,15 +35,6 @@ bool HasControlCharacter(const std::string& name) {
     });
 }
 
-bool IsValidUtf8(const std::string& name) {
-    for (std::size_t pos = 0; pos < name.size();) {
-        const std::size_t length = Utf8CharLength(name, pos);
-        if (length == 1 && static_cast<unsigned char>(name[pos]) >= 0x80) return false;
-        pos += length;
-    }
-    return true;
-}
-
 bool EndsWithExtension(const std::string& file) {
     return file.size() > kExtension.size() &&
            EqualsAsciiNoCase(std::string_view(file).substr(file.size() - kExtension.size()), kExtension);
