@@ -59,6 +59,19 @@ std::optional<FileTime> FromLocal(const LocalDateTime& local) {
 #endif
 }
 
+std::optional<FileTime> FromUtc(const LocalDateTime& l) {
+    if (!IsRealDateTime(l)) return std::nullopt;
+    // Days since 1970-01-01 in the proleptic Gregorian calendar, counted by
+    // eras of 400 years from a year that starts in March.
+    const int y = l.year - (l.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * ((l.month + 9) % 12) + 2) / 5 + l.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = std::int64_t{era} * 146097 + dayOfEra - 719468;
+    return FileTime{days * 86400 + l.hour * 3600 + l.minute * 60 + l.second, 0};
+}
+
 std::string FormatLocal(const LocalDateTime& l) {
     char text[64];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", l.year, l.month, l.day,

@@ -30,6 +30,8 @@ struct LocalDateTime {
 std::optional<LocalDateTime> ToLocal(FileTime time);
 // Empty when the fields do not form a real date and time.
 std::optional<FileTime> FromLocal(const LocalDateTime& local);
+// The fields read as UTC; empty when they do not form a real date and time.
+std::optional<FileTime> FromUtc(const LocalDateTime& utc);
 // "yyyy/mm/dd hh:nn:ss".
 std::string FormatLocal(const LocalDateTime& local);
 

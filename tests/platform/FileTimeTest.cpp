@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/FileTime.h"
+#include "platform/PhotoDate.h"
 #include "support/ZoneScope.h"
 
 namespace yotsubane {
@@ -28,6 +29,41 @@ TEST(FileTime, LocalRoundTripAndRealDatesOnly) {
         EXPECT_FALSE(FromLocal(bad)) << FormatLocal(bad);
     EXPECT_TRUE(FromLocal({2000, 2, 29, 0, 0, 0}));
     EXPECT_TRUE(FromLocal({1969, 12, 31, 0, 0, 0})) << "before the epoch";
+}
+
+// Fields read as UTC need no zone: the epoch, leap days, the far past.
+TEST(FileTime, UtcFieldsCountFromTheEpoch) {
+    const struct {
+        LocalDateTime utc;
+        std::int64_t seconds;
+    } cases[] = {
+        {{1970, 1, 1, 0, 0, 0}, 0},
+        {{1969, 12, 31, 23, 59, 59}, -1},
+        {{2000, 2, 29, 12, 0, 0}, 951'825'600},
+        {{2024, 12, 31, 23, 59, 59}, 1'735'689'599},
+        {{1601, 1, 1, 0, 0, 0}, -11'644'473'600},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromUtc(c.utc), (FileTime{c.seconds, 0})) << FormatLocal(c.utc);
+    EXPECT_FALSE(FromUtc({2023, 2, 29, 0, 0, 0}));
+}
+
+// A date taken with an offset is one moment wherever it is read; without one
+// it is local time here.
+TEST(FileTime, PhotoDateByItsOffsetElseLocal) {
+#ifndef _WIN32
+    const ZoneScope zone("Asia/Tokyo");
+#endif
+    const LocalDateTime noon{2024, 5, 1, 12, 0, 0};
+    TPhotoDate date{noon, 250'000'000, 9 * 60};
+    EXPECT_EQ(PhotoDateTime(date), (FileTime{1'714'532'400, 250'000'000}));
+    date.offsetMinutes = -150;  // Newfoundland in summer
+    EXPECT_EQ(PhotoDateTime(date), (FileTime{1'714'573'800, 250'000'000}));
+    date.offsetMinutes.reset();
+    auto local = FromLocal(noon);
+    ASSERT_TRUE(local);
+    local->nanoseconds = 250'000'000;
+    EXPECT_EQ(PhotoDateTime(date), local);
+    EXPECT_FALSE(PhotoDateTime({{2024, 2, 30, 0, 0, 0}, 0, 0}));
 }
 
 // Years far outside what the system's calendar calls take still come back.
