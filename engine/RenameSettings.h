@@ -43,6 +43,15 @@ struct TRenameSettings {
     int WidthConversion = 0;  // 0 none, 1 to full-width, 2 to half-width
     int KanaConversion = 0;   // 0 none, 1 to hiragana, 2 to katakana
     bool UnicodeCase = false;  // UpperLower reaches beyond ASCII
+    // The name made from a date: the date taken (files without one fall back
+    // to their modification time) or the modification time, in a format of
+    // date fields; the other options then apply to it as to a listed name.
+    bool DateName = false;
+    std::string DateName_Format = "yyyymmdd_hhnnss";
+    int DateName_Source = 0;  // 0 the date taken, 1 the modification time
+    // The timestamp mode 撮影日時: each file's time becomes its date taken (its
+    // own time when it has none), shifted by TimestampHour and TimestampMin.
+    bool TimestampFromTaken = false;
 };
 
 inline constexpr int kMinNumberLength = 1;
@@ -52,6 +61,8 @@ inline constexpr int kMaxStartNumber = 999999;
 inline constexpr int kMinNumberStep = -999999;
 inline constexpr int kMaxNumberStep = 999999;
 inline constexpr int kMaxConversionIndex = 2;  // of Normalization, WidthConversion, KanaConversion
+inline constexpr int kDateFromTaken = 0;     // DateName_Source
+inline constexpr int kDateFromModified = 1;
 
 // Every option off, numeric values at their defaults: the command line's start.
 TRenameSettings ClearedRenameSettings();

@@ -70,7 +70,7 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 8> kAddedKeys{{
+constexpr std::array<SettingsKey, 12> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
     {"Replace_Regex", &R::Replace_Regex},
@@ -79,6 +79,10 @@ constexpr std::array<SettingsKey, 8> kAddedKeys{{
     {"KanaConversion", &R::KanaConversion, 0, kMaxConversionIndex},
     {"Normalization", &R::Normalization, 0, kMaxConversionIndex},
     {"UnicodeCase", &R::UnicodeCase},
+    {"DateName", &R::DateName},
+    {"DateName_Format", &R::DateName_Format},
+    {"DateName_Source", &R::DateName_Source, kDateFromTaken, kDateFromModified},
+    {"TimestampFromTaken", &R::TimestampFromTaken},
 }};
 
 constexpr const char* kPosition = "Position";

@@ -17,7 +17,8 @@ inline auto Fields(const TRenameSettings& s) {
                     s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
                     s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Replace_Regex,
                     s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
-                    s.UnicodeCase);
+                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source,
+                    s.TimestampFromTaken);
 }
 
 // Every option away from its default, the added ones too.
@@ -58,6 +59,10 @@ inline TRenameSettings Changed() {
     s.WidthConversion = 1;
     s.KanaConversion = 2;
     s.UnicodeCase = true;
+    s.DateName = true;
+    s.DateName_Format = "yy-m-d h.n.s";
+    s.DateName_Source = 1;
+    s.TimestampFromTaken = true;
     return s;
 }
 
