@@ -84,7 +84,8 @@ SortKey SortKeyOf(TSortOrder order, std::int64_t size, FileTime time, std::uint3
     case TSortOrder::soAttr: return {attr, 0};
     case TSortOrder::soName:
     case TSortOrder::soExt:
-    case TSortOrder::soNatural: break;
+    case TSortOrder::soNatural:
+    case TSortOrder::soTaken: break;
     }
     return {};
 }

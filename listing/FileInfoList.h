@@ -14,7 +14,7 @@ namespace yotsubane {
 
 class IFileSystem;
 
-enum class TSortOrder { soName, soExt, soSize, soTime, soAttr, soNatural };
+enum class TSortOrder { soName, soExt, soSize, soTime, soAttr, soNatural, soTaken };
 
 // The orders that need nothing but the names.
 constexpr bool SortsByNameOnly(TSortOrder order) {
