@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileDates.h"
 #include "RenameHost.h"
 #include "platform/FileSystem.h"
 
@@ -71,6 +72,9 @@ struct TBatchExtras {
     // The names of the folder's files as the caller has just read them, in
     // place of a listing of the batch's own; null to list the folder.
     const std::vector<std::string_view>* folderFiles = nullptr;
+    // One for each listed name: what names and times from a date are made
+    // from, as the preview showed them.
+    const TFileDates* dates = nullptr;
 };
 
 } // namespace yotsubane

@@ -126,7 +126,7 @@ TPlan Planned(const TNameTable& outside, const std::vector<bool>& present, const
 } // namespace
 
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                  const TRenameSettings& settings, const IFileSystem& naming) {
+                  const TRenameSettings& settings, const IFileSystem& naming, const TFileDates*) {
     return Planned(base.Outside(), base.Present(), listed, settings, naming);
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileDates.h"
 #include "NameList.h"
 #include "RenameSettings.h"
 
@@ -62,9 +63,11 @@ class TPlanBase;
 std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
                                              const std::vector<std::string>& listed,
                                              const IFileSystem& naming, bool foldsCase);
-// `listed` must be the list the base was prepared for.
+// `listed` must be the list the base was prepared for; `dates`, one for each
+// listed file, are what names and times from a date are made from.
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                  const TRenameSettings& settings, const IFileSystem& naming);
+                  const TRenameSettings& settings, const IFileSystem& naming,
+                  const TFileDates* dates = nullptr);
 
 // `folder` is what the folder holds now, `listed` the files to rename in list
 // order; numbers get the width the digits question would set, and every
