@@ -74,6 +74,18 @@ if(YOTSUBANE_BUILD_GUI)
   yotsubane_install_qt_runtime()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
+# The licence texts the notices name, from the build machine's copies.
+foreach(licence LGPL-3 GPL-3)
+  if(EXISTS /usr/share/common-licenses/${licence})
+    install(FILES /usr/share/common-licenses/${licence} DESTINATION licenses RENAME ${licence}.txt)
+  endif()
+endforeach()
+if(YOTSUBANE_PCRE2_ROOT AND EXISTS "${YOTSUBANE_PCRE2_ROOT}/share/doc/pcre2/LICENCE")
+  install(FILES "${YOTSUBANE_PCRE2_ROOT}/share/doc/pcre2/LICENCE" DESTINATION licenses
+    RENAME PCRE2-LICENCE.txt)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME yotsubane)

@@ -38,6 +38,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenc
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic libpcre2-dev)
 # The test of the program in a real window: a virtual display, keys, a screenshot.
 DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
+# The test of the Debian package: cpack's dependency list, its validators.
+PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 
 # Configures and builds into build/ (or $BUILD_DIR).
 build_tree() {
@@ -78,6 +80,11 @@ mingw_pcre2() {
             -DPCRE2_SUPPORT_LIBREADLINE=OFF >/dev/null
         cmake --build "$cache/pcre2-mingw-build" --parallel >/dev/null
         cmake --install "$cache/pcre2-mingw-build" >/dev/null
+    fi
+    # Its licence goes into the Windows package beside the notices.
+    if [ ! -f "$pcre2/share/doc/pcre2/LICENCE" ]; then
+        src=$(find "$cache/pcre2-src" -maxdepth 1 -type d -name 'pcre2-*' | sort -V | tail -n 1)
+        if [ -n "$src" ]; then install -D -m 644 "$src/LICENCE" "$pcre2/share/doc/pcre2/LICENCE"; fi
     fi
     echo "$pcre2"
 }
