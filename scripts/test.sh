@@ -3,7 +3,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/deps.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
 build_tree
 build=${BUILD_DIR:-$here/../build}
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -64,8 +64,13 @@ std::string ReadLastOpenDir(const TIniFile& ini);
 void WriteLastOpenDir(TIniFile& ini, const std::string& folder);
 
 // Where the settings live: beside the program (its path with ".ini" for the
-// extension) when that file exists or the program's folder is writable,
-// otherwise the per-user configuration folder.
+// extension) when that file exists or the program may keep one there,
+// otherwise the per-user configuration folder. On Windows it may wherever
+// its folder is writable; elsewhere only where a file kPortableMarker beside
+// it says the folder is a portable one (the build writes one), so that an
+// installed program, also in a writable folder such as ~/bin, leaves its
+// folder alone.
 std::string SettingsPath(const std::string& programPath);
+inline constexpr char kPortableMarker[] = "yotsubane.portable";
 
 } // namespace yotsubane

@@ -30,12 +30,18 @@ std::string WithIniExtension(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".ini";
 }
 
+bool MayKeepSettingsIn(const std::string& folder) {
+#ifndef _WIN32
+    if (!settingsfile::FileExists(folder + kSeparator + kPortableMarker)) return false;
+#endif
+    return settingsfile::CanCreateFilesIn(folder);
+}
+
 } // namespace
 
 std::string SettingsPath(const std::string& programPath) {
     const std::string beside = WithIniExtension(programPath);
-    if (settingsfile::FileExists(beside) || settingsfile::CanCreateFilesIn(FolderOf(programPath)))
-        return beside;
+    if (settingsfile::FileExists(beside) || MayKeepSettingsIn(FolderOf(programPath))) return beside;
     const std::string folder = settingsfile::UserConfigFolder();
     if (folder.empty()) return beside;  // the save says so when it fails
     return folder + kSeparator + settingsfile::kIniFileName;

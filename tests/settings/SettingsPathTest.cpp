@@ -51,8 +51,17 @@ protected:
     const std::string inConfig = NativePath(config + "/yotsubane/yotsubane.ini");
 };
 
+// Outside Windows only a portable folder keeps the settings beside the program.
+void MarkPortable([[maybe_unused]] const std::string& folder) {
+#ifndef _WIN32
+    WriteFile(folder + "/" + kPortableMarker, "");
+#endif
+}
+
 TEST_F(SettingsPathTest, BesideAProgramInAWritableFolder) {
     MakeDir(programDir / "v1.2");
+    MarkPortable(programDir.Path());
+    MarkPortable(programDir / "v1.2");
     const struct {
         std::string program;
         std::string expected;
@@ -67,11 +76,24 @@ TEST_F(SettingsPathTest, BesideAProgramInAWritableFolder) {
 
 TEST_F(SettingsPathTest, TheUserFolderWhenTheProgramsFolderIsLocked) {
     WriteFile(programDir / "old.ini", "");
+    MarkPortable(programDir.Path());
     const UnwritableScope locked(programDir.Path());
     if (!locked.Active()) GTEST_SKIP() << "the folder cannot be made unwritable here";
     EXPECT_EQ(SettingsPath(programDir / "old.exe"), programDir / "old.ini");
     EXPECT_EQ(SettingsPath(programDir / "yotsubane.exe"), inConfig);
     EXPECT_EQ(ListNames(NativePath(config + "/yotsubane")), std::set<std::string>{});
+}
+
+// An installed program in a folder the user may write to, such as ~/bin,
+// makes no settings file there; one already there is still the one used.
+TEST_F(SettingsPathTest, AWritableFolderWithoutTheMarkerIsLeftAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows programs keep their settings beside them wherever they may";
+#else
+    EXPECT_EQ(SettingsPath(programDir / "yotsubane"), inConfig);
+    WriteFile(programDir / "yotsubane.ini", "");
+    EXPECT_EQ(SettingsPath(programDir / "yotsubane"), programDir / "yotsubane.ini");
+#endif
 }
 
 } // namespace

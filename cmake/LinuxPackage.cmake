@@ -1,0 +1,64 @@
+# What a Linux installation holds beside the two programs, and the Debian
+# package made of it: `cpack -G DEB` in the build folder.
+include(GNUInstallDirs)
+set(yotsubane_id io.github.yotsubane.Yotsubane)
+set(yotsubane_linux ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(yotsubane_icons ${PROJECT_SOURCE_DIR}/app/resources)
+
+if(YOTSUBANE_BUILD_GUI)
+  install(FILES ${yotsubane_linux}/${yotsubane_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${yotsubane_linux}/${yotsubane_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${yotsubane_icons}/yotsubane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+    RENAME ${yotsubane_id}.svg)
+  foreach(size 32 64 256)
+    install(FILES ${yotsubane_icons}/yotsubane-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${yotsubane_id}.png)
+  endforeach()
+  # Open a folder in the program from the file managers, without claiming
+  # to be the program that opens folders.
+  install(FILES ${yotsubane_linux}/yotsubane-dolphin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
+    RENAME ${yotsubane_id}.desktop)
+  install(FILES ${yotsubane_linux}/thunar-action.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/yotsubane)
+  install(PROGRAMS ${yotsubane_linux}/nautilus-script DESTINATION ${CMAKE_INSTALL_DATADIR}/yotsubane)
+  install(PROGRAMS ${yotsubane_linux}/yotsubane-file-manager-actions DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# Compressed as Debian keeps them: gzip -9 without a name or time inside.
+find_program(YOTSUBANE_GZIP gzip REQUIRED)
+function(yotsubane_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${YOTSUBANE_GZIP} -9nc ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+  add_custom_target(yotsubane_gz_${name} ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${destination})
+endfunction()
+yotsubane_install_gzipped(${yotsubane_linux}/changelog ${CMAKE_INSTALL_DOCDIR})
+if(YOTSUBANE_BUILD_GUI)
+  yotsubane_install_gzipped(${yotsubane_linux}/yotsubane.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  yotsubane_install_gzipped(${yotsubane_linux}/yotsubane-file-manager-actions.1 ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_PACKAGE_NAME yotsubane)
+set(CPACK_PACKAGE_VENDOR "The ヨツバネ developers")
+set(CPACK_PACKAGE_CONTACT "The ヨツバネ developers <yotsubane@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch file renamer with a safe, undoable batch")
+set(CPACK_PACKAGE_DESCRIPTION "ヨツバネ renames many files of one folder in one operation:
+sequence numbers, prefix and suffix, search and replace (also by regular
+expression), case and Japanese text conversions, extension, names from the
+date a photo was taken, modification times and attributes. The new names
+are shown before anything moves, and a batch never loses a file. The
+package holds the desktop program and the command line yotsubane-cli.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${YOTSUBANE_HOMEPAGE}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Debian package of this build, made and unpacked into a scratch root:
+# every file in its place, the programs start from there, and the desktop
+# entry and the metainfo pass their validators.
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR [GUI: 1 when the window is built]
+set -euo pipefail
+build=$1
+source=$2
+gui=${3:-1}
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+id=io.github.yotsubane.Yotsubane
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+desktop-file-validate "$source/packaging/linux/$id.desktop"
+appstreamcli validate --no-net "$source/packaging/linux/$id.metainfo.xml"
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; exit 1; }
+deb=$(find "$scratch/out" -maxdepth 1 -name 'yotsubane_*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "no package made"; cat "$scratch/cpack.log"; exit 1; }
+dpkg-deb -x "$deb" "$scratch/root"
+
+expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz)
+[ "$gui" = 1 ] && expected+=(usr/bin/yotsubane usr/bin/yotsubane-file-manager-actions
+    usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
+    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png
+    usr/share/kio/servicemenus/$id.desktop usr/share/yotsubane/thunar-action.xml
+    usr/share/yotsubane/nautilus-script usr/share/man/man1/yotsubane.1.gz)
+missing=0
+for file in "${expected[@]}"; do
+    [ -e "$scratch/root/$file" ] || { echo "missing from the package: $file"; missing=1; }
+done
+# Nothing of the build: no marker of a portable folder, no tests.
+if find "$scratch/root" -name 'yotsubane.portable' -o -name '*_tests' | grep -q .; then
+    echo "the package holds files of the build"; missing=1
+fi
+[ $missing -eq 0 ]
+
+depends=$(dpkg-deb -f "$deb" Depends)
+libs=(libicu libpcre2-8)
+[ "$gui" = 1 ] && libs+=(libqt6widgets6)
+for lib in "${libs[@]}"; do
+    [[ $depends == *$lib* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
+done
+
+"$scratch/root/usr/bin/yotsubane-cli" --help >/dev/null
+echo "package ok: $(basename "$deb")"
