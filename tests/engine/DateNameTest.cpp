@@ -146,10 +146,13 @@ TEST_F(DatedTest, TheNumberTellsApartFilesOfTheSameSecondInBothModes) {
     EXPECT_EQ(Composed(listed, base, dates)[1], "0120240305_070809_.jpg");
 }
 
+// As the preview shows it before the dates are read.
 TEST_F(DatedTest, WithoutADateTheNameIsTheZeroTimes) {
-    TRenameSettings s = Dated();
+    const TRenameSettings s = Dated("yyyy");
     TSequenceCounter counter = StartCounter(s);
-    EXPECT_EQ(ComposeNewName("a.jpg", s, counter), "19700101_090000.jpg");
+    const std::string undated = ComposeNewName("a.jpg", s, counter);
+    EXPECT_EQ(undated, Composed({"a.jpg"}, s, {TFileDate{}}).front());
+    EXPECT_TRUE(undated == "1970.jpg" || undated == "1969.jpg") << undated;
 }
 
 TEST_F(DatedTest, ThePlanMarksTheSameSecondAsDuplicateUnlessNumbered) {

@@ -174,10 +174,12 @@ TEST_F(TimeStageTest, FromTheDateTakenByItsOffsetOrAsLocalTimeThenShifted) {
     TRenameSettings absoluteType = FromTaken(0, 0);
     absoluteType.TimestampType = 0;
     absoluteType.Datetime = "2000/01/01 00:00:00";
+    // Two hours east: 05:08:09 UTC, whatever the zone here.
+    const FileTime utc{FromUtc({2024, 5, 6, 5, 8, 9}).value_or(FileTime{}).seconds, 300'000'000};
     const Case cases[] = {
-        {"offset", &twoEast, FromTaken(0, 0), Local(2024, 5, 6, 14, 8, 9, 300'000'000)},
+        {"offset", &twoEast, FromTaken(0, 0), utc},
         {"no offset: local time", &unknownZone, FromTaken(0, 0), Local(2024, 5, 6, 7, 8, 9, 300'000'000)},
-        {"shifted after", &twoEast, FromTaken(1, -30), Local(2024, 5, 6, 14, 38, 9, 300'000'000)},
+        {"shifted after", &twoEast, FromTaken(1, -30), FileTime{utc.seconds + 30 * 60, utc.nanoseconds}},
         {"over the absolute mode", &unknownZone, absoluteType, Local(2024, 5, 6, 7, 8, 9, 300'000'000)},
         {"no date taken keeps its time", &untaken, FromTaken(0, 0), own},
         {"no date taken, shifted", &untaken, FromTaken(-9, 0), Local(2020, 1, 1, 1, 0, 1, 700)},
