@@ -53,6 +53,8 @@ public:
         options_.folder = folders.front();
         if (timeAbsolute_ && timeRelative_)
             return UsageError{"--time と --shift-hours / --shift-minutes は同時に指定できません"};
+        if (timeAbsolute_ && timeFromTaken_)
+            return UsageError{"--time と --time-from-taken は同時に指定できません"};
         if (options_.noTrash && options_.overwrite != OverwritePolicy::Yes)
             return UsageError{"--no-trash は --overwrite yes と一緒に指定してください"};
         if (options_.journalCommand != JournalCommand::None) {
@@ -125,6 +127,7 @@ private:
     // may carry any of these, and options after it override them.
     bool timeAbsolute_ = false;
     bool timeRelative_ = false;
+    bool timeFromTaken_ = false;
     bool caseGiven_ = false;
 };
 
@@ -159,7 +162,7 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
     }
-    timeAbsolute_ = timeRelative_ = caseGiven_ = false;
+    timeAbsolute_ = timeRelative_ = timeFromTaken_ = caseGiven_ = false;
     return true;
 }
 
@@ -190,7 +193,7 @@ bool Parser::LoadPreset(const std::string& name) {
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
     }
-    timeAbsolute_ = timeRelative_ = caseGiven_ = false;
+    timeAbsolute_ = timeRelative_ = timeFromTaken_ = caseGiven_ = false;
     return true;
 }
 
@@ -209,12 +212,13 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
                                                                  {"size", TSortOrder::soSize},
                                                                  {"time", TSortOrder::soTime},
                                                                  {"attr", TSortOrder::soAttr},
-                                                                 {"natural", TSortOrder::soNatural}};
+                                                                 {"natural", TSortOrder::soNatural},
+                                                                 {"taken", TSortOrder::soTaken}};
         const auto key = Value(arg);
         if (!key) return false;
         const auto found = kSorts.find(*key);
         if (found == kSorts.end())
-            return Fail("--sort には name、ext、size、time、attr、natural のどれかを指定してください: " + *key);
+            return Fail("--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: " + *key);
         options_.sort = found->second;
         return true;
     }
@@ -250,6 +254,15 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
         return true;
     }
     if (arg == "--ext") return (s.Extension = true) && Text(arg, s.Extention_Value);
+    if (arg == "--date-name") return (s.DateName = true) && Text(arg, s.DateName_Format);
+    if (arg == "--date-source") {
+        const auto word = Value(arg);
+        if (!word) return false;
+        if (*word != "taken" && *word != "modified")
+            return Fail(arg + " には taken か modified を指定してください: " + *word);
+        s.DateName_Source = *word == "taken" ? kDateFromTaken : kDateFromModified;
+        return true;
+    }
     known = false;
     return false;
 }
@@ -269,6 +282,7 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
     if (arg == "--time") {
         s.Timestamp = true;
         s.TimestampType = 0;
+        s.TimestampFromTaken = false;
         timeAbsolute_ = true;
         if (!Text(arg, s.Datetime)) return false;
         if (!ParseDatetimeField(s.Datetime))
@@ -283,6 +297,8 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
         return Number(arg, INT32_MIN, INT32_MAX,
                       arg == "--shift-hours" ? s.TimestampHour : s.TimestampMin);
     }
+    // The shift options, before or after, then move the time taken.
+    if (arg == "--time-from-taken") return s.Timestamp = s.TimestampFromTaken = timeFromTaken_ = true;
     if (arg == "--attr") {
         const auto letters = Value(arg);
         if (!letters) return false;
@@ -339,8 +355,8 @@ std::string UsageText() {
 
 一覧:
   --mask TEXT           対象のマスク（";" で区切って複数、既定 "*.*"）
-  --sort KEY            name、ext、size、time、attr、natural（自然順: 数字は数として）
-                        で並べる（既定 name）
+  --sort KEY            name、ext、size、time、attr、natural（自然順: 数字は数として）、
+                        taken（撮影日時）で並べる（既定 name）
   --desc                逆順に並べる
   --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力、
                         同じ名前が二度あれば何もしない）
@@ -361,6 +377,10 @@ std::string UsageText() {
   --first               置換を最初に合った所だけにする
   --upper / --lower     英字を大文字 / 小文字にする
   --ext TEXT            拡張子を TEXT にする
+  --date-name FORMAT    名前を日時から作る（yyyy yy mm m dd d hh h nn n ss s zzz、
+                        "..." の中はそのまま。例 "yyyymmdd_hhnnss"）。他の名前の
+                        オプションはその名前に効き、--base なら NAME の代わりになる
+  --date-source taken|modified  --date-name の日時（既定 taken: 撮影日時、無ければ更新日時）
 変換（名前と拡張子に、正規化、幅、かな、大文字 / 小文字の順で）:
   --normalize nfc|nfd   Unicode 正規化（nfc: macOS から来た分解済みの名前を合成）
   --width full|half     英数字・記号・カタカナを全角 / 半角にする（ｶﾞ ↔ ガ）
@@ -370,6 +390,8 @@ std::string UsageText() {
   --time "yyyy/mm/dd hh:nn:ss"   更新日時をこの日時にする
   --shift-hours N       更新日時を N 時間ずらす
   --shift-minutes N     更新日時を N 分ずらす
+  --time-from-taken     更新日時を撮影日時にする（無いファイルはそのまま。--shift-hours /
+                        --shift-minutes があればその後でずらす）
   --attr LETTERS        属性をちょうど R（読み取り専用）、H、S、A にする（"" で全て解除）
 設定:
   --settings FILE       設定ファイル（yotsubane.ini）のオプションを全て使う
@@ -381,6 +403,7 @@ std::string UsageText() {
   --list-presets        保存したプリセットの名前を一行に一つ表示する
 実行:
   --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
+                        （撮影日時が要るのに無いファイルは、4 つ目の欄に「(更新日時)」）
                         （--undo / --recover と一緒なら、行う移動を表示するだけ）
   --yes                 連番の桁を広げる確認に「はい」と答える
   --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）

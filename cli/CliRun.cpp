@@ -14,12 +14,14 @@
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
 #include "engine/ComposeNewName.h"
+#include "engine/DateName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
 #include "engine/Undo.h"
+#include "listing/DateReader.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
 #include "settings/IniFile.h"
@@ -175,24 +177,40 @@ bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::o
     return std::getline(*answers, line) && (line == "y" || line == "Y");
 }
 
-// The names the batch would give, in list order, without touching a file.
+// The dates the options make names or times from, the metadata read only
+// for the date taken; none when no option needs them.
+TFileDates DatesOf(const CliOptions& o, const Names& listed, IFileSystem& fs) {
+    if (!NeedsDates(o.settings)) return {};
+    TDateReading reading;
+    reading.taken = NeedsDateTaken(o.settings);
+    return ReadFileDates(fs, o.folder, listed.list, reading);
+}
+
+// The names the batch would give, in list order, without touching a file. A
+// file that has no date taken where one was wanted gets a fourth field, the
+// third (the problem) then left empty when there is none.
 void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& io) {
     const std::vector<std::string>& names = listed.list;
-    const auto plan = listed.rest
-                          ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase())
-                          : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase());
+    const TFileDates dates = DatesOf(o, listed, fs);
+    const TFileDates* given = dates.empty() ? nullptr : &dates;
+    const auto plan =
+        listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
+                    : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(), given);
+    const bool wantsTaken = given && NeedsDateTaken(o.settings);
     int changed = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         WriteText(io.out, names[i], io.outIsTerminal);
         io.out << '\t';
         WriteText(io.out, plan[i].newName, io.outIsTerminal);
-        if (IsProblem(plan[i].status)) {
-            io.out << '\t' << StatusWord(plan[i].status);
+        const bool problem = IsProblem(plan[i].status);
+        const bool fellBack = wantsTaken && plan[i].status != TPlanStatus::Missing && !dates[i].taken;
+        if (problem || fellBack) io.out << '\t' << StatusWord(plan[i].status);
+        if (fellBack) io.out << "\t(更新日時)";
+        if (problem)
             ++problems;
-        } else if (plan[i].status == TPlanStatus::Renamed) {
+        else if (plan[i].status == TPlanStatus::Renamed)
             ++changed;
-        }
         io.out << '\n';
     }
     io.err << "変更 " << changed << " 件、問題 " << problems << " 件\n";

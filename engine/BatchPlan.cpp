@@ -36,8 +36,9 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 }
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                             const IFileSystem& naming, TDigits digits)
-    : listed_(listed), settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+                             const IFileSystem& naming, TDigits digits, const TFileDates* dates)
+    : listed_(listed), dates_(dates && dates->size() == listed.size() ? dates : nullptr),
+      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
@@ -83,7 +84,7 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         } else if (!namesChange) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const std::string newName = naming_.StoredName(ComposeNewName(oldName, settings_, counter));
+            const std::string newName = naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.IsValidName(newName));
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Chains.h"
+#include "FileDates.h"
 #include "NameList.h"
 #include "NameTable.h"
 #include "RenameSettings.h"
@@ -76,9 +77,13 @@ private:
 
 class TBatchPlanner {
 public:
-    // `listed` (the files in list order) must outlive the planner.
+    // `listed` (the files in list order) must outlive the planner, and so
+    // must `dates`, one for each of them, which names from a date are made
+    // from; without them (or with a table of another size) every file is
+    // named as one without a date.
     TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                  const IFileSystem& naming, TDigits digits = TDigits::AsSet);
+                  const IFileSystem& naming, TDigits digits = TDigits::AsSet,
+                  const TFileDates* dates = nullptr);
 
     // Before a direct plan and before the folder is asked anything: false when
     // two listed names differ only in ASCII case, so that they may be one file
@@ -99,7 +104,10 @@ private:
     // spare name, its own names judged alone.
     bool MayChain(const TBatchPlan& plan, std::size_t i) const;
 
+    const TFileDate* DateOf(std::size_t i) const { return dates_ ? &(*dates_)[i] : nullptr; }
+
     const std::vector<std::string>& listed_;
+    const TFileDates* dates_;  // null, or one for each listed file
     TRenameSettings settings_;
     const IFileSystem& naming_;
     TNameTable olds_{true, 0};  // the plain old names, each with its file

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "DateName.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -102,11 +103,14 @@ bool ReplacesByRegex(const TRenameSettings& s) {
 }
 
 std::optional<std::string> RegexProblem(const TRenameSettings& settings,
-                                        const std::vector<std::string>& names) {
+                                        const std::vector<std::string>& names,
+                                        const TFileDates* dates) {
     if (!ReplacesByRegex(settings)) return std::nullopt;
+    const bool dated = dates && dates->size() == names.size();
     try {
         TSequenceCounter counter = StartCounter(settings);
-        for (const auto& name : names) ComposeNewName(name, settings, counter);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            ComposeNewName(names[i], settings, counter, dated ? &(*dates)[i] : nullptr);
     } catch (const TRegexError& e) {
         return e.what();
     }
@@ -144,11 +148,12 @@ std::string ConvertCase(std::string_view text, int index) {
 }
 
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s,
-                           TSequenceCounter& counter) {
+                           TSequenceCounter& counter, const TFileDate* date) {
     if (!counter.Converter) counter.Converter = MakeConverter(s);  // a counter made by hand
     const TTextConverter* converter = counter.Converter.get();
     const auto dot = listedName.rfind('.');
-    std::string name(listedName.substr(0, dot));
+    std::string name = s.DateName ? DateNameOf(date ? *date : TFileDate{}, s)
+                                  : std::string(listedName.substr(0, dot));
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
 
     if (s.Extension) {
@@ -163,7 +168,9 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
 
     std::size_t numberAt = 0;  // where a number that comes first goes
     if (s.Sequence && !s.AppendSeq) {
-        name = s.BaseFileName;
+        // The date name takes the base name's place: the date, then the
+        // number, so that files of the same second differ.
+        if (!s.DateName) name = s.BaseFileName;
     } else {
         if (s.UpperLower || converter) name = ConvertPart(name, s, converter);
         if (s.Replace) name = Replaced(name, s, counter);

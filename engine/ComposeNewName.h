@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FileDates.h"
 #include "RegexReplace.h"
 #include "RenameSettings.h"
 #include "platform/TextConvert.h"
@@ -33,9 +34,11 @@ TSequenceCounter StartCounter(const TRenameSettings& settings);
 bool ReplacesByRegex(const TRenameSettings& settings);
 // The message for the first name whose new name the regular expression
 // cannot make (a bad pattern or replacement, a runaway match); nothing when
-// every name can be made, or no pattern is used.
+// every name can be made, or no pattern is used. `dates`, one for each name,
+// as ComposeNewName takes them.
 std::optional<std::string> RegexProblem(const TRenameSettings& settings,
-                                        const std::vector<std::string>& names);
+                                        const std::vector<std::string>& names,
+                                        const TFileDates* dates = nullptr);
 
 // The conversions the settings ask for, in their fixed order: normal form,
 // width, kana, then case (only with UnicodeCase).
@@ -44,9 +47,12 @@ std::vector<TTextConversion> NameConversions(const TRenameSettings& settings);
 // Uses up a sequence number when `Sequence` is on. The conversions go where
 // the case conversion goes, on the base name and on the extension after its
 // dot; a part that is not valid UTF-8 keeps its text and only ASCII case.
+// With `DateName` the name part is the file's `date` formatted, and the
+// options then apply to it as to the listed name; without a date it is made
+// as for a file with no date taken and a zero modification time.
 // Throws TRegexError when the regular expression cannot make the name.
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& settings,
-                           TSequenceCounter& counter);
+                           TSequenceCounter& counter, const TFileDate* date = nullptr);
 
 // Every match of `before` replaced by `after`, left to right, ASCII letters
 // matched without regard to case, never splitting a character; only the

@@ -6,11 +6,13 @@
 #include <span>
 
 #include "BatchPlan.h"
+#include "DateName.h"
 #include "FolderFiles.h"
 #include "NameTable.h"
 #include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
+#include "platform/PhotoDate.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -43,6 +45,23 @@ namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
 
+// The dates the settings need, read from the listed files when the caller
+// gave none that fit the list, so that no file is named or stamped as if it
+// had no date; none when nothing needs them.
+TFileDates OwnDates(const std::string& folder, const std::vector<std::string>& names,
+                    const TRenameSettings& settings, IFileSystem& fs, const TFileDates* given) {
+    if (!NeedsDates(settings) || (given && given->size() == names.size())) return {};
+    const bool taken = NeedsDateTaken(settings);
+    TFileDates dates(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!fs.IsValidName(names[i])) continue;
+        const std::string path = fs.JoinPath(folder, names[i]);
+        if (taken) dates[i].taken = ReadPhotoDate(path);
+        dates[i].modified = fs.ReadModifiedTime(path).value_or(FileTime{});
+    }
+    return dates;
+}
+
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
 public:
@@ -61,8 +80,10 @@ public:
           const TBatchExtras& extras)
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
-          stop_(extras.stop),
-          folderFiles_(extras.folderFiles), planner_(names, settings, fs),
+          stop_(extras.stop), folderFiles_(extras.folderFiles),
+          ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
+          dates_(!ownDates_.empty() ? &ownDates_ : extras.dates),
+          planner_(names, settings, fs, TDigits::AsSet, dates_),
           attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
@@ -76,7 +97,7 @@ public:
                 Finish(i, {}, TFileOutcome::Skipped);
                 continue;
             }
-            Stamp(path);
+            Stamp(i, path);
             Finish(i, names_[i], TFileOutcome::UpdatedInPlace);
         }
         observer_.BatchEnded();
@@ -355,11 +376,11 @@ private:
     void RenameOne(std::size_t i) {
         ShowProgress(i);
         if (chained_[i]) {
-            Stamp(NewPath(i));
+            Stamp(i, NewPath(i));
             return Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
         }
         if (const auto stranded = Stranded(i)) {
-            Stamp(fs_.JoinPath(folder_, *stranded));
+            Stamp(i, fs_.JoinPath(folder_, *stranded));
             return Finish(i, *stranded, TFileOutcome::Renamed);
         }
         // Only a file that went in, or one renamed directly, is ours to move.
@@ -368,7 +389,7 @@ private:
         if (!plan_.ValidName(i)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         const std::string newPath = fs_.JoinPath(folder_, newName);
         if (plan_.Route(i) == TRoute::Unchanged) {
-            Stamp(newPath);
+            Stamp(i, newPath);
             return Finish(i, newName, TFileOutcome::Renamed);
         }
         // The move never replaces: where it may go first, the file system is
@@ -383,7 +404,7 @@ private:
         }
         if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
         inTemp_[i] = false;
-        Stamp(newPath);
+        Stamp(i, newPath);
         Finish(i, newName, TFileOutcome::Renamed);
     }
 
@@ -425,8 +446,10 @@ private:
         return outcome;
     }
 
-    void Stamp(const std::string& path) {
-        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_))
+    // File i's time from its own date, planned with the names.
+    void Stamp(std::size_t i, const std::string& path) {
+        const TFileDate* date = dates_ && dates_->size() == names_.size() ? &(*dates_)[i] : nullptr;
+        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, date))
             host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1));
     }
 
@@ -457,6 +480,8 @@ private:
     bool stopped_ = false;
     bool journalBroke_ = false;  // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
+    const TFileDates ownDates_;  // read by the batch when the caller gave none
+    const TFileDates* dates_;    // the caller's or its own; null when nothing needs them
     TBatchPlanner planner_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;

@@ -64,7 +64,8 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
                                              const std::vector<std::string>& listed,
                                              const IFileSystem& naming, bool foldsCase);
 // `listed` must be the list the base was prepared for; `dates`, one for each
-// listed file, are what names and times from a date are made from.
+// listed file, are what names from a date are made from. Without them the
+// names are made as if no file had a date taken nor a modification time.
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming,
                   const TFileDates* dates = nullptr);
@@ -75,13 +76,15 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
 // the file system's name rules only; `foldsCase` says names that differ only
 // in ASCII case are one name there.
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
-                  const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase);
+                  const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
+                  const TFileDates* dates = nullptr);
 
 // The same for a list read with the folder a moment ago, each listed file
 // being there: `others` holds the folder's entries apart from them. No table
 // of the listed names is made, only of the others.
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
-                        const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase);
+                        const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
+                        const TFileDates* dates = nullptr);
 
 bool IsProblem(TPlanStatus status);
 // The short word the command line prints for a problem; empty for none.

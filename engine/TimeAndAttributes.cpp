@@ -8,6 +8,19 @@ namespace {
 constexpr int kTimestampAbsolute = 0;
 constexpr int kTimestampRelative = 1;
 
+std::int64_t ShiftSeconds(const TRenameSettings& s) {
+    return (std::int64_t{s.TimestampHour} * 60 + s.TimestampMin) * 60;
+}
+
+// A date taken that names no real moment is taken as none.
+std::optional<FileTime> FromTaken(FileTime current, const TRenameSettings& s, const TFileDate* date) {
+    std::optional<FileTime> taken = date && date->taken ? PhotoDateTime(*date->taken) : std::nullopt;
+    const FileTime base = taken.value_or(current);
+    const std::int64_t shift = ShiftSeconds(s);
+    if (base == current && shift == 0) return std::nullopt;
+    return FileTime{base.seconds + shift, base.nanoseconds};
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A field of the date layout; blanks stand for places left empty.
@@ -43,23 +56,24 @@ std::optional<LocalDateTime> ParseDatetimeField(std::string_view text) {
     return local;
 }
 
-std::optional<FileTime> NewModifiedTime(FileTime current, const TRenameSettings& settings) {
+std::optional<FileTime> NewModifiedTime(FileTime current, const TRenameSettings& settings,
+                                        const TFileDate* date) {
+    if (settings.TimestampFromTaken) return FromTaken(current, settings, date);
     if (settings.TimestampType == kTimestampAbsolute) {
         const auto local = ParseDatetimeField(settings.Datetime);
         if (!local) return std::nullopt;
         return FromLocal(*local);
     }
     if (settings.TimestampType == kTimestampRelative) {
-        const std::int64_t minutes =
-            std::int64_t{settings.TimestampHour} * 60 + settings.TimestampMin;
-        if (minutes == 0) return std::nullopt;
-        return FileTime{current.seconds + minutes * 60, current.nanoseconds};
+        const std::int64_t shift = ShiftSeconds(settings);
+        if (shift == 0) return std::nullopt;
+        return FileTime{current.seconds + shift, current.nanoseconds};
     }
     return std::nullopt;
 }
 
 bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
-                             unsigned attributeValue, IFileSystem& fs) {
+                             unsigned attributeValue, IFileSystem& fs, const TFileDate* date) {
     bool ok = true;
     if (settings.Timestamp) {
         const auto attributes = fs.ReadAttributes(path);
@@ -68,7 +82,7 @@ bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& set
         const auto current = fs.ReadModifiedTime(path);
         ok = current.has_value();
         if (current) {
-            if (const auto wanted = NewModifiedTime(*current, settings))
+            if (const auto wanted = NewModifiedTime(*current, settings, date))
                 ok = fs.WriteModifiedTime(path, *wanted);
         }
         if (readOnly) fs.WriteAttributes(path, *attributes);

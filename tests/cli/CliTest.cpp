@@ -15,6 +15,7 @@
 #include "settings/Presets.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
+#include "support/ZoneScope.h"
 
 namespace yotsubane::test {
 namespace {
@@ -138,6 +139,9 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--normalize", "nfkc", dir.Path()},
         {"--width"},
         {"--unicode-case", dir.Path()},  // changes nothing without --upper or --lower
+        {"--date-name", "yyyy", "--date-source", "exif", dir.Path()},
+        {"--date-name"},
+        {"--time-from-taken", "--time", "2024/01/01 00:00:00", dir.Path()},
     };
     for (const auto& args : cases) {
         err.str({});
@@ -884,6 +888,74 @@ TEST_F(CliTest, BrokenUtf16IsRefusedAndTouchesNothing) {
         }
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
+}
+
+} // namespace
+} // namespace yotsubane::test
+
+namespace yotsubane::test {
+namespace {
+
+class CliDateTest : public CliTest {
+protected:
+    void MakeFileAt(const std::string& name, LocalDateTime local) {
+        WriteFile(dir / name, name);
+        ASSERT_TRUE(fs->WriteModifiedTime(dir / name, FromLocal(local).value_or(FileTime{})));
+    }
+    LocalDateTime LocalTimeOf(const std::string& name) const {
+        return ToLocal(fs->ReadModifiedTime(dir / name).value_or(FileTime{})).value_or(LocalDateTime{});
+    }
+
+private:
+    ZoneScope zone_{kTokyoZone};
+};
+
+TEST_F(CliDateTest, NamesFromTheModificationTime) {
+    MakeFileAt("a.jpg", {2010, 1, 1, 12, 0, 0});
+    MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
+    MakeFileAt("c.JPG", {2011, 2, 3, 4, 5, 6});
+    const std::string dateName = "yyyymmdd_hhnnss";
+    EXPECT_EQ(Run({"--dry-run", "--date-name", dateName, "--date-source", "modified", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.jpg\t20100101_120000.jpg\n"
+                         "b.jpg\t20100101_120000.jpg\tduplicate\n"
+                         "c.JPG\t20110203_040506.JPG\n");
+    out.str({});
+    EXPECT_EQ(Run({"--date-name", dateName + "_", "--date-source", "modified", "--seq", "--digits", "1",
+                   "--lower", dir.Path()}),
+              0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"20100101_120000_0.jpg", "20100101_120000_1.jpg",
+                                              "20110203_040506_2.jpg"}));
+    EXPECT_EQ(ReadFile(dir / "20100101_120000_1.jpg"), "b.jpg");
+}
+
+// Files without a date taken (none here has one) are named by their
+// modification time, and the dry run says so in a field after the problem.
+TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
+    MakeFileAt("a.jpg", {2010, 1, 1, 12, 0, 0});
+    MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
+    EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(更新日時)\n"
+                         "b.jpg\tIMG_100101.jpg\tduplicate\t(更新日時)\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(CliDateTest, TimesFromTheDateTakenKeepOrShiftFilesWithoutOne) {
+    MakeFileAt("a", {2020, 6, 1, 10, 0, 0});
+    EXPECT_EQ(Run({"--time-from-taken", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(LocalTimeOf("a"), (LocalDateTime{2020, 6, 1, 10, 0, 0}));
+    EXPECT_EQ(Run({"--shift-hours", "1", "--time-from-taken", "--shift-minutes", "-30", "--mask", "*",
+                   dir.Path()}),
+              0);
+    EXPECT_EQ(LocalTimeOf("a"), (LocalDateTime{2020, 6, 1, 10, 30, 0}));
+    EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
+}
+
+TEST_F(CliDateTest, ABadDateSourceIsRefusedInJapanese) {
+    MakeFileAt("a.jpg", {2010, 1, 1, 12, 0, 0});
+    EXPECT_EQ(Run({"--date-name", "yyyy", "--date-source", "exif", dir.Path()}), cli::kExitUsage);
+    EXPECT_NE(err.str().find("--date-source には taken か modified を指定してください: exif"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BatchFixture.h"
+#include "JournalFixture.h"
 #include "engine/TimeAndAttributes.h"
 #include "support/ZoneScope.h"
 
@@ -16,10 +17,10 @@ FileTime Local(int y, int mo, int d, int h, int mi, int s, int ns = 0) {
 // Times are local: run in a zone with a real offset and no daylight saving.
 class TimeStageTest : public BatchTest {
 protected:
-    FileTime TimeAfter(FileTime start, const TRenameSettings& settings) {
+    FileTime TimeAfter(FileTime start, const TRenameSettings& settings, const TFileDate* date = nullptr) {
         WriteFile(dir / "f", "f");
         fs.WriteModifiedTime(dir / "f", start);
-        UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs);
+        UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs, date);
         return *fs.ReadModifiedTime(dir / "f");
     }
 
@@ -29,6 +30,11 @@ protected:
         s.TimestampType = 1;
         s.TimestampHour = hours;
         s.TimestampMin = minutes;
+        return s;
+    }
+    static TRenameSettings FromTaken(int hours, int minutes) {
+        TRenameSettings s = Relative(hours, minutes);
+        s.TimestampFromTaken = true;
         return s;
     }
     static TRenameSettings Absolute(const std::string& text) {
@@ -148,6 +154,82 @@ TEST_F(TimeStageTest, TheBatchRunsTheStageOnlyOnFilesThatGotTheirName) {
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "a0"), Local(2020, 1, 1, 1, 0, 0));
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "b"), Local(2020, 1, 1, 0, 0, 0)) << "refused";
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "b1"), Local(2020, 1, 1, 0, 0, 0)) << "outside";
+}
+
+TEST_F(TimeStageTest, FromTheDateTakenByItsOffsetOrAsLocalTimeThenShifted) {
+    const LocalDateTime written{2024, 5, 6, 7, 8, 9};
+    const auto dated = [&](std::optional<int> offset) {
+        return TFileDate{TPhotoDate{written, 300'000'000, offset}, {}};
+    };
+    const TFileDate twoEast = dated(120);
+    const TFileDate unknownZone = dated(std::nullopt);
+    const TFileDate untaken{};
+    const FileTime own = Local(2020, 1, 1, 10, 0, 1, 700);
+    struct Case {
+        const char* label;
+        const TFileDate* date;
+        TRenameSettings settings;
+        FileTime expected;
+    };
+    TRenameSettings absoluteType = FromTaken(0, 0);
+    absoluteType.TimestampType = 0;
+    absoluteType.Datetime = "2000/01/01 00:00:00";
+    // Two hours east: 05:08:09 UTC, whatever the zone here.
+    const FileTime utc{FromUtc({2024, 5, 6, 5, 8, 9}).value_or(FileTime{}).seconds, 300'000'000};
+    const Case cases[] = {
+        {"offset", &twoEast, FromTaken(0, 0), utc},
+        {"no offset: local time", &unknownZone, FromTaken(0, 0), Local(2024, 5, 6, 7, 8, 9, 300'000'000)},
+        {"shifted after", &twoEast, FromTaken(1, -30), FileTime{utc.seconds + 30 * 60, utc.nanoseconds}},
+        {"over the absolute mode", &unknownZone, absoluteType, Local(2024, 5, 6, 7, 8, 9, 300'000'000)},
+        {"no date taken keeps its time", &untaken, FromTaken(0, 0), own},
+        {"no date taken, shifted", &untaken, FromTaken(-9, 0), Local(2020, 1, 1, 1, 0, 1, 700)},
+        {"no date given, shifted", nullptr, FromTaken(0, 5), Local(2020, 1, 1, 10, 5, 1, 700)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TimeAfter(own, c.settings, c.date), c.expected) << c.label;
+}
+
+TEST_F(TimeStageTest, TheBatchStampsEachFileFromItsOwnDate) {
+    MakeFiles({"a", "b"});
+    for (const char* name : {"a", "b"}) fs.WriteModifiedTime(dir / name, Local(2020, 1, 1, 0, 0, 0));
+    const TFileDates dates{TFileDate{TPhotoDate{{2019, 8, 7, 6, 5, 4}, 0, std::nullopt}, {}}, TFileDate{}};
+    extras.dates = &dates;
+    TRenameSettings s = FromTaken(0, 1);
+    s.Prefix = true;  // through the renaming batch, not the one in place
+    s.Prefix_Value = "p";
+    ASSERT_TRUE(Run({"a", "b"}, s));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "pa"), Local(2019, 8, 7, 6, 6, 4));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "pb"), Local(2020, 1, 1, 0, 1, 0));
+    s.Prefix = false;
+    ASSERT_TRUE(Run({"pa", "pb"}, s));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "pa"), Local(2019, 8, 7, 6, 6, 4));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "pb"), Local(2020, 1, 1, 0, 2, 0));
+}
+
+class TakenUndoTest : public JournalTest {
+private:
+    ZoneScope zone_{kTokyoZone};
+};
+
+// The journal keeps the times the files had; undo gives them back, names
+// made from the modification time with them.
+TEST_F(TakenUndoTest, UndoBringsTheTimesAndNamesBack) {
+    MakeFiles({"a.jpg", "b.jpg"});
+    const FileTime aTime = FromLocal({2010, 1, 1, 12, 0, 0}).value_or(FileTime{});
+    const FileTime bTime{aTime.seconds + 1, 500};
+    fs.WriteModifiedTime(dir / "a.jpg", aTime);
+    fs.WriteModifiedTime(dir / "b.jpg", bTime);
+    TRenameSettings s = ClearedRenameSettings();
+    s.Timestamp = s.TimestampFromTaken = true;
+    s.TimestampHour = 2;
+    s.DateName = true;
+    s.DateName_Format = "yyyymmdd_hhnnss";
+    ASSERT_TRUE(Run({"a.jpg", "b.jpg"}, s));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"20100101_120000.jpg", "20100101_120001.jpg"}));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "20100101_120000.jpg"), (FileTime{aTime.seconds + 7200, 0}));
+    ASSERT_EQ(Undo().status, TBatchStatus::Done);
+    EXPECT_EQ(Files(), Made({"a.jpg", "b.jpg"}));
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "a.jpg"), aTime);
+    EXPECT_EQ(*fs.ReadModifiedTime(dir / "b.jpg"), bTime);
 }
 
 } // namespace
