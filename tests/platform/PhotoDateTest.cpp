@@ -55,7 +55,10 @@ struct DateCase {
     SampleFormat format;
     TExifFields fields;
     std::optional<TPhotoDate> expected;
-    bool everywhere;  // false: only exiv2 gives it (formats, sub-seconds, offsets)
+    // False where only exiv2's answer is known: formats Windows needs an
+    // extension for, sub-seconds, offsets, and which fields stand in when the
+    // original is missing.
+    bool everywhere;
 };
 
 TExifFields Original(std::string date) {
@@ -88,11 +91,11 @@ std::vector<DateCase> DateCases() {
         {"png raw profile", F::PngRawProfile, Original(kWhen), Taken(kWhenFields), false},
         {"webp", F::WebP, Original(kWhen), Taken(kWhenFields), false},
         {"heif", F::Heif, Original(kWhen), Taken(kWhenFields), false},
-        {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}), true},
+        {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}), false},
         {"create date only, heif", F::Heif, Digitized(kWhen), Taken(kWhenFields), false},
         {"original wins", F::Jpeg, With(Original(kWhen), &E::dateTimeDigitized, "2001:01:01 00:00:00"),
          Taken(kWhenFields), true},
-        {"modified is not taken", F::Jpeg, With(E{}, &E::modified, kWhen), std::nullopt, true},
+        {"modified is not taken", F::Jpeg, With(E{}, &E::modified, kWhen), std::nullopt, false},
         {"dashes", F::Jpeg, Original("2024-05-06 07:08:09"), Taken(kWhenFields), false},
         {"slashes", F::Jpeg, Original("2024/05/06 07:08:09"), Taken(kWhenFields), false},
         {"zero date", F::Jpeg, Original("0000:00:00 00:00:00"), std::nullopt, true},
