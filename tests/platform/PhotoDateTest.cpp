@@ -91,6 +91,7 @@ std::vector<DateCase> DateCases() {
         {"png raw profile", F::PngRawProfile, Original(kWhen), Taken(kWhenFields), false},
         {"webp", F::WebP, Original(kWhen), Taken(kWhenFields), false},
         {"heif", F::Heif, Original(kWhen), Taken(kWhenFields), false},
+        {"cr2", F::Cr2, Original(kWhen), Taken(kWhenFields), false},
         {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}), false},
         {"create date only, heif", F::Heif, Digitized(kWhen), Taken(kWhenFields), false},
         {"original wins", F::Jpeg, With(Original(kWhen), &E::dateTimeDigitized, "2001:01:01 00:00:00"),
@@ -159,6 +160,7 @@ TEST(PhotoDateTest, NoDateFromFilesWithoutOneOrDamaged) {
         {"cut.jpg", jpeg.substr(0, 40)},
         {"cut.tif", tiff.substr(0, 60)},
         {"cut.heic", heif.substr(0, heif.size() - 30)},
+        {"cut.cr2", test::SamplePhoto(SampleFormat::Cr2, Original(kWhen)).substr(0, 70)},
         {"header only.jpg", jpeg.substr(0, 2)},
     };
     for (const auto& c : cases) {

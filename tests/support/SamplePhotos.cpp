@@ -95,9 +95,14 @@ std::vector<IfdEntry> ExifIfd(const TExifFields& f) {
     return entries;
 }
 
+enum class TiffKind { ExifOnly, Image, Cr2 };
+
 // A TIFF with the EXIF IFD; as an image, IFD0 also describes one grey pixel
-// stored after everything else.
-std::string TiffBytes(const TExifFields& f, bool image) {
+// stored after everything else. Canon's CR2 is such a TIFF with "CR", its
+// version 2.0 and the offset of its raw IFD (none here) after the header.
+std::string TiffBytes(const TExifFields& f, TiffKind kind) {
+    const bool image = kind != TiffKind::ExifOnly;
+    const std::uint32_t ifd0At = kind == TiffKind::Cr2 ? 16 : 8;
     const std::vector<IfdEntry> exif = ExifIfd(f);
     std::vector<IfdEntry> ifd0;
     if (image)
@@ -106,7 +111,7 @@ std::string TiffBytes(const TExifFields& f, bool image) {
                 LongEntry(279, 1)};
     AddAscii(ifd0, 0x0132, f.modified);
     ifd0.push_back(LongEntry(0x8769, 0));
-    const std::uint32_t exifAt = static_cast<std::uint32_t>(8 + IfdSize(ifd0));
+    const std::uint32_t exifAt = static_cast<std::uint32_t>(ifd0At + IfdSize(ifd0));
     const std::uint32_t pixelAt = static_cast<std::uint32_t>(exifAt + IfdSize(exif));
     for (auto& e : ifd0) {
         if (e.tag == 0x8769) e = LongEntry(0x8769, exifAt);
@@ -114,8 +119,9 @@ std::string TiffBytes(const TExifFields& f, bool image) {
     }
     std::string out = "II";
     PutLe16(out, 42);
-    PutLe32(out, 8);
-    out += IfdBytes(ifd0, 8, 0);
+    PutLe32(out, ifd0At);
+    if (kind == TiffKind::Cr2) out += std::string("CR\x02\0\0\0\0\0", 8);
+    out += IfdBytes(ifd0, ifd0At, 0);
     out += IfdBytes(exif, exifAt, f.offsetsPastEnd ? 0x100000 : 0);
     if (image) out += '\x80';
     return out;
@@ -280,12 +286,13 @@ std::string Heif(const TExifFields& f) {
 
 } // namespace
 
-std::string ExifBlock(const TExifFields& fields) { return TiffBytes(fields, false); }
+std::string ExifBlock(const TExifFields& fields) { return TiffBytes(fields, TiffKind::ExifOnly); }
 
 std::string SamplePhoto(SampleFormat format, const TExifFields& fields) {
     switch (format) {
     case SampleFormat::Jpeg: return Jpeg(fields);
-    case SampleFormat::Tiff: return TiffBytes(fields, true);
+    case SampleFormat::Tiff: return TiffBytes(fields, TiffKind::Image);
+    case SampleFormat::Cr2: return TiffBytes(fields, TiffKind::Cr2);
     case SampleFormat::Png: return Png(fields, false);
     case SampleFormat::PngRawProfile: return Png(fields, true);
     case SampleFormat::WebP: return WebP(fields);
@@ -302,6 +309,7 @@ std::string ExtensionOf(SampleFormat format) {
     case SampleFormat::PngRawProfile: return ".png";
     case SampleFormat::WebP: return ".webp";
     case SampleFormat::Heif: return ".heic";
+    case SampleFormat::Cr2: return ".cr2";
     }
     return {};
 }
