@@ -3,7 +3,8 @@
 // real date with a sub-second and an offset in range.
 //
 // The seeds in corpus/photo_date were written by tests/support/SamplePhotos:
-// each format (CR2 for the raw ones) with DateTimeOriginal, a JPEG with only the create date and
+// each format (CR2 for the raw ones) with DateTimeOriginal, a JPEG with XMP
+// beside its EXIF, a JPEG with only the create date and
 // its sub-second and offset, and one whose EXIF values point past its end.
 
 #include <unistd.h>

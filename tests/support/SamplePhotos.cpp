@@ -155,9 +155,20 @@ std::string JpegImage() {
     return out + "\xFF\xD9";
 }
 
+std::string XmpPacket(const std::string& createDate) {
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+           "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+           "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+           "xmlns:yb=\"http://example.org/yotsubane/sample/1.0/\" xmp:CreateDate=\"" +
+           createDate + "\" yb:Note=\"sample\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+}
+
 std::string Jpeg(const TExifFields& f) {
     std::string out = "\xFF\xD8";
     if (HasExif(f)) out += JpegSegment(0xE1, std::string("Exif\0\0", 6) + ExifBlock(f));
+    if (!f.xmpCreateDate.empty())
+        out += JpegSegment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + XmpPacket(f.xmpCreateDate));
     return out + JpegImage();
 }
 
