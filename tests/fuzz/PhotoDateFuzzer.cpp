@@ -4,8 +4,8 @@
 //
 // The seeds in corpus/photo_date were written by tests/support/SamplePhotos:
 // each format (CR2 for the raw ones) with DateTimeOriginal, a JPEG with XMP
-// beside its EXIF, a JPEG with only the create date and
-// its sub-second and offset, and one whose EXIF values point past its end.
+// beside its EXIF, a JPEG with only the create date and its sub-second and
+// offset, and one whose EXIF values point past its end.
 
 #include <unistd.h>
 
