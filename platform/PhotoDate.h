@@ -23,6 +23,11 @@ struct TPhotoDate {
 // several threads at once.
 std::optional<TPhotoDate> ReadPhotoDate(const std::string& path);
 
+#ifndef _WIN32
+// The same for a file's bytes in memory (exiv2 only).
+std::optional<TPhotoDate> ReadPhotoDateFromMemory(const unsigned char* data, std::size_t size);
+#endif
+
 // The moment it stands for: by the offset when the file tells it, else as
 // local time here. Empty when the fields name no real date and time.
 std::optional<FileTime> PhotoDateTime(const TPhotoDate& date);
