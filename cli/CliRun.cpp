@@ -275,9 +275,12 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     }
     TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
     place.keepJournal = !o.noUndo;
+    // Read with the listing's parallel reader rather than by the batch, one file after another.
+    const TFileDates dates = DatesOf(o, names, fs);
     const TBatchStatus batch = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
                                                       names.rest ? &folderFiles : nullptr,
-                                                      names.rest ? &names.ids : nullptr);
+                                                      names.rest ? &names.ids : nullptr,
+                                                      dates.empty() ? nullptr : &dates);
     host.Done();
     if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
         Complain(io, refused);

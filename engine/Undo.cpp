@@ -70,11 +70,12 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
                                     const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                                     const TJournalPlace& place,
                                     const std::vector<std::string_view>* folderFiles,
-                                    const std::vector<TFileId>* listedIds) {
+                                    const std::vector<TFileId>* listedIds, const TFileDates* dates) {
     TBatchExtras extras;
     extras.trash = place.trash;
     extras.stop = place.stop;
     extras.folderFiles = folderFiles;
+    extras.dates = dates;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
     const Held held = Hold(folder, place, fs, true);
     if (held.refused != TBatchStatus::Done) return held.refused;

@@ -31,13 +31,15 @@ struct TJournalPlace {
 // ExecuteRename with the folder's lock and journal and the trash; refused,
 // with nothing touched, while another run holds the folder, while its last
 // batch is unfinished, or when its journal cannot be written. `folderFiles`
-// as in TBatchExtras; `listedIds`, when the caller has just read them, the
-// identity of each of `names`, so that the journal need not list the folder.
+// and `dates` as in TBatchExtras; `listedIds`, when the caller has just read
+// them, the identity of each of `names`, so that the journal need not list
+// the folder.
 TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
                                     const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                                     const TJournalPlace& place,
                                     const std::vector<std::string_view>* folderFiles = nullptr,
-                                    const std::vector<TFileId>* listedIds = nullptr);
+                                    const std::vector<TFileId>* listedIds = nullptr,
+                                    const TFileDates* dates = nullptr);
 
 struct TFolderJournal {
     std::string path;                // empty when no journal is kept
