@@ -3,23 +3,36 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/FileDates.h"
+#include "platform/PhotoDate.h"
 
 namespace yotsubane {
 
 class IFileSystem;
 
+// Reads one file's date taken; called from several threads at once.
+using TPhotoDateReader = std::function<std::optional<TPhotoDate>(const std::string& path)>;
+
 struct TDateReading {
     bool taken = true;                         // the metadata too; else modification times only
     std::atomic<std::size_t>* done = nullptr;  // counted up for each file read, for progress
     const std::atomic<bool>* stop = nullptr;   // once set, the files not yet read stay unread
+    TPhotoDateReader readTaken = ReadPhotoDate;
+    std::size_t threads = 0;                   // 0: as many as the machine and the files call for
 };
 
-// One date for each of `names` in `folder`, in their order. A file that
-// cannot be read has no date taken and a zero time.
+// The threads a reading of `files` uses when it is left to choose: one per
+// few hundred files, no more than the machine's hardware threads, at most 8.
+std::size_t DateReadingThreads(std::size_t files);
+
+// One date for each of `names` in `folder`, in their order, read on several
+// threads. A file that cannot be read, or was not read before the stop, has
+// no date taken and a zero time.
 TFileDates ReadFileDates(IFileSystem& fs, const std::string& folder, const std::vector<std::string>& names,
                          const TDateReading& reading = {});
 

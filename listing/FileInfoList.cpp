@@ -51,12 +51,12 @@ std::string_view ExtView(std::string_view name) {
 }
 
 TFileInfo FolderInfo(DirEntry&& e) {
-    return TFileInfo{true, std::move(e.name), {}, 0, e.modified, e.attributes, e.id};
+    return TFileInfo{true, std::move(e.name), {}, 0, e.modified, e.attributes, e.id, {}};
 }
 
 TFileInfo FileInfo(DirEntry&& e) {
     std::string ext(ExtView(e.name));
-    return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes, e.id};
+    return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes, e.id, {}};
 }
 
 bool Admits(const std::vector<TMask>& pieces, std::string_view name) {
@@ -88,6 +88,14 @@ SortKey SortKeyOf(TSortOrder order, std::int64_t size, FileTime time, std::uint3
     case TSortOrder::soTaken: break;
     }
     return {};
+}
+
+// By the date taken: the moment the date stands for, else the modification
+// time in its place.
+SortKey TakenKeyOf(const std::optional<TPhotoDate>& taken, FileTime modified) {
+    const std::optional<FileTime> moment = taken ? PhotoDateTime(*taken) : std::nullopt;
+    const FileTime at = moment.value_or(modified);
+    return {at.seconds, at.nanoseconds};
 }
 
 // The first eight bytes of a name, folded, as one number: most comparisons of
@@ -238,29 +246,65 @@ void TFileInfoList::Scan() {
     entries_.insert(entries_.begin(), std::make_move_iterator(folders.begin()),
                     std::make_move_iterator(folders.end()));
     if (rejected) throw *rejected;
+    if (sortOrder_ == TSortOrder::soTaken) ReadDates(nullptr, DatesCounter());
 }
 
 void TFileInfoList::Sort() {
+    if (sortOrder_ == TSortOrder::soTaken && !hasDates_) ReadDates(nullptr, DatesCounter());
+    // Worked out once: a date's moment costs a time zone conversion.
+    std::vector<SortKey> taken;
+    if (sortOrder_ == TSortOrder::soTaken) {
+        taken.reserve(entries_.size());
+        for (const TFileInfo& f : entries_) taken.push_back(TakenKeyOf(f.Taken, f.Time));
+    }
     const auto& entries = entries_;
     Permute(entries_, SortedOrder(
                           entries.size(), sortOrder_,
                           [&](std::size_t i) -> std::string_view { return entries[i].Name; },
                           [&](std::size_t i) -> std::string_view { return entries[i].Ext; },
                           [&](std::size_t i) {
+                              if (!taken.empty()) return taken[i];
                               const TFileInfo& f = entries[i];
                               return SortKeyOf(sortOrder_, f.Size, f.Time, f.Attr);
                           }));
 }
 
+// Files and sub-folders apart: a folder has no date taken to look for.
+bool TFileInfoList::ReadDates(const std::atomic<bool>* stop, std::atomic<std::size_t>* done) {
+    std::vector<std::string> names[2];
+    std::vector<std::size_t> at[2];
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const int kind = entries_[i].IsDirectory ? 1 : 0;
+        names[kind].push_back(entries_[i].Name);
+        at[kind].push_back(i);
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        const TDateReading reading{kind == 0, done, stop, readTaken_};
+        const TFileDates dates = ReadFileDates(*fs_, directory_, names[kind], reading);
+        for (std::size_t j = 0; j < dates.size(); ++j) {
+            TFileInfo& entry = entries_[at[kind][j]];
+            entry.Taken = dates[j].taken;
+            // A zero time is what an unread or vanished file gives: the listed one stays.
+            if (dates[j].modified != FileTime{}) entry.Time = dates[j].modified;
+        }
+    }
+    hasDates_ = !(stop && stop->load());
+    return hasDates_;
+}
+
 void TFileInfoList::ClearEntries() {
     entries_.clear();
     others_.clear();
+    hasDates_ = false;
 }
 
-TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order) {
+TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order,
+                    const TPhotoDateReader& readTaken) {
     const std::vector<TMask> pieces = MakePieces(mask);
     TNameScan scan;
     std::vector<SortKey> keys;
+    // By the date taken the names come first and the dates after them.
+    const bool namesFirst = SortsByNameOnly(order) || order == TSortOrder::soTaken;
     const auto take = [&](std::string_view name, bool isDirectory, TFileId id, const SortKey& key) {
         if (IsDotName(name)) return;
         if (isDirectory) {
@@ -269,13 +313,13 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
             scan.files.emplace_back(name);
             // Listings that give no identity (Windows) are asked per file.
             scan.ids.push_back(id.Known() ? id : fs.FileIdOf(fs.JoinPath(folder, name)).value_or(TFileId{}));
-            if (!SortsByNameOnly(order)) keys.push_back(key);
+            if (!namesFirst) keys.push_back(key);
         } else {
             scan.others.emplace_back(name);
         }
     };
     const bool listed =
-        SortsByNameOnly(order)
+        namesFirst
             ? fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                   take(name, isDirectory, id, {});
               })
@@ -289,6 +333,11 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
         return failed;
     }
     const auto& files = scan.files;
+    if (order == TSortOrder::soTaken) {
+        const TFileDates dates = ReadFileDates(fs, folder, files, TDateReading{true, nullptr, nullptr, readTaken});
+        keys.reserve(dates.size());
+        for (const TFileDate& d : dates) keys.push_back(TakenKeyOf(d.taken, d.modified));
+    }
     std::vector<std::uint32_t> sorted = SortedOrder(
         files.size(), order, [&](std::size_t i) -> std::string_view { return files[i]; },
         [&](std::size_t i) { return ExtView(files[i]); }, [&](std::size_t i) { return keys[i]; });

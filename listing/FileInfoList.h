@@ -3,11 +3,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DateReader.h"
 #include "platform/FileSystem.h"
 #include "platform/FileTime.h"
+#include "platform/PhotoDate.h"
 #include "MaskMatcher.h"
 
 namespace yotsubane {
@@ -31,6 +34,9 @@ struct TFileInfo {
     FileTime Time;
     std::uint32_t Attr = 0;
     TFileId Id;  // which file it is, where the listing tells; see IFileSystem::ListIds
+    // Read only by a list sorted by the date taken or asked for dates (see
+    // TFileInfoList::HasDates); empty otherwise and for every sub-folder.
+    std::optional<TPhotoDate> Taken = std::nullopt;
 };
 
 // Splits a mask text at ";". Pieces are not trimmed; a trailing ";" adds no
@@ -57,6 +63,12 @@ public:
     // Counted up for every entry a scan meets, so that another thread can
     // show how far the reading is; null for none. Must outlive the scans.
     void CountEntriesInto(std::atomic<std::size_t>* seen) { seen_ = seen; }
+    // Counted up for every entry whose dates a scan or sort reads, apart from
+    // the entries met, so that a window can show "reading dates k of Count()";
+    // null (the default) counts them into the entry counter instead.
+    void CountDatesInto(std::atomic<std::size_t>* read) { datesRead_ = read; }
+    // What reads the files' dates taken; the photo metadata by default.
+    void ReadTakenWith(TPhotoDateReader reader) { readTaken_ = std::move(reader); }
 
     const std::string& Directory() const { return directory_; }
     const std::string& Mask() const { return mask_; }
@@ -71,17 +83,33 @@ public:
 
     // Sub-folders first, then the files that the mask admits. A rejected mask
     // piece throws TMaskError; the entries gathered so far stay, unsorted.
+    // Sorted by the date taken, it reads the entries' dates too.
     void Scan();
-    // Ascending by the sort order.
+    // Ascending by the sort order. By the date taken: by the moment it stands
+    // for, an entry without one by its modification time in its place; the
+    // dates are read first when the list has none.
     void Sort();
+    // Whether every entry carries its dates: the date taken of each file, as
+    // far as it has one, and a modification time also for a names-only scan.
+    // Kept until the folder or mask is read again.
+    bool HasDates() const { return hasDates_; }
+    // Reads the dates of the entries already listed, without reading the
+    // folder again, counting each entry into `done` when given. Stopped part
+    // way, the entries not reached keep what they had and HasDates() stays
+    // false. Returns HasDates().
+    bool ReadDates(const std::atomic<bool>* stop = nullptr, std::atomic<std::size_t>* done = nullptr);
     // Whether the last scan could not read the folder (missing, not a folder,
     // not readable); the list is then empty.
     bool ScanFailed() const { return scanFailed_; }
     void ClearEntries();
 
 private:
+    std::atomic<std::size_t>* DatesCounter() const { return datesRead_ ? datesRead_ : seen_; }
+
     IFileSystem* fs_;  // never null; a pointer so that a list can be moved into another
     std::atomic<std::size_t>* seen_ = nullptr;
+    std::atomic<std::size_t>* datesRead_ = nullptr;
+    TPhotoDateReader readTaken_ = ReadPhotoDate;
     std::string directory_;
     std::string mask_ = "*.*";
     std::vector<TMask> pieces_;
@@ -90,12 +118,13 @@ private:
     std::vector<std::string> others_;
     bool scanFailed_ = false;
     bool namesOnly_ = false;
+    bool hasDates_ = false;
 };
 
 // A folder's files that a mask admits, in the order a TFileInfoList with the
 // same mask and order gives them, with nothing kept per file but its name
-// and identity: what a batch of the whole list needs. Sizes, times and
-// attributes are read only for an order by them, and not kept.
+// and identity: what a batch of the whole list needs. Sizes, times,
+// attributes and dates are read only for an order by them, and not kept.
 struct TNameScan {
     std::vector<std::string> files;
     std::vector<TFileId> ids;          // of each of `files`
@@ -105,6 +134,7 @@ struct TNameScan {
 };
 
 // A rejected mask piece throws TMaskError.
-TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order);
+TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order,
+                    const TPhotoDateReader& readTaken = ReadPhotoDate);
 
 } // namespace yotsubane

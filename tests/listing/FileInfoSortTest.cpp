@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "InjectedDates.h"
 #include "ListingFixture.h"
 #include "listing/NaturalOrder.h"
 
@@ -159,7 +160,8 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
     };
     for (const std::string mask : {"*.txt", "*", "*.doc;READ*"}) {
         for (const auto order : {TSortOrder::soName, TSortOrder::soExt, TSortOrder::soSize,
-                                 TSortOrder::soTime, TSortOrder::soAttr, TSortOrder::soNatural}) {
+                                 TSortOrder::soTime, TSortOrder::soAttr, TSortOrder::soNatural,
+                                 TSortOrder::soTaken}) {
             TFileInfoList full(*fs);
             full.SetSortOrder(order);
             full.SetMask(mask);
@@ -187,6 +189,103 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
     const TNameScan missing = ScanNames(*fs, dir / "missing", "*", TSortOrder::soName);
     EXPECT_TRUE(missing.failed);
     EXPECT_TRUE(missing.files.empty() && missing.folders.empty());
+}
+
+std::int64_t UtcSeconds(LocalDateTime utc) { return FromUtc(utc)->seconds; }
+
+// Dates taken in several forms, and files without one among them.
+class TakenOrderTest : public ListingTest {
+protected:
+    void SetUp() override {
+        const std::map<std::string, LocalDateTime> modified = {
+            {"n.jpg", {2020, 5, 1, 2, 0, 0}},
+            {"m.jpg", {2020, 5, 1, 4, 0, 0}},
+            {"bad.jpg", {2019, 1, 1, 0, 0, 0}},
+        };
+        for (const auto& name : expected) {
+            WriteFile(dir / name, "");
+            SetMtime(dir / name, UtcSeconds(modified.count(name) ? modified.at(name) : LocalDateTime{2026, 1, 1}));
+        }
+        list.ReadTakenWith(ReaderOf(table, &calls));
+    }
+
+    // Dates without an offset are local here: a day apart from the others,
+    // whatever the zone.
+    const TTakenTable table = {
+        {"a.jpg", Taken({2020, 5, 1, 10, 0, 0}, 9 * 60)},     // 01:00 UTC
+        {"c.jpg", Taken({2020, 4, 30, 20, 0, 0}, -5 * 60)},   // the same moment
+        {"b.jpg", Taken({2020, 5, 1, 3, 0, 0}, 0)},           // earlier on its clock, later in time
+        {"b2.jpg", Taken({2020, 5, 1, 3, 0, 0}, 0, 500)},
+        {"bad.jpg", Taken({2020, 13, 1, 0, 0, 0}, 0)},        // no real date: its time instead
+        {"e.jpg", Taken({2021, 1, 1, 11, 0, 0})},
+        {"d.jpg", Taken({2021, 1, 1, 12, 0, 0})},
+    };
+    const std::vector<std::string> expected = {"bad.jpg", "a.jpg", "c.jpg", "n.jpg", "b.jpg",
+                                               "b2.jpg",  "m.jpg", "e.jpg", "d.jpg"};
+    std::atomic<int> calls{0};
+};
+
+TEST_F(TakenOrderTest, ByTheMomentTakenElseTheModificationTime) {
+    for (const bool namesOnly : {false, true}) {
+        TFileInfoList dated(*fs);
+        dated.ReadTakenWith(ReaderOf(table));
+        dated.SetNamesOnly(namesOnly);
+        dated.SetSortOrder(TSortOrder::soTaken);
+        dated.SetDirectory(dir.Path());
+        EXPECT_EQ(NamesOf(dated), expected) << namesOnly;
+        EXPECT_TRUE(dated.HasDates());
+        for (const TFileInfo& e : dated.Entries()) {
+            const auto found = table.find(e.Name);
+            EXPECT_EQ(e.Taken, found == table.end() ? std::nullopt : std::optional(found->second)) << e.Name;
+        }
+        EXPECT_EQ(dated[3].Time, (FileTime{UtcSeconds({2020, 5, 1, 2, 0, 0}), 0})) << namesOnly;
+    }
+    EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReaderOf(table)).files, expected);
+}
+
+// A list read without dates gets them later without reading the folder
+// again, and keeps them for the order by them.
+TEST_F(TakenOrderTest, DatesReadLaterAreKeptUntilTheNextReading) {
+    Folders({"sub"});
+    std::atomic<std::size_t> seen{0};
+    list.CountEntriesInto(&seen);
+    list.SetNamesOnly(true);
+    list.SetDirectory(dir.Path());
+    const std::size_t entriesMet = seen;
+    EXPECT_FALSE(list.HasDates());
+    EXPECT_EQ(calls.load(), 0);
+
+    std::atomic<bool> stop{true};
+    EXPECT_FALSE(list.ReadDates(&stop));
+    EXPECT_FALSE(list.HasDates());
+    EXPECT_EQ(calls.load(), 0);
+
+    std::atomic<std::size_t> done{0};
+    EXPECT_TRUE(list.ReadDates(nullptr, &done));
+    EXPECT_EQ(done.load(), list.Count());
+    EXPECT_EQ(calls.load(), static_cast<int>(expected.size()));  // not the sub-folder
+    list.SetSortOrder(TSortOrder::soTaken);
+    std::vector<std::string> withFolder = expected;
+    withFolder.push_back("sub");  // by its time: made now
+    EXPECT_EQ(NamesOf(list), withFolder);
+    EXPECT_EQ(calls.load(), static_cast<int>(expected.size()));
+    EXPECT_EQ(seen.load(), entriesMet);
+
+    // A new reading sorted by the date taken reads them again, into the
+    // entry counter or into a counter of their own.
+    seen = 0;
+    list.SetDirectory(dir.Path());
+    EXPECT_TRUE(list.HasDates());
+    EXPECT_EQ(seen.load(), entriesMet + list.Count());
+    std::atomic<std::size_t> datesRead{0};
+    list.CountDatesInto(&datesRead);
+    seen = 0;
+    list.SetDirectory(dir.Path());
+    EXPECT_EQ(seen.load(), entriesMet);
+    EXPECT_EQ(datesRead.load(), list.Count());
+    EXPECT_EQ(calls.load(), 3 * static_cast<int>(expected.size()));
+    list.CountEntriesInto(nullptr);
+    list.CountDatesInto(nullptr);
 }
 
 } // namespace
