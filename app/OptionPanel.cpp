@@ -16,6 +16,7 @@
 #include <climits>
 
 #include "ConversionButton.h"
+#include "DateNameButton.h"
 #include "ErrorReport.h"
 
 namespace yotsubane {
@@ -101,6 +102,12 @@ constexpr int kAddedSequenceRows = 48;
 constexpr int kAddedReplaceRows = 24;
 // One row: 文字種変換.
 constexpr int kAddedConversionRows = 24;
+// One row: 日時で名前.
+constexpr int kAddedDateNameRows = 24;
+// The timestamp's third mode, after 絶対指定 (0) and 相対指定 (1).
+constexpr int kTimestampFromTaken = 2;
+constexpr int kTimestampGroupLeft = 12;
+constexpr int kTimestampGroupWidth = 196;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -150,8 +157,8 @@ void TOptionPanel::Label(const char* name, const QString& text, QPoint at, QWidg
     label->move(at);
 }
 
-QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& first,
-                                const QString& second, QButtonGroup*& group) {
+QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QStringList& texts,
+                                QButtonGroup*& group) {
     auto* box = new QGroupBox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
@@ -159,7 +166,7 @@ QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& fi
     layout->setContentsMargins(8, 2, 4, 2);
     group = new QButtonGroup(box);
     int id = 0;
-    for (const QString& text : {first, second}) {
+    for (const QString& text : texts) {
         auto* button = new QRadioButton(text, box);
         layout->addWidget(button);
         group->addButton(button, id++);
@@ -175,6 +182,7 @@ void TOptionPanel::Build() {
         {&TOptionPanel::BuildNameOptions, kAddedReplaceRows},
         {&TOptionPanel::BuildCase, 0},
         {&TOptionPanel::BuildConversions, kAddedConversionRows},
+        {&TOptionPanel::BuildDateName, kAddedDateNameRows},
         {&TOptionPanel::BuildExtension, 0},
         {&TOptionPanel::BuildTimestamp, 0},
         {&TOptionPanel::BuildAttributes, 0},
@@ -283,8 +291,8 @@ void TOptionPanel::BuildNameOptions() {
 }
 
 void TOptionPanel::BuildCase() {
-    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39}, QStringLiteral("大文字"),
-                           QStringLiteral("小文字"), upperLowerButtons_);
+    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39},
+                           {QStringLiteral("大文字"), QStringLiteral("小文字")}, upperLowerButtons_);
     chkUpperLower =
         Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
 }
@@ -295,6 +303,12 @@ void TOptionPanel::BuildConversions() {
     connect(btnConversions, &TConversionButton::Changed, this, &TOptionPanel::Changed);
 }
 
+// The row below 文字種変換, in the same written place, one row further down.
+void TOptionPanel::BuildDateName() {
+    btnDateName = new TDateNameButton({12, 320, 184, 21}, this);
+    connect(btnDateName, &TDateNameButton::Changed, this, &TOptionPanel::Changed);
+}
+
 void TOptionPanel::BuildExtension() {
     chkExtension = Check("chkExtension", QStringLiteral("拡張子変換(&E)"), {12, 322, 105, 17}, this);
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
@@ -303,8 +317,17 @@ void TOptionPanel::BuildExtension() {
 void TOptionPanel::BuildTimestamp() {
     chkTimestamp =
         Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
-    grpTimestamp = Radios("grpTimestamp", {32, 360, 161, 33}, QStringLiteral("絶対指定"),
-                          QStringLiteral("相対指定"), timestampButtons_);
+    // Three modes in the written group's one row: the group takes the
+    // panel's width from the left edge, with tighter margins.
+    grpTimestamp = Radios("grpTimestamp", {kTimestampGroupLeft, 360, kTimestampGroupWidth, 33},
+                          {QStringLiteral("絶対指定"), QStringLiteral("相対指定"),
+                           QStringLiteral("撮影日時")},
+                          timestampButtons_);
+    grpTimestamp->layout()->setContentsMargins(4, 2, 2, 2);
+    grpTimestamp->layout()->setSpacing(2);
+    timestampButtons_->button(kTimestampFromTaken)->setObjectName(QStringLiteral("rdoTimestampTaken"));
+    timestampButtons_->button(kTimestampFromTaken)
+        ->setToolTip(QStringLiteral("各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます"));
     timestampButtons_->button(0)->setChecked(true);
     auto* pnlTimestamp = new QFrame(this);
     pnlTimestamp->setObjectName(QStringLiteral("pnlTimestamp"));
@@ -360,7 +383,9 @@ TRenameSettings TOptionPanel::Gather() const {
     s.Extension = chkExtension->isChecked();
     s.Extention_Value = Bytes(edtExtention);
     s.Timestamp = chkTimestamp->isChecked();
-    s.TimestampType = SelectedIndex(timestampButtons_);
+    // The date taken is shifted as a relative time is.
+    s.TimestampFromTaken = SelectedIndex(timestampButtons_) == kTimestampFromTaken;
+    s.TimestampType = s.TimestampFromTaken ? 1 : SelectedIndex(timestampButtons_);
     s.Datetime = edtTimestamp->displayText().toUtf8().toStdString();
     s.TimestampHour = SpinValue(edtTimestampHour);
     s.TimestampMin = SpinValue(edtTimestampMin);
@@ -374,11 +399,13 @@ TRenameSettings TOptionPanel::Gather() const {
     s.Replace_Regex = chkRegex->isChecked();
     s.Replace_First = chkReplaceFirst->isChecked();
     btnConversions->GatherInto(s);
+    btnDateName->GatherInto(s);
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
     btnConversions->Apply(s);
+    btnDateName->Apply(s);
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));
@@ -397,7 +424,10 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     chkExtension->setChecked(s.Extension);
     edtExtention->setText(Text(s.Extention_Value));
     chkTimestamp->setChecked(s.Timestamp);
-    Select(timestampButtons_, s.TimestampType);
+    if (s.TimestampFromTaken)
+        timestampButtons_->button(kTimestampFromTaken)->setChecked(true);
+    else
+        Select(timestampButtons_, s.TimestampType);
     edtTimestamp->setText(Text(s.Datetime));
     edtTimestampHour->setValue(s.TimestampHour);
     edtTimestampMin->setValue(s.TimestampMin);
@@ -501,6 +531,7 @@ void TOptionPanel::chkTimestampClick() {
 void TOptionPanel::grpTimestampClick() {
     const int index = SelectedIndex(timestampButtons_);
     if (index < 0) return;
+    // The date taken takes the date field's place and keeps the shift.
     const bool absolute = index == 0;
     edtTimestamp->setEnabled(absolute);
     edtTimestampHour->setEnabled(!absolute);

@@ -1,0 +1,116 @@
+#include "DateNameButton.h"
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <optional>
+
+namespace yotsubane {
+namespace {
+
+constexpr int kSummaryGap = 2;
+constexpr int kOff = 0;
+constexpr int kFromTaken = 1;
+constexpr int kFromModified = 2;
+
+QString Text(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<QString> AskInDialog(QWidget* parent, const QString& current) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        parent, QStringLiteral("日時で名前"),
+        QStringLiteral("名前の書式：\n") + DateFormatHelp(), QLineEdit::Normal, current, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString DateFormatHelp() {
+    return QStringLiteral("yyyy yy 年　mm m 月　dd d 日　hh h 時　nn n 分　ss s 秒　zzz ミリ秒　"
+                          "\"...\" そのままの文字");
+}
+
+TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
+    : QToolButton(parent), format_(QStringLiteral("yyyymmdd_hhnnss")) {
+    setObjectName(QStringLiteral("btnDateName"));
+    setText(QStringLiteral("日時で名前(&D)"));
+    setPopupMode(QToolButton::InstantPopup);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuDateName"));
+    sources_ = new QActionGroup(menu);
+    for (auto [text, value] : {std::pair{QStringLiteral("しない"), kOff},
+                               std::pair{QStringLiteral("撮影日時(&T)"), kFromTaken},
+                               std::pair{QStringLiteral("更新日時(&M)"), kFromModified}}) {
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setData(value);
+        sources_->addAction(item);
+    }
+    sources_->actions().front()->setChecked(true);
+    connect(sources_, &QActionGroup::triggered, this, [this] {
+        ShowSummary();
+        Q_EMIT Changed();
+    });
+    menu->addSeparator();
+    QAction* format = menu->addAction(QStringLiteral("書式(&F)..."));
+    format->setObjectName(QStringLiteral("mnuDateNameFormat"));
+    connect(format, &QAction::triggered, this, [this] { ChooseFormat(); });
+    setMenu(menu);
+    const int buttonWidth = sizeHint().width();
+    setGeometry(place.x(), place.y(), buttonWidth, place.height());
+    summary_ = new QLabel(parent);
+    summary_->setObjectName(QStringLiteral("lblDateName"));
+    summary_->setGeometry(place.x() + buttonWidth + kSummaryGap, place.y(),
+                          place.width() - buttonWidth - kSummaryGap, place.height());
+    ShowSummary();
+}
+
+void TDateNameButton::Apply(const TRenameSettings& s) {
+    const int value = !s.DateName                          ? kOff
+                      : s.DateName_Source == kDateFromModified ? kFromModified
+                                                               : kFromTaken;
+    sources_->actions().at(value)->setChecked(true);
+    format_ = Text(s.DateName_Format);
+    ShowSummary();
+}
+
+void TDateNameButton::GatherInto(TRenameSettings& s) const {
+    const int value = sources_->checkedAction()->data().toInt();
+    s.DateName = value != kOff;
+    // Off keeps the source last chosen, as the settings file had it.
+    s.DateName_Source = value == kFromModified ? kDateFromModified : kDateFromTaken;
+    s.DateName_Format = format_.toUtf8().toStdString();
+}
+
+void TDateNameButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) summary_->setEnabled(isEnabled());
+    QToolButton::changeEvent(event);
+}
+
+// An empty answer would make every name empty: the format stays.
+void TDateNameButton::ChooseFormat() {
+    const std::optional<QString> answer = AskInDialog(window(), format_);
+    if (!answer || answer->isEmpty() || *answer == format_) return;
+    format_ = *answer;
+    ShowSummary();
+    Q_EMIT Changed();
+}
+
+// "なし", or the source and the format: "撮影日時 yyyymmdd_hhnnss".
+void TDateNameButton::ShowSummary() {
+    const QAction* checked = sources_->checkedAction();
+    const int value = checked->data().toInt();
+    const QString source = value == kFromTaken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時");
+    const QString text = value == kOff ? QStringLiteral("なし") : source + QLatin1Char(' ') + format_;
+    summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
+    summary_->setToolTip(value == kOff ? QString() : text);
+    setToolTip(QStringLiteral("書式: ") + format_);
+}
+
+} // namespace yotsubane
