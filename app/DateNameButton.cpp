@@ -53,7 +53,9 @@ TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
         sources_->addAction(item);
     }
     sources_->actions().front()->setChecked(true);
-    connect(sources_, &QActionGroup::triggered, this, [this] {
+    connect(sources_, &QActionGroup::triggered, this, [this](QAction* item) {
+        const int value = item->data().toInt();
+        if (value != kOff) source_ = value == kFromModified ? kDateFromModified : kDateFromTaken;
         ShowSummary();
         Q_EMIT Changed();
     });
@@ -76,15 +78,14 @@ void TDateNameButton::Apply(const TRenameSettings& s) {
                       : s.DateName_Source == kDateFromModified ? kFromModified
                                                                : kFromTaken;
     sources_->actions().at(value)->setChecked(true);
+    source_ = s.DateName_Source == kDateFromModified ? kDateFromModified : kDateFromTaken;
     format_ = Text(s.DateName_Format);
     ShowSummary();
 }
 
 void TDateNameButton::GatherInto(TRenameSettings& s) const {
-    const int value = sources_->checkedAction()->data().toInt();
-    s.DateName = value != kOff;
-    // Off keeps the source last chosen, as the settings file had it.
-    s.DateName_Source = value == kFromModified ? kDateFromModified : kDateFromTaken;
+    s.DateName = sources_->checkedAction()->data().toInt() != kOff;
+    s.DateName_Source = source_;
     s.DateName_Format = format_.toUtf8().toStdString();
 }
 
@@ -102,14 +103,18 @@ void TDateNameButton::ChooseFormat() {
     Q_EMIT Changed();
 }
 
-// "なし", or the source and the format: "撮影日時 yyyymmdd_hhnnss".
+// "なし", or the source in short and the format: "撮影 yyyymmdd_hhnnss";
+// the whole in the tip.
 void TDateNameButton::ShowSummary() {
-    const QAction* checked = sources_->checkedAction();
-    const int value = checked->data().toInt();
-    const QString source = value == kFromTaken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時");
-    const QString text = value == kOff ? QStringLiteral("なし") : source + QLatin1Char(' ') + format_;
+    const int value = sources_->checkedAction()->data().toInt();
+    const bool taken = value == kFromTaken;
+    const QString format = QLatin1Char(' ') + format_;
+    const QString text = value == kOff ? QStringLiteral("なし")
+                                       : (taken ? QStringLiteral("撮影") : QStringLiteral("更新")) + format;
     summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
-    summary_->setToolTip(value == kOff ? QString() : text);
+    summary_->setToolTip(value == kOff ? QString()
+                                       : (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) +
+                                             format);
     setToolTip(QStringLiteral("書式: ") + format_);
 }
 

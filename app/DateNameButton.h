@@ -33,6 +33,7 @@ private:
 
     QActionGroup* sources_ = nullptr;  // off, from the date taken, from the modification time
     QString format_;
+    int source_ = kDateFromTaken;  // kept while off, as the settings file has it
     QLabel* summary_ = nullptr;
 };
 

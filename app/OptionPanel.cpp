@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,8 +107,11 @@ constexpr int kAddedConversionRows = 24;
 constexpr int kAddedDateNameRows = 24;
 // The timestamp's third mode, after 絶対指定 (0) and 相対指定 (1).
 constexpr int kTimestampFromTaken = 2;
-constexpr int kTimestampGroupLeft = 12;
-constexpr int kTimestampGroupWidth = 196;
+// The three modes do not fit the written group's one row: 撮影日時 takes a
+// second row in the group, and the date field and the shift move down into
+// the gap above the attributes.
+constexpr int kTimestampModesHeight = 42;
+constexpr int kTimestampBelowModes = 6;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -314,17 +318,30 @@ void TOptionPanel::BuildExtension() {
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
 }
 
+// 絶対指定 and 相対指定 on the written row, 撮影日時 below them.
+QGroupBox* TOptionPanel::TimestampModes(QRect place) {
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("grpTimestamp"));
+    box->setGeometry(place);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(4, 0, 2, 0);
+    layout->setHorizontalSpacing(2);
+    layout->setVerticalSpacing(0);
+    timestampButtons_ = new QButtonGroup(box);
+    int id = 0;
+    for (const QString& text : {QStringLiteral("絶対指定"), QStringLiteral("相対指定"),
+                                QStringLiteral("撮影日時")}) {
+        auto* button = new QRadioButton(text, box);
+        layout->addWidget(button, id / 2, id % 2);
+        timestampButtons_->addButton(button, id++);
+    }
+    return box;
+}
+
 void TOptionPanel::BuildTimestamp() {
     chkTimestamp =
         Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
-    // Three modes in the written group's one row: the group takes the
-    // panel's width from the left edge, with tighter margins.
-    grpTimestamp = Radios("grpTimestamp", {kTimestampGroupLeft, 360, kTimestampGroupWidth, 33},
-                          {QStringLiteral("絶対指定"), QStringLiteral("相対指定"),
-                           QStringLiteral("撮影日時")},
-                          timestampButtons_);
-    grpTimestamp->layout()->setContentsMargins(4, 2, 2, 2);
-    grpTimestamp->layout()->setSpacing(2);
+    grpTimestamp = TimestampModes({32, 360, 161, kTimestampModesHeight});
     timestampButtons_->button(kTimestampFromTaken)->setObjectName(QStringLiteral("rdoTimestampTaken"));
     timestampButtons_->button(kTimestampFromTaken)
         ->setToolTip(QStringLiteral("各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます"));
@@ -332,7 +349,7 @@ void TOptionPanel::BuildTimestamp() {
     auto* pnlTimestamp = new QFrame(this);
     pnlTimestamp->setObjectName(QStringLiteral("pnlTimestamp"));
     pnlTimestamp->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pnlTimestamp->setGeometry(32, 398, 161, 21);
+    pnlTimestamp->setGeometry(32, 398 + kTimestampBelowModes, 161, 21);
     pnlTimestamp->setAutoFillBackground(true);
     pnlTimestamp->setBackgroundRole(QPalette::Base);
     // As wide as the frame allows: styles with wider text margins (Windows) cut
@@ -346,10 +363,11 @@ void TOptionPanel::BuildTimestamp() {
     fixed.setPixelSize(12);
     edtTimestamp->setFont(fixed);
     edtTimestamp->installEventFilter(this);
-    edtTimestampHour = Spin("edtTimestampHour", {32, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
-    Label("Label4", QStringLiteral("時間"), {88, 428}, this);
-    edtTimestampMin = Spin("edtTimestampMin", {124, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
-    Label("Label8", QStringLiteral("分"), {180, 428}, this);
+    constexpr int shift = 424 + kTimestampBelowModes;
+    edtTimestampHour = Spin("edtTimestampHour", {32, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
+    Label("Label4", QStringLiteral("時間"), {88, shift + 4}, this);
+    edtTimestampMin = Spin("edtTimestampMin", {124, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
+    Label("Label8", QStringLiteral("分"), {180, shift + 4}, this);
 }
 
 void TOptionPanel::BuildAttributes() {

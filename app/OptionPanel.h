@@ -69,6 +69,7 @@ private:
     QSpinBox* Spin(const char* name, QRect place, int low, int high, int value, QWidget* parent);
     QFrame* Group(const char* name, QRect place);
     void Label(const char* name, const QString& text, QPoint at, QWidget* parent);
+    QGroupBox* TimestampModes(QRect place);
     QGroupBox* Radios(const char* name, QRect place, const QStringList& texts, QButtonGroup*& group);
     void Focus(QWidget* control) const;
     bool BaseNameMode() const;
