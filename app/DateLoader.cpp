@@ -55,7 +55,7 @@ std::shared_ptr<const TFileDates> TDateLoader::Dates(const std::string& folder,
     }
     const bool asked = job_ && !job_->stop && job_->folder == folder && job_->names == names &&
                        (job_->taken || !taken);
-    if (!watcher_.isRunning()) Start(folder, names, taken);
+    if (!reading_) Start(folder, names, taken);
     else if (!asked) job_->stop = true;  // Finished asks again through Ready
     return nullptr;
 }
@@ -65,6 +65,7 @@ void TDateLoader::Start(const std::string& folder, const std::vector<std::string
     job_->folder = folder;
     job_->names = names;
     job_->taken = taken;
+    reading_ = true;
     watcher_.setFuture(QtConcurrent::run([job = job_, &fs = fs_] {
         return ReadFileDates(fs, job->folder, job->names, {job->taken, &job->done, &job->stop});
     }));
@@ -79,6 +80,7 @@ void TDateLoader::ShowProgress() {
 // Dates of a reading cut off are no dates of the folder as it is now.
 void TDateLoader::Finished() {
     ticker_.stop();
+    reading_ = false;
     filesRead_ += job_->done.load();
     if (!job_->stop) {
         ShowProgress();

@@ -37,7 +37,8 @@ public:
     // unless one for them is under way: Ready follows.
     std::shared_ptr<const TFileDates> Dates(const std::string& folder,
                                             const std::vector<std::string>& names, bool taken);
-    bool Reading() const { return watcher_.isRunning(); }
+    // From the start of a reading until its end is handled.
+    bool Reading() const { return reading_; }
     // Files read since the loader was made, for the status and tests.
     std::size_t FilesRead() const { return filesRead_; }
 
@@ -68,6 +69,7 @@ private:
     bool taken_ = false;  // the dates known have the date taken
     std::unordered_map<std::string, TFileDate> known_;
     std::size_t filesRead_ = 0;
+    bool reading_ = false;
 };
 
 } // namespace yotsubane

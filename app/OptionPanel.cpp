@@ -458,6 +458,8 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     numberPlaceButtons_->button(s.NumberFirst ? 1 : 0)->setChecked(true);
     chkRegex->setChecked(s.Replace_Regex);
     chkReplaceFirst->setChecked(s.Replace_First);
+    // The menu rows tell no change of their own when values are put in.
+    Q_EMIT Changed();
 }
 
 void TOptionPanel::SetNumberLength(int digits) { edtDigit->setValue(digits); }
