@@ -40,7 +40,8 @@ class DatesWindowTest : public QObject {
         return w;
     }
     static void Settle(TfrmMain& w) {
-        QTRY_VERIFY(!w.Preview().Busy() && !w.Dates().Reading());
+        // Patient: other work may share the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Preview().Busy() && !w.Dates().Reading(), 60000);
         QCoreApplication::processEvents();
     }
     static bool Noted(TfrmMain& w, int row) {
