@@ -43,8 +43,9 @@ public:
     std::size_t FilesRead() const { return filesRead_; }
 
 Q_SIGNALS:
-    // While reading: the files read so far of all.
-    void Progress(qulonglong done, qulonglong total);
+    // While reading: the files read so far of all, and whether the date
+    // taken is read or only the modification times.
+    void Progress(qulonglong done, qulonglong total, bool taken);
     // A reading has ended (also one cut off): ask again.
     void Ready();
 

@@ -98,8 +98,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         resize(FirstStartSize());
         new TAccessKeys(*this, *menuBar());
         Dates1 = new TDateLoader(fs_, this);
-        connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total) {
-            SetStatus(1, QStringLiteral("撮影日時を読み込んでいます… %1 / %2").arg(done).arg(total));
+        connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
+            SetStatus(1, (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) +
+                             QStringLiteral("を読み込んでいます… %1 / %2").arg(done).arg(total));
             datesShown_ = true;
         });
         connect(Dates1, &TDateLoader::Ready, this, [this] {

@@ -84,11 +84,15 @@ private Q_SLOTS:
             TRenameSettings settings;
             bool read;
             bool noted;
+            QString progress;
         };
-        const Case cases[] = {{"no date option", absolute, false, false},
-                              {"names from the date taken", DateNames(kDateFromTaken), true, true},
-                              {"names from the modification time", DateNames(kDateFromModified), true, false},
-                              {"times from the date taken", stamped, true, true}};
+        const QString taken = QStringLiteral("撮影日時を読み込んでいます… 5 / 5");
+        const Case cases[] = {
+            {"no date option", absolute, false, false, taken},
+            {"names from the date taken", DateNames(kDateFromTaken), true, true, taken},
+            {"names from the modification time", DateNames(kDateFromModified), true, false,
+             QStringLiteral("更新日時を読み込んでいます… 5 / 5")},
+            {"times from the date taken", stamped, true, true, taken}};
         constexpr int kFiles = 5;
         for (const Case& c : cases) {
             TempDir dir;
@@ -100,7 +104,7 @@ private Q_SLOTS:
             QCOMPARE(w->Dates().FilesRead(), c.read ? std::size_t{kFiles} : 0u);
             bool shown = false;
             for (const QList<QVariant>& change : status)
-                shown |= change.at(1).toString() == QStringLiteral("撮影日時を読み込んでいます… 5 / 5");
+                shown |= change.at(1).toString() == c.progress;
             QVERIFY2(shown == c.read, c.name);
             QCOMPARE(w->StatusText(1), QString());
             for (int row = 0; row < kFiles; ++row) QVERIFY2(Noted(*w, row) == c.noted, c.name);
