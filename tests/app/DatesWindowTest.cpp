@@ -3,6 +3,8 @@
 // progress, kept while only options change, and the batch waiting for them.
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -161,6 +163,30 @@ private Q_SLOTS:
         w->mnuExecuteClick();
         QCOMPARE(errors_.size(), 1);
         QVERIFY(!std::filesystem::exists(dir / "f0.txt"));
+    }
+
+    // Names from the modification time, in the preview and by the batch; a
+    // file without a date taken falls back to it, noted.
+    void theNamesComeFromTheDates() {
+        for (const int source : {kDateFromModified, kDateFromTaken}) {
+            TempDir dir;
+            test::WriteFile(dir / "a.txt", "x");
+            QFile file(QString::fromStdString(dir / "a.txt"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2024, 1, 1), QTime(12, 0)),
+                                     QFileDevice::FileModificationTime));
+            file.close();
+            auto w = Start(dir, 0);
+            Settle(*w);
+            w->Options().Apply(DateNames(source));
+            Settle(*w);
+            QCOMPARE(w->FileList().model()->index(0, 0).data(TFileListModel::PreviewRole).toString(),
+                     QStringLiteral("20240101_120000.txt"));
+            QCOMPARE(Noted(*w, 0), source == kDateFromTaken);
+            w->mnuExecuteClick();
+            QVERIFY(errors_.isEmpty());
+            QVERIFY(std::filesystem::exists(dir / "20240101_120000.txt"));
+        }
     }
 
     // A window closed while the dates are read cuts the reading off.
