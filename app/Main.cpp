@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "AccessKeys.h"
+#include "DateLoader.h"
 #include "OptionPanel.h"
 #include "Preview.h"
 #include "UndoControl.h"
@@ -96,7 +97,16 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
         resize(FirstStartSize());
         new TAccessKeys(*this, *menuBar());
-        Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_,
+        Dates1 = new TDateLoader(fs_, this);
+        connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
+            SetStatus(1, (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) +
+                             QStringLiteral("を読み込んでいます… %1 / %2").arg(done).arg(total));
+            datesShown_ = true;
+        });
+        connect(Dates1, &TDateLoader::Ready, this, [this] {
+            if (std::exchange(datesShown_, false) && !busy_) SetStatus(1, QString());
+        });
+        Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_, *Dates1,
                                 [this](const QString& problems) {
                                     if (!busy_) SetStatus(1, problems);
                                 },
@@ -107,6 +117,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         });
         connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
             if (std::exchange(readingShown_, false)) SetStatus(1, QString());
+            Dates1->Forget();
             if (!busy_) Preview1->RowsChanged();
         });
         connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });
@@ -296,7 +307,8 @@ void TfrmMain::ApplySortMenu() {
                                                     {mnuSortBySize, TSortOrder::soSize},
                                                     {mnuSortByTimestamp, TSortOrder::soTime},
                                                     {mnuSortByAttribute, TSortOrder::soAttr},
-                                                    {mnuSortByNatural, TSortOrder::soNatural}};
+                                                    {mnuSortByNatural, TSortOrder::soNatural},
+                                                    {mnuSortByTaken, TSortOrder::soTaken}};
     for (const auto& [item, order] : keys) {
         if (!item->isChecked()) continue;
         FileListBoxEx1->SetSortOrder(order);

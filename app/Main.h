@@ -34,6 +34,7 @@ class TFileListBoxEx;
 class TOptionPanel;
 class TShellEx;
 class TAboutBox;
+class TDateLoader;
 class TPreview;
 class TUndoControl;
 
@@ -111,6 +112,7 @@ public:
     void mnuAboutClick();
     void mnuShowPreviewClick();
     TPreview& Preview() const { return *Preview1; }
+    TDateLoader& Dates() const { return *Dates1; }
     TShellEx& Shell() const { return *ShellEx1; }
 
     void LoadSettings();
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<ITrash> trash_;
     bool busy_ = false;
     bool readingShown_ = false;  // the status bar tells how far a folder is read
+    bool datesShown_ = false;    // the status bar tells how far the dates are read
     bool folderOpened_ = false;
     struct TStartFolder {
         std::string path;
@@ -184,6 +187,7 @@ private:
     TFileDrop* FileDrop1 = nullptr;
     TBrowseFolderDlg* BrowseDlg1 = nullptr;
     TShellEx* ShellEx1 = nullptr;
+    TDateLoader* Dates1 = nullptr;
     TPreview* Preview1 = nullptr;
     TUndoControl* Undo1 = nullptr;
     QAction* mnuShowPreview = nullptr;
@@ -202,6 +206,7 @@ private:
     QAction* mnuSortByTimestamp = nullptr;
     QAction* mnuSortByAttribute = nullptr;
     QAction* mnuSortByNatural = nullptr;
+    QAction* mnuSortByTaken = nullptr;
     QAction* mnuSortOfAscending = nullptr;
     QAction* mnuSortOfDescending = nullptr;
 };

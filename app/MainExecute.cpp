@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+#include "DateLoader.h"
 #include "Main.h"
 #include "OptionPanel.h"
 #include "WindowRenameHost.h"
@@ -24,6 +25,11 @@ void TfrmMain::mnuExecuteClick() {
     if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->AskRecovery(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
+    // The batch renames by the dates the preview showed, so it waits for them.
+    if (NeedsDates(settings) &&
+        !Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings)))
+        return messenger_->Error(
+            QStringLiteral("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
     if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
         return messenger_->Error(QString::fromStdString(*problem));
     // A pattern that cannot make every name stops the batch before any file moves.

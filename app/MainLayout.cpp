@@ -155,6 +155,7 @@ void TfrmMain::BuildMenus() {
         AddSortItem(sort, "mnuSortByTimestamp", QStringLiteral("更新日時(&U)"), keys);
     mnuSortByAttribute = AddSortItem(sort, "mnuSortByAttribute", QStringLiteral("属性(&A)"), keys);
     mnuSortByNatural = AddSortItem(sort, "mnuSortByNatural", QStringLiteral("自然順(&N)"), keys);
+    mnuSortByTaken = AddSortItem(sort, "mnuSortByTaken", QStringLiteral("撮影日時(&T)"), keys);
     sort->addSeparator();
     mnuSortOfAscending =
         AddSortItem(sort, "mnuSortOfAscending", QStringLiteral("昇順(&U)"), directions);

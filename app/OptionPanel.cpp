@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <climits>
 
 #include "ConversionButton.h"
+#include "DateNameButton.h"
 #include "ErrorReport.h"
 
 namespace yotsubane {
@@ -101,6 +103,15 @@ constexpr int kAddedSequenceRows = 48;
 constexpr int kAddedReplaceRows = 24;
 // One row: 文字種変換.
 constexpr int kAddedConversionRows = 24;
+// One row: 日時で名前.
+constexpr int kAddedDateNameRows = 24;
+// The timestamp's third mode, after 絶対指定 (0) and 相対指定 (1).
+constexpr int kTimestampFromTaken = 2;
+// The three modes do not fit the written group's one row: 撮影日時 takes a
+// second row in the group, and the date field and the shift move down into
+// the gap above the attributes.
+constexpr int kTimestampModesHeight = 42;
+constexpr int kTimestampBelowModes = 6;
 constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
@@ -150,8 +161,8 @@ void TOptionPanel::Label(const char* name, const QString& text, QPoint at, QWidg
     label->move(at);
 }
 
-QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& first,
-                                const QString& second, QButtonGroup*& group) {
+QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QStringList& texts,
+                                QButtonGroup*& group) {
     auto* box = new QGroupBox(this);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(place);
@@ -159,7 +170,7 @@ QGroupBox* TOptionPanel::Radios(const char* name, QRect place, const QString& fi
     layout->setContentsMargins(8, 2, 4, 2);
     group = new QButtonGroup(box);
     int id = 0;
-    for (const QString& text : {first, second}) {
+    for (const QString& text : texts) {
         auto* button = new QRadioButton(text, box);
         layout->addWidget(button);
         group->addButton(button, id++);
@@ -175,6 +186,7 @@ void TOptionPanel::Build() {
         {&TOptionPanel::BuildNameOptions, kAddedReplaceRows},
         {&TOptionPanel::BuildCase, 0},
         {&TOptionPanel::BuildConversions, kAddedConversionRows},
+        {&TOptionPanel::BuildDateName, kAddedDateNameRows},
         {&TOptionPanel::BuildExtension, 0},
         {&TOptionPanel::BuildTimestamp, 0},
         {&TOptionPanel::BuildAttributes, 0},
@@ -283,8 +295,8 @@ void TOptionPanel::BuildNameOptions() {
 }
 
 void TOptionPanel::BuildCase() {
-    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39}, QStringLiteral("大文字"),
-                           QStringLiteral("小文字"), upperLowerButtons_);
+    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39},
+                           {QStringLiteral("大文字"), QStringLiteral("小文字")}, upperLowerButtons_);
     chkUpperLower =
         Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
 }
@@ -295,21 +307,49 @@ void TOptionPanel::BuildConversions() {
     connect(btnConversions, &TConversionButton::Changed, this, &TOptionPanel::Changed);
 }
 
+// The row below 文字種変換, in the same written place, one row further down.
+void TOptionPanel::BuildDateName() {
+    btnDateName = new TDateNameButton({12, 320, 184, 21}, this);
+    connect(btnDateName, &TDateNameButton::Changed, this, &TOptionPanel::Changed);
+}
+
 void TOptionPanel::BuildExtension() {
     chkExtension = Check("chkExtension", QStringLiteral("拡張子変換(&E)"), {12, 322, 105, 17}, this);
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
 }
 
+// 絶対指定 and 相対指定 on the written row, 撮影日時 below them.
+QGroupBox* TOptionPanel::TimestampModes(QRect place) {
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("grpTimestamp"));
+    box->setGeometry(place);
+    auto* layout = new QGridLayout(box);
+    layout->setContentsMargins(4, 0, 2, 0);
+    layout->setHorizontalSpacing(2);
+    layout->setVerticalSpacing(0);
+    timestampButtons_ = new QButtonGroup(box);
+    int id = 0;
+    for (const QString& text : {QStringLiteral("絶対指定"), QStringLiteral("相対指定"),
+                                QStringLiteral("撮影日時")}) {
+        auto* button = new QRadioButton(text, box);
+        layout->addWidget(button, id / 2, id % 2);
+        timestampButtons_->addButton(button, id++);
+    }
+    return box;
+}
+
 void TOptionPanel::BuildTimestamp() {
     chkTimestamp =
         Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
-    grpTimestamp = Radios("grpTimestamp", {32, 360, 161, 33}, QStringLiteral("絶対指定"),
-                          QStringLiteral("相対指定"), timestampButtons_);
+    grpTimestamp = TimestampModes({32, 360, 161, kTimestampModesHeight});
+    timestampButtons_->button(kTimestampFromTaken)->setObjectName(QStringLiteral("rdoTimestampTaken"));
+    timestampButtons_->button(kTimestampFromTaken)
+        ->setToolTip(QStringLiteral("各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます"));
     timestampButtons_->button(0)->setChecked(true);
     auto* pnlTimestamp = new QFrame(this);
     pnlTimestamp->setObjectName(QStringLiteral("pnlTimestamp"));
     pnlTimestamp->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pnlTimestamp->setGeometry(32, 398, 161, 21);
+    pnlTimestamp->setGeometry(32, 398 + kTimestampBelowModes, 161, 21);
     pnlTimestamp->setAutoFillBackground(true);
     pnlTimestamp->setBackgroundRole(QPalette::Base);
     // As wide as the frame allows: styles with wider text margins (Windows) cut
@@ -323,10 +363,11 @@ void TOptionPanel::BuildTimestamp() {
     fixed.setPixelSize(12);
     edtTimestamp->setFont(fixed);
     edtTimestamp->installEventFilter(this);
-    edtTimestampHour = Spin("edtTimestampHour", {32, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
-    Label("Label4", QStringLiteral("時間"), {88, 428}, this);
-    edtTimestampMin = Spin("edtTimestampMin", {124, 424, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
-    Label("Label8", QStringLiteral("分"), {180, 428}, this);
+    constexpr int shift = 424 + kTimestampBelowModes;
+    edtTimestampHour = Spin("edtTimestampHour", {32, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
+    Label("Label4", QStringLiteral("時間"), {88, shift + 4}, this);
+    edtTimestampMin = Spin("edtTimestampMin", {124, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
+    Label("Label8", QStringLiteral("分"), {180, shift + 4}, this);
 }
 
 void TOptionPanel::BuildAttributes() {
@@ -360,7 +401,9 @@ TRenameSettings TOptionPanel::Gather() const {
     s.Extension = chkExtension->isChecked();
     s.Extention_Value = Bytes(edtExtention);
     s.Timestamp = chkTimestamp->isChecked();
-    s.TimestampType = SelectedIndex(timestampButtons_);
+    // The date taken is shifted as a relative time is.
+    s.TimestampFromTaken = SelectedIndex(timestampButtons_) == kTimestampFromTaken;
+    s.TimestampType = s.TimestampFromTaken ? 1 : SelectedIndex(timestampButtons_);
     s.Datetime = edtTimestamp->displayText().toUtf8().toStdString();
     s.TimestampHour = SpinValue(edtTimestampHour);
     s.TimestampMin = SpinValue(edtTimestampMin);
@@ -374,11 +417,13 @@ TRenameSettings TOptionPanel::Gather() const {
     s.Replace_Regex = chkRegex->isChecked();
     s.Replace_First = chkReplaceFirst->isChecked();
     btnConversions->GatherInto(s);
+    btnDateName->GatherInto(s);
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
     btnConversions->Apply(s);
+    btnDateName->Apply(s);
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));
@@ -397,7 +442,10 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     chkExtension->setChecked(s.Extension);
     edtExtention->setText(Text(s.Extention_Value));
     chkTimestamp->setChecked(s.Timestamp);
-    Select(timestampButtons_, s.TimestampType);
+    if (s.TimestampFromTaken)
+        timestampButtons_->button(kTimestampFromTaken)->setChecked(true);
+    else
+        Select(timestampButtons_, s.TimestampType);
     edtTimestamp->setText(Text(s.Datetime));
     edtTimestampHour->setValue(s.TimestampHour);
     edtTimestampMin->setValue(s.TimestampMin);
@@ -410,6 +458,8 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     numberPlaceButtons_->button(s.NumberFirst ? 1 : 0)->setChecked(true);
     chkRegex->setChecked(s.Replace_Regex);
     chkReplaceFirst->setChecked(s.Replace_First);
+    // The menu rows tell no change of their own when values are put in.
+    Q_EMIT Changed();
 }
 
 void TOptionPanel::SetNumberLength(int digits) { edtDigit->setValue(digits); }
@@ -501,6 +551,7 @@ void TOptionPanel::chkTimestampClick() {
 void TOptionPanel::grpTimestampClick() {
     const int index = SelectedIndex(timestampButtons_);
     if (index < 0) return;
+    // The date taken takes the date field's place and keeps the shift.
     const bool absolute = index == 0;
     edtTimestamp->setEnabled(absolute);
     edtTimestampHour->setEnabled(!absolute);

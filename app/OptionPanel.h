@@ -17,6 +17,7 @@ namespace yotsubane {
 
 class IMessenger;
 class TConversionButton;
+class TDateNameButton;
 
 class TOptionPanel : public QWidget {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     void BuildNameOptions();
     void BuildCase();
     void BuildConversions();
+    void BuildDateName();
     void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();
@@ -67,8 +69,8 @@ private:
     QSpinBox* Spin(const char* name, QRect place, int low, int high, int value, QWidget* parent);
     QFrame* Group(const char* name, QRect place);
     void Label(const char* name, const QString& text, QPoint at, QWidget* parent);
-    QGroupBox* Radios(const char* name, QRect place, const QString& first, const QString& second,
-                      QButtonGroup*& group);
+    QGroupBox* TimestampModes(QRect place);
+    QGroupBox* Radios(const char* name, QRect place, const QStringList& texts, QButtonGroup*& group);
     void Focus(QWidget* control) const;
     bool BaseNameMode() const;
     // Leaving the date field with a required place empty.
@@ -78,6 +80,7 @@ private:
     QString timestampOnEnter_;
 
     TConversionButton* btnConversions = nullptr;
+    TDateNameButton* btnDateName = nullptr;
     QCheckBox* chkSeq = nullptr;
     QCheckBox* chkKeepOrgFileName = nullptr;
     QLineEdit* edtBaseFileName = nullptr;

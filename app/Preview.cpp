@@ -2,6 +2,7 @@
 
 #include <QtConcurrent>
 
+#include "DateLoader.h"
 #include "OptionPanel.h"
 #include "engine/RegexReplace.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -19,6 +20,15 @@ TPlan RegexMarks(std::size_t count, std::string_view message) {
     return TPlan(std::move(names), std::vector<TPlanStatus>(count, TPlanStatus::Invalid));
 }
 
+// The rows whose file has no date taken where the options ask for it.
+std::vector<bool> FromModified(const TFileDates* dates, const TRenameSettings& settings) {
+    std::vector<bool> rows;
+    if (!dates || !NeedsDateTaken(settings)) return rows;
+    rows.reserve(dates->size());
+    for (const TFileDate& date : *dates) rows.push_back(!date.taken);
+    return rows;
+}
+
 } // namespace
 
 QString ProblemCountText(const TPlan& plan) {
@@ -27,10 +37,14 @@ QString ProblemCountText(const TPlan& plan) {
 }
 
 TPreview::TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
-                   std::function<void(const QString&)> showProblems, QObject* parent)
-    : QObject(parent), list_(list), options_(options), naming_(naming),
+                   TDateLoader& dates, std::function<void(const QString&)> showProblems,
+                   QObject* parent)
+    : QObject(parent), list_(list), options_(options), naming_(naming), dates_(dates),
       showProblems_(std::move(showProblems)) {
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { Finished(); });
+    connect(&dates_, &TDateLoader::Ready, this, [this] {
+        if (std::exchange(withoutDates_, false)) OptionsChanged();
+    });
 }
 
 // A plan still being made must not outlive what it reads.
@@ -43,6 +57,7 @@ const TPlanBase& TPreview::Snapshot::Base(const IFileSystem& naming) const {
 
 void TPreview::RowsChanged() {
     auto snapshot = std::make_shared<Snapshot>();
+    snapshot->directory = list_.Directory();
     snapshot->folder = list_.FolderEntries();
     snapshot->listed = list_.ItemNames();
     snapshot->foldsCase = naming_.FoldsCase();
@@ -59,18 +74,28 @@ void TPreview::OptionsChanged() {
     Start();
 }
 
-bool TPreview::Busy() const { return watcher_.isRunning() || again_; }
+bool TPreview::Busy() const { return watcher_.isRunning() || again_ || withoutDates_; }
 
+// While the dates are read the names are planned without them, and planned
+// again once they are there.
 void TPreview::Start() {
     if (!snapshot_) return;
     again_ = false;
     running_ = generation_;
+    TRenameSettings settings = options_.Gather();
+    std::shared_ptr<const TFileDates> dates;
+    if (NeedsDates(settings))
+        dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
+    withoutDates_ = NeedsDates(settings) && !dates;
     watcher_.setFuture(QtConcurrent::run(
-        [snapshot = snapshot_, settings = options_.Gather(), &naming = naming_] {
+        [snapshot = snapshot_, settings = std::move(settings), dates = std::move(dates),
+         &naming = naming_]() -> Result {
             try {
-                return PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming);
+                return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming,
+                                    dates.get()),
+                        FromModified(dates.get(), settings)};
             } catch (const TRegexError& e) {
-                return RegexMarks(snapshot->listed.size(), e.what());
+                return {RegexMarks(snapshot->listed.size(), e.what()), {}};
             }
         }));
 }
@@ -79,10 +104,10 @@ void TPreview::Start() {
 // newest request planned.
 void TPreview::Finished() {
     if (again_ || running_ != generation_) return Start();
-    TPlan plan = watcher_.result();
-    if (plan.size() != static_cast<std::size_t>(list_.Count())) return;
-    showProblems_(ProblemCountText(plan));
-    list_.Model().SetPreview(std::move(plan));
+    Result result = watcher_.result();
+    if (result.plan.size() != static_cast<std::size_t>(list_.Count())) return;
+    showProblems_(ProblemCountText(result.plan));
+    list_.Model().SetPreview(std::move(result.plan), std::move(result.fromModified));
 }
 
 } // namespace yotsubane

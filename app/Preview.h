@@ -8,34 +8,38 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "engine/RenamePlan.h"
 
 namespace yotsubane {
 
 class IFileSystem;
+class TDateLoader;
 class TFileListBoxEx;
 class TOptionPanel;
 
 class TPreview : public QObject {
     Q_OBJECT
 public:
-    // `showProblems` writes the count of problems ("" for none).
+    // `showProblems` writes the count of problems ("" for none); `dates`
+    // gives the dates that options making names or times from a date need.
     TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
-             std::function<void(const QString&)> showProblems, QObject* parent);
+             TDateLoader& dates, std::function<void(const QString&)> showProblems, QObject* parent);
     ~TPreview() override;
 
     // A new reading of the folder or new rows: the snapshot is made again.
     void RowsChanged();
     // The options changed: the same rows, planned again.
     void OptionsChanged();
-    // Whether a plan is still being made.
+    // Whether a plan is still being made, or waits for the dates it needs.
     bool Busy() const;
 
 private:
     // What every plan of one reading and one list reads; the folder's table
     // is made once, by the first plan.
     struct Snapshot {
+        std::string directory;
         std::vector<TFolderEntry> folder;
         std::vector<std::string> listed;
         bool foldsCase = false;
@@ -43,18 +47,26 @@ private:
         mutable std::shared_ptr<const TPlanBase> base;
         const TPlanBase& Base(const IFileSystem& naming) const;
     };
+    // The plan and, for each row, whether its date fell back to the
+    // modification time.
+    struct Result {
+        TPlan plan;
+        std::vector<bool> fromModified;
+    };
     void Start();
     void Finished();
 
     TFileListBoxEx& list_;
     const TOptionPanel& options_;
     const IFileSystem& naming_;
+    TDateLoader& dates_;
     std::function<void(const QString&)> showProblems_;
     std::shared_ptr<const Snapshot> snapshot_;
-    QFutureWatcher<TPlan> watcher_;
+    QFutureWatcher<Result> watcher_;
     std::uint64_t generation_ = 0;  // of the rows and options asked for
     std::uint64_t running_ = 0;     // of the plan being made
     bool again_ = false;            // asked for while a plan was being made
+    bool withoutDates_ = false;     // the last plan lacked dates still being read
 };
 
 // "衝突 N件", or nothing when there are no problems.

@@ -43,7 +43,8 @@ QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
 
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
                                        const QRect& item,
-                                       const std::optional<TPlannedName>& planned) {
+                                       const std::optional<TPlannedName>& planned,
+                                       bool fromModified) {
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();
@@ -77,6 +78,7 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     texts.push_back({PreviewText(*planned), Span(x + 2, x + columns.previewWidth, item),
                      columns.previewWidth - 17, Qt::AlignLeft,
                      planned->newName.empty() ? TColumnText::Tone::Problem : tone});
+    if (fromModified) texts.back().note = kFromModifiedNote;
     return texts;
 }
 
@@ -110,15 +112,23 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QColor text =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor muted = option.palette.color(QPalette::Disabled, QPalette::Text);
+    const bool fromModified = index.data(TFileListModel::DateNoteRole).toBool();
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     for (const TColumnText& column :
-         LayOutColumns(entry, columns_, option.rect, planned)) {
+         LayOutColumns(entry, columns_, option.rect, planned, fromModified)) {
         painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
                         : column.tone == TColumnText::Tone::Muted          ? muted
                                                                            : QColor(Qt::red));
-        painter->drawText(column.rect, static_cast<int>(column.alignment | Qt::AlignVCenter) |
-                                           Qt::TextSingleLine,
-                          TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text,
-                                                         column.limit));
+        const int noteWidth = option.fontMetrics.horizontalAdvance(column.note);
+        const bool noted = !column.note.isEmpty() &&
+                           option.fontMetrics.horizontalAdvance(column.text) + noteWidth <= column.limit;
+        const QString shown = TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text, column.limit);
+        QRect drawn;
+        painter->drawText(column.rect, static_cast<int>(column.alignment) | flags, shown, &drawn);
+        if (!noted) continue;
+        painter->setPen(selected ? text : muted);
+        painter->drawText(column.rect.adjusted(drawn.right() + 1 - column.rect.left(), 0, 0, 0),
+                          Qt::AlignLeft | flags, column.note);
     }
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -37,13 +37,19 @@ struct TColumnText {
     int limit = 0;
     Qt::Alignment alignment;
     Tone tone = Tone::Normal;
+    QString note{};  // drawn muted after the text, when both fit the limit
 };
 
 // The texts of `entry` within the item rectangle `item`, left to right; the
-// new name last when there is a plan for it.
+// new name last when there is a plan for it, noted when its date fell back
+// to the modification time.
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
                                        const QRect& item,
-                                       const std::optional<TPlannedName>& planned = std::nullopt);
+                                       const std::optional<TPlannedName>& planned = std::nullopt,
+                                       bool fromModified = false);
+
+// The note after a new name whose date fell back to the modification time.
+inline const QString kFromModifiedNote = QStringLiteral(" (更新日時)");
 
 class TFileItemDelegate : public QAbstractItemDelegate {
     Q_OBJECT

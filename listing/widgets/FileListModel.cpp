@@ -3,6 +3,11 @@
 
 
 namespace yotsubane {
+namespace {
+
+const QString kFromModifiedTip = QStringLiteral("撮影日時がないため、更新日時を使います");
+
+} // namespace
 
 TFileListModel::TFileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -23,7 +28,10 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case PreviewStatusRole:
         return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
     case Qt::ToolTipRole:
-        return planned && IsProblem(planned->status) ? QVariant(ProblemText(*planned)) : QVariant();
+        if (planned && IsProblem(planned->status)) return ProblemText(*planned);
+        return FromModified(index.row()) ? QVariant(kFromModifiedTip) : QVariant();
+    case DateNoteRole:
+        return FromModified(index.row());
     case EntryRole:
         return QVariant::fromValue(rows_[static_cast<std::size_t>(index.row())]);
     case PlannedRole:
@@ -61,11 +69,17 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void TFileListModel::SetPreview(TPlan plan) {
+void TFileListModel::SetPreview(TPlan plan, std::vector<bool> fromModified) {
     preview_ = std::move(plan);
+    fromModified_ = std::move(fromModified);
     if (!rows_.empty())
         Q_EMIT dataChanged(index(0), index(RowCount() - 1),
-                           {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole});
+                           {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole, DateNoteRole});
+}
+
+bool TFileListModel::FromModified(int row) const {
+    return Preview(row) && fromModified_.size() == rows_.size() &&
+           fromModified_[static_cast<std::size_t>(row)];
 }
 
 std::optional<TPlannedName> TFileListModel::Preview(int row) const {

@@ -18,7 +18,8 @@ public:
     using Row = const TFileInfo*;
     // The new name of a row and its status, while a plan for the rows is set;
     // the entry itself and the planned name whole, for the delegate.
-    enum Roles { PreviewRole = Qt::UserRole + 1, PreviewStatusRole, EntryRole, PlannedRole };
+    // DateNoteRole: the row's date fell back to the modification time.
+    enum Roles { PreviewRole = Qt::UserRole + 1, PreviewStatusRole, EntryRole, PlannedRole, DateNoteRole };
 
     explicit TFileListModel(QObject* parent = nullptr);
 
@@ -44,13 +45,17 @@ public:
     const std::vector<Row>& Rows() const { return rows_; }
 
     // The plan for the rows as they stand; dropped whenever the rows change.
-    void SetPreview(TPlan plan);
+    // `fromModified`, empty or one for each row, marks the rows whose date
+    // taken was missing, so that their modification time was used.
+    void SetPreview(TPlan plan, std::vector<bool> fromModified = {});
+    bool FromModified(int row) const;
     // Nothing when there is none for this row.
     std::optional<TPlannedName> Preview(int row) const;
 
 private:
     std::vector<Row> rows_;
     TPlan preview_;
+    std::vector<bool> fromModified_;
 };
 
 // What stands in the way of a planned name, for its tooltip.

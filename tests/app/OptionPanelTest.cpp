@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,7 +96,8 @@ class OptionPanelTest : public QObject {
         const bool base = s && !k;
         const bool t = on("chkTimestamp");
         const bool absolute = TimestampButton(w, 0)->isChecked();
-        const bool relative = TimestampButton(w, 1)->isChecked();
+        // The date taken is shifted as a relative time is.
+        const bool relative = TimestampButton(w, 1)->isChecked() || TimestampButton(w, 2)->isChecked();
         const bool replaceable = !(base && e);
         const std::pair<const char*, bool> rules[] = {
             {"chkSeq", true}, {"chkSuffix", true}, {"chkExtension", true}, {"chkTimestamp", true},
@@ -142,7 +145,7 @@ private Q_SLOTS:
                                "chkAttribute"};
         std::mt19937 random(20261220);
         for (int click = 0; click < 400; ++click) {
-            const auto pick = random() % 11;
+            const auto pick = random() % 12;
             if (pick < 9) {
                 QCheckBox* box = Box(*w, boxes[pick]);
                 if (box->isEnabled()) box->click();
@@ -151,6 +154,138 @@ private Q_SLOTS:
             }
             ExpectRules(*w, QStringLiteral("click %1").arg(click));
         }
+    }
+
+    // The date name row: its menu's choices and the format asked in a
+    // dialog are the settings, shown in short beside the button, on a row of
+    // its own between 文字種変換 and the extension.
+    void theDateNameRowChoosesFromItsMenu() {
+        auto w = Start();
+        auto* button = Get<QToolButton>(*w, "btnDateName");
+        auto* summary = Get<QLabel>(*w, "lblDateName");
+        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QVERIFY(!w->Options().Gather().DateName);
+        const auto item = [&](const QString& text) {
+            for (QAction* a : button->menu()->actions())
+                if (a->text().startsWith(text)) return a;
+            qFatal("no menu item");
+        };
+        struct Case {
+            QString item;
+            bool on;
+            int source;
+            QString summary;
+        };
+        const Case cases[] = {
+            {QStringLiteral("撮影日時"), true, kDateFromTaken, QStringLiteral("撮影日時 yyyymmdd_hhnnss")},
+            {QStringLiteral("更新日時"), true, kDateFromModified, QStringLiteral("更新日時 yyyymmdd_hhnnss")},
+            {QStringLiteral("しない"), false, kDateFromModified, QString()},
+        };
+        QSignalSpy changed(&w->Options(), &TOptionPanel::Changed);
+        for (const Case& c : cases) {
+            item(c.item)->trigger();
+            const TRenameSettings s = w->Options().Gather();
+            QCOMPARE(s.DateName, c.on);
+            QCOMPARE(s.DateName_Source, c.source);
+            // The summary in short, cut to its room; the tip whole.
+            QCOMPARE(summary->toolTip(), c.summary);
+            QCOMPARE(summary->text(), c.on ? summary->fontMetrics().elidedText(
+                                                 c.summary.left(2) + c.summary.mid(4), Qt::ElideRight,
+                                                 summary->width())
+                                           : QStringLiteral("なし"));
+        }
+        QCOMPARE(changed.count(), 3);
+        // The dialog shows the format and the fields; cancelled, nothing changes.
+        for (const bool accept : {false, true}) {
+            QString shown, help;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown = dialog->textValue();
+                help = dialog->labelText();
+                dialog->setTextValue(QStringLiteral("yyyy-mm-dd \"撮影\""));
+                accept ? dialog->accept() : dialog->reject();
+            });
+            item(QStringLiteral("書式"))->trigger();
+            QCOMPARE(shown, QStringLiteral("yyyymmdd_hhnnss"));
+            QVERIFY(help.contains(QStringLiteral("zzz")) && help.contains(QStringLiteral("nn")));
+            QCOMPARE(changed.count(), accept ? 4 : 3);
+        }
+        QCOMPARE(w->Options().Gather().DateName_Format, std::string("yyyy-mm-dd \"撮影\""));
+        item(QStringLiteral("撮影日時"))->trigger();
+        QCOMPARE(summary->toolTip(), QStringLiteral("撮影日時 yyyy-mm-dd \"撮影\""));
+        const QRect row = button->geometry().united(summary->geometry());
+        QVERIFY(row.top() > Get(*w, "btnConversions")->geometry().bottom());
+        QVERIFY(row.bottom() < Box(*w, "chkExtension")->geometry().top());
+        QVERIFY(summary->geometry().right() < w->Options().width());
+    }
+
+    // The new settings go to the settings file and come back from it.
+    void theDateSettingsComeBackFromTheFile() {
+        struct Case {
+            bool dateName;
+            int source;
+            const char* format;
+            bool fromTaken;
+        };
+        const Case cases[] = {{true, kDateFromTaken, "yy_mm_dd", true},
+                              {true, kDateFromModified, "\"IMG\"yyyymmdd", false},
+                              {false, kDateFromModified, "hhnnss", true}};
+        for (const Case& c : cases) {
+            const std::string ini = dir_ / "dates.ini";
+            {
+                TStartup startup;
+                startup.settingsPath = ini;
+                startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+                auto w = StartWindow(*fs_, std::move(startup));
+                TRenameSettings s = w->Options().Gather();
+                s.DateName = c.dateName;
+                s.DateName_Source = c.source;
+                s.DateName_Format = c.format;
+                s.Timestamp = true;
+                s.TimestampFromTaken = c.fromTaken;
+                s.TimestampType = c.fromTaken ? 1 : 0;
+                w->Options().Apply(s);
+                w->close();
+            }
+            TStartup startup;
+            startup.settingsPath = ini;
+            startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+            auto w = StartWindow(*fs_, std::move(startup));
+            const TRenameSettings back = w->Options().Gather();
+            QCOMPARE(back.DateName, c.dateName);
+            QCOMPARE(back.DateName_Source, c.source);
+            QCOMPARE(back.DateName_Format, std::string(c.format));
+            QCOMPARE(back.TimestampFromTaken, c.fromTaken);
+            QCOMPARE(TimestampButton(*w, 2)->isChecked(), c.fromTaken);
+        }
+    }
+
+    // The third mode of the timestamp: the date field off, the shift on,
+    // and the three modes whole in the group, above the date field.
+    void theTimestampTakesTheDateTaken() {
+        auto w = Start();
+        Show(*w);
+        Box(*w, "chkTimestamp")->click();
+        TimestampButton(*w, 2)->click();
+        QVERIFY(!Get(*w, "edtTimestamp")->isEnabled());
+        QVERIFY(Get(*w, "edtTimestampHour")->isEnabled() && Get(*w, "edtTimestampMin")->isEnabled());
+        TRenameSettings s = w->Options().Gather();
+        QVERIFY(s.TimestampFromTaken);
+        QCOMPARE(s.TimestampType, 1);
+        TimestampButton(*w, 0)->click();
+        s = w->Options().Gather();
+        QVERIFY(!s.TimestampFromTaken);
+        QCOMPARE(s.TimestampType, 0);
+        QVERIFY(Get(*w, "edtTimestamp")->isEnabled());
+        auto* group = Get<QGroupBox>(*w, "grpTimestamp");
+        QVERIFY(group->geometry().right() < w->Options().width());
+        for (QRadioButton* radio : group->findChildren<QRadioButton*>()) {
+            QVERIFY2(radio->width() >= radio->sizeHint().width(), qPrintable(radio->text()));
+            QVERIFY(group->rect().contains(radio->geometry()));
+        }
+        QVERIFY(group->geometry().bottom() < Get(*w, "pnlTimestamp")->geometry().top());
+        QVERIFY(Get(*w, "edtTimestampHour")->geometry().bottom() < Box(*w, "chkAttribute")->geometry().top());
     }
 
     // The conversions row: its menu's choices are the settings, shown in
