@@ -11,12 +11,6 @@ constexpr int kProgressMs = 100;
 
 } // namespace
 
-bool NeedsDates(const TRenameSettings& s) { return s.DateName || (s.Timestamp && s.TimestampFromTaken); }
-
-bool NeedsDateTaken(const TRenameSettings& s) {
-    return (s.DateName && s.DateName_Source == kDateFromTaken) || (s.Timestamp && s.TimestampFromTaken);
-}
-
 TDateLoader::TDateLoader(IFileSystem& fs, QObject* parent) : QObject(parent), fs_(fs) {
     ticker_.setInterval(kProgressMs);
     connect(&ticker_, &QTimer::timeout, this, [this] { ShowProgress(); });

@@ -11,16 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DateName.h"
 #include "engine/FileDates.h"
 #include "engine/RenameSettings.h"
 
 namespace yotsubane {
 
 class IFileSystem;
-
-// Whether the options make anything from a date, and from the date taken.
-bool NeedsDates(const TRenameSettings& settings);
-bool NeedsDateTaken(const TRenameSettings& settings);
 
 class TDateLoader : public QObject {
     Q_OBJECT

@@ -26,15 +26,18 @@ void TfrmMain::mnuExecuteClick() {
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     // The batch renames by the dates the preview showed, so it waits for them.
-    if (NeedsDates(settings) &&
-        !Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings)))
-        return messenger_->Error(
-            QStringLiteral("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
+    std::shared_ptr<const TFileDates> dates;
+    if (NeedsDates(settings)) {
+        dates = Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings));
+        if (!dates)
+            return messenger_->Error(
+                QStringLiteral("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
+    }
     if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
         return messenger_->Error(QString::fromStdString(*problem));
     // A pattern that cannot make every name stops the batch before any file moves.
     if (ReplacesByRegex(settings))
-        if (const auto problem = RegexProblem(settings, FileListBoxEx1->ItemNames()))
+        if (const auto problem = RegexProblem(settings, FileListBoxEx1->ItemNames(), dates.get()))
             return messenger_->Error(QString::fromStdString(*problem));
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
         if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return;
@@ -49,7 +52,8 @@ void TfrmMain::mnuExecuteClick() {
         TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
         const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
-                                                           host, fs_, Undo1->Place());
+                                                           host, fs_, Undo1->Place(), nullptr, nullptr,
+                                                           dates.get());
         if (status == TBatchStatus::NoTempFolder) return;
         const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "RecordingMessenger.h"
@@ -31,7 +32,13 @@ class DatesWindowTest : public QObject {
     QStringList errors_;
 
     std::unique_ptr<TfrmMain> Start(const TempDir& dir, int files) {
-        for (int i = 0; i < files; ++i) test::WriteFile(dir / ("f" + std::to_string(i) + ".txt"), "x");
+        // A minute apart, so that names made from the times do not meet.
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (int i = 0; i < files; ++i) {
+            const std::string path = dir / ("f" + std::to_string(i) + ".txt");
+            test::WriteFile(path, "x");
+            std::filesystem::last_write_time(path, now - std::chrono::minutes(i));
+        }
         errors_.clear();
         TStartup startup;
         startup.args = {dir.Path()};
