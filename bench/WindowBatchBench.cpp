@@ -16,12 +16,15 @@
 #include "BenchFolder.h"
 #include "BenchSupport.h"
 #include "RatioReporter.h"
+#include "app/DateLoader.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "engine/ExecuteRename.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
+#include "support/SamplePhotos.h"
+#include "support/TempDir.h"
 
 namespace yotsubane::bench {
 namespace {
@@ -167,6 +170,46 @@ void BM_RereadLongestStall(benchmark::State& state) {
     }
 }
 
+// The longest time the window's thread is kept from its timers while the
+// dates of 100,000 files are read for names from the date taken (read on
+// other threads, the count shown in the status bar), until the names made
+// from them are shown. Each round reads them anew.
+void BM_DatesLongestStall(benchmark::State& state) {
+    OpenWindow open(100'000);
+    TfrmMain& window = open.window;
+    test::TExifFields taken;
+    for (std::size_t i = 0; i < open.folder.Names().size(); ++i) {
+        taken.dateTimeOriginal = "2024:05:01 12:" + std::to_string(10 + i / 6000 % 50) + ":" +
+                                 std::to_string(10 + i % 50);
+        test::WriteFile(open.folder.Path() + "/" + open.folder.Names()[i],
+                        test::SamplePhoto(test::SampleFormat::Jpeg, taken));
+    }
+    window.show();
+    WaitForPreview(window);
+    TRenameSettings s = SixDigits();
+    s.DateName = true;
+    StallClock stalls;
+    QElapsedTimer whole;
+    double seconds = 0;
+    for (auto _ : state) {
+        window.Dates().Forget();
+        whole.start();
+        stalls.Start();
+        window.Options().Apply(s);
+        QCoreApplication::processEvents();
+        while (window.Preview().Busy() || window.Dates().Reading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+        state.SetIterationTime(stalls.Stop());
+        seconds += static_cast<double>(whole.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        window.Options().Apply(SixDigits());
+        WaitForPreview(window);
+        state.ResumeTiming();
+    }
+    state.counters["until_named_s"] = seconds / static_cast<double>(state.iterations());
+}
+
 // A new reading of the folder: the snapshot the plans read is made again.
 void BM_PreviewSnapshot(benchmark::State& state) {
     OpenWindow open(100'000);
@@ -180,6 +223,7 @@ void BM_PreviewSnapshot(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeystrokeLongestStall)->ArgName("extra")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_DatesLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_RereadLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SilentBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
