@@ -1,8 +1,6 @@
 #include "ConversionButton.h"
 
 #include <QActionGroup>
-#include <QEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QStringList>
 #include <algorithm>
@@ -22,8 +20,6 @@ const std::array<TChoices, 3> kChoices{{
     {"かな", {"そのまま", "ひらがなに", "カタカナに"}, {"", "ひら", "カナ"}},
 }};
 
-constexpr int kSummaryGap = 2;
-
 int Checked(const QActionGroup* group) {
     const QAction* action = group->checkedAction();
     return action ? action->data().toInt() : 0;
@@ -36,43 +32,26 @@ void Check(QActionGroup* group, int value) {
 
 } // namespace
 
-TConversionButton::TConversionButton(QRect place, QWidget* parent) : QToolButton(parent) {
-    setObjectName(QStringLiteral("btnConversions"));
-    setText(QStringLiteral("文字種変換(&K)"));
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("mnuConversions"));
-    for (std::size_t i = 0; i < kChoices.size(); ++i) {
-        menu->addSection(QString::fromUtf8(kChoices[i].title));
-        choices_[i] = new QActionGroup(menu);
-        for (int k = 0; k < 3; ++k) {
-            QAction* item = menu->addAction(QString::fromUtf8(kChoices[i].items[k]));
-            item->setCheckable(true);
-            item->setData(k);
-            choices_[i]->addAction(item);
-        }
-        choices_[i]->actions().front()->setChecked(true);
-        connect(choices_[i], &QActionGroup::triggered, this, [this] {
-            ShowSummary();
-            Q_EMIT Changed();
-        });
-    }
-    menu->addSeparator();
-    unicodeCase_ = menu->addAction(QStringLiteral("大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）"));
-    unicodeCase_->setCheckable(true);
-    connect(unicodeCase_, &QAction::triggered, this, [this] {
-        ShowSummary();
+TConversionButton::TConversionButton(QRect place, QWidget* parent)
+    : TMenuRowButton("btnConversions", QStringLiteral("文字種変換(&K)"), "mnuConversions", parent) {
+    const auto changed = [this] {
+        Summarise();
         Q_EMIT Changed();
-    });
-    setMenu(menu);
-    const int buttonWidth = sizeHint().width();
-    setGeometry(place.x(), place.y(), buttonWidth, place.height());
-    summary_ = new QLabel(parent);
-    summary_->setObjectName(QStringLiteral("lblConversions"));
-    summary_->setGeometry(place.x() + buttonWidth + kSummaryGap, place.y(),
-                          place.width() - buttonWidth - kSummaryGap, place.height());
-    ShowSummary();
+    };
+    for (std::size_t i = 0; i < kChoices.size(); ++i) {
+        Menu()->addSection(QString::fromUtf8(kChoices[i].title));
+        const auto& items = kChoices[i].items;
+        choices_[i] = AddChoices({{QString::fromUtf8(items[0]), 0},
+                                  {QString::fromUtf8(items[1]), 1},
+                                  {QString::fromUtf8(items[2]), 2}});
+        connect(choices_[i], &QActionGroup::triggered, this, changed);
+    }
+    Menu()->addSeparator();
+    unicodeCase_ = Menu()->addAction(QStringLiteral("大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）"));
+    unicodeCase_->setCheckable(true);
+    connect(unicodeCase_, &QAction::triggered, this, changed);
+    Place(place, "lblConversions");
+    Summarise();
 }
 
 void TConversionButton::Apply(const TRenameSettings& s) {
@@ -80,7 +59,7 @@ void TConversionButton::Apply(const TRenameSettings& s) {
     Check(choices_[1], s.WidthConversion);
     Check(choices_[2], s.KanaConversion);
     unicodeCase_->setChecked(s.UnicodeCase);
-    ShowSummary();
+    Summarise();
 }
 
 void TConversionButton::GatherInto(TRenameSettings& s) const {
@@ -90,13 +69,8 @@ void TConversionButton::GatherInto(TRenameSettings& s) const {
     s.UnicodeCase = unicodeCase_->isChecked();
 }
 
-void TConversionButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) summary_->setEnabled(isEnabled());
-    QToolButton::changeEvent(event);
-}
-
 // "なし", or the choices in short: "NFC 半角 カナ Ü"; the whole in the tip.
-void TConversionButton::ShowSummary() {
+void TConversionButton::Summarise() {
     QStringList parts;
     QStringList whole;
     for (std::size_t i = 0; i < kChoices.size(); ++i) {
@@ -110,10 +84,8 @@ void TConversionButton::ShowSummary() {
         parts << QStringLiteral("Ü");
         whole << unicodeCase_->text();
     }
-    const QString text = parts.isEmpty() ? QStringLiteral("なし") : parts.join(QLatin1Char(' '));
-    summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
-    summary_->setToolTip(whole.join(QLatin1Char('\n')));
-    setToolTip(summary_->toolTip());
+    ShowSummary(parts.isEmpty() ? QStringLiteral("なし") : parts.join(QLatin1Char(' ')),
+                whole.join(QLatin1Char('\n')));
 }
 
 } // namespace yotsubane

@@ -3,18 +3,17 @@
 // form, the width, the kana and whether case reaches beyond ASCII, with the
 // choices in short beside it.
 
-#include <QToolButton>
 #include <array>
 
+#include "MenuRowButton.h"
 #include "engine/RenameSettings.h"
 
 class QActionGroup;
-class QLabel;
 class QAction;
 
 namespace yotsubane {
 
-class TConversionButton : public QToolButton {
+class TConversionButton : public TMenuRowButton {
     Q_OBJECT
 public:
     // The button and its summary on one row of `parent` at `place`.
@@ -23,19 +22,12 @@ public:
     void Apply(const TRenameSettings& settings);
     void GatherInto(TRenameSettings& settings) const;
 
-Q_SIGNALS:
-    void Changed();
-
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void ShowSummary();
+    void Summarise();
 
     // Normal form, width, kana: each 0 none and two choices, as the settings count them.
     std::array<QActionGroup*, 3> choices_{};
     QAction* unicodeCase_ = nullptr;
-    QLabel* summary_ = nullptr;
 };
 
 } // namespace yotsubane

@@ -1,16 +1,13 @@
 #include "DateNameButton.h"
 
 #include <QActionGroup>
-#include <QEvent>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMenu>
 #include <optional>
 
 namespace yotsubane {
 namespace {
 
-constexpr int kSummaryGap = 2;
 constexpr int kOff = 0;
 constexpr int kFromTaken = 1;
 constexpr int kFromModified = 2;
@@ -36,41 +33,23 @@ QString DateFormatHelp() {
 }
 
 TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
-    : QToolButton(parent), format_(QStringLiteral("yyyymmdd_hhnnss")) {
-    setObjectName(QStringLiteral("btnDateName"));
-    setText(QStringLiteral("日時で名前(&D)"));
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("mnuDateName"));
-    sources_ = new QActionGroup(menu);
-    for (auto [text, value] : {std::pair{QStringLiteral("しない"), kOff},
-                               std::pair{QStringLiteral("撮影日時(&T)"), kFromTaken},
-                               std::pair{QStringLiteral("更新日時(&M)"), kFromModified}}) {
-        QAction* item = menu->addAction(text);
-        item->setCheckable(true);
-        item->setData(value);
-        sources_->addAction(item);
-    }
-    sources_->actions().front()->setChecked(true);
+    : TMenuRowButton("btnDateName", QStringLiteral("日時で名前(&D)"), "mnuDateName", parent),
+      format_(QStringLiteral("yyyymmdd_hhnnss")) {
+    sources_ = AddChoices({{QStringLiteral("しない"), kOff},
+                           {QStringLiteral("撮影日時(&T)"), kFromTaken},
+                           {QStringLiteral("更新日時(&M)"), kFromModified}});
     connect(sources_, &QActionGroup::triggered, this, [this](QAction* item) {
         const int value = item->data().toInt();
         if (value != kOff) source_ = value == kFromModified ? kDateFromModified : kDateFromTaken;
-        ShowSummary();
+        Summarise();
         Q_EMIT Changed();
     });
-    menu->addSeparator();
-    QAction* format = menu->addAction(QStringLiteral("書式(&F)..."));
+    Menu()->addSeparator();
+    QAction* format = Menu()->addAction(QStringLiteral("書式(&F)..."));
     format->setObjectName(QStringLiteral("mnuDateNameFormat"));
     connect(format, &QAction::triggered, this, [this] { ChooseFormat(); });
-    setMenu(menu);
-    const int buttonWidth = sizeHint().width();
-    setGeometry(place.x(), place.y(), buttonWidth, place.height());
-    summary_ = new QLabel(parent);
-    summary_->setObjectName(QStringLiteral("lblDateName"));
-    summary_->setGeometry(place.x() + buttonWidth + kSummaryGap, place.y(),
-                          place.width() - buttonWidth - kSummaryGap, place.height());
-    ShowSummary();
+    Place(place, "lblDateName");
+    Summarise();
 }
 
 void TDateNameButton::Apply(const TRenameSettings& s) {
@@ -80,7 +59,7 @@ void TDateNameButton::Apply(const TRenameSettings& s) {
     sources_->actions().at(value)->setChecked(true);
     source_ = s.DateName_Source == kDateFromModified ? kDateFromModified : kDateFromTaken;
     format_ = Text(s.DateName_Format);
-    ShowSummary();
+    Summarise();
 }
 
 void TDateNameButton::GatherInto(TRenameSettings& s) const {
@@ -89,33 +68,24 @@ void TDateNameButton::GatherInto(TRenameSettings& s) const {
     s.DateName_Format = format_.toUtf8().toStdString();
 }
 
-void TDateNameButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) summary_->setEnabled(isEnabled());
-    QToolButton::changeEvent(event);
-}
-
 // An empty answer would make every name empty: the format stays.
 void TDateNameButton::ChooseFormat() {
     const std::optional<QString> answer = AskInDialog(window(), format_);
     if (!answer || answer->isEmpty() || *answer == format_) return;
     format_ = *answer;
-    ShowSummary();
+    Summarise();
     Q_EMIT Changed();
 }
 
 // "なし", or the source in short and the format: "撮影 yyyymmdd_hhnnss";
 // the whole in the tip.
-void TDateNameButton::ShowSummary() {
+void TDateNameButton::Summarise() {
     const int value = sources_->checkedAction()->data().toInt();
+    if (value == kOff) return ShowSummary(QStringLiteral("なし"), QString());
     const bool taken = value == kFromTaken;
     const QString format = QLatin1Char(' ') + format_;
-    const QString text = value == kOff ? QStringLiteral("なし")
-                                       : (taken ? QStringLiteral("撮影") : QStringLiteral("更新")) + format;
-    summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
-    summary_->setToolTip(value == kOff ? QString()
-                                       : (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) +
-                                             format);
-    setToolTip(QStringLiteral("書式: ") + format_);
+    ShowSummary((taken ? QStringLiteral("撮影") : QStringLiteral("更新")) + format,
+                (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) + format);
 }
 
 } // namespace yotsubane

@@ -3,16 +3,14 @@
 // date off or on, from the date taken or the modification time, and asks for
 // their format, with the choice in short beside it.
 
-#include <QToolButton>
-
+#include "MenuRowButton.h"
 #include "engine/RenameSettings.h"
 
 class QActionGroup;
-class QLabel;
 
 namespace yotsubane {
 
-class TDateNameButton : public QToolButton {
+class TDateNameButton : public TMenuRowButton {
     Q_OBJECT
 public:
     // The button and its summary on one row of `parent` at `place`.
@@ -21,20 +19,13 @@ public:
     void Apply(const TRenameSettings& settings);
     void GatherInto(TRenameSettings& settings) const;
 
-Q_SIGNALS:
-    void Changed();
-
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void ChooseFormat();
-    void ShowSummary();
+    void Summarise();
 
     QActionGroup* sources_ = nullptr;  // off, from the date taken, from the modification time
     QString format_;
     int source_ = kDateFromTaken;  // kept while off, as the settings file has it
-    QLabel* summary_ = nullptr;
 };
 
 // The format dialog's line of help on the fields.

@@ -1,0 +1,41 @@
+#pragma once
+// One row of the option panel: a button whose menu holds the choices, and
+// the choices in short on a label beside it.
+
+#include <QToolButton>
+#include <initializer_list>
+#include <utility>
+
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace yotsubane {
+
+class TMenuRowButton : public QToolButton {
+    Q_OBJECT
+Q_SIGNALS:
+    void Changed();
+
+protected:
+    // `name` names the button; its menu is named `menuName`.
+    TMenuRowButton(const char* name, const QString& text, const char* menuName, QWidget* parent);
+
+    QMenu* Menu() const { return menu_; }
+    // Checkable items of the menu, one of which is checked, each with its
+    // value; the first checked. A choice tells the row has changed.
+    QActionGroup* AddChoices(std::initializer_list<std::pair<QString, int>> items);
+    // The button at the start of `place`, as wide as its text; the label
+    // named `summaryName` in the rest of it.
+    void Place(QRect place, const char* summaryName);
+    // `text` cut to the label's room; `tip`, the whole, on both.
+    void ShowSummary(const QString& text, const QString& tip);
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    QMenu* menu_ = nullptr;
+    QLabel* summary_ = nullptr;
+};
+
+} // namespace yotsubane
