@@ -3,7 +3,8 @@
 // transforms transliterate (ヶ becomes け, half-width katakana turn
 // full-width), where a name wants each kana swapped for its twin as Windows
 // does, so kana go by their code points; the width transforms are learnt
-// into a table once per converter.
+// into a table once per converter. What all the steps make of each
+// character is learnt too, so that most names take one pass.
 
 #include <algorithm>
 #include <array>
