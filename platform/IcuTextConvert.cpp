@@ -3,12 +3,14 @@
 // transforms transliterate (ヶ becomes け, half-width katakana turn
 // full-width), where a name wants each kana swapped for its twin as Windows
 // does, so kana go by their code points; the width transforms are learnt
-// into a table once per converter.
+// into a table once per converter. What all the steps make of each
+// character is learnt too, so that most names take one pass.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -188,6 +190,17 @@ public:
         text.swap(out);
     }
 
+    // What `c` alone becomes, into `out`; false where the next character may
+    // join it.
+    bool MapOne(char32_t c, char32_t (&out)[2], int& count) const {
+        if (toFull_ && IsHalfKana(c)) return false;
+        const std::uint32_t mapped = c < table_.size() ? table_[c] : 0;
+        count = mapped == 0 || mapped >> 16 == 0 ? 1 : 2;
+        out[0] = mapped == 0 ? c : mapped & 0xFFFF;
+        out[1] = mapped >> 16;
+        return true;
+    }
+
 private:
     static std::size_t JoinedIndex(char32_t kana, char32_t mark) {
         return static_cast<std::size_t>(kana - kHalfKanaFirst) * 2 + (mark == kHalfSemiVoiced ? 1 : 0);
@@ -260,6 +273,9 @@ public:
         return true;
     }
 
+    // Whether NFC keeps `c` and a segment starts at it.
+    bool Keeps(char32_t c) const { return c < starter_.size() && starter_[c] != 0; }
+
 private:
     void Compose(std::string& text) const {
         char* const begin = text.data();
@@ -319,6 +335,9 @@ public:
         return true;
     }
 
+    // What `c` becomes, 0 where ICU has to look.
+    char16_t MapOne(char32_t c) const { return c < mapped_.size() ? mapped_[c] : 0; }
+
 private:
     static char32_t AsciiUpperOf(char32_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
     static char32_t AsciiLowerOf(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
@@ -372,18 +391,35 @@ const icu::Normalizer2& NormalizerOf(TTextConversion kind) {
     return *n;
 }
 
+// What a character becomes through all the steps, as UTF-8: at most two
+// characters of the BMP. A length of 0 where a step must see the characters
+// around it or ICU has to do it.
+struct TFused {
+    char bytes[7] = {};
+    std::uint8_t length = 0;
+};
+static_assert(sizeof(TFused) == 8);
+
+constexpr char32_t kBmpEnd = 0x10000;
+constexpr char32_t kKanaBlockFirst = 0x3000;  // the only starters a voicing mark joins
+constexpr char32_t kKanaBlockLast = 0x30FF;
+constexpr std::size_t kMostGrowth = 6;  // one byte of ASCII may become two characters of three
+
 class TIcuSteps final : public TTextConverter::TImpl {
 public:
     explicit TIcuSteps(const std::vector<TTextConversion>& steps) {
         for (const auto kind : steps) steps_.push_back(Prepare(kind));
+        LearnFused();
     }
 
-    // Each step works on `text` in place or through the one spare buffer.
+    // Step by step, each on `text` in place or through the one spare buffer.
     std::string Convert(std::string_view validUtf8) const override {
         std::string text(validUtf8), spare;
         for (const auto& step : steps_) Apply(step, text, spare);
         return text;
     }
+
+    bool ConvertInOnePass(std::string_view utf8, std::string& out) const override { return Fused(utf8, out); }
 
 private:
     struct TStep {
@@ -424,7 +460,156 @@ private:
         }
     }
 
+    // What one step makes of `c` alone, where it looks at nothing else.
+    static bool MapOne(const TStep& step, char32_t c, char32_t (&out)[2], int& count) {
+        count = 1;
+        out[0] = c;
+        switch (step.kind) {
+        case TTextConversion::FullWidth:
+        case TTextConversion::HalfWidth: return step.width->MapOne(c, out, count);
+        case TTextConversion::Hiragana: out[0] = IsKatakana(c) ? c - kKanaOffset : c; return true;
+        case TTextConversion::Katakana: out[0] = IsHiragana(c) ? c + kKanaOffset : c; return true;
+        case TTextConversion::Nfc: return step.nfc->Keeps(c);
+        case TTextConversion::Nfd:
+            return u_getCombiningClass(static_cast<UChar32>(c)) == 0 &&
+                   u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFD_QUICK_CHECK) == UNORM_YES;
+        case TTextConversion::Upper:
+        case TTextConversion::Lower: out[0] = step.caseMap->MapOne(c); return out[0] != 0;
+        }
+        return false;
+    }
+
+    // `c` through the steps from `from` on. On text of such characters each
+    // step maps every character by itself, so the steps in turn give the
+    // characters' results one after the other.
+    TFused Through(char32_t c, std::size_t from) const {
+        char32_t text[2] = {c, 0};
+        int length = 1;
+        for (std::size_t s = from; s < steps_.size(); ++s) {
+            char32_t next[2] = {0, 0};
+            int nextLength = 0;
+            for (int k = 0; k < length; ++k) {
+                char32_t one[2];
+                int count = 0;
+                if (!MapOne(steps_[s], text[k], one, count) || nextLength + count > 2) return {};
+                for (int m = 0; m < count; ++m) next[nextLength++] = one[m];
+            }
+            std::copy(next, next + 2, text);
+            length = nextLength;
+        }
+        TFused fused;
+        char* end = fused.bytes;
+        for (int k = 0; k < length; ++k) {
+            if (text[k] >= kBmpEnd || U_IS_SURROGATE(text[k])) return {};
+            end = Put(end, text[k]);
+        }
+        fused.length = static_cast<std::uint8_t>(end - fused.bytes);
+        return fused;
+    }
+
+    // With NFC first, a voicing mark after kana joins it as NFC's shortcut
+    // joins it; the rest of the steps then see the joined character.
+    void LearnFused() {
+        fused_.resize(kBmpEnd);
+        for (char32_t c = 0; c < kBmpEnd; ++c)
+            if (!U_IS_SURROGATE(c)) fused_[c] = Through(c, 0);
+        joinsMarks_ = !steps_.empty() && steps_.front().kind == TTextConversion::Nfc;
+        if (!joinsMarks_) return;
+        const icu::Normalizer2& nfc = *steps_.front().normalizer;
+        for (const char32_t mark : {kVoicedMark, kSemiVoicedMark}) {
+            const std::size_t m = mark == kSemiVoicedMark ? 1 : 0;
+            markRest_[m] = Through(mark, 1);
+            for (char32_t c = kKanaBlockFirst; c <= kKanaBlockLast; ++c) {
+                const UChar32 joined = nfc.composePair(static_cast<UChar32>(c), static_cast<UChar32>(mark));
+                joined_[m][c - kKanaBlockFirst] = joined >= 0 ? static_cast<char16_t>(joined) : u'\0';
+            }
+        }
+    }
+
+    char32_t Joined(char32_t starter, char32_t mark) const {
+        if (starter < kKanaBlockFirst || starter > kKanaBlockLast) return 0;
+        return joined_[mark == kSemiVoicedMark ? 1 : 0][starter - kKanaBlockFirst];
+    }
+
+    // All eight bytes at once: the buffer has room past the end.
+    [[gnu::always_inline]] static bool Emit(const TFused& fused, char*& out) {
+        const std::uint8_t length = fused.length;
+        if (length == 0) return false;
+        std::memcpy(out, &fused, sizeof fused);
+        out += length;
+        return true;
+    }
+
+    // The code point at `at`, moving `at` past it; false on four bytes, which
+    // no table holds, and on anything not UTF-8, which the slow path refuses.
+    // A surrogate decodes, and its empty entry sends it there too.
+    [[gnu::always_inline]] static bool NextOfBmp(const unsigned char*& at, const unsigned char* end, char32_t& c) {
+        const char32_t lead = at[0];
+        if (lead < 0x80) {
+            c = lead;
+            at += 1;
+            return true;
+        }
+        if (lead < 0xE0) {
+            if (lead < 0xC2 || end - at < 2 || (at[1] & 0xC0) != 0x80) return false;
+            c = (lead & 0x1F) << 6 | (at[1] & 0x3F);
+            at += 2;
+            return true;
+        }
+        if (lead >= 0xF0 || end - at < 3 || (at[1] & 0xC0) != 0x80 || (at[2] & 0xC0) != 0x80) return false;
+        c = (lead & 0x0F) << 12 | (at[1] & 0x3Fu) << 6 | (at[2] & 0x3F);
+        at += 3;
+        return c >= 0x800;
+    }
+
+    // Into a scratch buffer of the thread, copied into `result` at its size;
+    // false where some character needs the steps one by one. The members are
+    // read once: a write through `out` could alias them.
+    bool Fused(std::string_view text, std::string& result) const {
+        thread_local std::string scratch;
+        const std::size_t room = text.size() * kMostGrowth + sizeof(TFused);
+        if (scratch.size() < room) scratch.resize(room);
+        char* const begin = scratch.data();
+        char* out = begin;
+        const TFused* const fused = fused_.data();
+        const bool joinsMarks = joinsMarks_;
+        char* joinableAt = nullptr;  // where the result of the character a mark may join begins
+        char32_t joinable = 0;
+        const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* const end = at + text.size();
+        while (at < end) {
+            char32_t c = 0;
+            if (!NextOfBmp(at, end, c)) return false;
+            if (joinsMarks && IsVoicingMark(c)) {
+                if (!JoinMark(c, joinable, joinableAt, out)) return false;
+                continue;
+            }
+            joinableAt = out;
+            joinable = c;
+            if (!Emit(fused[c], out)) return false;
+        }
+        result.assign(begin, out);
+        return true;
+    }
+
+    // A voicing mark after NFC's first step: joined to the character before
+    // when it can be, its result then in place of that character's.
+    bool JoinMark(char32_t mark, char32_t& joinable, char*& joinableAt, char*& out) const {
+        const char32_t joined = joinableAt ? Joined(joinable, mark) : 0;
+        if (joined == 0) {
+            joinableAt = nullptr;
+            return Emit(markRest_[mark == kSemiVoicedMark ? 1 : 0], out);
+        }
+        out = joinableAt;
+        joinable = joined;
+        return Emit(fused_[joined], out);
+    }
+
     std::vector<TStep> steps_;
+    std::vector<TFused> fused_;  // by code point of the BMP
+    bool joinsMarks_ = false;
+    TFused markRest_[2];  // an unjoined mark through the steps after NFC
+    std::array<std::array<char16_t, kKanaBlockLast - kKanaBlockFirst + 1>, 2> joined_{};
 };
 
 } // namespace

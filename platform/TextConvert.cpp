@@ -44,6 +44,8 @@ TTextConverter::TTextConverter(TTextConverter&&) noexcept = default;
 TTextConverter& TTextConverter::operator=(TTextConverter&&) noexcept = default;
 
 std::optional<std::string> TTextConverter::Convert(std::string_view utf8) const {
+    std::string out;
+    if (impl_->ConvertInOnePass(utf8, out)) return out;
     const TUtf8 kind = Classify(utf8);
     if (kind == TUtf8::Invalid) return std::nullopt;
     if (kind == TUtf8::Ascii && !changesAscii_) return AsciiSteps(utf8, steps_);

@@ -40,6 +40,9 @@ public:
     public:
         virtual ~TImpl() = default;
         virtual std::string Convert(std::string_view validUtf8) const = 0;
+        // All the steps in one pass that also checks the UTF-8, where the
+        // platform has one: false, `out` unspecified, when it cannot tell.
+        virtual bool ConvertInOnePass(std::string_view /*utf8*/, std::string& /*out*/) const { return false; }
     };
     static std::unique_ptr<TImpl> MakeImpl(const std::vector<TTextConversion>& steps);
 

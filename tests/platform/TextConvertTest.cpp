@@ -7,7 +7,9 @@
 #else
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -95,7 +97,9 @@ TEST(TextConvert, TableOfCases) {
 }
 
 TEST(TextConvert, InvalidUtf8IsRefused) {
-    const std::string invalid[] = {"\xFF", "a\xC3", "\xED\xA0\x80x", "\xC0\xAF", "ｶ\x82\xA0"};
+    const std::string invalid[] = {"\xFF",         "a\xC3",        "\xED\xA0\x80x", "\xC0\xAF",
+                                   "ｶ\x82\xA0",    "\xE0\x9F\xBF", "か\xE3\x81",     "\xEF\xBDｶ",
+                                   "\xF0\x9F\x98"};
     for (const auto& text : invalid)
         for (const auto conversion : {C::FullWidth, C::HalfWidth, C::Hiragana, C::Katakana, C::Nfc, C::Nfd,
                                       C::Upper, C::Lower}) {
@@ -173,6 +177,8 @@ std::string IcuOnly(const std::string& text, C conversion) {
     const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
     if (conversion == C::Nfc)
         icu::Normalizer2::getNFCInstance(status)->normalizeUTF8(0, piece, sink, nullptr, status);
+    else if (conversion == C::Nfd)
+        icu::Normalizer2::getNFDInstance(status)->normalizeUTF8(0, piece, sink, nullptr, status);
     else if (conversion == C::Upper)
         icu::CaseMap::utf8ToUpper("", 0, piece, sink, nullptr, status);
     else
@@ -201,6 +207,61 @@ TEST(TextConvert, ShortcutsAgreeWithIcuOnRandomNames) {
             EXPECT_EQ(ours.Convert(name), IcuOnly(name, conversion))
                 << name << " by conversion " << static_cast<int>(conversion);
         }
+    }
+}
+
+std::string Utf8Of(UChar32 c) {
+    std::string out;
+    return icu::UnicodeString(c).toUTF8String(out);
+}
+
+// Every character of the BMP alone, before the voicing marks, combining and
+// half-width, and after a kana: what the conversions do to names macOS and
+// old Windows software leave.
+std::vector<std::string> EveryCharacterWithMarks() {
+    std::vector<std::string> texts;
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        if (U_IS_SURROGATE(c)) continue;
+        const std::string one = Utf8Of(c);
+        for (const char* around : {"", "\u3099", "\u309A", "\u3099\u3099", "ﾞ"}) texts.push_back(one + around);
+        texts.push_back("か" + one);
+    }
+    return texts;
+}
+
+TEST(TextConvert, EveryCharacterWithMarksAsIcuGivesIt) {
+    const auto texts = EveryCharacterWithMarks();
+    for (const C conversion : {C::Nfc, C::Nfd, C::Upper, C::Lower}) {
+        const TTextConverter ours({conversion});
+        int differences = 0;
+        for (const auto& text : texts)
+            if (ours.Convert(text) != IcuOnly(text, conversion) && ++differences < 5)
+                ADD_FAILURE() << text << " by conversion " << static_cast<int>(conversion);
+        EXPECT_EQ(differences, 0) << static_cast<int>(conversion);
+    }
+}
+
+// Steps given together go through the text in one pass where they can: the
+// result must be that of each step on the last one's.
+TEST(TextConvert, StepsTogetherGiveWhatEachGivesInTurn) {
+    const std::vector<C> orders[] = {{C::Nfc, C::HalfWidth, C::Katakana, C::Upper},
+                                     {C::Nfc, C::FullWidth, C::Hiragana, C::Lower},
+                                     {C::Nfd, C::HalfWidth, C::Hiragana, C::Upper},
+                                     {C::Katakana, C::Nfc, C::FullWidth, C::Nfc, C::Lower}};
+    auto texts = EveryCharacterWithMarks();
+    texts.insert(texts.end(), {"ｶﾞｿﾞｸ_か\u3099ぞく_ＩＭＧ_000001_über", "ｳﾞ\u3099ゝ\u3099ﾊﾟ", "ΟΔΟΣ ß 😀 ガ"});
+    for (const auto& steps : orders) {
+        const TTextConverter together(steps);
+        std::vector<TTextConverter> alone;
+        for (const C step : steps) alone.emplace_back(std::vector<C>{step});
+        int differences = 0;
+        for (const auto& text : texts) {
+            std::optional<std::string> inTurn = text;
+            for (const auto& step : alone) inTurn = step.Convert(*inTurn);
+            if (together.Convert(text) != inTurn && ++differences < 5)
+                ADD_FAILURE() << text << " by " << steps.size() << " steps from " << static_cast<int>(steps[0]);
+        }
+        EXPECT_EQ(differences, 0);
     }
 }
 #endif
