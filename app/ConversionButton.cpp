@@ -76,9 +76,10 @@ void TConversionButton::Summarise() {
     for (std::size_t i = 0; i < kChoices.size(); ++i) {
         const int k = Checked(choices_[i]);
         if (k == 0) continue;
-        parts << QString::fromUtf8(kChoices[i].shortly[k]);
+        const auto at = static_cast<std::size_t>(k);
+        parts << QString::fromUtf8(kChoices[i].shortly[at]);
         whole << QString::fromUtf8(kChoices[i].title) + QStringLiteral(": ") +
-                     QString::fromUtf8(kChoices[i].items[k]);
+                     QString::fromUtf8(kChoices[i].items[at]);
     }
     if (unicodeCase_->isChecked()) {
         parts << QStringLiteral("Ü");

@@ -173,7 +173,7 @@ void TNameTable::Insert(std::uint64_t hash, std::size_t index) {
 void TNameTable::Add(const Key& key, Kind kind, std::uint32_t value) {
     if (OverList()) throw std::logic_error("a name table over a list takes new names only");
     if (const auto found = FindExact(key); found >= 0) {
-        entries_[static_cast<std::size_t>(found)].kind = static_cast<std::uint32_t>(kind);
+        entries_[static_cast<std::size_t>(found)].kind = static_cast<std::uint32_t>(kind) & Entry::kKindMask;
         entries_[static_cast<std::size_t>(found)].value = value;
         return;
     }
@@ -190,8 +190,8 @@ void TNameTable::AddNew(const Key& key, Kind kind, std::uint32_t value) {
     }
     if (key.name.size() > kLongestName) throw std::length_error("name too long for a name table");
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-    entries_.push_back({key.name.data(), static_cast<std::uint32_t>(key.name.size()),
-                        static_cast<std::uint32_t>(kind), 1, value});
+    entries_.push_back({key.name.data(), static_cast<std::uint32_t>(key.name.size()) & Entry::kSizeMask,
+                        static_cast<std::uint32_t>(kind) & Entry::kKindMask, 1, value});
     ++live_;
     Insert(HashOf(key), entries_.size() - 1);
 }

@@ -71,6 +71,8 @@ private:
     // The name's view with its kind and state packed beside its length.
     struct Entry {
         const char* data;
+        static constexpr std::uint32_t kSizeMask = (1u << 29) - 1;  // names are far shorter
+        static constexpr std::uint32_t kKindMask = 3;
         std::uint32_t size : 29;
         std::uint32_t kind : 2;
         std::uint32_t live : 1;

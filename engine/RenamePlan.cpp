@@ -161,7 +161,7 @@ void TPlan::clear() {
 
 std::size_t TPlan::ProblemCount() const {
     std::size_t count = 0;
-    for (const TPlanStatus status : statuses_) count += IsProblem(status) ? 1 : 0;
+    for (const TPlanStatus status : statuses_) count += IsProblem(status) ? 1u : 0u;
     return count;
 }
 

@@ -88,7 +88,8 @@ std::string TopOfVolume(std::string folder, dev_t device) {
 
 std::string UrlEncoded(const std::string& path) {
     std::string out;
-    for (const unsigned char c : path) {
+    for (const char byte : path) {
+        const auto c = static_cast<unsigned char>(byte);
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                            (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.' ||
                            c == '~';

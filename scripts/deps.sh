@@ -41,12 +41,12 @@ DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
 # The test of the Debian package: cpack's dependency list, its validators.
 PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 
-# Configures and builds into build/ (or $BUILD_DIR).
+# Configures and builds into build/ (or $BUILD_DIR); arguments go to cmake.
 build_tree() {
     local root build
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     build=${BUILD_DIR:-$root/build}
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$build" --parallel
 }
 

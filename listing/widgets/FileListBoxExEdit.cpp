@@ -114,9 +114,9 @@ void TFileListBoxEx::SetDropMark(std::optional<QLine> line) {
 
 void TFileListBoxEx::StartRowDrag() {
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(kRowsMimeType, QByteArrayLiteral("rows"));
-    drag->setMimeData(data);
+    auto* rows = new QMimeData;
+    rows->setData(kRowsMimeType, QByteArrayLiteral("rows"));
+    drag->setMimeData(rows);
     BeginRowDrag();
     drag->exec(Qt::MoveAction);
     EndRowDrag(viewport()->mapFromGlobal(QCursor::pos()));

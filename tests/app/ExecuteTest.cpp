@@ -340,8 +340,8 @@ private Q_SLOTS:
             QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, shown);
         QVERIFY(needed.width() <= label->width());
         QVERIFY(needed.height() <= label->height());
-        for (const char* name : {"Button1", "Button4"}) {
-            const auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        for (const char* buttonName : {"Button1", "Button4"}) {
+            const auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(buttonName));
             QVERIFY(dialog.rect().contains(button->geometry()));
             QVERIFY(!button->geometry().intersects(label->geometry()));
         }

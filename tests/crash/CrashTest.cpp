@@ -146,7 +146,7 @@ TEST_P(CrashTest, EveryCutBatchComesBackExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workloads, CrashTest, ::testing::ValuesIn(kWorkloads),
-                         [](const auto& info) { return WorkloadName(info.param); });
+                         [](const auto& test) { return WorkloadName(test.param); });
 
 } // namespace
 } // namespace yotsubane::crash

@@ -99,7 +99,8 @@ Workload Overwrite(int n, std::mt19937_64& rng) {
     w.order = NamesOf(w.files);
     std::shuffle(w.order.begin(), w.order.end(), rng);
     const int taken = Draw(rng, 1, n / 2 + 1);
-    for (int i = 0; i < taken; ++i) w.files.push_back(MakeFile("p_" + w.order[i], rng));
+    for (int i = 0; i < taken; ++i)
+        w.files.push_back(MakeFile("p_" + w.order[static_cast<std::size_t>(i)], rng));
     for (int i = Draw(rng, 0, 3); i > 0; --i)
         w.files.push_back(MakeFile("other" + std::to_string(i) + ".log", rng));
     return w;

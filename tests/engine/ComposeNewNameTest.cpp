@@ -168,13 +168,13 @@ TEST(ComposeNewName, RunningNumberAndWidth) {
 }
 
 TEST(ComposeNewName, StepAndPlaceOfTheNumber) {
-    struct Case {
+    struct StepCase {
         const char* label;
         bool append, prefix, first;
         int start, step;
         std::vector<std::string> expected;  // for "a.txt", "b.txt", "c.txt"
     };
-    const Case cases[] = {
+    const StepCase cases[] = {
         {"step 10", true, false, false, 0, 10, {"a00.txt", "b10.txt", "c20.txt"}},
         {"down to 0", true, false, false, 2, -1, {"a02.txt", "b01.txt", "c00.txt"}},
         {"first", true, false, true, 1, 1, {"01a.txt", "02b.txt", "03c.txt"}},

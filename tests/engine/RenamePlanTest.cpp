@@ -376,9 +376,9 @@ TEST_F(PlannerTest, ChainsAndCycles) {
         std::vector<std::vector<std::uint32_t>> groups;
         for (std::size_t k = 0; k < plan.Chains().size(); ++k) {
             const TChains::Group g = plan.Chains()[k];
-            std::vector<std::uint32_t> files(g.files.begin(), g.files.end());
-            if (g.cycle) files.insert(files.begin(), 99);
-            groups.push_back(files);
+            std::vector<std::uint32_t> group(g.files.begin(), g.files.end());
+            if (g.cycle) group.insert(group.begin(), 99);
+            groups.push_back(group);
         }
         EXPECT_EQ(groups, c.groups) << c.label;
     }

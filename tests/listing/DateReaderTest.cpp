@@ -115,7 +115,7 @@ TEST_F(DateReaderTest, AStopLeavesTheRestUnread) {
         std::size_t read = 0;
         for (const TFileDate& d : dates) {
             EXPECT_EQ(d.taken.has_value(), Read(d));
-            read += Read(d) ? 1 : 0;
+            read += Read(d) ? 1u : 0u;
         }
         EXPECT_EQ(read, done.load()) << threads;
         EXPECT_GE(read, 300u) << threads;
@@ -145,7 +145,7 @@ TEST_F(DateReaderTest, AFolderThatVanishesGivesEmptyDates) {
         std::size_t read = 0;
         for (const TFileDate& d : dates) {
             EXPECT_FALSE(d.taken);
-            read += Read(d) ? 1 : 0;
+            read += Read(d) ? 1u : 0u;
         }
         // Each thread met at most one file before the removal ended.
         EXPECT_GE(read, 1u) << threads;

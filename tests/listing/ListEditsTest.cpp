@@ -41,7 +41,7 @@ std::string Names(const Items& items) {
 
 // The commands as walks that move one item at a time, as the list box does.
 Items WalkUp(Items items) {
-    long n = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; });
+    auto n = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; });
     if (n == 0) return items;
     for (std::size_t i = 0;;) {
         if (items[i].selected) {
@@ -55,7 +55,7 @@ Items WalkUp(Items items) {
 }
 
 Items WalkDown(Items items) {
-    long n = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; });
+    auto n = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; });
     if (n == 0) return items;
     for (long i = static_cast<long>(items.size()) - 1;;) {
         const auto at = static_cast<std::size_t>(i);
@@ -71,7 +71,7 @@ Items WalkDown(Items items) {
 
 Items WalkDrop(Items items, long d) {
     long a = 0;
-    long r = std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; });
+    auto r = static_cast<long>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; }));
     for (long i = static_cast<long>(items.size()) - 1; r > 0 && i >= 0;) {
         const auto at = static_cast<std::size_t>(i);
         if (!items[at].selected) {

@@ -20,7 +20,8 @@ std::string RestOf(const std::string& path) {
 
 class Checker {
 public:
-    Checker(const ModelCase& c, const RealRun& run) : c(c), run(run), out(run.outcome) {}
+    Checker(const ModelCase& modelCase, const RealRun& realRun)
+        : c(modelCase), run(realRun), out(realRun.outcome) {}
     InvariantReport report;
 
     void Run() {

@@ -145,7 +145,7 @@ TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
         const TTextConverter ours({conversion});
         int differences = 0;
         for (UChar32 c = 0x20; c < 0x10000; ++c) {
-            if (U_IS_SURROGATE(c) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F))) continue;
+            if ((c >= 0xD800 && c <= 0xDFFF) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F))) continue;
             const icu::UnicodeString one(c);
             std::string utf8;
             one.toUTF8String(utf8);
@@ -203,7 +203,7 @@ TEST(TextConvert, ShortcutsAgreeWithIcuOnRandomNames) {
         const TTextConverter ours({conversion});
         for (int n = 0; n < 20000; ++n) {
             std::string name;
-            for (std::uint32_t k = random() % 10; k > 0; --k) name += pieces[random() % count];
+            for (auto k = random() % 10; k > 0; --k) name += pieces[random() % count];
             EXPECT_EQ(ours.Convert(name), IcuOnly(name, conversion))
                 << name << " by conversion " << static_cast<int>(conversion);
         }
@@ -221,7 +221,7 @@ std::string Utf8Of(UChar32 c) {
 std::vector<std::string> EveryCharacterWithMarks() {
     std::vector<std::string> texts;
     for (UChar32 c = 0; c < 0x10000; ++c) {
-        if (U_IS_SURROGATE(c)) continue;
+        if ((c >= 0xD800 && c <= 0xDFFF)) continue;
         const std::string one = Utf8Of(c);
         for (const char* around : {"", "\u3099", "\u309A", "\u3099\u3099", "ﾞ"}) texts.push_back(one + around);
         texts.push_back("か" + one);

@@ -203,7 +203,7 @@ TEST_P(TrashRefusalTest, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrashRefusalTest, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const auto& test) { return std::string(test.param.id); });
 
 TEST_F(TrashFolderTest, TakesOverAThousandFilesOfOneName) {
     std::set<std::string> places;
@@ -459,7 +459,7 @@ TEST_P(VolumeTrashTest, AFileOnAnotherDeviceGoesToItsVolumesTrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VolumeTrashTest, testing::ValuesIn(kVolumeCases),
-                         [](const auto& info) { return std::string(info.param.id); });
+                         [](const auto& test) { return std::string(test.param.id); });
 
 } // namespace
 } // namespace yotsubane::test
@@ -661,18 +661,18 @@ TRecycleBin ShellStandIn(const std::string& folder, const std::string& landing, 
 
 TEST_F(RecordsTest, TheFileTakesItsReservedNameWithItsRecord) {
     int sends = 0;
-    const auto bin = MakeRecycleBinTrash(ShellStandIn(this->bin, this->bin, sends));
+    const auto recycleBin = MakeRecycleBinTrash(ShellStandIn(bin, bin, sends));
     WriteFile(dir / "old.txt", "old");
-    const auto slot = bin->Reserve(dir / "old.txt");
+    const auto slot = recycleBin->Reserve(dir / "old.txt");
     ASSERT_TRUE(slot);
-    ASSERT_TRUE(CommitKeepingTheFile(*bin, *slot, dir / "old.txt"));
+    ASSERT_TRUE(CommitKeepingTheFile(*recycleBin, *slot, dir / "old.txt"));
     EXPECT_EQ(sends, 1);
     EXPECT_EQ(ReadFile(slot->infoPath), "shell's record");
-    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt",
-                                                          NameOf(slot->filesPath), NameOf(slot->infoPath)}));
-    ASSERT_TRUE(bin->Restore(slot->filesPath, dir / "old.txt"));
+    EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt",
+                                                    NameOf(slot->filesPath), NameOf(slot->infoPath)}));
+    ASSERT_TRUE(recycleBin->Restore(slot->filesPath, dir / "old.txt"));
     EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
-    EXPECT_EQ(ListNames(this->bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
+    EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
 }
 
 // Where the reserved name cannot be the file's, the file comes home and the
@@ -690,13 +690,13 @@ TEST_F(RecordsTest, AFileThatCannotTakeItsReservedNameComesHome) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         int sends = 0;
-        const auto trash = MakeRecycleBinTrash(ShellStandIn(bin, c.landing, sends));
+        const auto recycleBin = MakeRecycleBinTrash(ShellStandIn(bin, c.landing, sends));
         WriteFile(dir / "old.txt", "old");
-        const auto slot = trash->Reserve(dir / "old.txt");
+        const auto slot = recycleBin->Reserve(dir / "old.txt");
         ASSERT_TRUE(slot);
         if (c.takePlace) WriteFile(slot->filesPath, "someone else's");
-        EXPECT_FALSE(trash->Commit(*slot, dir / "old.txt"));
-        trash->Release(*slot);
+        EXPECT_FALSE(recycleBin->Commit(*slot, dir / "old.txt"));
+        recycleBin->Release(*slot);
         EXPECT_EQ(sends, c.sends);
         EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
         EXPECT_TRUE(ListNames(other).empty());

@@ -176,8 +176,8 @@ std::string Jpeg(const TExifFields& f) {
 
 std::uint32_t Crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char c : bytes) {
-        crc ^= c;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     return ~crc;

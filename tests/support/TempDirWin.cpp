@@ -288,7 +288,7 @@ void RemoveTree(const std::string& path) { RemoveLiteral(LiteralPath(path)); }
 
 void SetReadOnly(const std::string& path, bool readOnly) {
     const DWORD attr = AttributesOf(path);
-    SetAttributes(path, readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~FILE_ATTRIBUTE_READONLY));
+    SetAttributes(path, readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~DWORD{FILE_ATTRIBUTE_READONLY}));
 }
 
 bool IsReadOnly(const std::string& path) { return (AttributesOf(path) & FILE_ATTRIBUTE_READONLY) != 0; }
