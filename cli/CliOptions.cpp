@@ -445,8 +445,8 @@ std::string UsageText() {
   --time "yyyy/mm/dd hh:nn:ss"   更新日時をこの日時にする
   --shift-hours N       更新日時を N 時間ずらす
   --shift-minutes N     更新日時を N 分ずらす
-  --time-from-taken     更新日時を撮影日時にする（無いファイルはそのまま。--shift-hours /
-                        --shift-minutes があればその後でずらす）
+  --time-from-taken     更新日時を撮影日時にする（無いファイルはそのまま。ずらす指定
+                        （--shift-hours / --shift-minutes）があればその後でずらす）
   --attr LETTERS        属性をちょうど R（読み取り専用）、H、S、A にする（"" で全て解除）
 設定:
   --settings FILE       設定ファイル（yotsubane.ini）のオプションを全て使う
@@ -463,9 +463,9 @@ std::string UsageText() {
                         「(更新日時)」）。終了コードは、全てリネームできれば 0、問題の
                         あるファイルがあれば 1
                         （--undo / --recover と一緒なら、行う移動を表示するだけ）
-  -0, --null            --order の名前と --dry-run の行を改行ではなく NUL で区切る
-                        （find -print0 と組み合わせる）
-      --json            --dry-run の結果を JSON Lines で表示する（--dry-run を含む）:
+  -0, --null            名前を改行ではなく NUL で区切る（--order の入力と --dry-run
+                        の出力の各行の終わり。find -print0 と組み合わせる）
+      --json            名前の一覧を JSON Lines で表示する（--dry-run を含む）:
                         ファイルごとに {"old","new","status","fallback"}、最後に
                         {"summary":{"renamed","unchanged","problems"}}
   -y, --yes             連番の桁を広げる確認に「はい」と答える
@@ -494,11 +494,13 @@ yotsubane.ini と同じフォルダの presets）に NAME.ini として置きま
 改行を含む名前は --dry-run の行に書けません: -0（タブは不可）か --json を使って
 ください（使わなければ何も表示せず終了コード 2）。
 
-終了コード: 0 全て完了（--dry-run では全てリネームできる）、1 失敗（--dry-run では
-            問題のあるファイルあり）、一時フォルダに残ったファイル、または時刻・属性を
-            変えられなかったファイルあり、2 使い方の誤りまたは正しくないマスク、
-            3 桁の確認に「いいえ」、128 + シグナル番号 中断（Ctrl+C で 130、
-            SIGTERM で 143、SIGHUP で 129。Windows では 130）
+終了コード:
+  0                     全て完了（--dry-run では、全てのファイルをリネームできる）
+  1                     失敗、一時フォルダに残ったファイル、または時刻・属性を変えられ
+                        なかったファイルあり（--dry-run では、問題のあるファイルあり）
+  2                     使い方の誤り、正しくないマスク、または受け付けない --order
+  3                     桁の確認に「いいえ」
+  128 + シグナル番号    中断（Ctrl+C で 130、SIGTERM で 143、SIGHUP で 129。Windows では 130）
 )";
 }
 
