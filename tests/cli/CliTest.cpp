@@ -146,6 +146,7 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--date-name", "yyyy", "--date-source", "exif", dir.Path()},
         {"--date-name"},
         {"--time-from-taken", "--time", "2024/01/01 00:00:00", dir.Path()},
+        {"--json", "--undo", dir.Path()},  // JSON tells a plan only
     };
     for (const auto& args : cases) {
         err.str({});
