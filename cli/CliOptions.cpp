@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "CliVersion.h"
 #include "engine/TimeAndAttributes.h"
 #include "settings/IniFile.h"
 #include "settings/Presets.h"
@@ -35,11 +36,16 @@ public:
                 folders.push_back(arg);
             } else if (arg == "--") {
                 optionsEnded = true;
-            } else if (arg == "--help" || arg == "-h") {
-                return HelpRequested{};
-            } else if (!Option(arg)) {
+            } else if (!(arg[1] == '-' ? LongOption(arg) : ShortOptions(arg))) {
                 return UsageError{error_};
             }
+            if (help_) return HelpRequested{};
+            if (version_) return VersionRequested{};
+        }
+        if (options_.json) {
+            if (options_.journalCommand != JournalCommand::None)
+                return UsageError{"--json は --undo / --recover と同時に指定できません"};
+            options_.dryRun = true;  // the plan is all it can show
         }
         if (options_.listPresets || options_.savePreset) {
             if (options_.listPresets && options_.savePreset)
@@ -74,6 +80,11 @@ private:
     }
 
     std::optional<std::string> Value(const std::string& option) {
+        if (inlineValue_) {
+            std::optional<std::string> value = std::move(inlineValue_);
+            inlineValue_.reset();
+            return value;
+        }
         if (pos_ >= args_.size()) {
             Fail(option + " には値が必要です");
             return std::nullopt;
@@ -109,6 +120,8 @@ private:
         return true;
     }
 
+    bool LongOption(const std::string& arg);
+    bool ShortOptions(const std::string& arg);
     bool Option(const std::string& arg);
     bool SettingsFileOption(const std::string& arg, bool& known);
     bool PresetOption(const std::string& arg, bool& known);
@@ -123,6 +136,10 @@ private:
     std::size_t pos_ = 0;
     CliOptions options_;
     std::string error_;
+    // The value written after "=" in the argument being read.
+    std::optional<std::string> inlineValue_;
+    bool help_ = false;
+    bool version_ = false;
     // Set by the options given after the last --settings; a settings file
     // may carry any of these, and options after it override them.
     bool timeAbsolute_ = false;
@@ -131,7 +148,37 @@ private:
     bool caseGiven_ = false;
 };
 
+// "--opt value" or "--opt=value"; an "=" given to an option that takes no
+// value, or two values, is refused rather than dropped.
+bool Parser::LongOption(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (equals != std::string::npos) {
+        if (name == "--replace" || name == "--regex")
+            return Fail(name + " は = を使わず " + name + " FROM TO の形で指定してください: " + arg);
+        inlineValue_ = arg.substr(equals + 1);
+    }
+    const bool ok = Option(name);
+    if (ok && inlineValue_) return Fail(name + " は値を取りません: " + arg);
+    return ok;
+}
+
+// Short forms of the common options, which take no value; several may share
+// one dash ("-nq").
+bool Parser::ShortOptions(const std::string& arg) {
+    static const std::map<char, const char*> kShort = {{'n', "--dry-run"}, {'y', "--yes"},
+                                                       {'q', "--quiet"},   {'0', "--null"},
+                                                       {'V', "--version"}, {'h', "--help"}};
+    for (const char letter : arg.substr(1))
+        if (!kShort.contains(letter)) return Fail("不明なオプションです: " + arg);
+    for (const char letter : arg.substr(1))
+        if (!Option(kShort.at(letter))) return false;
+    return true;
+}
+
 bool Parser::Option(const std::string& arg) {
+    if (arg == "--help") return help_ = true;
+    if (arg == "--version") return version_ = true;
     bool known = true;
     for (auto group : {&Parser::SettingsFileOption, &Parser::PresetOption, &Parser::ListingOption, &Parser::NameOption,
                        &Parser::ConversionOption, &Parser::TimeOption, &Parser::RunOption}) {
@@ -322,6 +369,8 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
     if (arg == "--dry-run") return options_.dryRun = true;
     if (arg == "--yes") return options_.acceptDigits = true;
     if (arg == "--quiet") return options_.quiet = true;
+    if (arg == "--null") return options_.nullSeparated = true;
+    if (arg == "--json") return options_.json = true;
     if (arg == "--no-undo") return options_.noUndo = true;
     if (arg == "--no-trash") return options_.noTrash = true;
     if (arg == "--undo" || arg == "--recover") {
@@ -346,6 +395,12 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
 ParseResult ParseArguments(const std::vector<std::string>& args, const std::string& presetsFolder) {
     return Parser(args, presetsFolder).Run();
 }
+
+std::string_view OptionName(std::string_view arg) {
+    return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
+}
+
+std::string VersionText() { return "yotsubane-cli " YOTSUBANE_CLI_VERSION "\n"; }
 
 std::string UsageText() {
     return R"(使い方: yotsubane-cli [オプション] [--] フォルダ
@@ -390,8 +445,8 @@ std::string UsageText() {
   --time "yyyy/mm/dd hh:nn:ss"   更新日時をこの日時にする
   --shift-hours N       更新日時を N 時間ずらす
   --shift-minutes N     更新日時を N 分ずらす
-  --time-from-taken     更新日時を撮影日時にする（無いファイルはそのまま。--shift-hours /
-                        --shift-minutes があればその後でずらす）
+  --time-from-taken     更新日時を撮影日時にする（無いファイルはそのまま。ずらす指定
+                        （--shift-hours / --shift-minutes）があればその後でずらす）
   --attr LETTERS        属性をちょうど R（読み取り専用）、H、S、A にする（"" で全て解除）
 設定:
   --settings FILE       設定ファイル（yotsubane.ini）のオプションを全て使う
@@ -402,14 +457,24 @@ std::string UsageText() {
                         （--preset / --settings で読んだ分も含む。リネームはしない）
   --list-presets        保存したプリセットの名前を一行に一つ表示する
 実行:
-  --dry-run             名前の一覧（元の名前、タブ、新しい名前）を表示するだけで何も変えない
-                        （撮影日時が要るのに無いファイルは、4 つ目の欄に「(更新日時)」）
+  -n, --dry-run         名前の一覧（元の名前、タブ、新しい名前、問題があればタブと
+                        exists、duplicate、invalid、case、missing）を表示するだけで何も
+                        変えない（撮影日時が要るのに無いファイルは、4 つ目の欄に
+                        「(更新日時)」）。終了コードは、全てリネームできれば 0、問題の
+                        あるファイルがあれば 1
                         （--undo / --recover と一緒なら、行う移動を表示するだけ）
-  --yes                 連番の桁を広げる確認に「はい」と答える
+  -0, --null            名前を改行ではなく NUL で区切る（--order の入力と --dry-run
+                        の出力の各行の終わり。find -print0 と組み合わせる）
+      --json            名前の一覧を JSON Lines で表示する（--dry-run を含む）:
+                        ファイルごとに {"old","new","status","fallback"}、最後に
+                        {"summary":{"renamed","unchanged","problems"}}
+  -y, --yes             連番の桁を広げる確認に「はい」と答える
   --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）
   --no-trash            上書きされるファイルをごみ箱に移さず削除する（--overwrite yes と一緒に）
   --no-undo             元に戻すための記録を残さない（--undo でも --recover でも戻せなくなる）
-  --quiet               進み具合と集計を表示しない
+  -q, --quiet           進み具合と集計を表示しない
+  -V, --version         バージョンを表示する
+  -h, --help            この説明を表示する
 元に戻す:
   --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
   --recover             中断されたリネームを元に戻す（途中で止まっても、もう一度で続きから）
@@ -420,13 +485,23 @@ yotsubane.ini と同じフォルダの presets）に NAME.ini として置きま
 --order と --settings のファイルは UTF-8（BOM 付きも可）か、BOM 付きの UTF-16 で読みます
 （メモ帳の「Unicode」も）。
 
-端末に表示する名前の制御文字は \n、\t、\xHH の形で、\ は \\ で表します
-（Windows では \ はそのまま）。
+値を一つ取るオプションは --mask=*.txt の形でも書けます（--prefix= は空の値）。
+--replace と --regex は --replace FROM TO の形だけです。短いオプションは -nq の
+ようにまとめて書けます。
 
-終了コード: 0 全て完了、1 失敗、一時フォルダに残ったファイル、または時刻・属性を
-            変えられなかったファイルあり、2 使い方の誤りまたは正しくないマスク、
-            3 桁の確認に「いいえ」、128 + シグナル番号 中断（Ctrl+C で 130、
-            SIGTERM で 143、SIGHUP で 129。Windows では 130）
+端末に表示する名前の制御文字は \n、\t、\xHH の形で、\ は \\ で表します
+（Windows では \ はそのまま）。端末でない出力では名前はそのままなので、タブか
+改行を含む名前は --dry-run の行に書けません: -0（タブは不可）か --json を使って
+ください（使わなければ何も表示せず終了コード 2）。端末では問題の語を赤で表します
+（NO_COLOR があれば色なし。Windows では色なし）。
+
+終了コード:
+  0                     全て完了（--dry-run では、全てのファイルをリネームできる）
+  1                     失敗、一時フォルダに残ったファイル、または時刻・属性を変えられ
+                        なかったファイルあり（--dry-run では、問題のあるファイルあり）
+  2                     使い方の誤り、正しくないマスク、または受け付けない --order
+  3                     桁の確認に「いいえ」
+  128 + シグナル番号    中断（Ctrl+C で 130、SIGTERM で 143、SIGHUP で 129。Windows では 130）
 )";
 }
 

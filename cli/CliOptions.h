@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct CliOptions {
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
+    // Records of --order and of the dry run end with NUL instead of a newline.
+    bool nullSeparated = false;
+    bool json = false;  // the dry run as JSON Lines
     bool noUndo = false;   // no journal: the batch cannot be undone or recovered
     bool noTrash = false;  // overwritten files are deleted, not put in the trash
     JournalCommand journalCommand = JournalCommand::None;
@@ -36,15 +40,20 @@ struct CliOptions {
 };
 
 struct HelpRequested {};
+struct VersionRequested {};
 struct UsageError {
     std::string message;
 };
 
-using ParseResult = std::variant<CliOptions, HelpRequested, UsageError>;
+using ParseResult = std::variant<CliOptions, HelpRequested, VersionRequested, UsageError>;
 
 // `args` without the program name; --preset reads from `presetsFolder`.
 ParseResult ParseArguments(const std::vector<std::string>& args, const std::string& presetsFolder);
 
 std::string UsageText();
+std::string VersionText();
+
+// The option an argument names: "--mask" of "--mask=*.txt".
+std::string_view OptionName(std::string_view arg);
 
 } // namespace yotsubane::cli

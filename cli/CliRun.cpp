@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "CliOptions.h"
+#include "PlanOutput.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
@@ -93,16 +94,17 @@ std::optional<std::string> ReadAll(std::istream& in) {
     return content;
 }
 
-// Problems are told in the list's order: the first name that is no name ends
-// the reading.
-Names NamesOfLines(std::string_view text, IFileSystem& fs) {
+// Names ended by `separator`, a newline or NUL. Problems are told in the list's
+// order: the first name that is no name ends the reading.
+Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
     Names names;
     std::optional<std::string> invalid;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::size_t end = std::min(text.find(separator), text.size());
         std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.ends_with('\r')) line.remove_suffix(1);  // lists written on Windows
+        // Lists written on Windows; a NUL-separated name is taken as it is.
+        if (separator == '\n' && line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
         if (!fs.IsValidName(line)) {
             invalid = std::string(line);
@@ -119,17 +121,17 @@ Names NamesOfLines(std::string_view text, IFileSystem& fs) {
 
 // `unreadable` is the message for a read error. The list is decoded as a
 // whole first, so that a mark or UTF-16 never reaches a name.
-Names ReadOrder(std::istream& in, const std::string& unreadable, IFileSystem& fs) {
+Names ReadOrder(std::istream& in, const std::string& unreadable, char separator, IFileSystem& fs) {
     auto bytes = ReadAll(in);
     // A read error is not an empty list.
     if (!bytes) return Failed(unreadable);
     const TDecodedText decoded = DecodeText(std::move(*bytes));
     if (!decoded.error.empty()) return Failed(unreadable + "（" + decoded.error + "）");
-    return NamesOfLines(decoded.text, fs);
+    return NamesOfRecords(decoded.text, separator, fs);
 }
 
-Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
-    if (file == "-") return ReadOrder(io.in, "--order の標準入力を読めません", fs);
+Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs) {
+    if (file == "-") return ReadOrder(io.in, "--order の標準入力を読めません", separator, fs);
     if (fs.FolderExists(file))
         return Failed("--order にはファイルを指定してください（フォルダです）: " + file);
     // Through a path made from UTF-8, so that Windows does not read the name
@@ -138,7 +140,7 @@ Names OrderNames(const std::string& file, CliIo& io, IFileSystem& fs) {
                      std::ios::binary);
     const std::string unreadable = "--order のファイルを読めません: " + file;
     if (!in) return Failed(unreadable);
-    return ReadOrder(in, unreadable, fs);
+    return ReadOrder(in, unreadable, separator, fs);
 }
 
 // Names and identities only, each name held once: the batch reads nothing
@@ -186,34 +188,54 @@ TFileDates DatesOf(const CliOptions& o, const Names& listed, IFileSystem& fs) {
     return ReadFileDates(fs, o.folder, listed.list, reading);
 }
 
+// A message of one line, which may hold names.
+void Complain(const CliIo& io, const std::string& message) {
+    io.err << kProgram << TerminalText(message, io.errIsTerminal) << '\n';
+}
+
+PlanFormat FormatOf(const CliOptions& o) {
+    if (o.json) return PlanFormat::Json;
+    return o.nullSeparated ? PlanFormat::NullRecords : PlanFormat::Lines;
+}
+
 // The names the batch would give, in list order, without touching a file. A
 // file that has no date taken where one was wanted gets a fourth field, the
-// third (the problem) then left empty when there is none.
-void PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& io) {
+// third (the problem) then left empty when there is none. Exit 1 when some
+// file would meet a question or be passed over; nothing is printed when a
+// name cannot be written in the chosen form.
+int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& io) {
     const std::vector<std::string>& names = listed.list;
     const TFileDates dates = DatesOf(o, listed, fs);
     const TFileDates* given = dates.empty() ? nullptr : &dates;
     const auto plan =
         listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
                     : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(), given);
+    PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
+            if (writer.Carries(name)) continue;
+            Complain(io, (o.nullSeparated ? "タブを含む名前は -0 の表示にできません（--json を使ってください）: "
+                                          : "タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
+                                            "使ってください）: ") +
+                             std::string(name));
+            return kExitUsage;
+        }
+    }
     const bool wantsTaken = given && NeedsDateTaken(o.settings);
     int changed = 0;
+    int unchanged = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        WriteText(io.out, names[i], io.outIsTerminal);
-        io.out << '\t';
-        WriteText(io.out, plan[i].newName, io.outIsTerminal);
-        const bool problem = IsProblem(plan[i].status);
-        const bool fellBack = wantsTaken && plan[i].status != TPlanStatus::Missing && !dates[i].taken;
-        if (problem || fellBack) io.out << '\t' << StatusWord(plan[i].status);
-        if (fellBack) io.out << "\t(更新日時)";
-        if (problem)
-            ++problems;
-        else if (plan[i].status == TPlanStatus::Renamed)
-            ++changed;
-        io.out << '\n';
+        const TPlanStatus status = plan[i].status;
+        const bool fellBack = wantsTaken && status != TPlanStatus::Missing && !dates[i].taken;
+        writer.Row({names[i], plan[i].newName, status, fellBack});
+        if (IsProblem(status)) ++problems;
+        else if (status == TPlanStatus::Renamed) ++changed;
+        else ++unchanged;
     }
+    writer.Summary(changed, unchanged, problems);
     io.err << "変更 " << changed << " 件、問題 " << problems << " 件\n";
+    return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
@@ -246,11 +268,6 @@ std::string FullFolderPath(const std::string& folder) {
     if (error) return folder;
     const std::u8string text = full.u8string();
     return std::string(text.begin(), text.end());
-}
-
-// A message of one line, which may hold names.
-void Complain(const CliIo& io, const std::string& message) {
-    io.err << kProgram << TerminalText(message, io.errIsTerminal) << '\n';
 }
 
 bool StopAsked(const CliIo& io) { return io.stop && io.stop->load(); }
@@ -325,7 +342,7 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, "中断しました。") : status;
     }
-    const Names names = o.orderFile ? OrderNames(*o.orderFile, io, fs) : ListedNames(o, fs);
+    const Names names = o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
         Complain(io, names.error);
         return kExitUsage;
@@ -344,10 +361,7 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         o.settings.NumberLength = digits;
     }
     if (StopAsked(io)) return Stopped(io, "中断しました。ファイルは変更していません。");
-    if (o.dryRun) {
-        PrintPlan(o, names, fs, io);
-        return kExitDone;
-    }
+    if (o.dryRun) return PrintPlan(o, names, fs, io);
     return RunBatch(o, names, answers, io, fs);
 }
 
@@ -356,13 +370,18 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
 int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
     // Looked for only when asked: finding it can mean making folders.
     const bool presets = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
-        return arg == "--preset" || arg == "--save-preset" || arg == "--list-presets";
+        const std::string_view name = OptionName(arg);
+        return name == "--preset" || name == "--save-preset" || name == "--list-presets";
     });
     const std::string presetsFolder =
         !presets ? std::string() : !io.presetsFolder.empty() ? io.presetsFolder : DefaultPresetsFolder();
     auto parsed = ParseArguments(args, presetsFolder);
     if (std::holds_alternative<HelpRequested>(parsed)) {
         io.out << UsageText();
+        return kExitDone;
+    }
+    if (std::holds_alternative<VersionRequested>(parsed)) {
+        io.out << VersionText();
         return kExitDone;
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {

@@ -35,7 +35,7 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
         for (const auto& step : result.steps) {
             const auto tab = step.find('\t');
             io.out << TerminalText(step.substr(0, tab), io.outIsTerminal) << '\t'
-                   << TerminalText(step.substr(tab + 1), io.outIsTerminal) << '\n';
+                   << TerminalText(step.substr(tab + 1), io.outIsTerminal) << (o.nullSeparated ? '\0' : '\n');
         }
         io.err << "移動 " << result.steps.size() << " 件、元に戻せないファイル " << result.leftAlone.size()
                << " 件\n";

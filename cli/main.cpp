@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     std::ifstream terminal;
     yotsubane::cli::CliIo io{std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1,
                              isatty(STDOUT_FILENO) == 1};
+    // NO_COLOR of any value, even empty, turns colour off.
+    io.outColour = io.outIsTerminal && std::getenv("NO_COLOR") == nullptr;
     io.stop = signals.Flag();
     io.stopSignal = [&signals] { return signals.Signal(); };
     io.answers = [&terminal](bool inTakenByOrder) -> std::istream* {

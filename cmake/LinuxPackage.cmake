@@ -42,6 +42,29 @@ if(YOTSUBANE_BUILD_GUI)
   yotsubane_install_gzipped(${yotsubane_linux}/yotsubane-file-manager-actions.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+# The command line's manual, made from its own --help and --version so that
+# the two never differ.
+find_program(YOTSUBANE_HELP2MAN help2man)
+if(YOTSUBANE_HELP2MAN)
+  set(yotsubane_cli_man ${CMAKE_BINARY_DIR}/packaging/yotsubane-cli.1)
+  add_custom_command(OUTPUT ${yotsubane_cli_man}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    # The help is Japanese: help2man reads it as UTF-8 only in such a locale.
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${YOTSUBANE_HELP2MAN} --no-info --locale=C.UTF-8
+      --include=${yotsubane_linux}/yotsubane-cli.h2m --output=${yotsubane_cli_man} $<TARGET_FILE:yotsubane-cli>
+    DEPENDS yotsubane-cli ${yotsubane_linux}/yotsubane-cli.h2m VERBATIM)
+  yotsubane_install_gzipped(${yotsubane_cli_man} ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  message(STATUS "help2man is not installed: the man page of yotsubane-cli is not made")
+endif()
+
+# Completions where bash-completion, zsh and fish look for those of packages.
+set(yotsubane_completions ${PROJECT_SOURCE_DIR}/packaging/completions)
+install(FILES ${yotsubane_completions}/yotsubane-cli.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME yotsubane-cli)
+install(FILES ${yotsubane_completions}/_yotsubane-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${yotsubane_completions}/yotsubane-cli.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
 set(CPACK_PACKAGE_NAME yotsubane)
 set(CPACK_PACKAGE_VENDOR "The ヨツバネ developers")
 set(CPACK_PACKAGE_CONTACT "The ヨツバネ developers <yotsubane@users.noreply.github.com>")

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "JsonReader.h"
 #include "cli/CliRun.h"
+#include "cli/JsonText.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
@@ -37,6 +39,7 @@ protected:
         answerStream.clear();
         answerStream.str(answers);
         CliIo io{in, out, err, nullptr, terminal, outTerminal};
+        io.outColour = outColour;
         io.stateFolder = stateFolder;
         io.presetsFolder = presetsFolder;
         io.trash = trash;
@@ -60,6 +63,7 @@ protected:
     std::string presetsFolder;  // none: the user's
     ITrash* trash = nullptr;
     bool outTerminal = false;
+    bool outColour = false;
     const std::atomic<bool>* stop = nullptr;
     std::function<int()> stopSignal;
     std::ostringstream out;
@@ -142,6 +146,7 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--date-name", "yyyy", "--date-source", "exif", dir.Path()},
         {"--date-name"},
         {"--time-from-taken", "--time", "2024/01/01 00:00:00", dir.Path()},
+        {"--json", "--undo", dir.Path()},  // JSON tells a plan only
     };
     for (const auto& args : cases) {
         err.str({});
@@ -372,11 +377,11 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
     MakeFiles({"a", "a1", "b", "c.txt", "c.doc"});
     EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "1", "--start", "1", "--order", "-", dir.Path()},
                   "a\nb\nmissing\n"),
-              0);
+              cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a\ta1\texists\nb\tb2\nmissing\t\tmissing\n");
     EXPECT_NE(err.str().find("変更 1 件、問題 2 件"), std::string::npos) << err.str();
     out.str({});
-    EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1", "b", "c.doc", "c.txt"}));
 }
@@ -385,7 +390,7 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
 // before anything moves.
 TEST_F(CliTest, ConvertsTextThroughTheSamePlan) {
     MakeFiles({"カ\u3099.txt", "ガ.txt", "ＡＢ.txt"});
-    EXPECT_EQ(Run({"--dry-run", "--normalize", "nfc", "--width", "half", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--normalize", "nfc", "--width", "half", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "カ\u3099.txt\tｶﾞ.txt\nガ.txt\tｶﾞ.txt\tduplicate\nＡＢ.txt\tAB.txt\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"カ\u3099.txt", "ガ.txt", "ＡＢ.txt"}));
     RemoveTree(dir / "ガ.txt");
@@ -662,8 +667,8 @@ TEST(TerminalTextTest, EscapesControlCharactersOnlyForATerminal) {
 // Windows names hold no control characters.
 TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
     MakeFiles({"x\ny", "p\\q"});
-    EXPECT_EQ(Run({"--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
-    EXPECT_EQ(out.str(), "p\\q\tP\\Q\nx\ny\tX\nY\n");  // piped: byte for byte
+    EXPECT_EQ(Run({"-0", "--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), std::string("p\\q\tP\\Q\0x\ny\tX\nY\0", 16));  // piped: byte for byte
     out.str({});
     outTerminal = true;
     EXPECT_EQ(Run({"--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
@@ -915,7 +920,8 @@ TEST_F(CliDateTest, NamesFromTheModificationTime) {
     MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
     MakeFileAt("c.JPG", {2011, 2, 3, 4, 5, 6});
     const std::string dateName = "yyyymmdd_hhnnss";
-    EXPECT_EQ(Run({"--dry-run", "--date-name", dateName, "--date-source", "modified", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--date-name", dateName, "--date-source", "modified", dir.Path()}),
+              cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a.jpg\t20100101_120000.jpg\n"
                          "b.jpg\t20100101_120000.jpg\tduplicate\n"
                          "c.JPG\t20110203_040506.JPG\n");
@@ -933,7 +939,8 @@ TEST_F(CliDateTest, NamesFromTheModificationTime) {
 TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
     MakeFileAt("a.jpg", {2010, 1, 1, 12, 0, 0});
     MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
-    EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}),
+              cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(更新日時)\n"
                          "b.jpg\tIMG_100101.jpg\tduplicate\t(更新日時)\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
@@ -957,6 +964,198 @@ TEST_F(CliDateTest, ABadDateSourceIsRefusedInJapanese) {
         << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg"}));
 }
+
+} // namespace
+} // namespace yotsubane::test
+
+namespace yotsubane::test {
+namespace {
+
+using namespace std::string_literals;
+
+// The records of JSON Lines, each parsed back; a line that is no JSON fails.
+std::vector<JsonValue> JsonLines(const std::string& text) {
+    std::vector<JsonValue> records;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        auto value = JsonReader::Parse(line);
+        EXPECT_TRUE(value) << line;
+        if (value) records.push_back(std::move(*value));
+    }
+    return records;
+}
+
+TEST_F(CliTest, TellsItsVersion) {
+    for (const char* option : {"--version", "-V"}) {
+        out.str({});
+        EXPECT_EQ(Run({option}), 0);
+        const std::string shown = out.str();
+        ASSERT_TRUE(shown.starts_with("yotsubane-cli ") && shown.ends_with("\n")) << shown;
+        const std::string version = shown.substr(14, shown.size() - 15);
+        EXPECT_FALSE(version.empty());
+        EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    }
+    out.str({});
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("-V, --version"), npos);
+}
+
+TEST_F(CliTest, OptionsTakeTheirValueAfterAnEqualsSign) {
+    MakeFiles({"b10.txt", "b9.txt", "c.doc"});
+    struct Case {
+        std::vector<std::string> joined;
+        std::vector<std::string> apart;
+    };
+    const Case cases[] = {
+        {{"--mask=*.txt", "--prefix=p"}, {"--mask", "*.txt", "--prefix", "p"}},
+        {{"--sort=natural", "--base=x", "--digits=1"}, {"--sort", "natural", "--base", "x", "--digits", "1"}},
+        {{"--date-name=yyyy", "--date-source=modified", "--seq"},
+         {"--date-name", "yyyy", "--date-source", "modified", "--seq"}},
+        {{"--suffix=a=b", "--ext="}, {"--suffix", "a=b", "--ext", ""}},
+        {{"--order=-", "--start=-0", "--seq"}, {"--order", "-", "--start", "-0", "--seq"}},
+        {{"-n", "-y", "-q", "--seq"}, {"--dry-run", "--yes", "--quiet", "--seq"}},
+        {{"-nyq", "--seq"}, {"--dry-run", "--yes", "--quiet", "--seq"}},
+    };
+    for (const auto& c : cases) {
+        std::string shown[2];
+        for (int form = 0; form < 2; ++form) {
+            std::vector<std::string> args = form == 0 ? c.joined : c.apart;
+            args.insert(args.begin(), "--dry-run");
+            args.push_back(dir.Path());
+            out.str({});
+            err.str({});
+            EXPECT_EQ(Run(args, "c.doc\nb9.txt\n"), 0) << args[1] << err.str();
+            shown[form] = out.str();
+        }
+        EXPECT_FALSE(shown[0].empty()) << c.joined.front();
+        EXPECT_EQ(shown[0], shown[1]) << c.joined.front();
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--seq=1"}, {"--dry-run=yes", "--seq"}, {"--replace=a", "b"}, {"--regex=a", "b"},
+        {"--help=x"}, {"-nx", "--seq"}, {"-V=1"}, {"--mask=", "--seq", "--bogus=1"},
+    };
+    for (auto args : refused) {
+        args.push_back(dir.Path());
+        err.str({});
+        EXPECT_EQ(Run(args), cli::kExitUsage) << args.front();
+        EXPECT_FALSE(err.str().empty()) << args.front();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"b10.txt", "b9.txt", "c.doc"}));
+}
+
+TEST_F(CliTest, TheDryRunExitsOneWhenAFileWouldMeetAProblem) {
+    MakeFiles({"a.txt", "b.doc", "b.txt"});
+    EXPECT_EQ(Run({"--dry-run", "--ext", "x", "--mask", "a.*", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--ext", "txt", "--mask", "*.txt", dir.Path()}), 0) << "unchanged names are fine";
+    EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), cli::kExitFilesFailed) << "b.x twice";
+    EXPECT_EQ(Run({"--json", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.doc", "b.txt"}));
+}
+
+TEST_F(CliTest, TheJsonDryRunTellsEveryStatus) {
+    MakeFiles({"q1", "u", "e1", "e", "d1", "d11", "1", "C1", "c"});
+    FoldingFileSystem folding;
+    EXPECT_EQ(Run({"--json", "--replace", "1", "", "--order", "-", dir.Path()},
+                  "q1\nu\ne1\nd1\nd11\n1\nC1\ngone1\n", false, &folding),
+              cli::kExitFilesFailed);
+    struct Want {
+        std::string old, now, status;
+    };
+    const Want wants[] = {
+        {"q1", "q", "renamed"}, {"u", "u", "unchanged"},  {"e1", "e", "exists"}, {"d1", "d", "renamed"},
+        {"d11", "d", "duplicate"}, {"1", "", "invalid"}, {"C1", "C", "case"},   {"gone1", "", "missing"},
+    };
+    const auto records = JsonLines(out.str());
+    ASSERT_EQ(records.size(), std::size(wants) + 1) << out.str();
+    for (std::size_t i = 0; i < std::size(wants); ++i) {
+        EXPECT_EQ(records[i]["old"].Text(), wants[i].old);
+        EXPECT_EQ(records[i]["new"].Text(), wants[i].now) << wants[i].old;
+        EXPECT_EQ(records[i]["status"].Text(), wants[i].status) << wants[i].old;
+        EXPECT_FALSE(records[i]["fallback"].Bool());
+    }
+    const JsonValue& summary = records.back()["summary"];
+    EXPECT_EQ(summary["renamed"].Number(), 2);
+    EXPECT_EQ(summary["unchanged"].Number(), 1);
+    EXPECT_EQ(summary["problems"].Number(), 5);
+    EXPECT_EQ(Names().size(), 9u);
+}
+
+TEST_F(CliTest, JsonStringsReadBackAsTheNames) {
+    const std::string names[] = {"plain", "q\"uo\\te", "tab\tnew\nline\x01\x1f\x7f", "ガ.txt",
+                                 "\xf0\x9f\x8d\x80", ""};
+    for (const auto& name : names) {
+        std::ostringstream written;
+        cli::WriteJsonString(written, name);
+        const auto read = JsonReader::Parse(written.str());
+        ASSERT_TRUE(read) << written.str();
+        EXPECT_EQ(read->Text(), name);
+    }
+    // Bytes that are no UTF-8 become U+FFFD, each.
+    std::ostringstream written;
+    cli::WriteJsonString(written, "a\xff\xe3\x81z");
+    EXPECT_EQ(JsonReader::Parse(written.str())->Text(), "a\uFFFD\uFFFD\uFFFDz");
+}
+
+#ifndef _WIN32
+// Windows names hold no control characters, quotes or stray bytes.
+TEST_F(CliTest, TheJsonDryRunCarriesAnyName) {
+    const std::string odd = "say \"hi\"\\\t\n\x01";
+    const std::string broken = "bad\xff";
+    MakeFiles({odd, broken});
+    EXPECT_EQ(Run({"--json", "--prefix", "p", "--mask", "*", dir.Path()}), 0) << err.str();
+    const auto records = JsonLines(out.str());
+    ASSERT_EQ(records.size(), 3u) << out.str();
+    EXPECT_EQ(records[0]["old"].Text(), "bad\uFFFD");
+    EXPECT_EQ(records[0]["old_raw"].Text(), "626164ff");
+    EXPECT_EQ(records[0]["new_raw"].Text(), "70626164ff");
+    EXPECT_EQ(records[1]["old"].Text(), odd);
+    EXPECT_EQ(records[1]["new"].Text(), "p" + odd);
+    EXPECT_FALSE(records[1].Has("old_raw"));
+}
+
+TEST_F(CliTest, NulSeparatedNamesMayHoldNewlinesAndTabs) {
+    MakeFiles({"a\nb", "c\td", "e"});
+    EXPECT_EQ(Run({"-0", "--order", "-", "--prefix", "p", dir.Path()}, "a\nb\0c\td\0"s), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"pa\nb", "pc\td", "e"}));
+    out.str({});
+    EXPECT_EQ(Run({"--null", "-n", "--order", "-", "--suffix", "_", dir.Path()}, "pa\nb\0e"s), 0);
+    EXPECT_EQ(out.str(), "pa\nb\tpa\nb_\0e\te_\0"s);
+
+    // Fields are still split by tabs, and lines by newlines: such names are
+    // refused there, pointing to the forms that carry them.
+    struct Case {
+        std::vector<std::string> args;
+        std::string pointer;
+    };
+    const Case cases[] = {
+        {{"-0", "--order", "-"}, "--json"},
+        {{"--mask", "pa*"}, "-0"},
+        {{"--mask", "pc*"}, "-0"},
+    };
+    for (const auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"-n", "--suffix", "_", dir.Path()});
+        out.str({});
+        err.str({});
+        EXPECT_EQ(Run(args, "pc\td\0"s), cli::kExitUsage) << c.args[1];
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(c.pointer), npos) << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"pa\nb", "pc\td", "e"}));
+}
+
+TEST_F(CliTest, ProblemWordsAreRedOnlyWhenColourIsAllowed) {
+    MakeFiles({"a.txt", "a.doc"});
+    for (const bool colour : {false, true}) {
+        out.str({});
+        outTerminal = true;
+        outColour = colour;
+        EXPECT_EQ(Run({"-n", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
+        EXPECT_EQ(out.str(), colour ? "a.doc\ta.x\na.txt\ta.x\t\x1b[31mduplicate\x1b[0m\n"
+                                    : "a.doc\ta.x\na.txt\ta.x\tduplicate\n");
+    }
+}
+#endif
 
 } // namespace
 } // namespace yotsubane::test

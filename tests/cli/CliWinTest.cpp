@@ -111,7 +111,7 @@ TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
               INVALID_HANDLE_VALUE);
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a.txt\tü.txt\tcase\n");
     EXPECT_EQ(Run({"--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "Ü.txt"}));
@@ -126,7 +126,7 @@ TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
 TEST_F(CliWinTest, DeviceNamesWithSuperscriptDigitsAreRefused) {
     WriteFile(dir / "a.txt", "a");
     for (const std::string device : {"COM\u00B9", "lpt\u00B2", "Com\u00B3 "}) {
-        EXPECT_EQ(Run({"--dry-run", "--replace", "a", device, dir.Path()}), 0) << device;
+        EXPECT_EQ(Run({"--dry-run", "--replace", "a", device, dir.Path()}), cli::kExitFilesFailed) << device;
         EXPECT_EQ(out.str(), "a.txt\t\tinvalid\n") << device;
         Run({"--replace", "a", device, dir.Path()});
         EXPECT_EQ(Names(), std::set<std::string>{"a.txt"}) << device;

@@ -23,7 +23,11 @@ deb=$(find "$scratch/out" -maxdepth 1 -name 'yotsubane_*.deb' | head -n 1)
 [ -n "$deb" ] || { echo "no package made"; cat "$scratch/cpack.log"; exit 1; }
 dpkg-deb -x "$deb" "$scratch/root"
 
-expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz)
+expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz
+    usr/share/bash-completion/completions/yotsubane-cli usr/share/zsh/vendor-completions/_yotsubane-cli
+    usr/share/fish/vendor_completions.d/yotsubane-cli.fish)
+# The build makes the command line's man page only where help2man is.
+command -v help2man >/dev/null && expected+=(usr/share/man/man1/yotsubane-cli.1.gz)
 [ "$gui" = 1 ] && expected+=(usr/bin/yotsubane usr/bin/yotsubane-file-manager-actions
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png

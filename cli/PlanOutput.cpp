@@ -1,0 +1,69 @@
+#include "PlanOutput.h"
+
+#include <ostream>
+
+#include "JsonText.h"
+#include "TerminalText.h"
+#include "platform/Utf8.h"
+
+namespace yotsubane::cli {
+namespace {
+
+constexpr const char* kRed = "\x1b[31m";
+constexpr const char* kPlain = "\x1b[0m";
+
+void WriteJsonName(std::ostream& out, const char* key, std::string_view name) {
+    out << '"' << key << "\":";
+    WriteJsonString(out, name);
+    if (!IsValidUtf8(name)) {
+        out << ",\"" << key << "_raw\":";
+        WriteJsonHex(out, name);
+    }
+}
+
+} // namespace
+
+std::string_view JsonStatusWord(TPlanStatus status) {
+    if (status == TPlanStatus::Renamed) return "renamed";
+    if (status == TPlanStatus::Unchanged) return "unchanged";
+    return StatusWord(status);
+}
+
+bool PlanWriter::Carries(std::string_view name) const {
+    if (format_ == PlanFormat::Json || terminal_) return true;
+    const std::string_view breaking = format_ == PlanFormat::Lines ? "\t\n\r" : "\t";
+    return name.find_first_of(breaking) == std::string_view::npos;
+}
+
+void PlanWriter::Field(std::string_view name) { WriteText(out_, name, terminal_); }
+
+void PlanWriter::Row(const PlanRow& row) {
+    if (format_ == PlanFormat::Json) {
+        out_ << '{';
+        WriteJsonName(out_, "old", row.oldName);
+        out_ << ',';
+        WriteJsonName(out_, "new", row.newName);
+        out_ << ",\"status\":\"" << JsonStatusWord(row.status) << "\",\"fallback\":"
+             << (row.fellBack ? "true" : "false") << "}\n";
+        return;
+    }
+    Field(row.oldName);
+    out_ << '\t';
+    Field(row.newName);
+    const bool problem = IsProblem(row.status);
+    if (problem || row.fellBack) {
+        out_ << '\t';
+        if (problem && colour_) out_ << kRed << StatusWord(row.status) << kPlain;
+        else out_ << StatusWord(row.status);
+    }
+    if (row.fellBack) out_ << "\t(更新日時)";
+    out_ << (format_ == PlanFormat::NullRecords ? '\0' : '\n');
+}
+
+void PlanWriter::Summary(int renamed, int unchanged, int problems) {
+    if (format_ != PlanFormat::Json) return;
+    out_ << "{\"summary\":{\"renamed\":" << renamed << ",\"unchanged\":" << unchanged
+         << ",\"problems\":" << problems << "}}\n";
+}
+
+} // namespace yotsubane::cli

@@ -1,0 +1,73 @@
+# bash completion for yotsubane-cli
+
+_yotsubane_cli_options='--mask --sort --desc --order --seq --base --digits --start --auto-digits
+    --step --number-first --prefix --suffix --replace --regex --first --upper --lower --unicode-case
+    --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
+    --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
+    --yes --overwrite --no-trash --no-undo --quiet --undo --recover --version --help
+    -n -y -q -0 -V -h'
+
+# The fixed values of an option; nothing for an option of a free value.
+_yotsubane_cli_choices() {
+    case $1 in
+        --sort) echo 'name ext size time attr natural taken' ;;
+        --overwrite) echo 'ask yes no' ;;
+        --width) echo 'full half' ;;
+        --kana) echo 'hiragana katakana' ;;
+        --normalize) echo 'nfc nfd' ;;
+        --date-source) echo 'taken modified' ;;
+    esac
+}
+
+_yotsubane_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # "--sort=na" comes as "--sort", "=", "na" where "=" breaks words.
+    if [[ $cur == = ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    elif [[ $cur == --*=* ]]; then
+        prev=${cur%%=*}
+        cur=${cur#*=}
+    fi
+    COMPREPLY=()
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == -- ]]; then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return
+        fi
+    done
+    # The first value of --replace and --regex, and the second.
+    if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --replace || ${COMP_WORDS[COMP_CWORD - 2]} == --regex ]]; then
+        return
+    fi
+    case $prev in
+        --sort | --overwrite | --width | --kana | --normalize | --date-source)
+            mapfile -t COMPREPLY < <(compgen -W "$(_yotsubane_cli_choices "$prev")" -- "$cur")
+            return ;;
+        --preset)
+            local name
+            while IFS= read -r name; do
+                [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
+            done < <("${COMP_WORDS[0]}" --list-presets 2>/dev/null)
+            return ;;
+        --order | --settings)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            return ;;
+        --mask | --base | --digits | --start | --step | --prefix | --suffix | --replace | --regex | --ext | \
+            --date-name | --time | --shift-hours | --shift-minutes | --attr | --save-preset)
+            return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$_yotsubane_cli_options" -- "$cur")
+    else
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    fi
+}
+
+complete -F _yotsubane_cli yotsubane-cli
