@@ -38,8 +38,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenc
     qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont-gothic libpcre2-dev)
 # The test of the program in a real window: a virtual display, keys, a screenshot.
 DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
-# The test of the Debian package: cpack's dependency list, its validators.
-PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
+# The test of the Debian package: cpack's dependency list, its validators,
+# the command line's man page; the shells whose completions are tested.
+PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream help2man zsh fish)
 
 # Configures and builds into build/ (or $BUILD_DIR); arguments go to cmake.
 build_tree() {
