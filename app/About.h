@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The About box: the program's icon, name and version, a copyright line and
 // a link to the project's home page.

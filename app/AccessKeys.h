@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The access keys of a window's controls before those of its menu bar.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The question whether a file that has the new name may be overwritten. The
 // dialog grows with its message, within the screen.

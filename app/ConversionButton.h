@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The row of the text conversions: a button whose menu chooses the normal
 // form, the width, the kana and whether case reaches beyond ASCII, with the

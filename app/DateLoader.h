@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dates of the listed files, for names and times made from a date: read
 // off the window's thread when an option first needs them, kept for the

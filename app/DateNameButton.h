@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The row of names from a date: a button whose menu turns the names from a
 // date off or on, from the date taken or the modification time, and asks for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: menus, tool bar, the file list with its header and filter
 // row on the left, the option panel on the right, the status bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands that shape the rename order, the rename of single files by
 // hand, and the About box. None of the list commands touches a file.
 

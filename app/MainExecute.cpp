@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execute command: the batch with the window as its host.
 
 #include <QFrame>

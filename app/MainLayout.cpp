@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's menus, tool bar and panels.
 
 #include <QActionGroup>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: read while the window is made, written when it closes.
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's slots for undo and recovery; the work is TUndoControl's.
 
 #include "Main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One row of the option panel: a button whose menu holds the choices, and
 // the choices in short on a label beside it.

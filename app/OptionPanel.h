@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rename options on the right of the main window, with the rules by which
 // each option switches its dependent controls on and off.

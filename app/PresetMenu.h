@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's menu of presets: keep the options under a name, apply a kept
 // set, delete one. The list is read each time the menu opens, so that

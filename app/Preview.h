@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps the list's column of new names up to date: every change of an option,
 // of the rows or of the folder plans the batch again, off the window's thread,

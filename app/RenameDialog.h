@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Renames one file by hand: the new name is typed, and OK moves the file at
 // once, never over an existing one. The dialog opens in the middle of the screen.

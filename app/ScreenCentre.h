@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the program's dialogs open: in the middle of the screen that their
 // owner is on (their own screen when they have no owner).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the program does before its window exists: Qt's own texts in
 // Japanese, and the folder argument kept away from Qt's option parser.

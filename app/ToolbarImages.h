@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pictures of the tool bar and menus, 16 x 16, drawn at start.
 

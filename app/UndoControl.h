@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Undo of the folder's last batch, and the recovery of a batch that was cut
 // off, asked for when a folder opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window as the host of a batch: progress in the status bar with the
 // window kept responsive, the overwrite dialog, the files-left message.

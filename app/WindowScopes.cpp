@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowScopes.h"
 
 #include <QApplication>

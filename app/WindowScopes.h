@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's states for one scope: each part given back once, at the latest
 // when the scope ends, so that an error midway leaves the window usable.

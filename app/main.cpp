@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ヨツバネ: renames many files of one folder in one operation.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder of many empty files for benchmarks, made quickly under a given
 // parent and removed with everything in it at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the benchmarks share: where their folders go, a host that asks no one,
 // and the options most of them measure.

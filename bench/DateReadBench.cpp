@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parallel reading of files' dates, with a reader of dates taken that
 // answers at once: what the threads and the stat calls cost alone.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list commands on large lists with every other item selected: move up,
 // move down, remove and a drop must cost time linear in the items.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch against a plain loop of the same system calls, on tmpfs and disk,
 // against a direct renamer's loop (one check and one rename per file), the
 // present all-through-temp scheme against the direct one on a batch where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The batch with its journal against the batch alone, 100,000 files on tmpfs.
 //
 //   build/bench/bench_journal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list control: opening a large folder (scan, sort, rebuild and the
 // first paint) against the scan and sort alone, and scrolling one page in a
 // small and in a large folder, which should cost the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mask matcher on long names with many stars: its time must grow with the
 // name's length, not explode with the number of stars.
 //

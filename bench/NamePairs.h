@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // "from<TAB>to" lines on standard input, for the raw loops that
 // cli_vs_rename.sh sets beside yotsubane-cli.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files per second for reading the date taken, on one thread and on several
 // as the window does, warm (the second read of each file) and cold (its pages
 // dropped from the cache first), beside a plain read of the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the registered benchmarks and prints, after the usual table, the ratio
 // of each named pair of results, since figures are compared within one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor that bench/cli_memory.sh holds yotsubane-cli to: the folder's
 // files listed, sorted by name, and each renamed once with its number before
 // the extension, refusing to replace, as bare system calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan and sort of a folder against a plain readdir + fstatat loop over
 // the same folder, on tmpfs and on disk.
 //

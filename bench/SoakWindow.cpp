@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A soak run of the window: a folder of many files, a batch in which one file
 // in ten collides with a file outside the list, and the check that every file
 // is still there exactly once, where it should be.

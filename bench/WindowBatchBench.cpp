@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A batch run through the window, with the progress shown and events
 // processed for every file, against the same batch with a silent host.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's memory with a big folder listed: the list alone, or with the
 // new names of every file shown (a prefix set, the preview's plan made).
 //

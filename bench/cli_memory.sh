@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # yotsubane-cli's peak memory and times on N files (default 1,000,000) on
 # tmpfs, each beside the floor of what it does:
 #   the batch  (--seq --quiet --mask '*.txt')  beside raw_rename_loop, the same

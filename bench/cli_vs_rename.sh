@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # yotsubane-cli beside direct renamers and raw loops of system calls, on N
 # files (default 100,000; at most 1,000,000) on tmpfs and on disk, in one run.
 #

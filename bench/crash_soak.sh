@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The long crash run: thousands of yotsubane-cli batches per workload, with
 # bigger folders, killed or interrupted at random points and then recovered
 # or undone; the workloads run side by side. Prints one summary line per

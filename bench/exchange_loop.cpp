@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit for a batch where files take each other's names: the pairs of
 // standard input ("from<TAB>to", a permutation of the names) split into
 // cycles, and each cycle of k files done with k - 1 renameat2 exchanges in

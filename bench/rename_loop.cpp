@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit for a plain batch: one renameat per "from<TAB>to" line of
 // standard input, in the current folder, nothing checked beforehand.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The soak run: 100,000 files (or $SOAK_FILES) through a full batch in the
 # offscreen window, with collisions; prints times, peak memory and whether
 # anything was lost. Not part of CI.

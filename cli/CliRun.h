@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // yotsubane-cli from its arguments to its exit status, with its streams
 // passed in so that tests can script them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --undo and --recover: the folder's last batch taken back without a window.
 // The command itself is the answer to the window's question.
 

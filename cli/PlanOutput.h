@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dry run's records: lines of tab-separated fields, the same ended by NUL,
 // or JSON Lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The batch's host on a terminal: progress on standard error, the overwrite
 // question with its four answers, and a tally of what became of each file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinConsole.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Windows side of yotsubane-cli's terminal: arguments as UTF-16 from the
 // command line, UTF-8 output that a console shows as such, and the console

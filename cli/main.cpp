@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // yotsubane-cli: the renaming engine from a terminal.
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a Linux installation holds beside the two programs, and the Debian
 # package made of it: `cpack -G DEB` in the build folder.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The zip for Windows (cpack): the programs at the top of one folder with
 # what they load at run time, so that it runs where it is unpacked. Qt stays
 # in its own DLLs, as its LGPL licence asks of a program shipped without its

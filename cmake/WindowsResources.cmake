@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows programs' own resources: icon, manifest and version, from
 # packaging/windows/. Elsewhere the function does nothing.
 #

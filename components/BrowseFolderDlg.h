@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder selection dialog: a title, an instruction text above the folder
 // tree, an optional status line with the selected folder's path, OK and cancel.

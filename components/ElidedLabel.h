@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A one-line label for a text that may be wider than any window, such as a
 // path: it shows the text shortened in the middle to the width it is given

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lets one window accept files and folders dropped from the desktop's file
 // manager (text/uri-list) and reports each drop as one event. The children

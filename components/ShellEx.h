@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opens a file or web address with the desktop's default handler, never
 // waiting for the program that the desktop starts.

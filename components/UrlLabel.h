@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A label that looks and acts like a link: a hand cursor, one colour while the
 // pointer is over it and another while the button is held, and a click that

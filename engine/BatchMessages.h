@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts a batch's host shows, shared by the window and the command line.
 

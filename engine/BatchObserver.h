@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a batch lets a watcher see (the journal), and where an overwritten file
 // may go instead of being lost.

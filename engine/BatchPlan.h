@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one plan of a batch: each listed file's new name, numbered in list
 // order, and the way it takes there. The preview, the dry run and the batch

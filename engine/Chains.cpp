@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Chains.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files of a batch that take each other's names and nothing else: chains
 // (a takes b's name, b takes c's, c a name no file has) and cycles (the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ComposeNewName.h"
 
 #include <memory>

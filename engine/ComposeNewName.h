@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The new name of one listed file. Pure: no file is touched.
 

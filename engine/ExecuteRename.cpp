@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExecuteRename.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One batch. A file whose old name another file of the batch takes, or whose
 // name changes only in case, passes through a temporary sub-folder, so that

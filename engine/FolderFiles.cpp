@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FolderFiles.h"
 
 #include "KeysAhead.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files of a folder from one listing, so that a batch learns which listed
 // files are there without a check per file; without a listing every question

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The journal of a folder's last batch or undo: the whole list of files it
 // moves, each with its identity, on disk before the first file moves, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps a batch's journal: the whole list, with each file's identity, synced
 // before the first file moves; the place of each overwritten file in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys of a run of names, each made a dozen names before its lookup so
 // that the table slots it will read are asked for in time, with no key kept

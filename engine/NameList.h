@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names in one buffer, so that a plan of a large folder is a few allocations
 // however many files it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Names of one folder with what stands under each: by exact bytes and, where
 // the volume folds case, by folded bytes (ASCII letters; on Windows every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Replacement by a Perl-style regular expression (PCRE2, UTF-8). The pattern
 // is compiled once and then applied to many names by one thread at a time:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RenamePlan.h"
 
 #include "BatchPlan.h"

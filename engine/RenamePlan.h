@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a batch would do, computed without touching a file: the new name of
 // each listed file and whether anything stands in its way. The names come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RenameSettings.h"
 
 #include "platform/FileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReplaceThroughTrash.h"
 
 #include "platform/FileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every file of a journal put back where the journal began, found by its
 // identity wherever it is now: under any name of the folder, in one of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The question asked before a batch whose numbers need more digits than set.
 

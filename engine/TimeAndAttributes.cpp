@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TimeAndAttributes.h"
 
 #include "platform/FileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The modification time and attribute stage run on each file of a batch.
 

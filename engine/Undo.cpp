@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Undo.h"
 
 #include "ExecuteRename.h"

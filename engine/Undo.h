@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder's last batch, through its journal: run with one, undone, or
 // recovered when it was cut off. Each holds the folder's lock while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FFileUtil.h"
 
 namespace yotsubane {

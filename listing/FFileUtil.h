@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Texts of file times and attribute bits, and the joining of a folder and a name.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ListEdits.h"
 
 #include <algorithm>

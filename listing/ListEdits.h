@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The list commands that reorder or thin out the items before a batch, as
 // pure functions of the selection: each gives the new order in one pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The wildcard matcher of the filter mask: "*", "?", "[...]" sets, ASCII
 // letters matched without regard to case. Matching is linear in the name's

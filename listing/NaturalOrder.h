@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The order file managers show: runs of digits compare as numbers, so that
 // IMG_2 comes before IMG_10, and ASCII letters without regard to case.

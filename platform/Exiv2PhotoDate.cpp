@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date taken by exiv2: EXIF only, never Exif.Image.DateTime, which is
 // the time some software last wrote the file.
 

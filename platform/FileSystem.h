@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file-system operations that the engine and the listing need, behind one
 // interface so that tests can inject faults and Windows can have its own layer.

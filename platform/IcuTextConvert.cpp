@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions with ICU, on the UTF-8 text itself: a round trip through
 // UTF-16 per name would cost more than the rest of the plan. Its kana
 // transforms transliterate (ヶ becomes け, half-width katakana turn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file that a batch appends its records to: each record reaches the
 // operating system at once (so it outlives a killed process), and Sync puts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The date a photo was taken, read from the file's own metadata: exiv2 on
 // Linux, the Windows property system on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file system through POSIX calls. No call follows a symlink: a link is an
 // entry of its own.

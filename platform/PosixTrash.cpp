@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Trash.h"
 
 #include <fcntl.h>

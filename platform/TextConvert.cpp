@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TextConvert.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions of UTF-8 text beyond ASCII: width, kana, normalisation and
 // case. ICU does them on Linux, the Win32 mapping functions on Windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's trash, where an overwritten file goes so that it can come back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Utf8.h"
 
 namespace yotsubane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Characters of UTF-8 text: a lead byte with its continuation bytes, or a
 // byte that starts no valid sequence, which is a character of its own.

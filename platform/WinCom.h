@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // COM for one call: a single-threaded apartment, which the shell's file
 // operations need, and interfaces that release themselves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file system through the wide Win32 API; paths are UTF-8 at this edge.
 // Names follow Windows' rules: final dots and blanks are not stored, case is

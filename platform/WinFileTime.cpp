@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinFileTime.h"
 
 #include <cstdint>

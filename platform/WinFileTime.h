@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // FILETIME, 100-nanosecond steps since 1601 UTC, and FileTime.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinLocalTime.h"
 
 #include <windows.h>

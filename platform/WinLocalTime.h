@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Local time by the Windows time zone, not by the C runtime's TZ variable,
 // which shells such as MSYS2 and Cygwin set and Windows programs ignore.

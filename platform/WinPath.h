@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 paths as the wide Win32 API takes them, long ones included.
 

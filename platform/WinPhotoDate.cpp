@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date taken by the Windows property system, from the photo handlers
 // Windows has for the formats it decodes (JPEG, TIFF, PNG, HEIF with its
 // extension, raw formats with theirs).

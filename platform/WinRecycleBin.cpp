@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinRecycleBin.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Recycle Bin of the current user, through the shell's file operation.
 

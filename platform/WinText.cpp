@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinText.h"
 
 #include <windows.h>

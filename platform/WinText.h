@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 and UTF-16 at the edge of the wide Win32 API. The ANSI code page is
 // never involved: it is not UTF-8 on most systems.

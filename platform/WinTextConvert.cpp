@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions with the Win32 mapping functions: LCMapStringEx for width,
 // kana and case, NormalizeString for the normal forms.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinTrash.h"
 
 #include <windows.h>

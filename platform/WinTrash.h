@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Recycle Bin as an ITrash, with the shell's two services passed in so
 // that the naming around them can be tried without a shell that recycles.

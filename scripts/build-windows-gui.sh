@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows window, yotsubane.exe, and its zip package.
 #
 # Qt for mingw-w64 is cross-built once from Debian's own qt6-base source, with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing. Sourced by the other scripts.
 # Usage: ensure_packages PACKAGE...
 ensure_packages() {

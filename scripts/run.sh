@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts ヨツバネ, on a folder if one is
 # given: scripts/run.sh [FOLDER]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes docs/main-window.png: the program at its first-start size on a folder
 # of photos numbered after a base name, under a virtual display. Needs xvfb,
 # xauth and imagemagick (installed when missing).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang, AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer in build-fuzz/ (or $BUILD_FUZZ_DIR) and runs all of them at once,
 # each for $FUZZ_SECONDS seconds (default 60), starting from the committed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the whole tree, the window's tests included, with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/ (or $BUILD_ASAN_DIR) and runs every
 # test there. Any finding stops its test with a failure.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the core, the command line and their tests for Windows with
 # mingw-w64 and runs the tests under wine, headless.
 set -euo pipefail

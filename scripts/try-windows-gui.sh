@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Tries the Windows window as a person would: unpacks the zip that
 # scripts/build-windows-gui.sh made, starts yotsubane.exe under wine on a
 # virtual display on a new folder, presses F5 and checks the folder's names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The few file operations the settings need, on the platform's own calls so
 // that UTF-8 paths work on Windows too.

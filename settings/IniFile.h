@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An INI text file with the rules of the Windows profile-string functions:
 // sections and keys compared without regard to ASCII case, a written value

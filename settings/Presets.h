@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Named sets of every rename option, one settings file each ("<name>.ini",
 // section "Settings") in a folder of their own.

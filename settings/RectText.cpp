@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's stored position: four integers as comma-separated text.
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys of the settings file: the window's placement, every rename option
 // and the last folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the settings file lives.
 
 #include "FileAccess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text files as editors save them, Windows Notepad's included: UTF-8 with or
 // without a byte-order mark, or UTF-16 in either byte order after its mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop's small icon for each kind of file, looked up once per MIME type
 // and kept: painting asks for an icon on every visible row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Paints one item of the file list: its icon, then the columns name,
 // extension, size, time and attributes, each text shortened to its limit.

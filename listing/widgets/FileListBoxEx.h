@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file list of the main window: the entries of one folder as items, in
 // display order (sub-folders first), drawn in columns with an icon. The order

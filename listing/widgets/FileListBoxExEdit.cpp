@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list's editing: row edits with their selection, and drags of rows.
 
 #include <QApplication>

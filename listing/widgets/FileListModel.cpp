@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileListModel.h"
 #include "NameText.h"
 

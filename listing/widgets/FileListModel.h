@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The items of the file list: references to entries of a TFileInfoList, in
 // display order. The entries belong to the list; whoever rescans it must drop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The list does not repaint for one scope, also when it is left by an
 // exception; Resume ends it early.

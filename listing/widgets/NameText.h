@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File names at the Qt edge: the bytes the file system holds, shown and typed
 // as text through Qt's own file name encoding, so that a name which is no

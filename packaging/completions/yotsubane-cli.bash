@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
 _yotsubane_cli_options='--mask --sort --desc --order --seq --base --digits --start --auto-digits

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for yotsubane-cli
 
 complete -c yotsubane-cli -f -a '(__fish_complete_directories)'

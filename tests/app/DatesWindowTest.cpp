@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of names and times from a date: the sort by the date
 // taken, the dates read for the preview off the window's thread with their
 // progress, kept while only options change, and the batch waiting for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on folders that change under it: removed while listed, or
 // without the right to write; and drops that land on its child edits.
 

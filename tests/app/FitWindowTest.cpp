@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window at its first-start size on a desktop of 1024 x 768 in the
 // stand-in Japanese font: the option panel, the columns and the file count
 // show whole without scrolling, the window system places the window, and a

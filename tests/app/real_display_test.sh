@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real X window under Xvfb, as a user starts it: the window
 # opens on its folder within the screen, draws, and F5 renames the folder.
 # Usage: real_display_test.sh PROGRAM. Exits 77 (skipped) without Xvfb.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line on Windows as a user there meets it: names that Windows'
 // path rules would change, the journal under other spellings of the folder,
 // case beyond ASCII and device names.

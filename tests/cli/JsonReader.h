@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Just enough of JSON to read back what the command line writes: objects,
 // arrays, strings, integers, true, false and null. Strict: anything else,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shell completions of yotsubane-cli: each loads in its shell, knows
 # every option that --help tells, and offers the fixed values, presets and
 # folders.

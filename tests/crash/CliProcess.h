@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // yotsubane-cli run as a real child process with the kill library preloaded,
 // in a case folder of its own that holds the state folder, the trash and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CrashCase.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One crash case, drawn wholly from its seed: a workload laid out on a
 // medium, its batch run once to the end (and undone) to learn its calls, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real yotsubane-cli processes killed or interrupted at random points of a
 // batch, then recovered or undone: the folder must come back exactly, on
 // tmpfs and on disk, whatever moment the batch stopped at.

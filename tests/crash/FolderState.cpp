@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FolderState.h"
 
 #include <sys/stat.h>

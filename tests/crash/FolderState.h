@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a folder holds, exactly enough to tell that a batch was taken back:
 // every name, each file's bytes, modification time to the nanosecond and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded with LD_PRELOAD into yotsubane-cli: counts the calls that change a
 // folder, its files or the journal, and kills the process at a chosen one, as
 // a crash or a power cut would end it at that very moment.

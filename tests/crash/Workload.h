@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The batches the crash test cuts off: the folder each starts from and the
 // command line that renames it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder of files whose contents name them, and the check that a batch lost
 // none of them.

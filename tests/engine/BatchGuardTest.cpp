@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What keeps a batch, an undo or a recovery from acting where it must not:
 // the folder's lock, an unfinished or untrusted journal, a journal that
 // cannot be written, a stop, a trash that cannot take a file.

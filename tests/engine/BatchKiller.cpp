@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run that dies: a batch, an undo or a recovery on the given folder, with
 // the folder's journal and a trash, killed with SIGKILL at the k-th move of
 // a file, as a power cut or a crash would end it.

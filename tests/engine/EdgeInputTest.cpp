@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input at the edges of a batch: names that outgrow the limit, and other
 // programs putting folders where the batch is about to move a file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A folder whose batches keep a journal in a state folder of their own, and a
 // trash in the test's own home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal's text read back, sound and damaged.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start block as the batch writes it from its list, read back: one entry
 // per listed file that is there, a second name of one file by name only.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batches killed with SIGKILL at several points, then recovered.
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "JournalFixture.h"
 #include "support/FaultyFileSystem.h"
 

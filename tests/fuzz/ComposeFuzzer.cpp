@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ComposeNewName with options, running values and a name taken from the
 // input: never crashes, agrees with the plain composition, and keeps whole
 // every UTF-8 character that was whole in its input.

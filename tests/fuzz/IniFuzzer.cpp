@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file reader on any bytes: UTF-16 after its mark is decoded
 // exactly or refused whole, a save of what was read writes the same lines
 // back in UTF-8, a second load gives the same values, and a value written by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal's reader on any bytes: what it accepts names nothing outside
 // the folder, and reads back the same when written again.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mask matcher on any piece and name: never crashes, rejects exactly the
 // malformed pieces at the same place, and on short inputs agrees with a plain
 // backtracking matcher. Its time is bounded by the fuzzer's timeout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date-taken reader on any bytes: it never crashes or throws, reads the
 // same from memory as from a file of those bytes, and what it gives names a
 // real date with a sub-second and an offset in range.

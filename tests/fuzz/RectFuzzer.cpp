@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StrToRect on any text: a rectangle or the conversion error, never anything
 // else; what it reads comes back through RectToStr; four plain integers are
 // read as written.

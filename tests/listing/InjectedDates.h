@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dates taken answered from a table by file name, in place of the photo
 // metadata, for tests of the date readings and the order by them.

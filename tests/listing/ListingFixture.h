@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real temporary folder with a list over it, for the scan and sort tests.
 

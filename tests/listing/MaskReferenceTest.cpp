@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher against a plain recursive matcher over hand-made tokens, on
 // random short masks and names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One model case with its journal, run to its end and undone, then run again
 // and killed at a file-system call drawn from the seed, and recovered: each

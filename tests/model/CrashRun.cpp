@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CrashRun.h"
 
 #include <signal.h>

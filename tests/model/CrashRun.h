@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A batch with its journal, run in a child process that the caller's file
 // system may kill with SIGKILL, then taken back with the real file system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The direct batch's plan, from its rules: which listed files are there, the
 // new name of each, numbered in list order, and which must pass through the

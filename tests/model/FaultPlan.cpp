@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FaultPlan.h"
 
 namespace yotsubane::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which file-system calls of a batch fail: a pure function of the call, so
 // that the real run and the reference model, making the same calls, see the

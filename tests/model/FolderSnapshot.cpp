@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FolderSnapshot.h"
 
 #include <sys/stat.h>

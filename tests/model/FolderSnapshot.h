@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // All that a person can tell of a folder tree on disk: each entry's name,
 // kind, full mode, and each file's content and time to the nanosecond.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What must hold after any batch, whatever the model says: no file lost or
 // doubled, each where it may be, files left reported, nothing outside touched.

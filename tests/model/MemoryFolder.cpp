@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MemoryFolder.h"
 
 #include "ReferenceBatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The reference's folder: relative paths in a map, with the behaviour the
 // batch relies on (moves never replace, a replace never takes a folder's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One random batch: the folder it starts with, the list, the options, the
 // host's answers and the faults, all drawn from one seed.

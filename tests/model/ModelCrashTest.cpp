@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model cases run with their journal in a child process killed with SIGKILL
 // at a file-system call drawn from the seed, then recovered; and run to their
 // end, then undone. Either way the folder must be as it began, to the

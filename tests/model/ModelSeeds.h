@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which seeds a shard of a model test runs: YOTSUBANE_MODEL_FIRST_SEED is the
 // first seed, and a count from the environment (or a default) is split over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random batches, each run for real through a fault-injecting file system and
 // through the reference model of the same strategy: everything the folder and
 // the host see must agree, and no file may be lost.

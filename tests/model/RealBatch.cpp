@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RealBatch.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The case run for real: a folder on disk, the engine's batch through a
 // fault-injecting file system, and what it left read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The batch written plainly from its rules over an in-memory folder: what the
 // real run must leave, given the same fault decisions.

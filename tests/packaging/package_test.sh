@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package of this build, made and unpacked into a scratch root:
 # every file in its place, the programs start from there, and the desktop
 # entry and the metainfo pass their validators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date taken from real files in a temporary folder, made by hand in every
 // format the reader claims.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 file system on real folders: Windows' own rules for names,
 // attributes, times and long paths.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text saved as the editors of Windows save it, made from UTF-8 for tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every rename option at once: as one comparable tuple, and all of them
 // away from their defaults, for round trips through a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file system that passes every call to the real one unless a rule says the
 // call fails: for failures that a real folder cannot be made to show.

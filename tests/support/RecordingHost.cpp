@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/RecordingHost.h"
 
 namespace yotsubane::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/ReferenceCompose.h"
 
 #include <limits>

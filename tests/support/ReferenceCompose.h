@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // New names composed the plain way, character by character, to check the
 // engine's composition against: no shared code with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tiny photos written byte by byte, with an EXIF block built by hand, so that
 // the tests need no image library and no writer of metadata on any platform.

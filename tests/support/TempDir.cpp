@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX side; TempDirWin.cpp is the Windows one.
 #ifndef _WIN32
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real temporary folder for a test, removed with everything in it at the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows side of TempDir.h, in the wide API. Listing and removal go
 // through "\\?\" paths so that names Windows would not make (final dots and
 // blanks) are still seen and removed; std::filesystem can loop on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How one item is drawn: the texts and places of its columns, their
 // shortening, and the colours and icon that a real paint puts on screen.
 

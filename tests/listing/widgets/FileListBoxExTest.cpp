@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list control over real temporary folders: what each setting reads
 // and rebuilds, the display order, the current item, the view styles.
 
