@@ -16,9 +16,7 @@
 
 namespace yotsubane {
 
-QString ProductNameText() {
-    return QStringLiteral("ヨツバネ VERSION ") + QStringLiteral(YOTSUBANE_VERSION);
-}
+QString ProductNameText() { return QStringLiteral("ヨツバネ VERSION ") + QStringLiteral(YOTSUBANE_VERSION); }
 
 TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));

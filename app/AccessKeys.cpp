@@ -15,8 +15,7 @@ QKeySequence AccessKey(const QString& text) { return QKeySequence::mnemonic(text
 
 } // namespace
 
-TAccessKeys::TAccessKeys(QWidget& window, QMenuBar& menuBar)
-    : QObject(&window), window_(window) {
+TAccessKeys::TAccessKeys(QWidget& window, QMenuBar& menuBar) : QObject(&window), window_(window) {
     std::vector<QKeySequence> titles;
     for (const QAction* title : menuBar.actions())
         if (const QKeySequence key = AccessKey(title->text()); !key.isEmpty()) titles.push_back(key);

@@ -37,7 +37,7 @@ private:
     void EnterMenuBar();
 
     QWidget& window_;
-    std::vector<QPointer<QAbstractButton>> buttons_;  // those sharing a key with a menu title
+    std::vector<QPointer<QAbstractButton>> buttons_; // those sharing a key with a menu title
 };
 
 } // namespace yotsubane

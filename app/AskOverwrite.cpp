@@ -26,7 +26,7 @@ namespace {
 constexpr int kWidth = 347;
 constexpr int kHeight = 160;
 constexpr int kBorder = 10;
-constexpr int kStrip = 39;  // the buttons' row
+constexpr int kStrip = 39; // the buttons' row
 
 struct Names {
     QString oldName;
@@ -34,8 +34,7 @@ struct Names {
 };
 
 QString MessageOf(const Names& names) {
-    return QString::fromStdString(
-        OverwriteMessage(names.oldName.toStdString(), names.newName.toStdString()));
+    return QString::fromStdString(OverwriteMessage(names.oldName.toStdString(), names.newName.toStdString()));
 }
 
 // The two names of a message, found by the text around them; nothing for a
@@ -67,8 +66,8 @@ Shown Shorten(const QString& message, const QFontMetrics& metrics, int width) {
     if (!names) return {message, 0};
     const Names shown{metrics.elidedText(names->oldName, Qt::ElideMiddle, width),
                       metrics.elidedText(names->newName, Qt::ElideMiddle, width)};
-    return {MessageOf(shown), std::max(metrics.horizontalAdvance(shown.oldName),
-                                       metrics.horizontalAdvance(shown.newName))};
+    return {MessageOf(shown),
+            std::max(metrics.horizontalAdvance(shown.oldName), metrics.horizontalAdvance(shown.newName))};
 }
 
 int WrappedHeight(const QFontMetrics& metrics, const QString& text, int width) {
@@ -92,9 +91,9 @@ TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
         Result result;
     };
     const ButtonLayout buttons[] = {{"Button1", "はい", 10, mrYes},
-                            {"Button2", "いいえ", 94, mrNo},
-                            {"Button3", "全てはい", 178, mrYesToAll},
-                            {"Button4", "全ていいえ", 262, mrNoToAll}};
+                                    {"Button2", "いいえ", 94, mrNo},
+                                    {"Button3", "全てはい", 178, mrYesToAll},
+                                    {"Button4", "全ていいえ", 262, mrNoToAll}};
     QWidget* previous = nullptr;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
@@ -129,7 +128,7 @@ void TfrmAskOverwrite::SetMessage(const QString& text) {
 void TfrmAskOverwrite::FitToScreen() {
     const QRect found = FreeArea(*this);
     const QRect area = found.isEmpty() ? QRect(0, 0, kWidth, kHeight) : found;
-    winId();  // the platform window knows the frame's margins
+    winId(); // the platform window knows the frame's margins
     const QSize frame = frameGeometry().size() - size();
     const QSize most = (area.size() - frame).expandedTo(QSize(kWidth, kHeight));
     const int widest = most.width() - 2 * kBorder;

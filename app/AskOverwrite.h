@@ -36,7 +36,7 @@ private:
     void FitToScreen();
 
     QLabel* Label1 = nullptr;
-    std::vector<PlacedButton> buttons_;  // children of the dialog
+    std::vector<PlacedButton> buttons_; // children of the dialog
     QString message_;
 };
 

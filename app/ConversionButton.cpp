@@ -11,8 +11,8 @@ namespace {
 
 struct TChoices {
     const char* title;
-    std::array<const char*, 3> items;  // none first
-    std::array<const char*, 3> shortly;  // in the summary
+    std::array<const char*, 3> items;   // none first
+    std::array<const char*, 3> shortly; // in the summary
 };
 
 const std::array<TChoices, 3> kChoices{{

@@ -31,8 +31,7 @@ void TDateLoader::Forget() {
     taken_ = false;
 }
 
-bool TDateLoader::Covers(const std::string& folder, const std::vector<std::string>& names,
-                         bool taken) const {
+bool TDateLoader::Covers(const std::string& folder, const std::vector<std::string>& names, bool taken) const {
     if (folder != folder_ || (taken && !taken_)) return false;
     for (const std::string& name : names)
         if (!known_.contains(name)) return false;
@@ -40,18 +39,19 @@ bool TDateLoader::Covers(const std::string& folder, const std::vector<std::strin
 }
 
 std::shared_ptr<const TFileDates> TDateLoader::Dates(const std::string& folder,
-                                                     const std::vector<std::string>& names,
-                                                     bool taken) {
+                                                     const std::vector<std::string>& names, bool taken) {
     if (Covers(folder, names, taken)) {
         auto dates = std::make_shared<TFileDates>();
         dates->reserve(names.size());
         for (const std::string& name : names) dates->push_back(known_.at(name));
         return dates;
     }
-    const bool asked = job_ && !job_->stop && job_->folder == folder && job_->names == names &&
-                       (job_->taken || !taken);
-    if (!reading_) Start(folder, names, taken);
-    else if (!asked) job_->stop = true;  // Finished asks again through Ready
+    const bool asked =
+        job_ && !job_->stop && job_->folder == folder && job_->names == names && (job_->taken || !taken);
+    if (!reading_)
+        Start(folder, names, taken);
+    else if (!asked)
+        job_->stop = true; // Finished asks again through Ready
     return nullptr;
 }
 

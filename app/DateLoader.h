@@ -33,8 +33,8 @@ public:
     // The dates of `names` in `folder`, in their order, when all are known
     // (with the date taken when `taken`); else null, and a reading starts
     // unless one for them is under way: Ready follows.
-    std::shared_ptr<const TFileDates> Dates(const std::string& folder,
-                                            const std::vector<std::string>& names, bool taken);
+    std::shared_ptr<const TFileDates> Dates(const std::string& folder, const std::vector<std::string>& names,
+                                            bool taken);
     // From the start of a reading until its end is handled.
     bool Reading() const { return reading_; }
     // Files read since the loader was made, for the status and tests.
@@ -64,8 +64,8 @@ private:
     std::shared_ptr<Job> job_;
     QFutureWatcher<TFileDates> watcher_;
     QTimer ticker_;
-    std::string folder_;  // of the dates known
-    bool taken_ = false;  // the dates known have the date taken
+    std::string folder_; // of the dates known
+    bool taken_ = false; // the dates known have the date taken
     std::unordered_map<std::string, TFileDate> known_;
     std::size_t filesRead_ = 0;
     bool reading_ = false;

@@ -19,9 +19,9 @@ QString Text(const std::string& bytes) {
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current) {
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, QStringLiteral("日時で名前"),
-        QStringLiteral("名前の書式：\n") + DateFormatHelp(), QLineEdit::Normal, current, &ok);
+    const QString text = QInputDialog::getText(parent, QStringLiteral("日時で名前"),
+                                               QStringLiteral("名前の書式：\n") + DateFormatHelp(),
+                                               QLineEdit::Normal, current, &ok);
     if (!ok) return std::nullopt;
     return text;
 }
@@ -54,7 +54,7 @@ TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
 }
 
 void TDateNameButton::Apply(const TRenameSettings& s) {
-    const int value = !s.DateName                          ? kOff
+    const int value = !s.DateName                              ? kOff
                       : s.DateName_Source == kDateFromModified ? kFromModified
                                                                : kFromTaken;
     sources_->actions().at(value)->setChecked(true);

@@ -24,9 +24,9 @@ private:
     void ChooseFormat();
     void Summarise();
 
-    QActionGroup* sources_ = nullptr;  // off, from the date taken, from the modification time
+    QActionGroup* sources_ = nullptr; // off, from the date taken, from the modification time
     QString format_;
-    int source_ = kDateFromTaken;  // kept while off, as the settings file has it
+    int source_ = kDateFromTaken; // kept while off, as the settings file has it
 };
 
 // The format dialog's line of help on the fields.

@@ -35,8 +35,7 @@ void TMessageBoxMessenger::Failure(const QString& caption, const QString& text) 
 }
 
 bool TMessageBoxMessenger::AskYesNo(const QString& text) {
-    return QMessageBox::information(parent_, kProgramTitle, text,
-                                    QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::information(parent_, kProgramTitle, text, QMessageBox::Yes | QMessageBox::No,
                                     QMessageBox::Yes) == QMessageBox::Yes;
 }
 

@@ -51,7 +51,7 @@ public:
 
 private:
     QWidget* parent_;
-    TfrmAskOverwrite* dialog_ = nullptr;  // owned by the parent window
+    TfrmAskOverwrite* dialog_ = nullptr; // owned by the parent window
 };
 
 } // namespace yotsubane

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Main.h"
 
-#include <utility>
 #include <QAction>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -11,18 +10,19 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <utility>
 
 #include "AccessKeys.h"
 #include "DateLoader.h"
 #include "OptionPanel.h"
 #include "Preview.h"
-#include "UndoControl.h"
 #include "ProgramFont.h"
 #include "ProgramIcon.h"
-#include "components/ShellEx.h"
 #include "ToolbarImages.h"
+#include "UndoControl.h"
 #include "components/BrowseFolderDlg.h"
 #include "components/FileDrop.h"
+#include "components/ShellEx.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "listing/widgets/NameText.h"
@@ -57,9 +57,7 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
 
 TfrmMain::~TfrmMain() = default;
 
-bool TfrmMain::Guarded(const std::function<void()>& command) {
-    return RunReported(*messenger_, command);
-}
+bool TfrmMain::Guarded(const std::function<void()>& command) { return RunReported(*messenger_, command); }
 
 // Date and time texts are fixed as "yyyy/mm/dd hh:nn:ss" by the listing and
 // the engine, whatever the locale, so there are no formats to set here.
@@ -79,10 +77,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         connect(Undo1, &TUndoControl::UndoableChanged, mnuUndo, &QAction::setEnabled);
         FileDrop1 = new TFileDrop(this);
         FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
-        connect(FileDrop1, &TFileDrop::FileDrop, this,
-                [this](int num, const QStringList& files, int x, int y) {
-                    FileDrop1FileDrop(num, files, x, y);
-                });
+        connect(
+            FileDrop1, &TFileDrop::FileDrop, this,
+            [this](int num, const QStringList& files, int x, int y) { FileDrop1FileDrop(num, files, x, y); });
         ShellEx1 = new TShellEx(this);
         ShellEx1->setObjectName(QStringLiteral("ShellEx1"));
         setWindowIcon(ProgramIcon());
@@ -107,11 +104,12 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         connect(Dates1, &TDateLoader::Ready, this, [this] {
             if (std::exchange(datesShown_, false) && !busy_) SetStatus(1, QString());
         });
-        Preview1 = new TPreview(*FileListBoxEx1, *OptionPanel1, fs_, *Dates1,
-                                [this](const QString& problems) {
-                                    if (!busy_) SetStatus(1, problems);
-                                },
-                                this);
+        Preview1 = new TPreview(
+            *FileListBoxEx1, *OptionPanel1, fs_, *Dates1,
+            [this](const QString& problems) {
+                if (!busy_) SetStatus(1, problems);
+            },
+            this);
         connect(FileListBoxEx1, &TFileListBoxEx::Reading, this, [this](qulonglong entries) {
             SetStatus(1, QStringLiteral("フォルダを読み込んでいます… %1 個").arg(entries));
             readingShown_ = true;
@@ -145,9 +143,7 @@ void TfrmMain::SetStatus(int panel, const QString& text) {
     Q_EMIT StatusChanged(panel, text);
 }
 
-QString TfrmMain::StatusText(int panel) const {
-    return (panel == 0 ? Bar1Panel0 : Bar1Panel1)->text();
-}
+QString TfrmMain::StatusText(int panel) const { return (panel == 0 ? Bar1Panel0 : Bar1Panel1)->text(); }
 
 void TfrmMain::OpenStartFolder() {
     const auto start = std::exchange(startFolder_, std::nullopt);
@@ -282,13 +278,11 @@ void TfrmMain::mnuShowPreviewClick() {
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {
     if (section == 4) return;
-    QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp,
-                              mnuSortByAttribute};
+    QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp, mnuSortByAttribute};
     if (section >= 0 && section < 4) {
         QAction* item = items[section];
         if (item->isChecked()) {
-            (mnuSortOfAscending->isChecked() ? mnuSortOfDescending : mnuSortOfAscending)
-                ->setChecked(true);
+            (mnuSortOfAscending->isChecked() ? mnuSortOfDescending : mnuSortOfAscending)->setChecked(true);
         } else {
             item->setChecked(true);
             mnuSortOfAscending->setChecked(true);
@@ -304,12 +298,10 @@ void TfrmMain::SortByMenu(QAction* item) {
 
 void TfrmMain::ApplySortMenu() {
     const TListFreeze frozen(*FileListBoxEx1);
-    const std::pair<QAction*, TSortOrder> keys[] = {{mnuSortByName, TSortOrder::soName},
-                                                    {mnuSortBySize, TSortOrder::soSize},
-                                                    {mnuSortByTimestamp, TSortOrder::soTime},
-                                                    {mnuSortByAttribute, TSortOrder::soAttr},
-                                                    {mnuSortByNatural, TSortOrder::soNatural},
-                                                    {mnuSortByTaken, TSortOrder::soTaken}};
+    const std::pair<QAction*, TSortOrder> keys[] = {
+        {mnuSortByName, TSortOrder::soName},       {mnuSortBySize, TSortOrder::soSize},
+        {mnuSortByTimestamp, TSortOrder::soTime},  {mnuSortByAttribute, TSortOrder::soAttr},
+        {mnuSortByNatural, TSortOrder::soNatural}, {mnuSortByTaken, TSortOrder::soTaken}};
     for (const auto& [item, order] : keys) {
         if (!item->isChecked()) continue;
         FileListBoxEx1->SetSortOrder(order);
@@ -326,13 +318,11 @@ void TfrmMain::Panel1Resize() {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtFilter) {
-        if (event->type() == QEvent::KeyPress)
-            return edtFilterKeyDown(static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::KeyPress) return edtFilterKeyDown(static_cast<QKeyEvent*>(event)->key());
         if (event->type() == QEvent::FocusOut) {
             // Leaving the window or opening a menu is no leaving of the edit.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                edtFilterExit();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edtFilterExit();
         }
     }
     return QMainWindow::eventFilter(watched, event);

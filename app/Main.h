@@ -143,8 +143,7 @@ private:
     QWidget* BuildRightSide();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption, int image,
                      void (TfrmMain::*handler)());
-    QAction* AddSortItem(QMenu* menu, const char* name, const QString& caption,
-                         QActionGroup* group);
+    QAction* AddSortItem(QMenu* menu, const char* name, const QString& caption, QActionGroup* group);
     // Opens a folder by the rule every way of opening shares.
     void OpenFolder(const std::string& path);
     // False when the mask was rejected.
@@ -158,12 +157,12 @@ private:
     std::string stateFolder_;
     std::unique_ptr<ITrash> trash_;
     bool busy_ = false;
-    bool readingShown_ = false;  // the status bar tells how far a folder is read
-    bool datesShown_ = false;    // the status bar tells how far the dates are read
+    bool readingShown_ = false; // the status bar tells how far a folder is read
+    bool datesShown_ = false;   // the status bar tells how far the dates are read
     bool folderOpened_ = false;
     struct TStartFolder {
         std::string path;
-        bool remembered = false;  // from the settings, not the command line
+        bool remembered = false; // from the settings, not the command line
     };
     std::optional<TStartFolder> startFolder_;
     int dropIndex_ = 0;

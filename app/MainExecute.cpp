@@ -6,8 +6,8 @@
 #include "DateLoader.h"
 #include "Main.h"
 #include "OptionPanel.h"
-#include "WindowRenameHost.h"
 #include "UndoControl.h"
+#include "WindowRenameHost.h"
 #include "WindowScopes.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
@@ -52,9 +52,9 @@ void TfrmMain::mnuExecuteClick() {
         TBusyScope batch(BusyParts());
         TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-        const TBatchStatus status = ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings,
-                                                           host, fs_, Undo1->Place(), nullptr, nullptr,
-                                                           dates.get());
+        const TBatchStatus status =
+            ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings, host, fs_, Undo1->Place(),
+                                   nullptr, nullptr, dates.get());
         if (status == TBatchStatus::NoTempFolder) return;
         const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {

@@ -4,14 +4,13 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QFontMetrics>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -19,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Main.h"
 #include "OptionPanel.h"
@@ -97,8 +97,7 @@ QAction* TfrmMain::AddItem(QMenu* menu, const char* name, const QString& caption
     return item;
 }
 
-QAction* TfrmMain::AddSortItem(QMenu* menu, const char* name, const QString& caption,
-                               QActionGroup* group) {
+QAction* TfrmMain::AddSortItem(QMenu* menu, const char* name, const QString& caption, QActionGroup* group) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     item->setCheckable(true);
@@ -113,12 +112,12 @@ void TfrmMain::BuildMenus() {
     mnuOpenFolder = AddItem(file, "mnuOpenFolder", QStringLiteral("フォルダを選択する(&O)..."), 1,
                             &TfrmMain::mnuOpenFolderClick);
     mnuOpenFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuRefresh = AddItem(file, "mnuRefresh", QStringLiteral("最新の情報に更新(&R)"), 2,
-                         &TfrmMain::mnuRefreshClick);
+    mnuRefresh =
+        AddItem(file, "mnuRefresh", QStringLiteral("最新の情報に更新(&R)"), 2, &TfrmMain::mnuRefreshClick);
     mnuRefresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     file->addSeparator();
-    mnuClose = AddItem(file, "mnuClose", QStringLiteral("アプリケーションの終了(&X)"), 0,
-                       &TfrmMain::mnuCloseClick);
+    mnuClose =
+        AddItem(file, "mnuClose", QStringLiteral("アプリケーションの終了(&X)"), 0, &TfrmMain::mnuCloseClick);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
@@ -126,8 +125,8 @@ void TfrmMain::BuildMenus() {
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuUndo->setEnabled(false);
     edit->addSeparator();
-    mnuDelete = AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5,
-                        &TfrmMain::mnuDeleteClick);
+    mnuDelete =
+        AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5, &TfrmMain::mnuDeleteClick);
     mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     AddItem(edit, "mnuSelectAll", QStringLiteral("すべてのファイルを選択(&A)"), kNoImage,
             &TfrmMain::mnuSelectAllClick)
@@ -139,11 +138,10 @@ void TfrmMain::BuildMenus() {
         ->setShortcut(QKeySequence(Qt::Key_F2));
     edit->addSeparator();
     mnuGoUp = AddItem(edit, "mnuGoUp", QStringLiteral("上に移動(&U)"), 3, &TfrmMain::mnuGoUpClick);
-    mnuGoDown =
-        AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
+    mnuGoDown = AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
     edit->addSeparator();
-    mnuExecute = AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6,
-                         &TfrmMain::mnuExecuteClick);
+    mnuExecute =
+        AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6, &TfrmMain::mnuExecuteClick);
     mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
 
     QMenu* sort = menuBar()->addMenu(QStringLiteral("ソート(&S)"));
@@ -152,16 +150,13 @@ void TfrmMain::BuildMenus() {
     auto* directions = new QActionGroup(this);
     mnuSortByName = AddSortItem(sort, "mnuSortByName", QStringLiteral("ファイル名(&F)"), keys);
     mnuSortBySize = AddSortItem(sort, "mnuSortBySize", QStringLiteral("サイズ(&S)"), keys);
-    mnuSortByTimestamp =
-        AddSortItem(sort, "mnuSortByTimestamp", QStringLiteral("更新日時(&U)"), keys);
+    mnuSortByTimestamp = AddSortItem(sort, "mnuSortByTimestamp", QStringLiteral("更新日時(&U)"), keys);
     mnuSortByAttribute = AddSortItem(sort, "mnuSortByAttribute", QStringLiteral("属性(&A)"), keys);
     mnuSortByNatural = AddSortItem(sort, "mnuSortByNatural", QStringLiteral("自然順(&N)"), keys);
     mnuSortByTaken = AddSortItem(sort, "mnuSortByTaken", QStringLiteral("撮影日時(&T)"), keys);
     sort->addSeparator();
-    mnuSortOfAscending =
-        AddSortItem(sort, "mnuSortOfAscending", QStringLiteral("昇順(&U)"), directions);
-    mnuSortOfDescending =
-        AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
+    mnuSortOfAscending = AddSortItem(sort, "mnuSortOfAscending", QStringLiteral("昇順(&U)"), directions);
+    mnuSortOfDescending = AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
     mnuSortByName->setChecked(true);
     mnuSortOfAscending->setChecked(true);
 
@@ -174,15 +169,14 @@ void TfrmMain::BuildMenus() {
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
-    mnuShowPreview = AddItem(view, "mnuShowPreview", QStringLiteral("変更後の名前を表示(&P)"),
-                             kNoImage, &TfrmMain::mnuShowPreviewClick);
+    mnuShowPreview = AddItem(view, "mnuShowPreview", QStringLiteral("変更後の名前を表示(&P)"), kNoImage,
+                             &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
-    AddItem(help, "mnuAbout", QStringLiteral("バージョン情報(&A)..."), kNoImage,
-            &TfrmMain::mnuAboutClick);
+    AddItem(help, "mnuAbout", QStringLiteral("バージョン情報(&A)..."), kNoImage, &TfrmMain::mnuAboutClick);
 }
 
 void TfrmMain::BuildToolBar() {
@@ -354,8 +348,7 @@ void TfrmMain::BuildLayout() {
 // around them. The window never starts smaller than it was drawn for, nor
 // larger than the free area of its screen.
 QSize TfrmMain::FirstStartSize() {
-    const int bar = FileListBoxEx1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                         FileListBoxEx1);
+    const int bar = FileListBoxEx1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FileListBoxEx1);
     ScrollBox1->setMinimumHeight(OptionPanel1->minimumHeight() + 2 * ScrollBox1->frameWidth());
     FileListBoxEx1->setMinimumWidth(FileListBoxEx1->TotalWidth() + bar);
     const QSize wanted = minimumSizeHint().expandedTo(kDrawnSize);
@@ -363,7 +356,7 @@ QSize TfrmMain::FirstStartSize() {
     FileListBoxEx1->setMinimumWidth(0);
     const QScreen* shownOn = screen();
     if (!shownOn) return wanted;
-    winId();  // the platform window knows the frame's margins
+    winId(); // the platform window knows the frame's margins
     const QSize frame = frameGeometry().size() - size();
     return wanted.boundedTo(shownOn->availableGeometry().size() - frame);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The settings file: read while the window is made, written when it closes.
 
-#include <QCloseEvent>
 #include <QAction>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <filesystem>
@@ -35,8 +35,8 @@ bool PositionStored(const TIniFile& ini) {
 // the next start finds it from anywhere. Names stay the bytes they are.
 std::string FullPath(const std::string& folder) {
     std::error_code error;
-    const std::filesystem::path whole = std::filesystem::absolute(
-        std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    const std::filesystem::path whole =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
     if (error) return folder;
     std::filesystem::path clean;
     for (const std::filesystem::path& part : whole)

@@ -13,8 +13,7 @@ constexpr int kSummaryGap = 2;
 
 } // namespace
 
-TMenuRowButton::TMenuRowButton(const char* name, const QString& text, const char* menuName,
-                               QWidget* parent)
+TMenuRowButton::TMenuRowButton(const char* name, const QString& text, const char* menuName, QWidget* parent)
     : QToolButton(parent), menu_(new QMenu(this)) {
     setObjectName(QString::fromLatin1(name));
     setText(text);

@@ -25,7 +25,9 @@ namespace yotsubane {
 namespace {
 
 std::string Bytes(const QLineEdit* edit) { return edit->text().toUtf8().toStdString(); }
-QString Text(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QString Text(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 // A spin field's text as a value: in its limits, the lower limit (0 where it
 // has none) when the text is no integer.
@@ -60,11 +62,9 @@ protected:
         const qsizetype digits = text.size() - sign;
         if (digits > WidestDigits() + 1) return QValidator::Invalid;
         for (qsizetype i = sign; i < text.size(); ++i)
-            if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-                return QValidator::Invalid;
+            if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) return QValidator::Invalid;
         const qlonglong value = text.toLongLong();
-        return value >= minimum() && value <= maximum() ? QValidator::Acceptable
-                                                        : QValidator::Intermediate;
+        return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
     }
     void fixup(QString& input) const override {
         input = textFromValue(ClampedValue(input, minimum(), maximum()));
@@ -117,8 +117,7 @@ constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
 
-TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent)
-    : QWidget(parent), messenger_(messenger) {
+TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent) : QWidget(parent), messenger_(messenger) {
     setObjectName(QStringLiteral("OptionPanel"));
     Build();
 }
@@ -138,8 +137,7 @@ QLineEdit* TOptionPanel::Edit(const char* name, QRect place, QWidget* parent) {
     return edit;
 }
 
-QSpinBox* TOptionPanel::Spin(const char* name, QRect place, int low, int high, int value,
-                             QWidget* parent) {
+QSpinBox* TOptionPanel::Spin(const char* name, QRect place, int low, int high, int value, QWidget* parent) {
     auto* spin = new TSpinField(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setGeometry(place);
@@ -213,20 +211,17 @@ void TOptionPanel::Build() {
              {chkTimestamp, &TOptionPanel::chkTimestampClick},
              {chkAttribute, &TOptionPanel::chkAttributeClick}})
         connect(box, &QCheckBox::toggled, this, [this, routine = routine] { (this->*routine)(); });
-    connect(timestampButtons_, &QButtonGroup::buttonToggled, this,
-            [this](QAbstractButton*, bool checked) {
-                if (checked) grpTimestampClick();
-            });
+    connect(timestampButtons_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+        if (checked) grpTimestampClick();
+    });
     ReportChanges();
 }
 
 void TOptionPanel::ReportChanges() {
     const auto changed = [this] { Q_EMIT Changed(); };
     for (QCheckBox* box : findChildren<QCheckBox*>()) connect(box, &QCheckBox::toggled, this, changed);
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textChanged, this, changed);
-    for (QSpinBox* spin : findChildren<QSpinBox*>())
-        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) connect(edit, &QLineEdit::textChanged, this, changed);
+    for (QSpinBox* spin : findChildren<QSpinBox*>()) connect(spin, &QSpinBox::valueChanged, this, changed);
     for (QButtonGroup* group : {upperLowerButtons_, timestampButtons_, numberPlaceButtons_})
         connect(group, &QButtonGroup::buttonToggled, this, changed);
 }
@@ -234,8 +229,8 @@ void TOptionPanel::ReportChanges() {
 void TOptionPanel::BuildSequence() {
     QFrame* pnlSeq = Group("pnlSeq", {18, 14, 175, 135 + kAddedSequenceRows});
     chkSeq = Check("chkSeq", QStringLiteral("連番(&S)"), {12, 8, 69, 19}, this);
-    chkKeepOrgFileName = Check("chkKeepOrgFileName", QStringLiteral("元のファイル名に付加(&A)"),
-                               {12, 16, 149, 17}, pnlSeq);
+    chkKeepOrgFileName =
+        Check("chkKeepOrgFileName", QStringLiteral("元のファイル名に付加(&A)"), {12, 16, 149, 17}, pnlSeq);
     Label("Label3", QStringLiteral("基本ﾌｧｲﾙ名："), {22, 41}, pnlSeq);
     edtBaseFileName = Edit("edtBaseFileName", {97, 36, 64, 20}, pnlSeq);
     Label("Label5", QStringLiteral("連番桁数："), {22, 63}, pnlSeq);
@@ -298,8 +293,7 @@ void TOptionPanel::BuildNameOptions() {
 void TOptionPanel::BuildCase() {
     grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39},
                            {QStringLiteral("大文字"), QStringLiteral("小文字")}, upperLowerButtons_);
-    chkUpperLower =
-        Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
+    chkUpperLower = Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
 }
 
 // The row added below the case group, where the extension's row was.
@@ -330,8 +324,8 @@ QGroupBox* TOptionPanel::TimestampModes(QRect place) {
     layout->setVerticalSpacing(0);
     timestampButtons_ = new QButtonGroup(box);
     int id = 0;
-    for (const QString& text : {QStringLiteral("絶対指定"), QStringLiteral("相対指定"),
-                                QStringLiteral("撮影日時")}) {
+    for (const QString& text :
+         {QStringLiteral("絶対指定"), QStringLiteral("相対指定"), QStringLiteral("撮影日時")}) {
         auto* button = new QRadioButton(text, box);
         layout->addWidget(button, id / 2, id % 2);
         timestampButtons_->addButton(button, id++);
@@ -340,8 +334,7 @@ QGroupBox* TOptionPanel::TimestampModes(QRect place) {
 }
 
 void TOptionPanel::BuildTimestamp() {
-    chkTimestamp =
-        Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
+    chkTimestamp = Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
     grpTimestamp = TimestampModes({32, 360, 161, kTimestampModesHeight});
     timestampButtons_->button(kTimestampFromTaken)->setObjectName(QStringLiteral("rdoTimestampTaken"));
     timestampButtons_->button(kTimestampFromTaken)
@@ -375,10 +368,8 @@ void TOptionPanel::BuildAttributes() {
     QFrame* pnlAttribute = Group("pnlAttribute", {14, 460, 175, 59});
     chkAttribute = Check("chkAttribute", QStringLiteral("属性の変更(&A)"), {12, 454, 101, 17}, this);
     chkAttrSystem = Check("chkAttrSystem", QStringLiteral("システム"), {12, 14, 77, 17}, pnlAttribute);
-    chkAttrReadOnly =
-        Check("chkAttrReadOnly", QStringLiteral("読込専用"), {92, 14, 77, 17}, pnlAttribute);
-    chkAttrArchive =
-        Check("chkAttrArchive", QStringLiteral("アーカイブ"), {12, 36, 77, 17}, pnlAttribute);
+    chkAttrReadOnly = Check("chkAttrReadOnly", QStringLiteral("読込専用"), {92, 14, 77, 17}, pnlAttribute);
+    chkAttrArchive = Check("chkAttrArchive", QStringLiteral("アーカイブ"), {12, 36, 77, 17}, pnlAttribute);
     chkAttrHidden = Check("chkAttrHidden", QStringLiteral("隠し"), {92, 34, 77, 21}, pnlAttribute);
 }
 
@@ -469,9 +460,7 @@ void TOptionPanel::Focus(QWidget* control) const {
     if (window()->isVisible()) control->setFocus(Qt::OtherFocusReason);
 }
 
-bool TOptionPanel::BaseNameMode() const {
-    return chkSeq->isChecked() && !chkKeepOrgFileName->isChecked();
-}
+bool TOptionPanel::BaseNameMode() const { return chkSeq->isChecked() && !chkKeepOrgFileName->isChecked(); }
 
 void TOptionPanel::chkSeqClick() {
     const bool s = chkSeq->isChecked();
@@ -582,8 +571,8 @@ bool TOptionPanel::RejectTimestampExit() {
     }
     edtTimestamp->setFocus(Qt::OtherFocusReason);
     edtTimestamp->setCursorPosition(cursor);
-    messenger_.Error(QString::fromUtf8(
-        ErrorReportText("入力値が不正です。エスケープキーで変更を取り消せます").c_str()));
+    messenger_.Error(
+        QString::fromUtf8(ErrorReportText("入力値が不正です。エスケープキーで変更を取り消せます").c_str()));
     return true;
 }
 
@@ -595,8 +584,7 @@ bool TOptionPanel::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RejectTimestampExit();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) RejectTimestampExit();
         break;
     }
     case QEvent::KeyPress:
@@ -606,8 +594,7 @@ bool TOptionPanel::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

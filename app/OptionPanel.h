@@ -89,7 +89,7 @@ private:
     QSpinBox* edtStartNo = nullptr;
     QCheckBox* chkAutoUpDigit = nullptr;
     QSpinBox* edtStep = nullptr;
-    QButtonGroup* numberPlaceButtons_ = nullptr;  // 0: after the name, 1: before it
+    QButtonGroup* numberPlaceButtons_ = nullptr; // 0: after the name, 1: before it
     QCheckBox* chkPrefix = nullptr;
     QLineEdit* edtPrefix = nullptr;
     QCheckBox* chkSuffix = nullptr;

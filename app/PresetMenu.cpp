@@ -40,8 +40,8 @@ TPresetDialogs InputDialogs(QWidget& parent) {
     };
 }
 
-TPresetMenu::TPresetMenu(QMenu& menu, IMessenger& messenger, std::string folder,
-                         TPresetTarget target, QWidget& parent)
+TPresetMenu::TPresetMenu(QMenu& menu, IMessenger& messenger, std::string folder, TPresetTarget target,
+                         QWidget& parent)
     : QObject(&parent), menu_(menu), messenger_(messenger), store_(std::move(folder)),
       target_(std::move(target)), dialogs_(InputDialogs(parent)) {
     menu_.setObjectName(QStringLiteral("mnuPreset"));
@@ -58,8 +58,8 @@ void TPresetMenu::Fill() {
     if (!names.isEmpty()) menu_.addSeparator();
     for (const QString& name : names) {
         // A "&" of the name is shown, not taken for an access key.
-        QAction* item = menu_.addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                        this, [this, name] { ApplyPreset(name); });
+        QAction* item = menu_.addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
+                                        [this, name] { ApplyPreset(name); });
         item->setData(name);
     }
     menu_.addSeparator();

@@ -38,8 +38,7 @@ QString ProblemCountText(const TPlan& plan) {
 }
 
 TPreview::TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
-                   TDateLoader& dates, std::function<void(const QString&)> showProblems,
-                   QObject* parent)
+                   TDateLoader& dates, std::function<void(const QString&)> showProblems, QObject* parent)
     : QObject(parent), list_(list), options_(options), naming_(naming), dates_(dates),
       showProblems_(std::move(showProblems)) {
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { Finished(); });
@@ -88,17 +87,15 @@ void TPreview::Start() {
     if (NeedsDates(settings))
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
-    watcher_.setFuture(QtConcurrent::run(
-        [snapshot = snapshot_, settings = std::move(settings), dates = std::move(dates),
-         &naming = naming_]() -> Result {
-            try {
-                return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming,
-                                    dates.get()),
-                        FromModified(dates.get(), settings)};
-            } catch (const TRegexError& e) {
-                return {RegexMarks(snapshot->listed.size(), e.what()), {}};
-            }
-        }));
+    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
+                                          dates = std::move(dates), &naming = naming_]() -> Result {
+        try {
+            return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
+                    FromModified(dates.get(), settings)};
+        } catch (const TRegexError& e) {
+            return {RegexMarks(snapshot->listed.size(), e.what()), {}};
+        }
+    }));
 }
 
 // A plan for rows or options that have changed since is dropped, and the

@@ -25,8 +25,8 @@ class TPreview : public QObject {
 public:
     // `showProblems` writes the count of problems ("" for none); `dates`
     // gives the dates that options making names or times from a date need.
-    TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,
-             TDateLoader& dates, std::function<void(const QString&)> showProblems, QObject* parent);
+    TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming, TDateLoader& dates,
+             std::function<void(const QString&)> showProblems, QObject* parent);
     ~TPreview() override;
 
     // A new reading of the folder or new rows: the snapshot is made again.
@@ -64,10 +64,10 @@ private:
     std::function<void(const QString&)> showProblems_;
     std::shared_ptr<const Snapshot> snapshot_;
     QFutureWatcher<Result> watcher_;
-    std::uint64_t generation_ = 0;  // of the rows and options asked for
-    std::uint64_t running_ = 0;     // of the plan being made
-    bool again_ = false;            // asked for while a plan was being made
-    bool withoutDates_ = false;     // the last plan lacked dates still being read
+    std::uint64_t generation_ = 0; // of the rows and options asked for
+    std::uint64_t running_ = 0;    // of the plan being made
+    bool again_ = false;           // asked for while a plan was being made
+    bool withoutDates_ = false;    // the last plan lacked dates still being read
 };
 
 // "衝突 N件", or nothing when there are no problems.

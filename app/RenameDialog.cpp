@@ -8,8 +8,8 @@
 #include "ErrorReport.h"
 #include "ProgramFont.h"
 #include "ScreenCentre.h"
-#include "platform/FileSystem.h"
 #include "listing/widgets/NameText.h"
+#include "platform/FileSystem.h"
 
 namespace yotsubane {
 

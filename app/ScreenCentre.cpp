@@ -15,7 +15,7 @@ QRect FreeArea(const QWidget& window) {
 void CentreOnScreen(QWidget& window) {
     const QRect area = FreeArea(window);
     if (area.isEmpty()) return;
-    window.winId();  // the platform window knows the frame's margins
+    window.winId(); // the platform window knows the frame's margins
     const QSize outer = window.frameGeometry().size();
     window.move(area.x() + (area.width() - outer.width()) / 2,
                 area.y() + (area.height() - outer.height()) / 2);

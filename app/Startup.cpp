@@ -10,8 +10,7 @@ namespace yotsubane {
 
 std::unique_ptr<QTranslator> InstallQtTranslation() {
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_ja"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator.get()))
         return nullptr;
     return translator;

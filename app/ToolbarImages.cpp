@@ -44,7 +44,7 @@ void Arrow(QPainter& p, bool up) {
 
 std::array<QIcon, 7> ToolbarImages() {
     return {
-        Draw([](QPainter& p) {  // a window with an arrow leaving it
+        Draw([](QPainter& p) { // a window with an arrow leaving it
             p.setPen(Qt::black);
             p.setBrush(Qt::white);
             p.drawRect(1, 2, 9, 12);
@@ -54,12 +54,12 @@ std::array<QIcon, 7> ToolbarImages() {
             p.drawLine(12, 6, 15, 9);
             p.drawLine(12, 12, 15, 9);
         }),
-        Draw([](QPainter& p) {  // an open folder
+        Draw([](QPainter& p) { // an open folder
             Folder(p);
             p.setBrush(QColor(255, 240, 160));
             p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 14}, {1, 14}}));
         }),
-        Draw([](QPainter& p) {  // a folder with a sparkle
+        Draw([](QPainter& p) { // a folder with a sparkle
             Folder(p);
             p.setPen(QPen(QColor(255, 128, 0), 1.5));
             p.drawLine(12, 0, 12, 6);
@@ -67,12 +67,12 @@ std::array<QIcon, 7> ToolbarImages() {
         }),
         Draw([](QPainter& p) { Arrow(p, true); }),
         Draw([](QPainter& p) { Arrow(p, false); }),
-        Draw([](QPainter& p) {  // a dark red cross
+        Draw([](QPainter& p) { // a dark red cross
             p.setPen(QPen(QColor(160, 0, 0), 3));
             p.drawLine(3, 3, 13, 13);
             p.drawLine(13, 3, 3, 13);
         }),
-        Draw([](QPainter& p) {  // a red arrow pointing right
+        Draw([](QPainter& p) { // a red arrow pointing right
             p.setPen(QColor(128, 0, 0));
             p.setBrush(QColor(224, 32, 32));
             p.drawPolygon(QPolygon({{1, 5}, {8, 5}, {8, 1}, {15, 8}, {8, 15}, {8, 11}, {1, 11}}));

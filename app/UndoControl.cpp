@@ -11,12 +11,11 @@
 
 namespace yotsubane {
 
-TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* trash,
-                           IMessenger& messenger, TBusyParts busy,
-                           std::function<std::string()> folder, std::function<void()> refresh,
-                           QObject* parent)
-    : QObject(parent), fs_(fs), stateFolder_(std::move(stateFolder)), trash_(trash),
-      messenger_(messenger), busy_(busy), folder_(std::move(folder)), refresh_(std::move(refresh)) {}
+TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* trash, IMessenger& messenger,
+                           TBusyParts busy, std::function<std::string()> folder,
+                           std::function<void()> refresh, QObject* parent)
+    : QObject(parent), fs_(fs), stateFolder_(std::move(stateFolder)), trash_(trash), messenger_(messenger),
+      busy_(busy), folder_(std::move(folder)), refresh_(std::move(refresh)) {}
 
 TJournalPlace TUndoControl::Place() const { return {stateFolder_, trash_}; }
 

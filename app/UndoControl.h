@@ -22,8 +22,8 @@ class TUndoControl : public QObject {
 public:
     // `folder` gives the folder opened ("" for none); `refresh` reads it again.
     TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* trash, IMessenger& messenger,
-                 TBusyParts busy, std::function<std::string()> folder,
-                 std::function<void()> refresh, QObject* parent);
+                 TBusyParts busy, std::function<std::string()> folder, std::function<void()> refresh,
+                 QObject* parent);
 
     TJournalPlace Place() const;
     // Looks at the journal of a folder shown in the list, once per folder.
@@ -49,7 +49,7 @@ private:
     TBusyParts busy_;
     std::function<std::string()> folder_;
     std::function<void()> refresh_;
-    std::string journalFolder_;  // the folder whose journal was last looked at
+    std::string journalFolder_; // the folder whose journal was last looked at
 };
 
 } // namespace yotsubane

@@ -10,8 +10,7 @@
 
 namespace yotsubane {
 
-TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showStatus,
-                                     IMessenger& messenger)
+TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showStatus, IMessenger& messenger)
     : showStatus_(std::move(showStatus)), messenger_(messenger) {}
 
 void TWindowRenameHost::ShowProgress(int percent) {
@@ -28,8 +27,7 @@ void TWindowRenameHost::ShowProgress(int percent) {
     QCoreApplication::processEvents();
 }
 
-TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName,
-                                                     const std::string& newName) {
+TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
     return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName)));
 }
 

@@ -20,14 +20,13 @@ public:
     TWindowRenameHost(std::function<void(const QString&)> showStatus, IMessenger& messenger);
 
     void ShowProgress(int percent) override;
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
-                                      const std::string& newName) override;
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
 
 private:
     std::function<void(const QString&)> showStatus_;
     IMessenger& messenger_;
-    int shown_ = -1;  // the percentage in the status bar
+    int shown_ = -1; // the percentage in the status bar
     static constexpr std::chrono::milliseconds kEventInterval{4};
     std::chrono::steady_clock::time_point lastEvents_{};
 };

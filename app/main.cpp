@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         startup.args = {*arguments.folder};
     else
         startup.args.assign(arguments.forQt.begin() + 1, arguments.forQt.begin() + qtArgc);
-    startup.settingsPath = yotsubane::SettingsPath(
-        yotsubane::ToBytes(QCoreApplication::applicationFilePath()));
+    startup.settingsPath =
+        yotsubane::SettingsPath(yotsubane::ToBytes(QCoreApplication::applicationFilePath()));
     startup.stateFolder = yotsubane::DefaultStateFolder();
     startup.trash = yotsubane::MakeNativeTrash();
     yotsubane::TfrmMain frmMain(*fs, std::move(startup));

@@ -49,7 +49,7 @@ std::string MedianName(const std::string& name) {
 void Register(const std::string& name, const BenchFolder& folder, std::size_t threads) {
     benchmark::RegisterBenchmark(name.c_str(), &BM_ReadDates, &folder, threads)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()  // the other threads' work is not on this one's clock
+        ->UseRealTime() // the other threads' work is not on this one's clock
         ->Iterations(kIterations)
         ->Repetitions(kRepetitions)
         ->ReportAggregatesOnly(true);
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         const std::string many = std::string("ReadDates/") + label + "/threads:" + std::to_string(chosen);
         Register(one, *folders.back(), 1);
         for (std::size_t threads = 2; threads < chosen; threads *= 2)
-            Register(std::string("ReadDates/") + label + "/threads:" + std::to_string(threads), *folders.back(),
-                     threads);
+            Register(std::string("ReadDates/") + label + "/threads:" + std::to_string(threads),
+                     *folders.back(), threads);
         if (chosen > 1) Register(many, *folders.back(), chosen);
         ratios.push_back({std::string("1 thread / ") + std::to_string(chosen) + " (" + label + ", medians)",
                           {MedianName(one), MedianName(many)}});

@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::vector<RatioPair> ratios;
-    for (const auto& [name, command] : {std::pair{"MoveUp", Command::Up}, std::pair{"MoveDown", Command::Down},
-                                        std::pair{"Remove", Command::Remove}, std::pair{"Drop", Command::Drop}}) {
+    for (const auto& [name, command] :
+         {std::pair{"MoveUp", Command::Up}, std::pair{"MoveDown", Command::Down},
+          std::pair{"Remove", Command::Remove}, std::pair{"Drop", Command::Drop}}) {
         Register(name, command);
         const std::string base = std::string(name) + "/";
         ratios.push_back({std::string(name) + ": 100,000 / 10,000 items",

@@ -33,7 +33,6 @@
 namespace yotsubane::bench {
 namespace {
 
-
 std::string Numbered(const std::string& name, int number) {
     const auto dot = name.rfind('.');
     char digits[16];
@@ -165,8 +164,8 @@ void BM_SwapDirect(benchmark::State& state, std::string (*parent)()) {
 }
 
 void BM_SwapAllThroughTemp(benchmark::State& state, std::string (*parent)()) {
-    RunBatches(state, parent(), Swapping(static_cast<int>(state.range(0))),
-               TBatchStrategy::AllThroughTemp, true);
+    RunBatches(state, parent(), Swapping(static_cast<int>(state.range(0))), TBatchStrategy::AllThroughTemp,
+               true);
 }
 
 void BM_ComposeEveryOption(benchmark::State& state) {
@@ -320,21 +319,62 @@ BENCHMARK(BM_PlanComposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanComposedEveryConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanFullWidth)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_RawLoop, shm, &ShmParent)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExecuteRename, shm, &ShmParent)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_RawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_DirectRawLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_DirectRawLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_RenameOnlyLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_RenameOnlyLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_AllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExecuteRename, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_DirectRawLoop, shm, &ShmParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_DirectRawLoop, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_RenameOnlyLoop, shm, &ShmParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_RenameOnlyLoop, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_AllThroughTemp, shm, &ShmParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_SwapDirect, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SwapDirect, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ExchangeLoop, shm, &ShmParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ExchangeLoop, disk, &DiskParent)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, shm, &ShmParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SwapDirect, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_SwapAllThroughTemp, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExchangeLoop, shm, &ShmParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExchangeLoop, disk, &DiskParent)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_ComposeEveryOption);
 
 } // namespace

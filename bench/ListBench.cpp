@@ -91,8 +91,8 @@ constexpr int kRepetitions = 3;
 
 // The name under which the reporter keeps the median of a benchmark.
 std::string MedianName(const std::string& name, int iterations) {
-    return name + "/iterations:" + std::to_string(iterations) +
-           "/repeats:" + std::to_string(kRepetitions) + "_median";
+    return name + "/iterations:" + std::to_string(iterations) + "/repeats:" + std::to_string(kRepetitions) +
+           "_median";
 }
 
 void Register(const std::string& name, void (*fn)(benchmark::State&, const BenchFolder*),
@@ -124,13 +124,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string large_label = std::to_string(files);
-    Register("ScanSort/" + large_label, &BM_ScanSort, *large, kOpenIterations,
-             benchmark::kMillisecond);
-    Register("OpenFolder/" + large_label, &BM_OpenFolder, *large, kOpenIterations,
-             benchmark::kMillisecond);
+    Register("ScanSort/" + large_label, &BM_ScanSort, *large, kOpenIterations, benchmark::kMillisecond);
+    Register("OpenFolder/" + large_label, &BM_OpenFolder, *large, kOpenIterations, benchmark::kMillisecond);
     Register("ScrollPage/1000", &BM_ScrollPage, *small, kScrollIterations, benchmark::kMicrosecond);
-    Register("ScrollPage/" + large_label, &BM_ScrollPage, *large, kScrollIterations,
-             benchmark::kMicrosecond);
+    Register("ScrollPage/" + large_label, &BM_ScrollPage, *large, kScrollIterations, benchmark::kMicrosecond);
     return RunWithRatios({
         {"open (scan+sort+rebuild+paint) / scan+sort, medians",
          {MedianName("OpenFolder/" + large_label, kOpenIterations),

@@ -40,7 +40,7 @@ public:
             paths_.push_back(dir_ / ("IMG_" + std::to_string(10000 + i) + ".jpg"));
             test::WriteFile(paths_.back(), test::SamplePhoto(test::SampleFormat::Jpeg, f));
         }
-        ::sync();  // dirty pages cannot be dropped
+        ::sync(); // dirty pages cannot be dropped
     }
     const std::vector<std::string>& Paths() const { return paths_; }
 
@@ -92,7 +92,7 @@ void BM_Read(benchmark::State& state, const PhotoFolder* folder, bool (*read)(co
              bool cold) {
     const int threads = static_cast<int>(state.range(0));
     const auto& paths = folder->Paths();
-    ReadAll(paths, threads, read);  // warm: what is measured is the second read
+    ReadAll(paths, threads, read); // warm: what is measured is the second read
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -133,11 +133,11 @@ int main(int argc, char** argv) {
         }
     for (const char* temp : {"warm", "cold"})
         for (const int n : {1, pool}) {
-            const std::string suffix = std::string("/") + temp + "/" + std::to_string(n) +
-                                       "/iterations:3/real_time";
-            ratios.push_back({std::string("date / plain read (") + temp + ", " + std::to_string(n) +
-                                  " threads)",
-                              {"PhotoDate" + suffix, "PlainRead" + suffix}});
+            const std::string suffix =
+                std::string("/") + temp + "/" + std::to_string(n) + "/iterations:3/real_time";
+            ratios.push_back(
+                {std::string("date / plain read (") + temp + ", " + std::to_string(n) + " threads)",
+                 {"PhotoDate" + suffix, "PlainRead" + suffix}});
         }
     return RunWithRatios(ratios);
 }

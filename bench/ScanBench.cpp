@@ -48,7 +48,8 @@ std::vector<PlainEntry> PlainScan(const std::string& folder) {
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        entries.push_back({std::string(name), static_cast<std::int64_t>(st.st_size),
+        entries.push_back({std::string(name),
+                           static_cast<std::int64_t>(st.st_size),
                            {st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec)}});
     }
     return entries;
@@ -87,8 +88,8 @@ constexpr int kRepetitions = 3;
 
 // The name under which the reporter keeps the median of a benchmark.
 std::string MedianName(const std::string& name) {
-    return name + "/iterations:" + std::to_string(kIterations) +
-           "/repeats:" + std::to_string(kRepetitions) + "_median";
+    return name + "/iterations:" + std::to_string(kIterations) + "/repeats:" + std::to_string(kRepetitions) +
+           "_median";
 }
 
 void Register(const std::string& name, void (*fn)(benchmark::State&, const BenchFolder*),
@@ -126,10 +127,10 @@ int main(int argc, char** argv) {
         const std::string natural = "ScanSortNatural/" + label;
         Register(list, &BM_ScanSort, *folders.back());
         Register(natural, &BM_ScanSortNatural, *folders.back());
-        ratios.push_back({"scan+sort / plain (" + label + ", medians)",
-                          {MedianName(list), MedianName(plain)}});
-        ratios.push_back({"natural / name order (" + label + ", medians)",
-                          {MedianName(natural), MedianName(list)}});
+        ratios.push_back(
+            {"scan+sort / plain (" + label + ", medians)", {MedianName(list), MedianName(plain)}});
+        ratios.push_back(
+            {"natural / name order (" + label + ", medians)", {MedianName(natural), MedianName(list)}});
     }
     return RunWithRatios(ratios);
 }

@@ -31,7 +31,7 @@ double SecondsSince(Clock::time_point start) {
 }
 
 long PeakKilobytes() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -41,7 +41,9 @@ class RefusingMessenger : public IMessenger {
 public:
     int questions = 0;
     void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    void Failure(const QString& caption, const QString& text) override { Error(caption + QStringLiteral(": ") + text); }
+    void Failure(const QString& caption, const QString& text) override {
+        Error(caption + QStringLiteral(": ") + text);
+    }
     bool AskYesNo(const QString&) override { return false; }
     TOverwriteAnswer AskOverwrite(const QString&) override {
         ++questions;
@@ -57,7 +59,7 @@ std::string Numbered(char letter, int i) {
 
 // a000000.txt ... and, for one in ten, the x-name it is to take.
 std::map<std::string, std::string> Fill(IFileSystem& fs, const std::string& folder, int files) {
-    std::map<std::string, std::string> expected;  // content -> the name it must end at
+    std::map<std::string, std::string> expected; // content -> the name it must end at
     const auto write = [&](const std::string& name) {
         std::FILE* f = std::fopen(fs.JoinPath(folder, name).c_str(), "wb");
         if (!f || std::fputs(name.c_str(), f) < 0 || std::fclose(f) != 0) std::abort();
@@ -77,8 +79,9 @@ std::map<std::string, std::string> Fill(IFileSystem& fs, const std::string& fold
 }
 
 // Every content once, at its expected name; the count of those that are not.
-int Misplaced(IFileSystem& fs, const std::string& folder, const std::map<std::string, std::string>& expected) {
-    std::map<std::string, std::string> found;  // content -> name
+int Misplaced(IFileSystem& fs, const std::string& folder,
+              const std::map<std::string, std::string>& expected) {
+    std::map<std::string, std::string> found; // content -> name
     int wrong = 0;
     fs.ListFolder(folder, [&](DirEntry&& e) {
         if (e.isDirectory) {
@@ -136,8 +139,8 @@ int Soak(int files, const std::string& parent) {
 
     start = Clock::now();
     const int wrong = Misplaced(*fs, folder, expected);
-    std::printf("check: %.1f s, %d files lost or misplaced\npeak memory: %ld MiB\n", SecondsSince(start), wrong,
-                PeakKilobytes() / 1024);
+    std::printf("check: %.1f s, %d files lost or misplaced\npeak memory: %ld MiB\n", SecondsSince(start),
+                wrong, PeakKilobytes() / 1024);
     fs->ListFolder(folder, [&](DirEntry&& e) { fs->DeleteEntry(fs->JoinPath(folder, e.name)); });
     fs->RemoveFolder(folder);
     return wrong == 0 ? 0 : 1;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kFiles = 10'000;
 
-
 // A folder of `files` files open in the window.
 struct OpenWindow {
     explicit OpenWindow(int files) : folder(ShmParent(), files), window(*fs, StartupOn(folder.Path())) {
@@ -180,8 +179,8 @@ void BM_DatesLongestStall(benchmark::State& state) {
     TfrmMain& window = open.window;
     test::TExifFields taken;
     for (std::size_t i = 0; i < open.folder.Names().size(); ++i) {
-        taken.dateTimeOriginal = "2024:05:01 12:" + std::to_string(10 + i / 6000 % 50) + ":" +
-                                 std::to_string(10 + i % 50);
+        taken.dateTimeOriginal =
+            "2024:05:01 12:" + std::to_string(10 + i / 6000 % 50) + ":" + std::to_string(10 + i % 50);
         test::WriteFile(open.folder.Path() + "/" + open.folder.Names()[i],
                         test::SamplePhoto(test::SampleFormat::Jpeg, taken));
     }
@@ -223,7 +222,14 @@ void BM_PreviewSnapshot(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_KeystrokeLongestStall)->ArgName("extra")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_KeystrokeLongestStall)
+    ->ArgName("extra")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
 BENCHMARK(BM_DatesLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_RereadLongestStall)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_PreviewSnapshot)->Unit(benchmark::kMillisecond)->Iterations(10);

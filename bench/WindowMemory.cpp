@@ -24,7 +24,7 @@ namespace yotsubane::bench {
 namespace {
 
 long PeakMebibytes() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }

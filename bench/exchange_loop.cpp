@@ -44,8 +44,7 @@ std::vector<size_t> Successors(const std::vector<TNamePair>& pairs) {
 
 void Exchange(const char* a, const char* b) {
     if (renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0)
-        TNamePairs::Fail(std::string("exchange ") + a + " <-> " + b + ": " +
-                         std::strerror(errno));
+        TNamePairs::Fail(std::string("exchange ") + a + " <-> " + b + ": " + std::strerror(errno));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ public:
         if (options_.json) {
             if (options_.journalCommand != JournalCommand::None)
                 return UsageError{"--json は --undo / --recover と同時に指定できません"};
-            options_.dryRun = true;  // the plan is all it can show
+            options_.dryRun = true; // the plan is all it can show
         }
         if (options_.listPresets || options_.savePreset) {
             if (options_.listPresets && options_.savePreset)
@@ -65,8 +65,7 @@ public:
         if (options_.noTrash && options_.overwrite != OverwritePolicy::Yes)
             return UsageError{"--no-trash は --overwrite yes と一緒に指定してください"};
         if (options_.journalCommand != JournalCommand::None) {
-            if (options_.noUndo)
-                return UsageError{"--no-undo は --undo / --recover と同時に指定できません"};
+            if (options_.noUndo) return UsageError{"--no-undo は --undo / --recover と同時に指定できません"};
             return options_;
         }
         if (!AnyOptionOn(options_.settings))
@@ -181,8 +180,9 @@ bool Parser::Option(const std::string& arg) {
     if (arg == "--help") return help_ = true;
     if (arg == "--version") return version_ = true;
     bool known = true;
-    for (auto group : {&Parser::SettingsFileOption, &Parser::PresetOption, &Parser::ListingOption, &Parser::NameOption,
-                       &Parser::ConversionOption, &Parser::TimeOption, &Parser::RunOption}) {
+    for (auto group :
+         {&Parser::SettingsFileOption, &Parser::PresetOption, &Parser::ListingOption, &Parser::NameOption,
+          &Parser::ConversionOption, &Parser::TimeOption, &Parser::RunOption}) {
         known = true;
         const bool ok = (this->*group)(arg, known);
         if (known) return ok;
@@ -204,8 +204,8 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
         // Without the section nothing would be taken from the file, and the
         // run would rename with options the user never gave.
         if (!ini.HasSection(kSettingsSection))
-            return Fail("設定ファイルに [" + std::string(kSettingsSection) + "] セクションがありません: " +
-                        *path);
+            return Fail("設定ファイルに [" + std::string(kSettingsSection) +
+                        "] セクションがありません: " + *path);
         options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
@@ -222,8 +222,7 @@ bool Parser::PresetOption(const std::string& arg, bool& known) {
     }
     const auto name = Value(arg);
     if (!name) return false;
-    if (const auto problem = PresetNameProblem(*name); !problem.empty())
-        return Fail(problem + ": " + *name);
+    if (const auto problem = PresetNameProblem(*name); !problem.empty()) return Fail(problem + ": " + *name);
     if (arg == "--save-preset") {
         options_.savePreset = *name;
         return true;
@@ -234,8 +233,7 @@ bool Parser::PresetOption(const std::string& arg, bool& known) {
 // Every option of the preset, in place of those so far, as --settings.
 bool Parser::LoadPreset(const std::string& name) {
     try {
-        const auto settings =
-            TPresetStore(options_.presetsFolder).Load(name, CurrentDatetimeText());
+        const auto settings = TPresetStore(options_.presetsFolder).Load(name, CurrentDatetimeText());
         if (!settings) return Fail("プリセットがありません: " + name);
         options_.settings = *settings;
     } catch (const TSettingsReadError& e) {
@@ -255,18 +253,17 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
         return true;
     }
     if (arg == "--sort") {
-        static const std::map<std::string, TSortOrder> kSorts = {{"name", TSortOrder::soName},
-                                                                 {"ext", TSortOrder::soExt},
-                                                                 {"size", TSortOrder::soSize},
-                                                                 {"time", TSortOrder::soTime},
-                                                                 {"attr", TSortOrder::soAttr},
-                                                                 {"natural", TSortOrder::soNatural},
-                                                                 {"taken", TSortOrder::soTaken}};
+        static const std::map<std::string, TSortOrder> kSorts = {
+            {"name", TSortOrder::soName},  {"ext", TSortOrder::soExt},   {"size", TSortOrder::soSize},
+            {"time", TSortOrder::soTime},  {"attr", TSortOrder::soAttr}, {"natural", TSortOrder::soNatural},
+            {"taken", TSortOrder::soTaken}};
         const auto key = Value(arg);
         if (!key) return false;
         const auto found = kSorts.find(*key);
         if (found == kSorts.end())
-            return Fail("--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: " + *key);
+            return Fail(
+                "--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: " +
+                *key);
         options_.sort = found->second;
         return true;
     }
@@ -342,8 +339,7 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
         s.Timestamp = true;
         s.TimestampType = 1;
         timeRelative_ = true;
-        return Number(arg, INT32_MIN, INT32_MAX,
-                      arg == "--shift-hours" ? s.TimestampHour : s.TimestampMin);
+        return Number(arg, INT32_MIN, INT32_MAX, arg == "--shift-hours" ? s.TimestampHour : s.TimestampMin);
     }
     // The shift options, before or after, then move the time taken.
     if (arg == "--time-from-taken") return s.Timestamp = s.TimestampFromTaken = timeFromTaken_ = true;
@@ -353,10 +349,14 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
         s.Attribute = true;
         for (const char c : *letters) {
             switch (c) {
-            case 'R': case 'r': s.AttrReadOnly = true; break;
-            case 'H': case 'h': s.AttrHidden = true; break;
-            case 'S': case 's': s.AttrSystem = true; break;
-            case 'A': case 'a': s.AttrArchive = true; break;
+            case 'R':
+            case 'r': s.AttrReadOnly = true; break;
+            case 'H':
+            case 'h': s.AttrHidden = true; break;
+            case 'S':
+            case 's': s.AttrSystem = true; break;
+            case 'A':
+            case 'a': s.AttrArchive = true; break;
             default: return Fail("--attr には R、H、S、A の文字だけを指定してください: " + *letters);
             }
         }
@@ -381,10 +381,14 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
     if (arg == "--overwrite") {
         const auto mode = Value(arg);
         if (!mode) return false;
-        if (*mode == "ask") options_.overwrite = OverwritePolicy::Ask;
-        else if (*mode == "yes") options_.overwrite = OverwritePolicy::Yes;
-        else if (*mode == "no") options_.overwrite = OverwritePolicy::No;
-        else return Fail("--overwrite には ask、yes、no のどれかを指定してください: " + *mode);
+        if (*mode == "ask")
+            options_.overwrite = OverwritePolicy::Ask;
+        else if (*mode == "yes")
+            options_.overwrite = OverwritePolicy::Yes;
+        else if (*mode == "no")
+            options_.overwrite = OverwritePolicy::No;
+        else
+            return Fail("--overwrite には ask、yes、no のどれかを指定してください: " + *mode);
         return true;
     }
     known = false;

@@ -22,7 +22,7 @@ struct CliOptions {
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;
-    std::optional<std::string> orderFile;  // "-" is standard input
+    std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;
     bool acceptDigits = false;
@@ -30,9 +30,9 @@ struct CliOptions {
     bool quiet = false;
     // Records of --order and of the dry run end with NUL instead of a newline.
     bool nullSeparated = false;
-    bool json = false;  // the dry run as JSON Lines
-    bool noUndo = false;   // no journal: the batch cannot be undone or recovered
-    bool noTrash = false;  // overwritten files are deleted, not put in the trash
+    bool json = false;    // the dry run as JSON Lines
+    bool noUndo = false;  // no journal: the batch cannot be undone or recovered
+    bool noTrash = false; // overwritten files are deleted, not put in the trash
     JournalCommand journalCommand = JournalCommand::None;
     // Instead of a batch: keep the rename options under a name, or list the names.
     std::optional<std::string> savePreset;

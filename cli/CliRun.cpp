@@ -37,8 +37,8 @@ constexpr const char* kProgram = "yotsubane-cli: ";
 
 struct Names {
     std::vector<std::string> list;
-    std::vector<TFileId> ids;  // of each listed file, when the list came from a scan
-    std::string error;  // set when the names could not be had
+    std::vector<TFileId> ids; // of each listed file, when the list came from a scan
+    std::string error;        // set when the names could not be had
     // When the list came from a scan: the folder's other entries, its
     // sub-folders and the files the mask left out.
     std::optional<std::vector<TFolderEntry>> rest = std::nullopt;
@@ -137,8 +137,7 @@ Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem
         return Failed("--order にはファイルを指定してください（フォルダです）: " + file);
     // Through a path made from UTF-8, so that Windows does not read the name
     // in its ANSI code page.
-    std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())),
-                     std::ios::binary);
+    std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary);
     const std::string unreadable = "--order のファイルを読めません: " + file;
     if (!in) return Failed(unreadable);
     return ReadOrder(in, unreadable, separator, fs);
@@ -156,7 +155,7 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     if (scan.failed) return Failed("フォルダを読めません: " + o.folder);
     Names names;
     names.list = std::move(scan.files);
-    if (!o.dryRun) names.ids = std::move(scan.ids);  // for the journal alone
+    if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone
     if (o.descending) {
         std::reverse(names.list.begin(), names.list.end());
         std::reverse(names.ids.begin(), names.ids.end());
@@ -215,10 +214,11 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
             if (writer.Carries(name)) continue;
-            Complain(io, (o.nullSeparated ? "タブを含む名前は -0 の表示にできません（--json を使ってください）: "
-                                          : "タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
-                                            "使ってください）: ") +
-                             std::string(name));
+            Complain(io,
+                     (o.nullSeparated ? "タブを含む名前は -0 の表示にできません（--json を使ってください）: "
+                                      : "タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
+                                        "使ってください）: ") +
+                         std::string(name));
             return kExitUsage;
         }
     }
@@ -230,9 +230,12 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
         const TPlanStatus status = plan[i].status;
         const bool fellBack = wantsTaken && status != TPlanStatus::Missing && !dates[i].taken;
         writer.Row({names[i], plan[i].newName, status, fellBack});
-        if (IsProblem(status)) ++problems;
-        else if (status == TPlanStatus::Renamed) ++changed;
-        else ++unchanged;
+        if (IsProblem(status))
+            ++problems;
+        else if (status == TPlanStatus::Renamed)
+            ++changed;
+        else
+            ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
     io.err << "変更 " << changed << " 件、問題 " << problems << " 件\n";
@@ -241,16 +244,13 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
-    const auto onErr = [&io](const std::string& name) {
-        return TerminalText(name, io.errIsTerminal);
-    };
+    const auto onErr = [&io](const std::string& name) { return TerminalText(name, io.errIsTerminal); };
     for (const auto& name : t.failedNames) io.err << "失敗: " << onErr(name) << '\n';
     for (const auto& name : t.stampFailedNames) io.err << "時刻・属性の変更に失敗: " << onErr(name) << '\n';
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
     const auto stampFailed = t.stampFailedNames.size();
     if (!o.quiet) {
-        io.out << "リネーム " << t.renamed << " 件、拒否 " << t.refused << " 件、失敗 " << t.failed
-               << " 件";
+        io.out << "リネーム " << t.renamed << " 件、拒否 " << t.refused << " 件、失敗 " << t.failed << " 件";
         if (stampFailed > 0) io.out << "、時刻・属性の失敗 " << stampFailed << " 件";
         io.out << '\n';
     }
@@ -278,10 +278,8 @@ int Stopped(const CliIo& io, const std::string& message) {
     return kExitSignalBase + (io.stopSignal ? io.stopSignal() : SIGINT);
 }
 
-int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io,
-             IFileSystem& fs) {
-    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet,
-                      io.stop);
+int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet, io.stop);
     // The folder was read a moment ago: the batch need not read it again.
     // Views of the names held above, never copies of them.
     std::vector<std::string_view> folderFiles;
@@ -295,10 +293,9 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     place.keepJournal = !o.noUndo;
     // Read with the listing's parallel reader rather than by the batch, one file after another.
     const TFileDates dates = DatesOf(o, names, fs);
-    const TBatchStatus batch = ExecuteJournaledRename(o.folder, names.list, o.settings, host, fs, place,
-                                                      names.rest ? &folderFiles : nullptr,
-                                                      names.rest ? &names.ids : nullptr,
-                                                      dates.empty() ? nullptr : &dates);
+    const TBatchStatus batch = ExecuteJournaledRename(
+        o.folder, names.list, o.settings, host, fs, place, names.rest ? &folderFiles : nullptr,
+        names.rest ? &names.ids : nullptr, dates.empty() ? nullptr : &dates);
     host.Done();
     if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
         Complain(io, refused);
@@ -307,9 +304,8 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     }
     const int status = Report(o, host, io);
     if (!StopAsked(io)) return status;
-    return Stopped(io, !place.keepJournal
-                           ? "リネームを中断しました。"
-                           : "リネームを中断しました。済んだ分は --undo で元に戻せます。");
+    return Stopped(io, !place.keepJournal ? "リネームを中断しました。"
+                                          : "リネームを中断しました。済んだ分は --undo で元に戻せます。");
 }
 
 int RunPresetCommand(const CliOptions& o, CliIo& io) {
@@ -328,7 +324,8 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
         Complain(io, e.what());
         return kExitFilesFailed;
     }
-    if (!o.quiet) io.out << "プリセット「" << TerminalText(*o.savePreset, io.outIsTerminal) << "」を保存しました\n";
+    if (!o.quiet)
+        io.out << "プリセット「" << TerminalText(*o.savePreset, io.outIsTerminal) << "」を保存しました\n";
     return kExitDone;
 }
 
@@ -343,7 +340,8 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, "中断しました。") : status;
     }
-    const Names names = o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
+    const Names names =
+        o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
         Complain(io, names.error);
         return kExitUsage;
@@ -374,8 +372,9 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
         const std::string_view name = OptionName(arg);
         return name == "--preset" || name == "--save-preset" || name == "--list-presets";
     });
-    const std::string presetsFolder =
-        !presets ? std::string() : !io.presetsFolder.empty() ? io.presetsFolder : DefaultPresetsFolder();
+    const std::string presetsFolder = !presets                    ? std::string()
+                                      : !io.presetsFolder.empty() ? io.presetsFolder
+                                                                  : DefaultPresetsFolder();
     auto parsed = ParseArguments(args, presetsFolder);
     if (std::holds_alternative<HelpRequested>(parsed)) {
         io.out << UsageText();

@@ -12,7 +12,7 @@
 namespace yotsubane {
 class IFileSystem;
 class ITrash;
-}
+} // namespace yotsubane
 
 namespace yotsubane::cli {
 

@@ -15,9 +15,7 @@ namespace {
 
 constexpr const char* kProgram = "yotsubane-cli: ";
 
-std::string OnErr(const std::string& name, const CliIo& io) {
-    return TerminalText(name, io.errIsTerminal);
-}
+std::string OnErr(const std::string& name, const CliIo& io) { return TerminalText(name, io.errIsTerminal); }
 
 // The result with its names as `err` shows them.
 TReverseResult Shown(TReverseResult result, const CliIo& io) {

@@ -30,9 +30,12 @@ void WriteJsonString(std::ostream& out, std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         const std::size_t length = Utf8CharLength(text, pos);
-        if (byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F) WriteEscaped(out, byte);
-        else if (byte >= 0x80 && length == 1) out << "\xEF\xBF\xBD";  // U+FFFD: the byte starts no valid character
-        else out.write(text.data() + pos, static_cast<std::streamsize>(length));
+        if (byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F)
+            WriteEscaped(out, byte);
+        else if (byte >= 0x80 && length == 1)
+            out << "\xEF\xBF\xBD"; // U+FFFD: the byte starts no valid character
+        else
+            out.write(text.data() + pos, static_cast<std::streamsize>(length));
         pos += length;
     }
     out << '"';

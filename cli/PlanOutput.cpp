@@ -44,8 +44,8 @@ void PlanWriter::Row(const PlanRow& row) {
         WriteJsonName(out_, "old", row.oldName);
         out_ << ',';
         WriteJsonName(out_, "new", row.newName);
-        out_ << ",\"status\":\"" << JsonStatusWord(row.status) << "\",\"fallback\":"
-             << (row.fellBack ? "true" : "false") << "}\n";
+        out_ << ",\"status\":\"" << JsonStatusWord(row.status)
+             << "\",\"fallback\":" << (row.fellBack ? "true" : "false") << "}\n";
         return;
     }
     Field(row.oldName);
@@ -54,8 +54,10 @@ void PlanWriter::Row(const PlanRow& row) {
     const bool problem = IsProblem(row.status);
     if (problem || row.fellBack) {
         out_ << '\t';
-        if (problem && colour_) out_ << kRed << StatusWord(row.status) << kPlain;
-        else out_ << StatusWord(row.status);
+        if (problem && colour_)
+            out_ << kRed << StatusWord(row.status) << kPlain;
+        else
+            out_ << StatusWord(row.status);
     }
     if (row.fellBack) out_ << "\t(更新日時)";
     out_ << (format_ == PlanFormat::NullRecords ? '\0' : '\n');

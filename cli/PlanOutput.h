@@ -18,7 +18,7 @@ struct PlanRow {
     std::string_view oldName;
     std::string_view newName;
     TPlanStatus status = TPlanStatus::Unchanged;
-    bool fellBack = false;  // the date taken was wanted, the modification time used
+    bool fellBack = false; // the date taken was wanted, the modification time used
 };
 
 class PlanWriter {

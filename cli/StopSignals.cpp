@@ -20,7 +20,7 @@ std::atomic<int> gSignal{0};
 
 void AskToStop(int signal) {
     int none = 0;
-    gSignal.compare_exchange_strong(none, signal);  // the first one is the answer
+    gSignal.compare_exchange_strong(none, signal); // the first one is the answer
     gStop.store(true);
 }
 
@@ -38,17 +38,14 @@ HANDLE gFinished = nullptr;
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        AskToStop(SIGINT);
-        return TRUE;
+    case CTRL_BREAK_EVENT: AskToStop(SIGINT); return TRUE;
     case CTRL_CLOSE_EVENT:
         AskToStop(SIGINT);
         // Windows ends the process as soon as this returns: not before the
         // batch has stopped and its journal is written.
         WaitForSingleObject(gFinished, INFINITE);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -66,8 +63,10 @@ void OnSignal(int signal) { AskToStop(signal); }
 
 StopSignals::StopSignals() {
     Reset();
-    if (gFinished) ResetEvent(gFinished);
-    else gFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (gFinished)
+        ResetEvent(gFinished);
+    else
+        gFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -94,8 +93,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        sigaction(kSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 #endif

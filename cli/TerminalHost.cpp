@@ -26,15 +26,11 @@ void TerminalHost::Done() {
     lastPercent_ = -1;
 }
 
-TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName,
-                                                const std::string& newName) {
+TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
     switch (policy_) {
-    case OverwritePolicy::Yes:
-        return TOverwriteAnswer::oaYes;
-    case OverwritePolicy::No:
-        return TOverwriteAnswer::oaNo;
-    case OverwritePolicy::Ask:
-        break;
+    case OverwritePolicy::Yes: return TOverwriteAnswer::oaYes;
+    case OverwritePolicy::No: return TOverwriteAnswer::oaNo;
+    case OverwritePolicy::Ask: break;
     }
     // Once a stop is asked for, no one is kept waiting for the rest of it.
     const bool stopped = stop_ && stop_->load();
@@ -43,15 +39,14 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName,
 
 TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
     Done();
-    err_ << OverwriteMessage(TerminalText(oldName, errIsTerminal_),
-                             TerminalText(newName, errIsTerminal_))
+    err_ << OverwriteMessage(TerminalText(oldName, errIsTerminal_), TerminalText(newName, errIsTerminal_))
          << '\n';
     for (;;) {
         err_ << "[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: " << std::flush;
         std::string line;
         if (!std::getline(*answers_, line)) {
             err_ << '\n';
-            return TOverwriteAnswer::oaNo;  // no one answers: as if the question were closed
+            return TOverwriteAnswer::oaNo; // no one answers: as if the question were closed
         }
         if (line == "y" || line == "Y") return TOverwriteAnswer::oaYes;
         if (line == "n" || line == "N") return TOverwriteAnswer::oaNo;
@@ -69,8 +64,7 @@ void TerminalHost::StampFailed(std::string_view name) {
     stampFailed_ = true;
 }
 
-void TerminalHost::FileFinished(std::string_view listedName, std::string_view newName,
-                                TFileOutcome outcome) {
+void TerminalHost::FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) {
     const bool stampFailed = std::exchange(stampFailed_, false);
     switch (outcome) {
     case TFileOutcome::Renamed:
@@ -78,9 +72,7 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
         // A file that kept its name and missed its stamp had nothing done.
         if (!stampFailed || newName != listedName) ++tally_.renamed;
         return;
-    case TFileOutcome::Refused:
-        ++tally_.refused;
-        return;
+    case TFileOutcome::Refused: ++tally_.refused; return;
     case TFileOutcome::Failed:
     case TFileOutcome::LeftInTemp:
     case TFileOutcome::Skipped:

@@ -28,15 +28,13 @@ public:
     // `answers` is null when no one can answer: every question is then No,
     // as it is once `stop` is set. Names in questions are escaped when `err`
     // is a terminal.
-    TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err,
-                 bool errIsTerminal, bool showProgress, const std::atomic<bool>* stop = nullptr);
+    TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err, bool errIsTerminal,
+                 bool showProgress, const std::atomic<bool>* stop = nullptr);
 
     void ShowProgress(int percent) override;
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
-                                      const std::string& newName) override;
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
-    void FileFinished(std::string_view listedName, std::string_view newName,
-                      TFileOutcome outcome) override;
+    void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override;
     void StampFailed(std::string_view name) override;
 
     // Ends the progress line.

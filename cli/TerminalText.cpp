@@ -17,20 +17,27 @@ std::string TerminalText(std::string_view text, bool terminal) {
     shown.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') shown += "\\t";
-        else if (c == '\n') shown += "\\n";
-        else if (c == '\r') shown += "\\r";
-        else if (c == '\\' && kEscapeBackslash) shown += "\\\\";
+        if (c == '\t')
+            shown += "\\t";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\\' && kEscapeBackslash)
+            shown += "\\\\";
         else if (byte < 0x20 || byte == 0x7F)
             shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        else shown += c;
+        else
+            shown += c;
     }
     return shown;
 }
 
 void WriteText(std::ostream& out, std::string_view text, bool terminal) {
-    if (terminal) out << TerminalText(text, true);
-    else out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (terminal)
+        out << TerminalText(text, true);
+    else
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace yotsubane::cli

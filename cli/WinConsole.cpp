@@ -22,7 +22,7 @@ struct LocalFreer {
 
 WinConsole::WinConsole()
     : outBuf_(STD_OUTPUT_HANDLE), errBuf_(STD_ERROR_HANDLE), out_(&outBuf_), err_(&errBuf_) {
-    err_.setf(std::ios::unitbuf);  // as std::cerr: nothing waits behind a question
+    err_.setf(std::ios::unitbuf); // as std::cerr: nothing waits behind a question
     // A list piped in is read byte for byte (no end at Ctrl-Z); a console is
     // left in text mode, where a typed line ends without its "\r".
     if (!IsConsoleHandle(GetStdHandle(STD_INPUT_HANDLE))) _setmode(_fileno(stdin), _O_BINARY);

@@ -23,8 +23,7 @@ std::size_t SequenceLength(char lead) {
 // a character cut by the end of the buffer waits for the rest.
 std::size_t CompletePrefix(const char* bytes, std::size_t size) {
     std::size_t start = size;
-    for (std::size_t back = 0; back < 3 && start > 0 && IsContinuation(bytes[start - 1]); ++back)
-        --start;
+    for (std::size_t back = 0; back < 3 && start > 0 && IsContinuation(bytes[start - 1]); ++back) --start;
     if (start == 0) return size;
     const std::size_t lead = start - 1;
     return lead + SequenceLength(bytes[lead]) > size ? lead : size;
@@ -48,8 +47,7 @@ bool IsConsoleHandle(HANDLE handle) {
 }
 
 ConsoleBuf::ConsoleBuf(DWORD stdHandle)
-    : handle_(GetStdHandle(stdHandle)), isConsole_(IsConsoleHandle(handle_)),
-      buffer_(kBufferSize) {
+    : handle_(GetStdHandle(stdHandle)), isConsole_(IsConsoleHandle(handle_)), buffer_(kBufferSize) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -77,8 +75,7 @@ bool ConsoleBuf::Flush() {
              WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else if (done > 0) {
         DWORD written = 0;
-        ok = WriteFile(handle_, pbase(), static_cast<DWORD>(done), &written, nullptr) &&
-             written == done;
+        ok = WriteFile(handle_, pbase(), static_cast<DWORD>(done), &written, nullptr) && written == done;
     }
     // What is kept is the start of a character, at most three bytes.
     const std::size_t kept = size - done;

@@ -26,8 +26,8 @@ int main() {
     // First made, last gone: a closing console waits for everything below.
     const yotsubane::cli::StopSignals signals;
     yotsubane::cli::WinConsole console;
-    yotsubane::cli::CliIo io{std::cin, console.Out(), console.Err(), nullptr,
-                             console.ErrIsConsole(), console.OutIsConsole()};
+    yotsubane::cli::CliIo io{std::cin, console.Out(),          console.Err(),
+                             nullptr,  console.ErrIsConsole(), console.OutIsConsole()};
     io.stop = signals.Flag();
     io.stopSignal = [&signals] { return signals.Signal(); };
     io.answers = [&console](bool inTakenByOrder) { return console.Answers(inTakenByOrder); };
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const yotsubane::cli::StopSignals signals;
     std::ifstream terminal;
-    yotsubane::cli::CliIo io{std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1,
-                             isatty(STDOUT_FILENO) == 1};
+    yotsubane::cli::CliIo io{
+        std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
     // NO_COLOR of any value, even empty, turns colour off.
     io.outColour = io.outIsTerminal && std::getenv("NO_COLOR") == nullptr;
     io.stop = signals.Flag();

@@ -38,10 +38,9 @@ void CentreOnScreen(QDialog& dialog) {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     dialog.layout()->activate();
-    dialog.winId();  // the platform window knows the frame's margins
+    dialog.winId(); // the platform window knows the frame's margins
     const QSize frame = dialog.frameGeometry().size() - dialog.size();
-    const QSize size =
-        dialog.size().expandedTo(dialog.minimumSizeHint()).boundedTo(area.size() - frame);
+    const QSize size = dialog.size().expandedTo(dialog.minimumSizeHint()).boundedTo(area.size() - frame);
     dialog.resize(size);
     const QSize outer = size + frame;
     dialog.move(area.x() + (area.width() - outer.width()) / 2,

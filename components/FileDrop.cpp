@@ -30,8 +30,7 @@ void TFileDrop::SetControl(QWidget* control) {
     UnhookWindow();
     if (control_) disconnect(control_, &QObject::destroyed, this, nullptr);
     control_ = control;
-    if (control_)
-        connect(control_, &QObject::destroyed, this, &TFileDrop::OnControlDestroyed);
+    if (control_) connect(control_, &QObject::destroyed, this, &TFileDrop::OnControlDestroyed);
     HookWindow();
 }
 
@@ -90,13 +89,11 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
         const QStringList files = LocalPathsOf(*drop->mimeData());
         if (!accept_ || files.isEmpty()) return false;
         drop->acceptProposedAction();
-        const QPoint at =
-            static_cast<QWidget*>(watched)->mapTo(hooked_, drop->position().toPoint());
+        const QPoint at = static_cast<QWidget*>(watched)->mapTo(hooked_, drop->position().toPoint());
         Q_EMIT FileDrop(static_cast<int>(files.size()), files, at.x(), at.y());
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

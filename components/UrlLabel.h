@@ -16,7 +16,7 @@ class TUrlLabel : public QLabel {
 public:
     TUrlLabel(const TShellEx& shell, QWidget* parent);
 
-    QString URL;  // what a click opens; the caption when empty
+    QString URL; // what a click opens; the caption when empty
     bool DisableOpen = false;
     QColor MouseOverColor = Qt::blue;
     QColor MouseDownColor = Qt::red;

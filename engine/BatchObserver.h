@@ -52,13 +52,13 @@ enum class TBatchStrategy {
 
 // How a batch ended.
 enum class TBatchStatus {
-    Done,           // every file had its turn
-    NoTempFolder,   // no temporary folder could be made; nothing touched
-    Stopped,        // stopped between two files; the part done stands
-    JournalFailed,  // the journal could not be written; nothing touched, or stopped
-    Busy,           // another batch, undo or recovery holds the folder
-    Unfinished,     // the folder's last batch was cut off and is not recovered
-    BadJournal,     // the folder's journal cannot be trusted; nothing touched
+    Done,          // every file had its turn
+    NoTempFolder,  // no temporary folder could be made; nothing touched
+    Stopped,       // stopped between two files; the part done stands
+    JournalFailed, // the journal could not be written; nothing touched, or stopped
+    Busy,          // another batch, undo or recovery holds the folder
+    Unfinished,    // the folder's last batch was cut off and is not recovered
+    BadJournal,    // the folder's journal cannot be trusted; nothing touched
 };
 
 struct TBatchExtras {

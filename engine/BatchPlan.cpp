@@ -43,7 +43,7 @@ TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRena
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
-    olds_ = TNameTable::Over(listed_, true);  // the names stay in the list
+    olds_ = TNameTable::Over(listed_, true); // the names stay in the list
     TKeysAhead keys(
         n,
         [&](std::size_t i) {
@@ -85,7 +85,8 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         } else if (!namesChange) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const std::string newName = naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
+            const std::string newName =
+                naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.IsValidName(newName));
         }
     }

@@ -21,11 +21,11 @@ namespace yotsubane {
 class IFileSystem;
 
 enum class TRoute : std::uint8_t {
-    Missing,      // not there: passed over, using no number
-    Unchanged,    // keeps its name where it is
-    Direct,       // renamed where it is
-    ThroughTemp,  // into the temporary folder first, then to its new name
-    Chained,      // with its chain or cycle, before the other files move
+    Missing,     // not there: passed over, using no number
+    Unchanged,   // keeps its name where it is
+    Direct,      // renamed where it is
+    ThroughTemp, // into the temporary folder first, then to its new name
+    Chained,     // with its chain or cycle, before the other files move
 };
 
 enum class TRouting : std::uint8_t {
@@ -43,8 +43,8 @@ enum class TRouting : std::uint8_t {
 
 // The width of the numbers.
 enum class TDigits : std::uint8_t {
-    AsSet,       // the batch: the digits question has been answered
-    AsAnswered,  // before the question: the width it sets when answered Yes
+    AsSet,      // the batch: the digits question has been answered
+    AsAnswered, // before the question: the width it sets when answered Yes
 };
 
 class TBatchPlan {
@@ -108,10 +108,10 @@ private:
     const TFileDate* DateOf(std::size_t i) const { return dates_ ? &(*dates_)[i] : nullptr; }
 
     const std::vector<std::string>& listed_;
-    const TFileDates* dates_;  // null, or one for each listed file
+    const TFileDates* dates_; // null, or one for each listed file
     TRenameSettings settings_;
     const IFileSystem& naming_;
-    TNameTable olds_{true, 0};  // the plain old names, each with its file
+    TNameTable olds_{true, 0}; // the plain old names, each with its file
     bool indexed_ = false;
 };
 

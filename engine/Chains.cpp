@@ -30,19 +30,19 @@ private:
 TChains::TChains(const std::vector<std::uint32_t>& next, const std::vector<bool>& loose,
                  const std::vector<bool>& freeName) {
     const auto n = static_cast<std::uint32_t>(next.size());
-    std::vector<std::uint8_t> takers(n, 0);  // files taking this one's name, up to 2
+    std::vector<std::uint8_t> takers(n, 0); // files taking this one's name, up to 2
     for (std::uint32_t i = 0; i < n; ++i)
         if (next[i] != kNone && takers[next[i]] < 2) ++takers[next[i]];
     LinkedSets sets(next);
-    std::vector<std::uint32_t> head(n, kNone);  // by set: the file no other one follows
-    std::vector<bool> spoilt(n, false);         // by set
+    std::vector<std::uint32_t> head(n, kNone); // by set: the file no other one follows
+    std::vector<bool> spoilt(n, false);        // by set
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t set = sets.Root(i);
         const bool badEnd = next[i] == kNone && !freeName[i];
         if (loose[i] || takers[i] > 1 || badEnd) spoilt[set] = true;
         if (takers[i] == 0) head[set] = i;
     }
-    std::vector<bool> taken(n, false);  // by set: a group made of it
+    std::vector<bool> taken(n, false); // by set: a group made of it
     for (std::uint32_t i = 0; i < n; ++i) {
         const bool linked = next[i] != kNone || takers[i] > 0;
         const std::uint32_t set = sets.Root(i);

@@ -38,7 +38,7 @@ public:
     Group operator[](std::size_t k) const;
 
 private:
-    std::vector<std::uint32_t> files_;  // every group's files, one after another
+    std::vector<std::uint32_t> files_; // every group's files, one after another
     std::vector<std::uint32_t> ends_;
     std::vector<bool> cycle_;
 };

@@ -74,7 +74,8 @@ std::string ConvertPart(std::string_view part, const TRenameSettings& s, const T
     return s.UpperLower ? ConvertCase(part, s.UpperLowerIndex) : std::string(part);
 }
 
-std::string ConvertExtension(const std::string& ext, const TRenameSettings& s, const TTextConverter* converter) {
+std::string ConvertExtension(const std::string& ext, const TRenameSettings& s,
+                             const TTextConverter* converter) {
     if (ext.empty()) return ext;
     return "." + ConvertPart(std::string_view(ext).substr(1), s, converter);
 }
@@ -104,8 +105,7 @@ bool ReplacesByRegex(const TRenameSettings& s) {
 }
 
 std::optional<std::string> RegexProblem(const TRenameSettings& settings,
-                                        const std::vector<std::string>& names,
-                                        const TFileDates* dates) {
+                                        const std::vector<std::string>& names, const TFileDates* dates) {
     if (!ReplacesByRegex(settings)) return std::nullopt;
     const bool dated = dates && dates->size() == names.size();
     try {
@@ -148,13 +148,13 @@ std::string ConvertCase(std::string_view text, int index) {
     return out;
 }
 
-std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s,
-                           TSequenceCounter& counter, const TFileDate* date) {
-    if (!counter.Converter) counter.Converter = MakeConverter(s);  // a counter made by hand
+std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s, TSequenceCounter& counter,
+                           const TFileDate* date) {
+    if (!counter.Converter) counter.Converter = MakeConverter(s); // a counter made by hand
     const TTextConverter* converter = counter.Converter.get();
     const auto dot = listedName.rfind('.');
-    std::string name = s.DateName ? DateNameOf(date ? *date : TFileDate{}, s)
-                                  : std::string(listedName.substr(0, dot));
+    std::string name =
+        s.DateName ? DateNameOf(date ? *date : TFileDate{}, s) : std::string(listedName.substr(0, dot));
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
 
     if (s.Extension) {
@@ -167,7 +167,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
             ext = "." + Replaced(std::string_view(ext).substr(ext.empty() ? 0 : 1), s, counter);
     }
 
-    std::size_t numberAt = 0;  // where a number that comes first goes
+    std::size_t numberAt = 0; // where a number that comes first goes
     if (s.Sequence && !s.AppendSeq) {
         // The date name takes the base name's place: the date, then the
         // number, so that files of the same second differ.

@@ -24,8 +24,8 @@ struct TSequenceCounter {
     std::int64_t Number = 0;
     int Width = 6;
     std::int64_t Step = 1;
-    std::shared_ptr<TRegexReplace> Regex = nullptr;  // one per batch
-    std::shared_ptr<const TTextConverter> Converter = nullptr;  // none when no conversion is on
+    std::shared_ptr<TRegexReplace> Regex = nullptr;            // one per batch
+    std::shared_ptr<const TTextConverter> Converter = nullptr; // none when no conversion is on
 };
 
 // Throws TRegexError when the replace step's pattern does not compile.

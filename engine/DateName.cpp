@@ -9,7 +9,21 @@
 namespace yotsubane {
 namespace {
 
-enum class Field { Year4, Year2, Month2, Month, Day2, Day, Hour2, Hour, Minute2, Minute, Second2, Second, Millis };
+enum class Field {
+    Year4,
+    Year2,
+    Month2,
+    Month,
+    Day2,
+    Day,
+    Hour2,
+    Hour,
+    Minute2,
+    Minute,
+    Second2,
+    Second,
+    Millis
+};
 
 struct FieldToken {
     std::string_view text;

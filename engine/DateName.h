@@ -31,7 +31,7 @@ std::string FormatDateName(std::string_view format, const LocalDateTime& local, 
 struct TNamingDate {
     LocalDateTime local;
     std::int32_t nanoseconds = 0;
-    bool fellBack = false;  // the date taken was asked for and the file has none
+    bool fellBack = false; // the date taken was asked for and the file has none
 };
 
 // By `source` (kDateFromTaken, kDateFromModified): the date taken as the

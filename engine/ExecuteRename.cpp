@@ -66,8 +66,7 @@ TFileDates OwnDates(const std::string& folder, const std::vector<std::string>& n
 // Without an observer the batch reports to this one, which does nothing.
 class NoObserver : public TBatchObserver {
 public:
-    bool BatchStarted(const std::string&, const std::string&,
-                      const std::vector<std::string>&) override {
+    bool BatchStarted(const std::string&, const std::string&, const std::vector<std::string>&) override {
         return true;
     }
     void FileDone(std::size_t, const std::string&, TFileOutcome) override {}
@@ -76,16 +75,14 @@ public:
 
 class Batch {
 public:
-    Batch(const std::string& folder, const std::vector<std::string>& names,
-          const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-          const TBatchExtras& extras)
+    Batch(const std::string& folder, const std::vector<std::string>& names, const TRenameSettings& settings,
+          TRenameHost& host, IFileSystem& fs, const TBatchExtras& extras)
         : folder_(folder), names_(names), settings_(settings), host_(host), fs_(fs),
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
           stop_(extras.stop), folderFiles_(extras.folderFiles),
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : extras.dates),
-          planner_(names, settings, fs, TDigits::AsSet, dates_),
-          attributeValue_(AttributeValue(settings)) {}
+          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
@@ -248,8 +245,7 @@ private:
 
     // After an error of the host, the files waiting in the temporary folder
     // go home and the journal is ended, every file accounted for.
-    template <typename Step>
-    bool Unwinding(Step step) {
+    template <typename Step> bool Unwinding(Step step) {
         try {
             return step();
         } catch (...) {
@@ -282,7 +278,7 @@ private:
         const TChains& chains = plan_.Chains();
         for (std::size_t k = 0; k < chains.size(); ++k) {
             if (StopRequested()) break;
-            host_.ShowProgress(0);  // keeps a window answering on a long run of them
+            host_.ShowProgress(0); // keeps a window answering on a long run of them
             const TChains::Group group = chains[k];
             if (!(group.cycle ? RunCycle(group.files) : RunChain(group.files))) return false;
         }
@@ -413,16 +409,10 @@ private:
         if (remembered_ == Remembered::OverwriteAll) return true;
         if (remembered_ == Remembered::RefuseAll) return false;
         switch (host_.ConfirmOverwrite(oldName, newName)) {
-        case TOverwriteAnswer::oaYes:
-            return true;
-        case TOverwriteAnswer::oaYesToAll:
-            remembered_ = Remembered::OverwriteAll;
-            return true;
-        case TOverwriteAnswer::oaNoToAll:
-            remembered_ = Remembered::RefuseAll;
-            return false;
-        case TOverwriteAnswer::oaNo:
-            break;
+        case TOverwriteAnswer::oaYes: return true;
+        case TOverwriteAnswer::oaYesToAll: remembered_ = Remembered::OverwriteAll; return true;
+        case TOverwriteAnswer::oaNoToAll: remembered_ = Remembered::RefuseAll; return false;
+        case TOverwriteAnswer::oaNo: break;
         }
         return false;
     }
@@ -479,10 +469,10 @@ private:
     ITrash* trash_;
     const std::atomic<bool>* stop_;
     bool stopped_ = false;
-    bool journalBroke_ = false;  // a record could not be written: stopped for it
+    bool journalBroke_ = false; // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
-    const TFileDates ownDates_;  // read by the batch when the caller gave none
-    const TFileDates* dates_;    // the caller's or its own; null when nothing needs them
+    const TFileDates ownDates_; // read by the batch when the caller gave none
+    const TFileDates* dates_;   // the caller's or its own; null when nothing needs them
     TBatchPlanner planner_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;
@@ -490,9 +480,9 @@ private:
     std::unique_ptr<TFolderPin> folderPin_;
     std::unique_ptr<TFolderPin> tempPin_;
     std::vector<bool> inTemp_;
-    std::vector<bool> chained_;  // at its new name, renamed with its chain or cycle
-    std::size_t reached_ = 0;    // the file whose turn it is in list order
-    bool exchanges_ = true;      // until the file system refuses one
+    std::vector<bool> chained_; // at its new name, renamed with its chain or cycle
+    std::size_t reached_ = 0;   // the file whose turn it is in list order
+    bool exchanges_ = true;     // until the file system refuses one
     // A file of a cycle cut short, left at the first file's name.
     struct Displaced {
         std::uint32_t file;

@@ -27,9 +27,9 @@ std::string TempFolderName(int counter);
 bool LooksLikeTempFolder(std::string_view name);
 // Makes the first free one of them in `folder`; its path. `beforeMaking` is
 // told each name before it is tried, and false from it gives up.
-std::optional<std::string> MakeTempFolder(
-    const std::string& folder, IFileSystem& fs,
-    const std::function<bool(const std::string&)>& beforeMaking = nullptr);
+std::optional<std::string>
+MakeTempFolder(const std::string& folder, IFileSystem& fs,
+               const std::function<bool(const std::string&)>& beforeMaking = nullptr);
 
 // False when names were to change, some file needed a temporary folder and
 // none could be made; nothing has then been touched. A batch that needs no

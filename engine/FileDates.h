@@ -11,8 +11,8 @@
 namespace yotsubane {
 
 struct TFileDate {
-    std::optional<TPhotoDate> taken;  // none when the file's metadata tells no date taken
-    FileTime modified;                // the modification time when the file was read
+    std::optional<TPhotoDate> taken; // none when the file's metadata tells no date taken
+    FileTime modified;               // the modification time when the file was read
     auto operator<=>(const TFileDate&) const = default;
 };
 

@@ -41,8 +41,8 @@ private:
     template <typename Names> void Index(const Names& names);
 
     bool listed_ = false;
-    TNameList names_;  // the names the table views, when it listed the folder itself
-    std::vector<TFileId> ids_;  // by the value each name has in the table
+    TNameList names_;          // the names the table views, when it listed the folder itself
+    std::vector<TFileId> ids_; // by the value each name has in the table
     TNameTable files_{false, 0};
 };
 

@@ -2,11 +2,11 @@
 #include "Journal.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
-#include <array>
-#include <set>
 #include <map>
+#include <set>
 
 #include "platform/FileSystem.h"
 
@@ -70,7 +70,8 @@ public:
         std::size_t start = 0;
         while (true) {
             const auto tab = line.find('\t', start);
-            const std::string_view field = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+            const std::string_view field =
+                line.substr(start, tab == std::string_view::npos ? tab : tab - start);
             if (count_ < fields_.size()) fields_[count_] = field;
             ++count_;
             if (tab == std::string_view::npos) return;
@@ -103,14 +104,13 @@ std::uint64_t Fnv1a(std::string_view text) {
 
 // The folder's last part in letters that every file system takes.
 std::string ReadablePart(std::string_view folder) {
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-        folder.remove_suffix(1);
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
     const auto cut = folder.find_last_of("/\\:");
     std::string_view last = cut == std::string_view::npos ? folder : folder.substr(cut + 1);
     std::string out;
     for (const char c : last.substr(0, 40)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
         out += plain ? c : '_';
     }
     return out;
@@ -176,10 +176,11 @@ public:
         std::size_t line = 1;
         while (!text.empty()) {
             const auto end = text.find('\n');
-            if (end == std::string_view::npos) break;  // cut off
+            if (end == std::string_view::npos) break; // cut off
             ++line;
             // A torn record has lost its line end, and is dropped above.
-            if (!Line(Fields(text.substr(0, end)))) return Refused("行 " + std::to_string(line) + " が読めません");
+            if (!Line(Fields(text.substr(0, end))))
+                return Refused("行 " + std::to_string(line) + " が読めません");
             text.remove_prefix(end + 1);
         }
         if (!journal_.started) return Refused("ファイルの一覧が完全ではありません");
@@ -270,8 +271,10 @@ private:
         if (!id || *id == 0 || !name || !IsPlainName(*name) || !place) return false;
         if (!place->empty() && !IsTrashPlace(*place)) return false;
         const auto note = [&](TJournalEntry& e) {
-            if (place->empty()) e.trashIntents.push_back(*name);
-            else e.trashed.push_back(*place);
+            if (place->empty())
+                e.trashIntents.push_back(*name);
+            else
+                e.trashed.push_back(*place);
         };
         if (const auto known = Known(*id)) {
             note(journal_.entries[*known]);
@@ -312,7 +315,8 @@ private:
     }
 
     std::optional<std::size_t> Known(std::uint64_t id) const {
-        const auto at = std::lower_bound(byId_.begin(), byId_.end(), std::pair<std::uint64_t, std::size_t>{id, 0});
+        const auto at =
+            std::lower_bound(byId_.begin(), byId_.end(), std::pair<std::uint64_t, std::size_t>{id, 0});
         if (at != byId_.end() && at->first == id) return at->second;
         if (const auto victim = victims_.find(id); victim != victims_.end()) return victim->second;
         return std::nullopt;
@@ -320,8 +324,9 @@ private:
 
     bool HasName(const std::string& name) const {
         const auto& entries = journal_.entries;
-        const auto at = std::lower_bound(byName_.begin(), byName_.end(), name,
-                                         [&](std::size_t i, const std::string& n) { return entries[i].name < n; });
+        const auto at =
+            std::lower_bound(byName_.begin(), byName_.end(), name,
+                             [&](std::size_t i, const std::string& n) { return entries[i].name < n; });
         return (at != byName_.end() && entries[*at].name == name) || victimNames_.count(name) != 0;
     }
 
@@ -339,13 +344,11 @@ private:
 } // namespace
 
 // By the folder's key, so that every spelling of one folder finds its journal.
-std::string JournalPathFor(const std::string& stateFolder, const std::string& folder,
-                           const IFileSystem& fs) {
+std::string JournalPathFor(const std::string& stateFolder, const std::string& folder, const IFileSystem& fs) {
     const std::string key = fs.FolderKey(folder);
     char hash[20];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
-    return fs.JoinPath(stateFolder,
-                       std::string("journal-") + hash + "-" + ReadablePart(key) + ".log");
+    return fs.JoinPath(stateFolder, std::string("journal-") + hash + "-" + ReadablePart(key) + ".log");
 }
 
 std::string LockPathFor(const std::string& journalPath) {
@@ -464,7 +467,7 @@ std::string EndRecord(int changed) {
 // never resident.
 TStartBlockWriter::TStartBlockWriter(const TJournal& head, std::size_t files, std::size_t nameBytes)
     : text_(kHeader) {
-    constexpr std::size_t kLongestFixedPart = 68;  // F, id, stamp, tabs and line end
+    constexpr std::size_t kLongestFixedPart = 68; // F, id, stamp, tabs and line end
     text_.reserve(text_.size() + 512 + head.folder.size() + nameBytes + files * kLongestFixedPart);
     text_ += BeginRecord(head);
 }
@@ -486,11 +489,14 @@ std::string TStartBlockWriter::Finish(const std::vector<std::string>& tempFolder
 
 std::string StartBlock(const TJournal& j) {
     std::size_t nameBytes = 0;
-    for (const auto& e : j.entries) nameBytes += e.InTrashAtStart() ? LastTrashPlace(e).size() : e.name.size();
+    for (const auto& e : j.entries)
+        nameBytes += e.InTrashAtStart() ? LastTrashPlace(e).size() : e.name.size();
     TStartBlockWriter block(j, j.entries.size(), nameBytes);
     for (const auto& e : j.entries) {
-        if (e.InTrashAtStart()) block.Away(e.file, LastTrashPlace(e));
-        else block.File(e.file, e.name, e.stamp);
+        if (e.InTrashAtStart())
+            block.Away(e.file, LastTrashPlace(e));
+        else
+            block.File(e.file, e.name, e.stamp);
     }
     return std::move(block).Finish(j.tempFolders);
 }

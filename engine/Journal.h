@@ -21,18 +21,19 @@ class IFileSystem;
 // The record kinds, by the letter that starts their line.
 namespace journal {
 inline constexpr std::string_view kHeader = "yotsubane-journal 2\n";
-inline constexpr char kBegin = 'B';     // folder, device, temporary folder, kind, time
-inline constexpr char kFile = 'F';      // a file and the name it is to have back
-inline constexpr char kAway = 'W';      // a file in the trash that the run brings out
-inline constexpr char kStarted = 'S';   // the list is complete and on disk
-inline constexpr char kTemp = 'M';      // another temporary folder, made later
-inline constexpr char kTrashed = 'R';   // a file is about to go to this place in the trash (empty: a place is being reserved)
-inline constexpr char kEnded = 'E';     // the run ended; how many files it changed
+inline constexpr char kBegin = 'B';   // folder, device, temporary folder, kind, time
+inline constexpr char kFile = 'F';    // a file and the name it is to have back
+inline constexpr char kAway = 'W';    // a file in the trash that the run brings out
+inline constexpr char kStarted = 'S'; // the list is complete and on disk
+inline constexpr char kTemp = 'M';    // another temporary folder, made later
+inline constexpr char kTrashed =
+    'R'; // a file is about to go to this place in the trash (empty: a place is being reserved)
+inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
 } // namespace journal
 
 enum class TJournalKind : char {
-    Batch = 'b',  // a batch of renames
-    Undo = 'u',   // the undo of the journal before it
+    Batch = 'b', // a batch of renames
+    Undo = 'u',  // the undo of the journal before it
 };
 
 // The time and mode a file is to get back.
@@ -45,7 +46,7 @@ struct TJournalEntry {
     // The name the file had when the journal began, which recovery gives it
     // back; empty for a file whose place then was the trash.
     std::string name;
-    std::uint64_t file = 0;  // identity on the journal's device; 0: unknown
+    std::uint64_t file = 0; // identity on the journal's device; 0: unknown
     std::optional<TStamp> stamp;
     // Places in the trash where it may lie.
     std::vector<std::string> trashed;
@@ -59,12 +60,12 @@ struct TJournal {
     TJournalKind kind = TJournalKind::Batch;
     std::string folder;
     std::uint64_t device = 0;
-    FileTime begun;  // when the journal was made: files made later are not its own
+    FileTime begun; // when the journal was made: files made later are not its own
     // Names of temporary folders in `folder` (tmpNNNN) that may hold its files.
     std::vector<std::string> tempFolders;
-    bool started = false;  // the list reached the disk; files may have moved
+    bool started = false; // the list reached the disk; files may have moved
     bool ended = false;
-    int changed = 0;       // files the finished run changed
+    int changed = 0; // files the finished run changed
     std::vector<TJournalEntry> entries;
 };
 
@@ -76,8 +77,7 @@ struct TJournalText {
 
 // The journal's file for `folder`: a hash of its key (IFileSystem::FolderKey)
 // and the key's last part.
-std::string JournalPathFor(const std::string& stateFolder, const std::string& folder,
-                           const IFileSystem& fs);
+std::string JournalPathFor(const std::string& stateFolder, const std::string& folder, const IFileSystem& fs);
 // The lock file beside it.
 std::string LockPathFor(const std::string& journalPath);
 

@@ -15,7 +15,7 @@ namespace {
 struct Known {
     TFileId id;
     std::optional<TStamp> stamp;
-    bool taken = false;  // listed already
+    bool taken = false; // listed already
 };
 
 // The folder's files in one pass: identities always, times and modes only
@@ -218,10 +218,10 @@ bool TJournalWriter::WillTrash(const std::string& path, const std::string& trash
 }
 
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
-    const bool renamed = outcome == TFileOutcome::Renamed && names_ && index < names_->size() &&
-                         (*names_)[index] != newName;
-    const bool stamped = stampsChange_ && (outcome == TFileOutcome::Renamed ||
-                                           outcome == TFileOutcome::UpdatedInPlace);
+    const bool renamed =
+        outcome == TFileOutcome::Renamed && names_ && index < names_->size() && (*names_)[index] != newName;
+    const bool stamped =
+        stampsChange_ && (outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace);
     if (renamed || stamped) ++changed_;
 }
 

@@ -52,7 +52,7 @@ private:
     IFileSystem& fs_;
     bool stampsChange_;
     const std::vector<TFileId>* listedIds_;
-    std::vector<TFileId> batchIds_;  // the batch's own listing's, when the caller gave none
+    std::vector<TFileId> batchIds_; // the batch's own listing's, when the caller gave none
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;

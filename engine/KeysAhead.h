@@ -13,8 +13,7 @@ namespace yotsubane {
 
 // `keyOf(i)` makes the key of name i (an empty key where there is none);
 // `prefetch(key)` asks for the slots the lookups of that key will read.
-template <typename KeyOf, typename Prefetch>
-class TKeysAhead {
+template <typename KeyOf, typename Prefetch> class TKeysAhead {
 public:
     TKeysAhead(std::size_t count, KeyOf keyOf, Prefetch prefetch)
         : count_(count), keyOf_(keyOf), prefetch_(prefetch) {
@@ -29,7 +28,7 @@ public:
 
 private:
     static constexpr std::size_t kAhead = 12;
-    static constexpr std::size_t kRing = 16;  // more than kAhead: a key outlives the make after it
+    static constexpr std::size_t kRing = 16; // more than kAhead: a key outlives the make after it
 
     void Make(std::size_t i) {
         TNameTable::Key& key = ring_[i % kRing];

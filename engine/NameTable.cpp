@@ -136,8 +136,7 @@ void TNameTable::SizeSlots(std::size_t count) {
 TNameTable::Key TNameTable::KeyOf(std::string_view name) const {
     Key key{name};
     Hash(name, key.exact, foldsCase_ ? &key.folded : nullptr);
-    if (kFoldsBeyondAscii && foldsCase_ && HasHighByte(name))
-        key.folded = HashBeyondAscii(name, key.folded);
+    if (kFoldsBeyondAscii && foldsCase_ && HasHighByte(name)) key.folded = HashBeyondAscii(name, key.folded);
     return key;
 }
 
@@ -147,8 +146,7 @@ TNameTable::Hit TNameTable::HitOf(std::size_t i, bool byCaseOnly) const {
     return {true, static_cast<Kind>(e.kind), byCaseOnly, e.value};
 }
 
-template <typename Visit>
-std::int64_t TNameTable::Walk(std::uint64_t hash, Visit visit) const {
+template <typename Visit> std::int64_t TNameTable::Walk(std::uint64_t hash, Visit visit) const {
     const std::size_t mask = slots_.size() - 1;
     const Slot tag = TagOf(hash);
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {

@@ -32,7 +32,7 @@ public:
         bool found = false;
         Kind kind = Kind::File;
         bool byCaseOnly = false;
-        std::uint32_t value = 0;  // what the name was added with
+        std::uint32_t value = 0; // what the name was added with
     };
 
     TNameTable(bool foldsCase, std::size_t expected);
@@ -72,7 +72,7 @@ private:
     // The name's view with its kind and state packed beside its length.
     struct Entry {
         const char* data;
-        static constexpr std::uint32_t kSizeMask = (1u << 29) - 1;  // names are far shorter
+        static constexpr std::uint32_t kSizeMask = (1u << 29) - 1; // names are far shorter
         static constexpr std::uint32_t kKindMask = 3;
         std::uint32_t size : 29;
         std::uint32_t kind : 2;
@@ -109,7 +109,7 @@ private:
     Slot entryMask_ = 0;
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
-    const void* list_ = nullptr;  // the list a table over one reads its names from
+    const void* list_ = nullptr; // the list a table over one reads its names from
     NameAt nameAt_ = nullptr;
 };
 

@@ -50,7 +50,7 @@ bool IsLimit(int code) {
 struct TRegexReplace::Compiled {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
-    pcre2_match_data* match = nullptr;  // made once: most names need no replacing
+    pcre2_match_data* match = nullptr; // made once: most names need no replacing
     ~Compiled() {
         pcre2_match_data_free(match);
         pcre2_match_context_free(context);
@@ -91,23 +91,24 @@ std::string TRegexReplace::Apply(std::string_view text) {
         if (IsLimit(found)) Fail(found, PCRE2_UNSET);
         throw TRegexError("正規表現で照合できません: " + ErrorText(found));
     }
-    const std::uint32_t options = PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (firstOnly_ ? 0u : PCRE2_SUBSTITUTE_GLOBAL);
+    const std::uint32_t options =
+        PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (firstOnly_ ? 0u : PCRE2_SUBSTITUTE_GLOBAL);
     std::string out(text.size() + replacement_.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Only the first attempt may start from the match above: a global
         // replace leaves the match data at its last try.
         const std::uint32_t from = attempt == 0 ? PCRE2_SUBSTITUTE_MATCHED : 0u;
         PCRE2_SIZE length = out.size();
-        const int rc = pcre2_substitute(
-            compiled_->code, subject, text.size(), 0, options | from, compiled_->match, compiled_->context,
-            reinterpret_cast<PCRE2_SPTR>(replacement_.data()), replacement_.size(),
-            reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+        const int rc =
+            pcre2_substitute(compiled_->code, subject, text.size(), 0, options | from, compiled_->match,
+                             compiled_->context, reinterpret_cast<PCRE2_SPTR>(replacement_.data()),
+                             replacement_.size(), reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
         if (rc >= 0) {
             out.resize(length);
             return out;
         }
         if (rc != PCRE2_ERROR_NOMEMORY) Fail(rc, length);
-        out.assign(length, '\0');  // the length it needs, with the final zero
+        out.assign(length, '\0'); // the length it needs, with the final zero
     }
     throw TRegexError("置換の結果を作れません");
 }

@@ -11,12 +11,12 @@ enum class TOverwriteAnswer { oaYes, oaNo, oaYesToAll, oaNoToAll };
 
 // What became of one listed file.
 enum class TFileOutcome {
-    Renamed,         // at its new name (which may equal the old one)
-    UpdatedInPlace,  // names unchanged; time and attributes stage ran
-    Refused,         // the new name was taken and the answer was No
-    Failed,          // could not take its new name; back at its old name
-    LeftInTemp,      // could neither take its new name nor return
-    Skipped,         // not there, not a plain name, or not movable: untouched
+    Renamed,        // at its new name (which may equal the old one)
+    UpdatedInPlace, // names unchanged; time and attributes stage ran
+    Refused,        // the new name was taken and the answer was No
+    Failed,         // could not take its new name; back at its old name
+    LeftInTemp,     // could neither take its new name nor return
+    Skipped,        // not there, not a plain name, or not movable: untouched
 };
 
 class TRenameHost {
@@ -25,8 +25,7 @@ public:
     // Before each file, with the share of the files begun so far.
     virtual void ShowProgress(int percent) = 0;
     // Whether the file that already has `newName` may be overwritten.
-    virtual TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
-                                              const std::string& newName) = 0;
+    virtual TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) = 0;
     // Once at the end, when files are left in the temporary folder.
     virtual void ReportFilesLeft(const std::string& tempFolderPath) = 0;
     // After each listed file; `newName` is empty when none was composed.

@@ -49,7 +49,7 @@ public:
     const std::vector<bool>& Present() const { return present_; }
 
 private:
-    std::vector<TFolderEntry> folder_;  // the names the table views
+    std::vector<TFolderEntry> folder_; // the names the table views
     std::vector<bool> present_;
     TNameTable outside_;
 };
@@ -116,8 +116,9 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 
 // `present` says which listed files are there, `outside` what else the
 // folder holds.
-TPlan Planned(const TNameTable& outside, const std::vector<bool>& present, const std::vector<std::string>& listed,
-              const TRenameSettings& settings, const IFileSystem& naming, const TFileDates* dates) {
+TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
+              const std::vector<std::string>& listed, const TRenameSettings& settings,
+              const IFileSystem& naming, const TFileDates* dates) {
     const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));

@@ -20,18 +20,18 @@ namespace yotsubane {
 class IFileSystem;
 
 enum class TPlanStatus : std::uint8_t {
-    Unchanged,  // the new name is the old one
+    Unchanged, // the new name is the old one
     Renamed,
-    Exists,     // a file outside the batch has the name: the overwrite question comes
-    Duplicate,  // an earlier file of the batch gets the same name: this one will ask
-    Invalid,    // no such name can exist here, or a folder has it
-    Case,       // differs only in case from another name, on a volume that folds case
-    Missing,    // not in the folder: passed over, using no number
+    Exists,    // a file outside the batch has the name: the overwrite question comes
+    Duplicate, // an earlier file of the batch gets the same name: this one will ask
+    Invalid,   // no such name can exist here, or a folder has it
+    Case,      // differs only in case from another name, on a volume that folds case
+    Missing,   // not in the folder: passed over, using no number
 };
 
 // One file of a plan; the name views the plan.
 struct TPlannedName {
-    std::string_view newName;  // empty for Missing
+    std::string_view newName; // empty for Missing
     TPlanStatus status = TPlanStatus::Unchanged;
 };
 

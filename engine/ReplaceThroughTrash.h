@@ -11,10 +11,10 @@ class IFileSystem;
 class ITrash;
 
 enum class TReplaceResult {
-    Replaced,     // the file took the place; the other is in the trash (or gone, without one)
-    NotTrashed,   // the trash could not take the other file: nothing moved
-    NotRecorded,  // its place in the trash could not be recorded: nothing moved
-    MoveFailed,   // the file could not take the place: the other is back
+    Replaced,    // the file took the place; the other is in the trash (or gone, without one)
+    NotTrashed,  // the trash could not take the other file: nothing moved
+    NotRecorded, // its place in the trash could not be recorded: nothing moved
+    MoveFailed,  // the file could not take the place: the other is back
 };
 
 // The file at `from` takes the place of the existing file at `to`. That file

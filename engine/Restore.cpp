@@ -20,7 +20,7 @@ enum class Where { Nowhere, Folder, Temp, Trash };
 
 struct Place {
     Where where = Where::Nowhere;
-    std::string name;  // in the folder
+    std::string name; // in the folder
     std::string path;
 };
 
@@ -41,8 +41,8 @@ public:
         for (std::size_t t = 0; t < j.tempFolders.size(); ++t) {
             const std::string& temp = j.tempFolders[t];
             // Listed once, or each file in it would seem to have two names.
-            if (std::find(j.tempFolders.begin(), j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t), temp) !=
-                j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t))
+            if (std::find(j.tempFolders.begin(), j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t),
+                          temp) != j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t))
                 continue;
             const std::string path = fs_.JoinPath(j.folder, temp);
             if (!fs_.FolderExists(path)) continue;
@@ -65,7 +65,8 @@ public:
             for (const auto& path : found->second) places.push_back({Where::Temp, {}, path});
         for (const auto& path : e.trashed) {
             const auto id = fs_.FileIdOf(path);
-            if (id && id->device == j_.device && id->file == e.file) places.push_back({Where::Trash, {}, path});
+            if (id && id->device == j_.device && id->file == e.file)
+                places.push_back({Where::Trash, {}, path});
         }
         if (places.empty())
             for (const auto& path : e.trashed)
@@ -144,8 +145,8 @@ public:
 private:
     struct State {
         Place at;
-        bool pending = false;  // must move
-        bool stuck = false;    // stays where it is
+        bool pending = false; // must move
+        bool stuck = false;   // stays where it is
         bool moved = false;
     };
 
@@ -213,9 +214,7 @@ private:
         }
     }
 
-    bool Free(std::size_t i) const {
-        return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end();
-    }
+    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end(); }
 
     // Files whose place is free go first, freeing places for others; a ring
     // of files that each wait for the next is broken through a temporary
@@ -273,7 +272,7 @@ private:
             out_.steps.push_back(Shown(s.at) + "\t" + Target(i));
         } else {
             const bool back = s.at.where == Where::Trash && trash_ ? trash_->Restore(s.at.path, to)
-                                                                  : fs_.MoveEntry(s.at.path, to);
+                                                                   : fs_.MoveEntry(s.at.path, to);
             if (!back) return Fail(i);
         }
         const Place from = s.at;
@@ -312,8 +311,10 @@ private:
         const std::string temp = Temp();
         if (temp.empty()) return Fail(i);
         const std::string to = fs_.JoinPath(temp, Target(i));
-        if (planOnly_) out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
-        else if (!fs_.MoveEntry(s.at.path, to)) return Fail(i);
+        if (planOnly_)
+            out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
+        else if (!fs_.MoveEntry(s.at.path, to))
+            return Fail(i);
         const Place from = s.at;
         s.at = {Where::Temp, {}, to};
         return Leave(from);
@@ -395,11 +396,12 @@ FileTime Now() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
     return {seconds.count(),
-            static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+            static_cast<std::int32_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
 }
 
-TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash,
-                               TJournalAppender& log, bool planOnly) {
+TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
+                               bool planOnly) {
     return RestoreRun(journal, fs, trash, log, planOnly).Run();
 }
 

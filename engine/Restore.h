@@ -16,13 +16,13 @@ class ITrash;
 class TJournalAppender;
 
 struct TRestoreOutcome {
-    int restored = 0;  // files moved back or given their time and mode back
+    int restored = 0; // files moved back or given their time and mode back
     // Files that stay where they are, by the names they have: their place is
     // held by a file the journal does not know, or a move failed.
     std::vector<std::string> leftAlone;
     // Files of the journal found nowhere: nothing more can be done for them.
     std::vector<std::string> missing;
-    std::string tempLeft;  // a temporary folder that still holds files
+    std::string tempLeft; // a temporary folder that still holds files
     // One line per step, "from\tto", when only planned.
     std::vector<std::string> steps;
     // Every file found is where the journal began.
@@ -33,8 +33,8 @@ struct TRestoreOutcome {
 // through `log` before it is made; a file going back to the trash has its
 // place there recorded before it moves. `planOnly` changes nothing and lists
 // the steps.
-TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash,
-                               TJournalAppender& log, bool planOnly);
+TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
+                               bool planOnly);
 
 // Where each file of the journal is now, as a journal whose run would put
 // them back there: the start of an undo. Files in the trash are listed as

@@ -12,7 +12,9 @@ std::int64_t LastNumber(const TRenameSettings& settings, int fileCount) {
     return std::int64_t{settings.StartNumber} + std::int64_t{settings.NumberStep} * (fileCount - 1);
 }
 
-int DigitsOf(std::int64_t number) { return static_cast<int>(std::to_string(number < 0 ? -number : number).size()); }
+int DigitsOf(std::int64_t number) {
+    return static_cast<int>(std::to_string(number < 0 ? -number : number).size());
+}
 
 } // namespace
 

@@ -42,8 +42,8 @@ std::optional<int> ReadField(std::string_view text, std::size_t from, std::size_
 } // namespace
 
 std::optional<LocalDateTime> ParseDatetimeField(std::string_view text) {
-    if (text.size() != 19 || text[4] != '/' || text[7] != '/' || text[10] != ' ' ||
-        text[13] != ':' || text[16] != ':')
+    if (text.size() != 19 || text[4] != '/' || text[7] != '/' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
         return std::nullopt;
     const auto year = ReadField(text, 0, 4, 1);
     const auto month = ReadField(text, 5, 2, 0);

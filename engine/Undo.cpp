@@ -91,8 +91,7 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
     return RunRenameBatch(folder, names, settings, host, fs, extras);
 }
 
-TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place,
-                                 IFileSystem& fs) {
+TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
     if (place.stateFolder.empty() || folder.empty()) return {};
     TFolderJournal last;
     last.path = JournalPathFor(place.stateFolder, folder, fs);
@@ -152,7 +151,7 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
     {
         TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
         outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
-    }  // closed before it goes: Windows keeps an open file
+    } // closed before it goes: Windows keeps an open file
     if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);
     return FromOutcome(std::move(outcome));
 }
@@ -172,22 +171,21 @@ std::string LeftAloneMessage(const TReverseResult& result) {
     if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
     std::string text = "次のファイルは元に戻せませんでした。";
     for (const auto& name : result.leftAlone) text += "\n" + name;
-    if (!result.tempLeft.empty()) text += "\n\n一時フォルダ " + result.tempLeft + " にファイルが残っています。";
+    if (!result.tempLeft.empty())
+        text += "\n\n一時フォルダ " + result.tempLeft + " にファイルが残っています。";
     return text;
 }
 
 std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place) {
     switch (status) {
     case TBatchStatus::Done:
-    case TBatchStatus::Stopped:
-        return {};
+    case TBatchStatus::Stopped: return {};
     case TBatchStatus::NoTempFolder:
         return "一時フォルダを作成できません。フォルダに書き込めるか確認してください: " + folder;
     case TBatchStatus::JournalFailed:
         return "リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認してください: " +
                place.stateFolder;
-    case TBatchStatus::Busy:
-        return "このフォルダでは別のリネームが実行中です: " + folder;
+    case TBatchStatus::Busy: return "このフォルダでは別のリネームが実行中です: " + folder;
     case TBatchStatus::Unfinished:
         return "前回のリネームが完了していません。先に元に戻してください: " + folder;
     case TBatchStatus::BadJournal:

@@ -25,8 +25,8 @@ class ITrash;
 struct TJournalPlace {
     std::string stateFolder;
     ITrash* trash = nullptr;
-    const std::atomic<bool>* stop = nullptr;  // stops a batch between two files
-    bool keepJournal = true;  // false: lock and check, but keep no journal (nothing to undo)
+    const std::atomic<bool>* stop = nullptr; // stops a batch between two files
+    bool keepJournal = true;                 // false: lock and check, but keep no journal (nothing to undo)
 };
 
 // ExecuteRename with the folder's lock and journal and the trash; refused,
@@ -52,8 +52,7 @@ struct TFolderJournal {
     int UndoableFiles() const { return journal && journal->ended ? journal->changed : 0; }
 };
 
-TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place,
-                                 IFileSystem& fs);
+TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs);
 // Whether another run, in this process or another, holds the folder now.
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs);
 

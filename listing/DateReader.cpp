@@ -58,7 +58,7 @@ TFileDates ReadFileDates(IFileSystem& fs, const std::string& folder, const std::
         for (std::size_t t = 1; t < threads; ++t)
             helpers.emplace_back([&] { ReadChunks(fs, folder, names, reading, next, dates); });
         ReadChunks(fs, folder, names, reading, next, dates);
-    }  // the helpers are joined here
+    } // the helpers are joined here
     return dates;
 }
 

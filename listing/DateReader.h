@@ -20,11 +20,11 @@ class IFileSystem;
 using TPhotoDateReader = std::function<std::optional<TPhotoDate>(const std::string& path)>;
 
 struct TDateReading {
-    bool taken = true;                         // the metadata too; else modification times only
-    std::atomic<std::size_t>* done = nullptr;  // counted up for each file read, for progress
-    const std::atomic<bool>* stop = nullptr;   // once set, the files not yet read stay unread
+    bool taken = true;                        // the metadata too; else modification times only
+    std::atomic<std::size_t>* done = nullptr; // counted up for each file read, for progress
+    const std::atomic<bool>* stop = nullptr;  // once set, the files not yet read stay unread
     TPhotoDateReader readTaken = ReadPhotoDate;
-    std::size_t threads = 0;                   // 0: as many as the machine and the files call for
+    std::size_t threads = 0; // 0: as many as the machine and the files call for
 };
 
 // The threads a reading of `files` uses when it is left to choose: one per

@@ -119,7 +119,8 @@ struct NameKey {
 // every longer name with the same beginning, as the full comparison does.
 template <typename NameFn> std::vector<std::uint32_t> ByName(std::size_t count, NameFn nameOf) {
     std::vector<NameKey> keys(count);
-    for (std::size_t i = 0; i < count; ++i) keys[i] = {FoldedPrefix(nameOf(i)), static_cast<std::uint32_t>(i)};
+    for (std::size_t i = 0; i < count; ++i)
+        keys[i] = {FoldedPrefix(nameOf(i)), static_cast<std::uint32_t>(i)};
     std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return NameLess(nameOf(a.index), nameOf(b.index));
@@ -232,16 +233,15 @@ void TFileInfoList::Scan() {
         }
         others_.push_back(std::move(e.name));
     };
-    const bool listed =
-        namesOnly_ ? fs_->ListIds(directory_,
-                                 [&](std::string_view name, bool isDirectory, TFileId id) {
-                                     DirEntry e;
-                                     e.name = name;
-                                     e.isDirectory = isDirectory;
-                                     e.id = id;
-                                     take(std::move(e));
-                                 })
-                   : fs_->ListFolder(directory_, take);
+    const bool listed = namesOnly_ ? fs_->ListIds(directory_,
+                                                  [&](std::string_view name, bool isDirectory, TFileId id) {
+                                                      DirEntry e;
+                                                      e.name = name;
+                                                      e.isDirectory = isDirectory;
+                                                      e.id = id;
+                                                      take(std::move(e));
+                                                  })
+                                   : fs_->ListFolder(directory_, take);
     scanFailed_ = !listed;
     if (!listed) return entries_.clear();
     entries_.insert(entries_.begin(), std::make_move_iterator(folders.begin()),
@@ -319,15 +319,12 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
             scan.others.emplace_back(name);
         }
     };
-    const bool listed =
-        namesFirst
-            ? fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
-                  take(name, isDirectory, id, {});
-              })
-            : fs.ListFolder(folder, [&](DirEntry&& e) {
-                  take(e.name, e.isDirectory || (e.attributes & faDirectory), e.id,
-                       SortKeyOf(order, e.size, e.modified, e.attributes));
-              });
+    const bool listed = namesFirst ? fs.ListIds(folder, [&](std::string_view name, bool isDirectory,
+                                                            TFileId id) { take(name, isDirectory, id, {}); })
+                                   : fs.ListFolder(folder, [&](DirEntry&& e) {
+                                         take(e.name, e.isDirectory || (e.attributes & faDirectory), e.id,
+                                              SortKeyOf(order, e.size, e.modified, e.attributes));
+                                     });
     if (!listed) {
         TNameScan failed;
         failed.failed = true;
@@ -335,7 +332,8 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
     }
     const auto& files = scan.files;
     if (order == TSortOrder::soTaken) {
-        const TFileDates dates = ReadFileDates(fs, folder, files, TDateReading{true, nullptr, nullptr, readTaken});
+        const TFileDates dates =
+            ReadFileDates(fs, folder, files, TDateReading{true, nullptr, nullptr, readTaken});
         keys.reserve(dates.size());
         for (const TFileDate& d : dates) keys.push_back(TakenKeyOf(d.taken, d.modified));
     }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "DateReader.h"
+#include "MaskMatcher.h"
 #include "platform/FileSystem.h"
 #include "platform/FileTime.h"
 #include "platform/PhotoDate.h"
-#include "MaskMatcher.h"
 
 namespace yotsubane {
 
@@ -30,11 +30,11 @@ enum class TFileListViewStyle { vsList, vsReport };
 struct TFileInfo {
     bool IsDirectory = false;
     std::string Name;
-    std::string Ext;  // from the last "." on; empty for a sub-folder
+    std::string Ext; // from the last "." on; empty for a sub-folder
     std::int64_t Size = 0;
     FileTime Time;
     std::uint32_t Attr = 0;
-    TFileId Id;  // which file it is, where the listing tells; see IFileSystem::ListIds
+    TFileId Id; // which file it is, where the listing tells; see IFileSystem::ListIds
     // Read only by a list sorted by the date taken or asked for dates (see
     // TFileInfoList::HasDates); empty otherwise and for every sub-folder.
     std::optional<TPhotoDate> Taken = std::nullopt;
@@ -107,7 +107,7 @@ public:
 private:
     std::atomic<std::size_t>* DatesCounter() const { return datesRead_ ? datesRead_ : seen_; }
 
-    IFileSystem* fs_;  // never null; a pointer so that a list can be moved into another
+    IFileSystem* fs_; // never null; a pointer so that a list can be moved into another
     std::atomic<std::size_t>* seen_ = nullptr;
     std::atomic<std::size_t>* datesRead_ = nullptr;
     TPhotoDateReader readTaken_ = ReadPhotoDate;
@@ -128,10 +128,10 @@ private:
 // attributes and dates are read only for an order by them, and not kept.
 struct TNameScan {
     std::vector<std::string> files;
-    std::vector<TFileId> ids;          // of each of `files`
-    std::vector<std::string> folders;  // in no order
-    std::vector<std::string> others;   // the files the mask left out, in no order
-    bool failed = false;               // the folder could not be read; all else is empty
+    std::vector<TFileId> ids;         // of each of `files`
+    std::vector<std::string> folders; // in no order
+    std::vector<std::string> others;  // the files the mask left out, in no order
+    bool failed = false;              // the folder could not be read; all else is empty
 };
 
 // A rejected mask piece throws TMaskError.

@@ -97,7 +97,7 @@ private:
     std::size_t at_;
     ByteSet members_;
     bool haveMember_ = false;
-    bool afterSingle_ = false;  // a "-" here would have a character before it
+    bool afterSingle_ = false; // a "-" here would have a character before it
 };
 
 } // namespace
@@ -109,8 +109,8 @@ TMaskError::TMaskError(const std::string& piece, std::size_t position)
 
 // The piece as segments separated by stars, or the position of its fault.
 struct TMask::Compiled {
-    std::vector<Segment> segments;  // one more than there are star runs
-    std::size_t faultPosition = 0;  // 0: the piece is well formed
+    std::vector<Segment> segments; // one more than there are star runs
+    std::size_t faultPosition = 0; // 0: the piece is well formed
 
     explicit Compiled(std::string_view piece);
     bool Matches(std::string_view name) const;
@@ -180,8 +180,7 @@ bool MatchesAt(const Segment& segment, std::string_view name, std::size_t at) {
 }
 
 // The leftmost place in [from, limit] where the segment matches, or npos.
-std::size_t FindSegment(const Segment& segment, std::string_view name, std::size_t from,
-                        std::size_t limit) {
+std::size_t FindSegment(const Segment& segment, std::string_view name, std::size_t from, std::size_t limit) {
     for (std::size_t at = from; at <= limit; ++at)
         if (MatchesAt(segment, name, at)) return at;
     return std::string_view::npos;

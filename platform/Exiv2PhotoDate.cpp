@@ -107,8 +107,7 @@ struct DateKeys {
 std::optional<TPhotoDate> DateFrom(const Exiv2::ExifData& exif) {
     static constexpr DateKeys kChoices[] = {
         {"Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", "Exif.Photo.OffsetTimeOriginal"},
-        {"Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized",
-         "Exif.Photo.OffsetTimeDigitized"},
+        {"Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized", "Exif.Photo.OffsetTimeDigitized"},
     };
     for (const auto& keys : kChoices) {
         const auto local = ParseDateTime(TextOf(exif, keys.date));
@@ -119,8 +118,7 @@ std::optional<TPhotoDate> DateFrom(const Exiv2::ExifData& exif) {
     return std::nullopt;
 }
 
-template <class Open>
-std::optional<TPhotoDate> ReadWith(Open&& open) {
+template <class Open> std::optional<TPhotoDate> ReadWith(Open&& open) {
     PrepareExiv2();
     try {
         const auto image = open();

@@ -53,8 +53,8 @@ public:
 // How an exchange of two names ended.
 enum class TExchange : std::uint8_t {
     Exchanged,
-    Unsupported,  // this file system cannot swap names in one step; nothing changed
-    Failed,       // nothing changed
+    Unsupported, // this file system cannot swap names in one step; nothing changed
+    Failed,      // nothing changed
 };
 
 class IFileSystem {
@@ -92,8 +92,7 @@ public:
     // Calls `onEntry` for every entry of the folder but "." and "..", in the
     // order the file system gives. False when the folder cannot be read; the
     // folder is closed also when `onEntry` throws.
-    virtual bool ListFolder(const std::string& folder,
-                            const std::function<void(DirEntry&&)>& onEntry) = 0;
+    virtual bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) = 0;
     // The same with names and kinds only, where the platform can give them
     // without reading each entry (one pass instead of a check per file).
     virtual bool ListNameKinds(const std::string& folder,
@@ -125,7 +124,9 @@ public:
     // Every permission bit, so that it can be given back exactly: the mode on
     // POSIX, the attributes elsewhere.
     virtual std::optional<std::uint32_t> ReadMode(const std::string& path) { return ReadAttributes(path); }
-    virtual bool WriteMode(const std::string& path, std::uint32_t mode) { return WriteAttributes(path, mode); }
+    virtual bool WriteMode(const std::string& path, std::uint32_t mode) {
+        return WriteAttributes(path, mode);
+    }
 
     // The name under which a new entry called `name` would be stored
     // (Windows drops final dots; this layer does the same everywhere); empty

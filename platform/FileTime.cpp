@@ -17,8 +17,7 @@ std::optional<LocalDateTime> ToLocal(FileTime time) {
     const auto t = static_cast<std::time_t>(time.seconds);
     std::tm tm{};
     if (!localtime_r(&t, &tm)) return std::nullopt;
-    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                         tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 #endif
 }
 
@@ -33,8 +32,7 @@ int DaysInMonth(int year, int month) {
 
 bool IsRealDateTime(const LocalDateTime& l) {
     return l.month >= 1 && l.month <= 12 && l.day >= 1 && l.day <= DaysInMonth(l.year, l.month) &&
-           l.hour >= 0 && l.hour <= 23 && l.minute >= 0 && l.minute <= 59 && l.second >= 0 &&
-           l.second <= 59;
+           l.hour >= 0 && l.hour <= 23 && l.minute >= 0 && l.minute <= 59 && l.second >= 0 && l.second <= 59;
 }
 
 } // namespace
@@ -51,7 +49,7 @@ std::optional<FileTime> FromLocal(const LocalDateTime& local) {
     tm.tm_hour = local.hour;
     tm.tm_min = local.minute;
     tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // let the C library decide whether daylight saving applies
+    tm.tm_isdst = -1; // let the C library decide whether daylight saving applies
     const std::time_t t = std::mktime(&tm);
     // mktime answers -1 for an error, but also for 1969-12-31 23:59:59 UTC.
     if (t == static_cast<std::time_t>(-1) && tm.tm_year + 1900 != 1969 && tm.tm_year + 1900 != 1970)
@@ -75,8 +73,8 @@ std::optional<FileTime> FromUtc(const LocalDateTime& l) {
 
 std::string FormatLocal(const LocalDateTime& l) {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", l.year, l.month, l.day,
-                  l.hour, l.minute, l.second);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour,
+                  l.minute, l.second);
     return text;
 }
 

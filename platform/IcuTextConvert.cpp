@@ -20,10 +20,10 @@
 #include <unicode/casemap.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 
 #include "TextConvert.h"
 
@@ -36,14 +36,14 @@ void Check(UErrorCode status, const char* what) {
     if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
 }
 
-icu::StringPiece Piece(std::string_view text) {
-    return {text.data(), static_cast<int32_t>(text.size())};
-}
+icu::StringPiece Piece(std::string_view text) { return {text.data(), static_cast<int32_t>(text.size())}; }
 
 // The code point at `i` of valid UTF-8, moving `i` past it; inlined, as it
 // runs for every character of every name.
 [[gnu::always_inline]] inline char32_t Next(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
+    const auto byte = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]));
+    };
     const char32_t lead = byte(0);
     char32_t c = 0;
     if (lead < 0x80) {
@@ -72,14 +72,15 @@ icu::StringPiece Piece(std::string_view text) {
     } else if (c < 0x10000) {
         put(0xE0 | c >> 12), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
     } else {
-        put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)), put(0x80 | (c & 0x3F));
+        put(0xF0 | c >> 18), put(0x80 | (c >> 12 & 0x3F)), put(0x80 | (c >> 6 & 0x3F)),
+            put(0x80 | (c & 0x3F));
     }
     return out;
 }
 
 constexpr char32_t kHiraganaFirst = 0x3041;
-constexpr char32_t kHiraganaLast = 0x3096;    // ゖ
-constexpr char32_t kIterationFirst = 0x309D;  // ゝ ゞ
+constexpr char32_t kHiraganaLast = 0x3096;   // ゖ
+constexpr char32_t kIterationFirst = 0x309D; // ゝ ゞ
 constexpr char32_t kIterationLast = 0x309E;
 constexpr char32_t kKanaOffset = 0x60;
 
@@ -96,9 +97,12 @@ void SwapKana(std::string& text, bool toKatakana) {
         if (text[at] != '\xE3') continue;
         std::size_t next = at;
         char32_t c = Next(text, next);
-        if (toKatakana && IsHiragana(c)) c += kKanaOffset;
-        else if (!toKatakana && IsKatakana(c)) c -= kKanaOffset;
-        else continue;
+        if (toKatakana && IsHiragana(c))
+            c += kKanaOffset;
+        else if (!toKatakana && IsKatakana(c))
+            c -= kKanaOffset;
+        else
+            continue;
         text[at + 1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
         text[at + 2] = static_cast<char>(0x80 | (c & 0x3F));
         at += 2;
@@ -115,8 +119,8 @@ std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id) {
 
 constexpr char32_t kHalfKanaFirst = 0xFF61;
 constexpr char32_t kHalfKanaLast = 0xFF9D;
-constexpr char32_t kHalfVoiced = 0xFF9E;      // ﾞ
-constexpr char32_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
+constexpr char32_t kHalfVoiced = 0xFF9E;     // ﾞ
+constexpr char32_t kHalfSemiVoiced = 0xFF9F; // ﾟ
 
 bool IsHalfKana(char32_t c) { return c >= kHalfKanaFirst && c <= kHalfKanaLast; }
 bool IsHalfMark(char32_t c) { return c == kHalfVoiced || c == kHalfSemiVoiced; }
@@ -225,7 +229,7 @@ private:
     }
 
     bool toFull_;
-    std::vector<std::uint32_t> table_;  // by code point of the BMP: 0 unchanged, else one or two
+    std::vector<std::uint32_t> table_; // by code point of the BMP: 0 unchanged, else one or two
     std::array<char16_t, (kHalfKanaLast - kHalfKanaFirst + 1) * 2> joined_{};
 };
 
@@ -236,8 +240,8 @@ private:
 constexpr std::pair<char32_t, char32_t> kShortcutBlocks[] = {
     {0x0080, 0x052F}, {0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xFF00, 0xFFEF}};
 
-constexpr char32_t kVoicedMark = 0x3099;      // combining ゛
-constexpr char32_t kSemiVoicedMark = 0x309A;  // combining ゜
+constexpr char32_t kVoicedMark = 0x3099;     // combining ゛
+constexpr char32_t kSemiVoicedMark = 0x309A; // combining ゜
 
 bool IsVoicingMark(char32_t c) { return c == kVoicedMark || c == kSemiVoicedMark; }
 
@@ -252,10 +256,11 @@ public:
         for (char32_t c = 0; c < 0x80; ++c) starter_[c] = 1;
         for (const auto& [first, last] : kShortcutBlocks)
             for (char32_t c = first; c <= last; ++c)
-                starter_[c] = u_getCombiningClass(static_cast<UChar32>(c)) == 0 &&
-                              u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES
-                                  ? 1
-                                  : 0;
+                starter_[c] =
+                    u_getCombiningClass(static_cast<UChar32>(c)) == 0 &&
+                            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES
+                        ? 1
+                        : 0;
     }
 
     // False, the text untouched, when ICU has to do it.
@@ -267,8 +272,10 @@ public:
                 continue;
             }
             const char32_t c = Next(text, i);
-            if (IsVoicingMark(c)) marks = true;
-            else if (c >= starter_.size() || starter_[c] == 0) return false;
+            if (IsVoicingMark(c))
+                marks = true;
+            else if (c >= starter_.size() || starter_[c] == 0)
+                return false;
         }
         if (marks) Compose(text);
         return true;
@@ -281,12 +288,13 @@ private:
     void Compose(std::string& text) const {
         char* const begin = text.data();
         char* end = begin;
-        char* starterAt = nullptr;  // where the starter that may still join a mark was written
+        char* starterAt = nullptr; // where the starter that may still join a mark was written
         char32_t starter = 0;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t c = Next(text, i);
             if (IsVoicingMark(c) && starterAt) {
-                const UChar32 joined = nfc_.composePair(static_cast<UChar32>(starter), static_cast<UChar32>(c));
+                const UChar32 joined =
+                    nfc_.composePair(static_cast<UChar32>(starter), static_cast<UChar32>(c));
                 if (joined >= 0) {
                     starter = static_cast<char32_t>(joined);
                     end = Put(starterAt, starter);
@@ -301,7 +309,7 @@ private:
     }
 
     const icu::Normalizer2& nfc_;
-    std::vector<std::uint8_t> starter_;  // by code point of the BMP: NFC keeps it and a segment starts at it
+    std::vector<std::uint8_t> starter_; // by code point of the BMP: NFC keeps it and a segment starts at it
 };
 
 // Full case mapping of text whose every character maps to one character of
@@ -318,7 +326,7 @@ public:
 
     // Into `out`, swapped into `text`; false, `text` untouched, when ICU has to do it.
     bool Apply(std::string& text, std::string& out) const {
-        out.resize(text.size() * 3 / 2 + 3);  // two bytes become at most three
+        out.resize(text.size() * 3 / 2 + 3); // two bytes become at most three
         char* end = out.data();
         for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
@@ -347,8 +355,10 @@ private:
     void Learn(bool upper, char32_t first, char32_t last) {
         UnicodeString lines;
         for (char32_t c = first; c <= last; ++c) lines.append(static_cast<UChar32>(c)).append(u'\n');
-        if (upper) lines.toUpper(icu::Locale::getRoot());
-        else lines.toLower(icu::Locale::getRoot());
+        if (upper)
+            lines.toUpper(icu::Locale::getRoot());
+        else
+            lines.toLower(icu::Locale::getRoot());
         char32_t c = first;
         for (int32_t start = 0, end = 0; c <= last && (end = lines.indexOf(u'\n', start)) >= 0;
              start = end + 1, ++c) {
@@ -357,7 +367,7 @@ private:
         }
     }
 
-    std::vector<char16_t> mapped_;  // by code point of the BMP: 0 for ICU, else what it becomes
+    std::vector<char16_t> mapped_; // by code point of the BMP: 0 for ICU, else what it becomes
 };
 
 void Normalize(const icu::Normalizer2& normalizer, std::string& text) {
@@ -387,7 +397,7 @@ void MapCase(std::string& text, bool upper) {
 const icu::Normalizer2& NormalizerOf(TTextConversion kind) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* n = kind == TTextConversion::Nfc ? icu::Normalizer2::getNFCInstance(status)
-                                                              : icu::Normalizer2::getNFDInstance(status);
+                                                             : icu::Normalizer2::getNFDInstance(status);
     Check(status, "Normalizer2");
     return *n;
 }
@@ -402,9 +412,9 @@ struct TFused {
 static_assert(sizeof(TFused) == 8);
 
 constexpr char32_t kBmpEnd = 0x10000;
-constexpr char32_t kKanaBlockFirst = 0x3000;  // the only starters a voicing mark joins
+constexpr char32_t kKanaBlockFirst = 0x3000; // the only starters a voicing mark joins
 constexpr char32_t kKanaBlockLast = 0x30FF;
-constexpr std::size_t kMostGrowth = 6;  // one byte of ASCII may become two characters of three
+constexpr std::size_t kMostGrowth = 6; // one byte of ASCII may become two characters of three
 
 class TIcuSteps final : public TTextConverter::TImpl {
 public:
@@ -425,7 +435,7 @@ public:
 private:
     struct TStep {
         TTextConversion kind;
-        std::unique_ptr<const TWidthTable> width;  // for the width steps
+        std::unique_ptr<const TWidthTable> width; // for the width steps
         const icu::Normalizer2* normalizer = nullptr;
         std::unique_ptr<const TNfcShortcut> nfc;
         std::unique_ptr<const TCaseShortcut> caseMap;
@@ -437,7 +447,8 @@ private:
             step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true);
         if (kind == TTextConversion::HalfWidth)
             step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false);
-        if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd) step.normalizer = &NormalizerOf(kind);
+        if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd)
+            step.normalizer = &NormalizerOf(kind);
         if (kind == TTextConversion::Nfc) step.nfc = std::make_unique<const TNfcShortcut>(*step.normalizer);
         if (kind == TTextConversion::Upper || kind == TTextConversion::Lower)
             step.caseMap = std::make_unique<const TCaseShortcut>(kind == TTextConversion::Upper);
@@ -544,7 +555,8 @@ private:
     // The code point at `at`, moving `at` past it; false on four bytes, which
     // no table holds, and on anything not UTF-8, which the slow path refuses.
     // A surrogate decodes, and its empty entry sends it there too.
-    [[gnu::always_inline]] static bool NextOfBmp(const unsigned char*& at, const unsigned char* end, char32_t& c) {
+    [[gnu::always_inline]] static bool NextOfBmp(const unsigned char*& at, const unsigned char* end,
+                                                 char32_t& c) {
         const char32_t lead = at[0];
         if (lead < 0x80) {
             c = lead;
@@ -574,7 +586,7 @@ private:
         char* out = begin;
         const TFused* const fused = fused_.data();
         const bool joinsMarks = joinsMarks_;
-        char* joinableAt = nullptr;  // where the result of the character a mark may join begins
+        char* joinableAt = nullptr; // where the result of the character a mark may join begins
         char32_t joinable = 0;
         const auto* at = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = at + text.size();
@@ -607,9 +619,9 @@ private:
     }
 
     std::vector<TStep> steps_;
-    std::vector<TFused> fused_;  // by code point of the BMP
+    std::vector<TFused> fused_; // by code point of the BMP
     bool joinsMarks_ = false;
-    TFused markRest_[2];  // an unjoined mark through the steps after NFC
+    TFused markRest_[2]; // an unjoined mark through the steps after NFC
     std::array<std::array<char16_t, kKanaBlockLast - kKanaBlockFirst + 1>, 2> joined_{};
 };
 

@@ -53,9 +53,9 @@ std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::
     const auto fresh = ToLiteralPath(path + ".new");
     if (!wide || !fresh) return std::nullopt;
     // Shared for deletion, so that the open file can be renamed into place.
-    const HANDLE h = CreateFileW(fresh->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(fresh->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     TJournalFile file(reinterpret_cast<std::intptr_t>(h), path);
     if (!file.Append(text) || !file.Sync() ||
@@ -69,9 +69,9 @@ std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::
 std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
     const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
-    const HANDLE h = CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(wide->c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     return TJournalFile(reinterpret_cast<std::intptr_t>(h), path);
 }
@@ -150,9 +150,9 @@ namespace {
 std::optional<std::string> ReadThrough(const std::string& path, DWORD flags) {
     const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
-    const UniqueHandle file = AdoptHandle(CreateFileW(
-        wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, flags, nullptr));
+    const UniqueHandle file = AdoptHandle(CreateFileW(wide->c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                      nullptr, OPEN_EXISTING, flags, nullptr));
     if (!file) return std::nullopt;
     std::string text;
     char buffer[65536];
@@ -211,7 +211,8 @@ bool RemoveFile(const std::string& path) {
 #else
 bool PathExists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::symlink_status(PathOf(path), error).type() != std::filesystem::file_type::not_found &&
+    return std::filesystem::symlink_status(PathOf(path), error).type() !=
+               std::filesystem::file_type::not_found &&
            !error;
 }
 
@@ -227,8 +228,8 @@ bool MakeFolders(const std::string& path) {
     std::filesystem::create_directories(p, error);
     if (!std::filesystem::is_directory(p, error)) return false;
 #ifndef _WIN32
-    std::filesystem::permissions(p, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
 #endif
     return true;
 }

@@ -13,9 +13,9 @@
 namespace yotsubane {
 
 struct TPhotoDate {
-    LocalDateTime local;               // the camera's wall clock, as written
-    std::int32_t nanoseconds = 0;      // from the sub-second field, when there is one
-    std::optional<int> offsetMinutes;  // east of UTC, when the file tells it
+    LocalDateTime local;              // the camera's wall clock, as written
+    std::int32_t nanoseconds = 0;     // from the sub-second field, when there is one
+    std::optional<int> offsetMinutes; // east of UTC, when the file tells it
     auto operator<=>(const TPhotoDate&) const = default;
 };
 

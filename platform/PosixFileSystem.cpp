@@ -15,7 +15,6 @@
 namespace yotsubane {
 namespace {
 
-
 std::string_view FinalName(std::string_view path) {
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -34,10 +33,8 @@ TFileId IdOf(const struct stat& st) {
 }
 
 FileTime ModifiedOf(const struct stat& st) {
-    return {static_cast<std::int64_t>(st.st_mtim.tv_sec),
-            static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
+    return {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
 }
-
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -45,8 +42,7 @@ struct DirCloser {
 
 // Calls `onEntry(fd, entry, name)` for every entry but "." and "..", `fd`
 // being the folder's; false when the folder cannot be opened.
-template <typename OnEntry>
-bool ForEachEntry(const std::string& folder, OnEntry onEntry) {
+template <typename OnEntry> bool ForEachEntry(const std::string& folder, OnEntry onEntry) {
     const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return false;
     const int fd = dirfd(dir.get());
@@ -161,7 +157,7 @@ TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::stri
     if (renameat2(x.fd, x.name, y.fd, y.name, RENAME_EXCHANGE) == 0) return TExchange::Exchanged;
     // NFS, FAT and many FUSE file systems answer EINVAL.
     return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? TExchange::Unsupported
-                                                                    : TExchange::Failed;
+                                                                     : TExchange::Failed;
 #else
     (void)a;
     (void)b;
@@ -195,10 +191,9 @@ std::optional<std::uint32_t> PosixFileSystem::ReadAttributes(const std::string& 
 bool PosixFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
     const auto st = Status(path);
     if (!st) return false;
-    if (S_ISLNK(st->st_mode)) return true;  // a link's own mode means nothing
+    if (S_ISLNK(st->st_mode)) return true; // a link's own mode means nothing
     const mode_t mode = st->st_mode & 07777;
-    const mode_t wanted =
-        (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | mode_t{S_IWUSR});
+    const mode_t wanted = (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | mode_t{S_IWUSR});
     const At at = Where(path);
     return wanted == mode || fchmodat(at.fd, at.name, wanted, 0) == 0;
 }
@@ -219,15 +214,13 @@ bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) 
     return utimensat(at.fd, at.name, times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool PosixFileSystem::ListFolder(const std::string& folder,
-                                 const std::function<void(DirEntry&&)>& onEntry) {
+bool PosixFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
     return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
         struct stat st {};
-        if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
-        onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode),
-                         static_cast<std::int64_t>(st.st_size), ModifiedOf(st),
-                         AttributesOf(st, name), static_cast<std::uint32_t>(st.st_mode & 07777),
-                         IdOf(st)});
+        if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return; // gone meanwhile
+        onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode), static_cast<std::int64_t>(st.st_size),
+                         ModifiedOf(st), AttributesOf(st, name),
+                         static_cast<std::uint32_t>(st.st_mode & 07777), IdOf(st)});
     });
 }
 
@@ -273,8 +266,7 @@ std::optional<FileTime> PosixFileSystem::BirthTime(const std::string& path) {
 #ifdef STATX_BTIME
     struct statx st {};
     const At at = Where(path);
-    if (statx(at.fd, at.name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 ||
-        (st.stx_mask & STATX_BTIME) == 0)
+    if (statx(at.fd, at.name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0)
         return std::nullopt;
     return FileTime{static_cast<std::int64_t>(st.stx_btime.tv_sec),
                     static_cast<std::int32_t>(st.stx_btime.tv_nsec)};

@@ -29,8 +29,7 @@ public:
     bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
     std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
-    bool ListFolder(const std::string& folder,
-                    const std::function<void(DirEntry&&)>& onEntry) override;
+    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override;
     bool ListNameKinds(const std::string& folder,
                        const std::function<void(std::string_view, bool)>& onEntry) override;
     std::optional<TFileId> FileIdOf(const std::string& path) override;

@@ -91,9 +91,8 @@ std::string UrlEncoded(const std::string& path) {
     std::string out;
     for (const char byte : path) {
         const auto c = static_cast<unsigned char>(byte);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' || c == '.' ||
-                           c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -115,8 +114,7 @@ std::string DeletionDate() {
 }
 
 std::string InfoRecord(const std::string& recordedPath) {
-    return "[Trash Info]\nPath=" + UrlEncoded(recordedPath) + "\nDeletionDate=" + DeletionDate() +
-           "\n";
+    return "[Trash Info]\nPath=" + UrlEncoded(recordedPath) + "\nDeletionDate=" + DeletionDate() + "\n";
 }
 
 // Folders made for one reservation, removed again unless it is kept, so that
@@ -190,8 +188,7 @@ std::optional<std::string> VolumeTrash(MadeFolders& made, const std::string& top
 std::string Fitted(const std::string& name, const std::string& suffix) {
     if (name.size() + suffix.size() <= kMaxTrashName) return name + suffix;
     std::size_t cut = kMaxTrashName - suffix.size();
-    for (int back = 0; back < 3 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++back)
-        --cut;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80; ++back) --cut;
     return name.substr(0, cut) + suffix;
 }
 
@@ -215,7 +212,7 @@ Claim ClaimInfo(const std::string& info, const std::string& record) {
     if (fd < 0) return errno == EEXIST ? Claim::kTaken : Claim::kFailed;
     const bool written = WriteAll(fd, record);
     if (close(fd) == 0 && written) return Claim::kMade;
-    unlink(info.c_str());  // a full disk leaves no half record
+    unlink(info.c_str()); // a full disk leaves no half record
     return Claim::kFailed;
 }
 
@@ -224,8 +221,7 @@ Claim ClaimInfo(const std::string& info, const std::string& record) {
 std::optional<std::string> InfoPathOf(const std::string& trashedPath) {
     const std::string name = NameOf(trashedPath);
     const std::string files = ParentOf(trashedPath);
-    if (name.empty() || name == "." || name == ".." || NameOf(files) != "files")
-        return std::nullopt;
+    if (name.empty() || name == "." || name == ".." || NameOf(files) != "files") return std::nullopt;
     const std::string info = Join(ParentOf(files), "info");
     if (!IsOwnFolder(files) || !IsOwnFolder(info)) return std::nullopt;
     return info + "/" + name + std::string(kInfoExtension);
@@ -233,7 +229,7 @@ std::optional<std::string> InfoPathOf(const std::string& trashedPath) {
 
 struct TTrashPlace {
     std::string folder;
-    std::string recordedPath;  // as the info file has it
+    std::string recordedPath; // as the info file has it
 };
 
 class FreedesktopTrash : public ITrash {
@@ -242,8 +238,7 @@ public:
 
     std::optional<TTrashSlot> Reserve(const std::string& path) override {
         const auto absolute = AbsolutePath(path);
-        if (!absolute || !LinkStatus(path) || !fs_.IsValidName(NameOf(*absolute)))
-            return std::nullopt;
+        if (!absolute || !LinkStatus(path) || !fs_.IsValidName(NameOf(*absolute))) return std::nullopt;
         const auto device = FolderDevice(ParentOf(*absolute));
         if (!device) return std::nullopt;
         MadeFolders made;
@@ -281,7 +276,7 @@ public:
         const auto absolute = AbsolutePath(path);
         const auto device = absolute ? FolderDevice(ParentOf(*absolute)) : std::nullopt;
         if (!device) return;
-        MadeFolders made;  // nothing made here stays
+        MadeFolders made; // nothing made here stays
         const auto place = PlaceFor(made, *absolute, *device);
         if (!place) return;
         const std::string line = "\nPath=" + UrlEncoded(place->recordedPath) + "\n";
@@ -303,11 +298,9 @@ public:
 private:
     // The home trash for a file on its device, else the trash of the file's
     // volume: a move across devices would be a copy, which is not done here.
-    std::optional<TTrashPlace> PlaceFor(MadeFolders& made, const std::string& absolute,
-                                        dev_t device) const {
+    std::optional<TTrashPlace> PlaceFor(MadeFolders& made, const std::string& absolute, dev_t device) const {
         if (!home_.empty() && FolderDevice(ExistingAncestor(ParentOf(home_))) == device) {
-            if (!MakeFolderTree(made, ParentOf(home_)) || !EnsureTrash(made, home_))
-                return std::nullopt;
+            if (!MakeFolderTree(made, ParentOf(home_)) || !EnsureTrash(made, home_)) return std::nullopt;
             return TTrashPlace{home_, absolute};
         }
         const std::string top = TopOfVolume(ParentOf(absolute), device);
@@ -328,7 +321,7 @@ private:
             if (Absent(slot.filesPath)) return slot;
             const bool taken = LinkStatus(slot.filesPath).has_value();
             unlink(slot.infoPath.c_str());
-            if (!taken) return std::nullopt;  // files/ cannot be read
+            if (!taken) return std::nullopt; // files/ cannot be read
             // else a file lies there without its info file
         }
     }
@@ -358,8 +351,7 @@ std::string DefaultHomeTrash() {
 } // namespace
 
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash) {
-    return std::make_unique<FreedesktopTrash>(homeTrash.empty() ? DefaultHomeTrash()
-                                                                : std::move(homeTrash));
+    return std::make_unique<FreedesktopTrash>(homeTrash.empty() ? DefaultHomeTrash() : std::move(homeTrash));
 }
 
 } // namespace yotsubane

@@ -14,13 +14,13 @@
 namespace yotsubane {
 
 enum class TTextConversion {
-    FullWidth,  // ASCII letters, digits, signs and space, half-width katakana
-    HalfWidth,  // the same back; a voiced katakana splits into two (ガ to ｶﾞ)
-    Hiragana,   // katakana to hiragana, code point for code point
-    Katakana,   // hiragana to katakana
+    FullWidth, // ASCII letters, digits, signs and space, half-width katakana
+    HalfWidth, // the same back; a voiced katakana splits into two (ガ to ｶﾞ)
+    Hiragana,  // katakana to hiragana, code point for code point
+    Katakana,  // hiragana to katakana
     Nfc,
     Nfd,
-    Upper,  // full case mapping of the root locale
+    Upper, // full case mapping of the root locale
     Lower,
 };
 

@@ -11,8 +11,8 @@ namespace yotsubane {
 // A place reserved in a trash: its info file is written, the file not moved yet.
 // The two steps let a journal record where a file goes before it moves.
 struct TTrashSlot {
-    std::string filesPath;  // where the file will lie
-    std::string infoPath;   // its .trashinfo (Windows: its "$I…" record)
+    std::string filesPath; // where the file will lie
+    std::string infoPath;  // its .trashinfo (Windows: its "$I…" record)
 };
 
 class ITrash {
@@ -36,7 +36,9 @@ public:
     // A folder to search by identity for a file whose recorded place
     // `trashedPath` does not hold it, where the trash may leave it elsewhere
     // when a run is cut off inside Commit; none by default.
-    virtual std::optional<std::string> SearchFolder(const std::string& /*trashedPath*/) { return std::nullopt; }
+    virtual std::optional<std::string> SearchFolder(const std::string& /*trashedPath*/) {
+        return std::nullopt;
+    }
     // Reserve and Commit, released when the move fails: the path in the trash.
     std::optional<std::string> MoveToTrash(const std::string& path);
 };

@@ -65,8 +65,7 @@ bool IsValidUtf8(std::string_view text) {
         // Most of Japanese: three bytes led by neither E0 nor ED, whose second
         // bytes have narrower bounds.
         const bool plainThree = (lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF;
-        if (plainThree && i + 2 < text.size() &&
-            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+        if (plainThree && i + 2 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
             (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80) {
             i += 3;
             continue;

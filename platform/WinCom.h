@@ -14,16 +14,14 @@ namespace yotsubane {
 struct ComReleaser {
     void operator()(IUnknown* p) const { p->Release(); }
 };
-template <class T>
-using ComPtr = std::unique_ptr<T, ComReleaser>;
+template <class T> using ComPtr = std::unique_ptr<T, ComReleaser>;
 
 // Joins the calling thread to a single-threaded apartment for one scope.
 class ComApartment {
 public:
-    ComApartment()
-        : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
     ~ComApartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();  // S_FALSE is counted too
+        if (SUCCEEDED(result_)) CoUninitialize(); // S_FALSE is counted too
     }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
@@ -39,8 +37,7 @@ private:
 // `work()` in a single-threaded apartment: the caller's thread, or one of its
 // own when the caller made its thread multithreaded. A value-initialised
 // result when COM cannot start at all.
-template <class Work>
-std::invoke_result_t<Work> InSingleThreadedApartment(Work&& work) {
+template <class Work> std::invoke_result_t<Work> InSingleThreadedApartment(Work&& work) {
     using Result = std::invoke_result_t<Work>;
     {
         const ComApartment here;

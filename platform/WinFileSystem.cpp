@@ -46,8 +46,8 @@ bool IsPortNumber(std::string_view digit) {
 bool IsDeviceName(std::string_view name) {
     std::string_view base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN", "AUX", "NUL",
-                                                                 "CONIN$", "CONOUT$"};
+    static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN",    "AUX",
+                                                                 "NUL", "CONIN$", "CONOUT$"};
     for (const auto device : kDevices)
         if (EqualsAsciiNoCase(base, device)) return true;
     if (base.size() < 4 || !IsPortNumber(base.substr(3))) return false;
@@ -63,11 +63,9 @@ bool HasForbiddenChar(std::string_view name) {
 
 // Opens the entry itself, never what a link points to.
 UniqueHandle OpenEntry(const std::wstring& path, DWORD access) {
-    return AdoptHandle(CreateFileW(path.c_str(), access,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                   nullptr));
+    return AdoptHandle(
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(const std::wstring& path) {
@@ -89,9 +87,13 @@ bool AreTwoLinksOfOneFile(const std::wstring& from, const std::wstring& to) {
 DirEntry EntryOf(const WIN32_FIND_DATAW& data, std::string name) {
     const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return DirEntry{std::move(name), isDirectory, isDirectory ? 0 : static_cast<std::int64_t>(size),
-                    FromFiletime(data.ftLastWriteTime), data.dwFileAttributes,
-                    data.dwFileAttributes, TFileId{}};
+    return DirEntry{std::move(name),
+                    isDirectory,
+                    isDirectory ? 0 : static_cast<std::int64_t>(size),
+                    FromFiletime(data.ftLastWriteTime),
+                    data.dwFileAttributes,
+                    data.dwFileAttributes,
+                    TFileId{}};
 }
 
 bool IsDotEntry(const wchar_t* name) {
@@ -107,9 +109,9 @@ TFileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // "..". False when the folder cannot be read.
 template <typename OnFound> bool ForEachFound(const std::wstring& folder, OnFound onFound) {
     WIN32_FIND_DATAW data;
-    const auto find = AdoptFindHandle(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic,
-                                                       &data, FindExSearchNameMatch, nullptr,
-                                                       FIND_FIRST_EX_LARGE_FETCH));
+    const auto find =
+        AdoptFindHandle(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     // Only the root of a drive can be a folder with no entry at all.
     if (!find) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
@@ -126,9 +128,8 @@ template <typename OnFound> bool ForEachFound(const std::wstring& folder, OnFoun
 std::optional<std::wstring> FinalPathOf(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD length =
-            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) return std::nullopt;
         if (length < path.size()) {
             path.resize(length);
@@ -154,10 +155,10 @@ bool WinFileSystem::ListIds(const std::string& folder,
                             const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
     const auto wide = folder.empty() ? std::nullopt : ToLiteralPath(folder);
     return wide && ForEachFound(*wide, [&](const WIN32_FIND_DATAW& data) {
-        const auto info = IdentityOf(*wide + L'\\' + data.cFileName);
-        onEntry(Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                info ? IdOf(*info) : TFileId{});
-    });
+               const auto info = IdentityOf(*wide + L'\\' + data.cFileName);
+               onEntry(Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       info ? IdOf(*info) : TFileId{});
+           });
 }
 
 bool WinFileSystem::FileExists(const std::string& path) {
@@ -222,8 +223,7 @@ bool WinFileSystem::WriteAttributes(const std::string& path, std::uint32_t attri
 std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path) {
     const auto wide = ToLiteralPath(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
-        return std::nullopt;
+    if (!wide || !GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return FromFiletime(data.ftLastWriteTime);
 }
 
@@ -235,12 +235,11 @@ bool WinFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
     return handle && SetFileTime(handle.get(), nullptr, nullptr, &*written);
 }
 
-bool WinFileSystem::ListFolder(const std::string& folder,
-                               const std::function<void(DirEntry&&)>& onEntry) {
+bool WinFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
     const auto wide = folder.empty() ? std::nullopt : ToLiteralPath(folder);
     return wide && ForEachFound(*wide, [&](const WIN32_FIND_DATAW& data) {
-        onEntry(EntryOf(data, Narrow(data.cFileName)));
-    });
+               onEntry(EntryOf(data, Narrow(data.cFileName)));
+           });
 }
 
 // A device name is stored under no name: Windows would open the device, so
@@ -273,9 +272,9 @@ std::string WinFileSystem::JoinPath(std::string_view folder, std::string_view na
 std::string WinFileSystem::FolderKey(const std::string& folder) const {
     const auto wide = ToLiteralPath(folder);
     if (!wide) return folder;
-    const auto handle = AdoptHandle(CreateFileW(
-        wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const auto handle = AdoptHandle(CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     const auto final = handle ? FinalPathOf(handle.get()) : std::nullopt;
     std::string key = Narrow(UpperOrdinal(final ? *final : *wide));
     for (char& c : key) c = AsciiLower(c);

@@ -17,19 +17,18 @@ constexpr std::int64_t kLastSecond =
 } // namespace
 
 FileTime FromFiletime(const FILETIME& time) {
-    const std::uint64_t steps =
-        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    const std::uint64_t steps = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     const auto perSecond = static_cast<std::uint64_t>(kStepsPerSecond);
     return {static_cast<std::int64_t>(steps / perSecond) - kSecondsFrom1601To1970,
             static_cast<std::int32_t>(steps % perSecond) * kNanosecondsPerStep};
 }
 
 std::optional<FILETIME> ToFiletime(FileTime time) {
-    if (time.seconds < -kSecondsFrom1601To1970 || time.seconds > kLastSecond ||
-        time.nanoseconds < 0 || time.nanoseconds >= 1'000'000'000)
+    if (time.seconds < -kSecondsFrom1601To1970 || time.seconds > kLastSecond || time.nanoseconds < 0 ||
+        time.nanoseconds >= 1'000'000'000)
         return std::nullopt;
-    const std::int64_t steps = (time.seconds + kSecondsFrom1601To1970) * kStepsPerSecond +
-                               time.nanoseconds / kNanosecondsPerStep;
+    const std::int64_t steps =
+        (time.seconds + kSecondsFrom1601To1970) * kStepsPerSecond + time.nanoseconds / kNanosecondsPerStep;
     if (steps == 0) return std::nullopt;
     const auto bits = static_cast<std::uint64_t>(steps);
     FILETIME result;

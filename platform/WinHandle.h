@@ -19,9 +19,7 @@ struct FindCloser {
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 using UniqueFindHandle = std::unique_ptr<void, FindCloser>;
 
-inline UniqueHandle AdoptHandle(HANDLE h) {
-    return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
-}
+inline UniqueHandle AdoptHandle(HANDLE h) { return UniqueHandle(h == INVALID_HANDLE_VALUE ? nullptr : h); }
 inline UniqueFindHandle AdoptFindHandle(HANDLE h) {
     return UniqueFindHandle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }

@@ -13,11 +13,11 @@ namespace {
 // 1971 ... 2370 and back; the zone's rules for them are its first or last
 // ones either way.
 constexpr std::int64_t kSecondsPer400Years = 146'097LL * 86'400;
-constexpr std::int64_t kFirstSafeSecond = -11'612'937'600;  // 1602-01-01 UTC
+constexpr std::int64_t kFirstSafeSecond = -11'612'937'600; // 1602-01-01 UTC
 constexpr std::int64_t kLastSafeSecond = 253'370'764'800;  // 9999-01-01 UTC
 constexpr int kFirstSafeYear = 1602;
 constexpr int kLastSafeYear = 9998;
-constexpr std::int64_t kEpochAsFiletime = 11'644'473'600;  // seconds from 1601 to 1970
+constexpr std::int64_t kEpochAsFiletime = 11'644'473'600; // seconds from 1601 to 1970
 constexpr std::int64_t kStepsPerSecond = 10'000'000;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -74,10 +74,9 @@ std::optional<LocalDateTime> WinToLocal(FileTime time) {
     SYSTEMTIME local{};
     if (!zone || !SystemTimeToTzSpecificLocalTime(&*zone, &*utc, &local)) return std::nullopt;
     const std::int64_t year = local.wYear + cycles * 400;
-    if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return LocalDateTime{static_cast<int>(year), local.wMonth,  local.wDay,
-                         local.wHour,            local.wMinute, local.wSecond};
+    if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max()) return std::nullopt;
+    return LocalDateTime{static_cast<int>(year), local.wMonth, local.wDay, local.wHour,
+                         local.wMinute,          local.wSecond};
 }
 
 std::optional<FileTime> WinFromLocal(const LocalDateTime& l) {

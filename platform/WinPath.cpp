@@ -87,10 +87,10 @@ std::optional<Rooted> AbsoluteRoot(std::wstring_view path) {
 std::optional<std::wstring> Anchored(std::wstring_view path) {
     std::wstring_view rest = path;
     std::wstring base;
-    if (HasDrive(path)) {  // "X:name": from that drive's current folder
+    if (HasDrive(path)) { // "X:name": from that drive's current folder
         base = path.substr(0, 2);
         rest.remove_prefix(2);
-    } else if (StartsWith(path, L"\\")) {  // "\name": from the current drive's root
+    } else if (StartsWith(path, L"\\")) { // "\name": from the current drive's root
         base = L"\\";
         rest.remove_prefix(1);
     } else {
@@ -128,7 +128,7 @@ std::wstring Joined(const Rooted& rooted) {
 std::optional<std::wstring> ToLiteralPath(std::string_view path) {
     auto wide = Widen(path);
     if (!wide || wide->empty()) return std::nullopt;
-    if (StartsWith(*wide, kDevice)) return wide;  // a device, no file of a folder
+    if (StartsWith(*wide, kDevice)) return wide; // a device, no file of a folder
     for (wchar_t& c : *wide)
         if (c == L'/') c = L'\\';
     auto rooted = AbsoluteRoot(*wide);

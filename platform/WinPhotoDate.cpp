@@ -71,7 +71,7 @@ std::optional<TPhotoDate> ReadPhotoDate(const std::string& path) {
     try {
         return InSingleThreadedApartment([&] { return ReadInApartment(name); });
     } catch (...) {
-        return std::nullopt;  // a thread that could not start, a bad_alloc
+        return std::nullopt; // a thread that could not start, a bad_alloc
     }
 }
 

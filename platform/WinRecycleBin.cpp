@@ -46,20 +46,15 @@ public:
     HRESULT STDMETHODCALLTYPE StartOperations() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE FinishOperations(HRESULT) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE PreRenameItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT,
-                                             IShellItem*) override {
+    HRESULT STDMETHODCALLTYPE PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override {
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override {
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
                                            IShellItem*) override {
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override {
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT,
                                            IShellItem*) override {
         return S_OK;
@@ -88,8 +83,7 @@ private:
 
 std::optional<std::wstring> Recycle(const std::wstring& path) {
     IFileOperation* rawOperation = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL,
-                                IID_PPV_ARGS(&rawOperation))))
+    if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&rawOperation))))
         return std::nullopt;
     const ComPtr<IFileOperation> operation(rawOperation);
     IShellItem* rawItem = nullptr;
@@ -101,8 +95,8 @@ std::optional<std::wstring> Recycle(const std::wstring& path) {
     if (FAILED(operation->SetOperationFlags(FOF_NO_UI | FOFX_RECYCLEONDELETE | FOF_ALLOWUNDO)) ||
         FAILED(operation->Advise(&watch, &cookie)))
         return std::nullopt;
-    const bool performed = SUCCEEDED(operation->DeleteItem(item.get(), nullptr)) &&
-                           SUCCEEDED(operation->PerformOperations());
+    const bool performed =
+        SUCCEEDED(operation->DeleteItem(item.get(), nullptr)) && SUCCEEDED(operation->PerformOperations());
     BOOL aborted = FALSE;
     const bool complete = performed && SUCCEEDED(operation->GetAnyOperationsAborted(&aborted)) && !aborted;
     operation->Unadvise(cookie);

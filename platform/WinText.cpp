@@ -11,8 +11,7 @@ std::optional<std::wstring> Widen(std::string_view utf8) {
     if (utf8.empty()) return std::wstring();
     if (utf8.size() > INT_MAX) return std::nullopt;
     const int length = static_cast<int>(utf8.size());
-    const int units =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
     if (units <= 0) return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), units);

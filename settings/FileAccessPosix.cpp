@@ -51,8 +51,7 @@ bool WriteAll(int fd, std::string_view content) {
 std::string Target(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                           &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     return real ? std::string(real.get()) : path;
 }
 
@@ -98,8 +97,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content) {
         std::ostringstream name;
         name << target << ".tmp-" << std::hex << entropy() << entropy();
         const std::string temporary = name.str();
-        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     exists ? 0600 : 0666));
+        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666));
         if (fd.Get() < 0) {
             if (errno == EEXIST) continue;
             return false;
@@ -134,11 +132,9 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 
 bool MakeFolder(const std::string& folder) {
     const std::size_t slash = folder.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash)))
-        return false;
+    if (slash != std::string::npos && slash > 0 && !MakeFolder(folder.substr(0, slash))) return false;
     struct stat st {};
-    return ::mkdir(folder.c_str(), 0700) == 0 ||
-           (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    return ::mkdir(folder.c_str(), 0700) == 0 || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -157,7 +153,7 @@ std::string UserConfigFolderPath() {
 std::string UserConfigFolder() {
     const std::string folder = UserConfigFolderPath();
     if (folder.empty()) return {};
-    std::error_code ignored;  // a folder that cannot be made fails the save, which says so
+    std::error_code ignored; // a folder that cannot be made fails the save, which says so
     std::filesystem::create_directories(folder.substr(0, folder.rfind('/')), ignored);
     ::mkdir(folder.c_str(), 0700);
     return folder;

@@ -18,8 +18,7 @@ bool WriteAll(HANDLE file, std::string_view content) {
     while (!content.empty()) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0)
-            return false;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr) || written == 0) return false;
         content.remove_prefix(written);
     }
     return true;
@@ -37,8 +36,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const UniqueHandle file =
-        AdoptHandle(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        AdoptHandle(CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string content;
     char buffer[1 << 16];
@@ -57,8 +56,8 @@ bool ReplaceFileContent(const std::string& path, std::string_view content) {
     std::random_device entropy;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::wstring temporary = *target + UniqueSuffix(entropy);
-        UniqueHandle file = AdoptHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueHandle file = AdoptHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                    FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             return false;
@@ -89,9 +88,9 @@ bool CanCreateFilesIn(const std::string& folder) {
     if (!wide) return false;
     std::random_device entropy;
     const std::wstring probe = *wide + L"\\yotsubane" + UniqueSuffix(entropy);
-    const UniqueHandle file = AdoptHandle(
-        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    const UniqueHandle file =
+        AdoptHandle(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return static_cast<bool>(file);
 }
 
@@ -103,8 +102,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     const UniqueFindHandle find = AdoptFindHandle(FindFirstFileW(wide->c_str(), &found));
     if (!find) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(Narrow(found.cFileName));
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(found.cFileName));
     } while (FindNextFileW(find.get(), &found));
     return names;
 }

@@ -50,14 +50,11 @@ std::optional<std::string_view> SectionOf(std::string_view line) {
 std::optional<std::size_t> EqualsOf(std::string_view line) {
     if (SectionOf(line)) return std::nullopt;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty())
-        return std::nullopt;
+    if (equals == std::string_view::npos || Trim(line.substr(0, equals)).empty()) return std::nullopt;
     return equals;
 }
 
-std::string_view KeyOf(std::string_view line, std::size_t equals) {
-    return Trim(line.substr(0, equals));
-}
+std::string_view KeyOf(std::string_view line, std::size_t equals) { return Trim(line.substr(0, equals)); }
 
 // The lines of the first section of that name: its header and the line after
 // its last line.
@@ -93,8 +90,7 @@ std::size_t AfterLastKey(const Lines& lines, SectionRange range) {
 }
 
 std::string_view Unquoted(std::string_view text) {
-    if (text.size() >= 2 && text.front() == text.back() &&
-        (text.front() == '"' || text.front() == '\''))
+    if (text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\''))
         return text.substr(1, text.size() - 2);
     return text;
 }
@@ -107,9 +103,7 @@ std::string_view Limited(std::string_view text) {
 }
 
 // A value ends at a line break: what follows would be read as lines of its own.
-std::string_view OneLine(std::string_view value) {
-    return value.substr(0, value.find_first_of("\r\n"));
-}
+std::string_view OneLine(std::string_view value) { return value.substr(0, value.find_first_of("\r\n")); }
 
 // New lines follow the file's line ends; a new file gets the platform's.
 std::string LineEnd(const Lines& lines) {
@@ -166,10 +160,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return std::string(Limited(Unquoted(Trim(line.substr(*EqualsOf(line) + 1)))));
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key,
-                          int fallback) const {
-    const auto value = settingsfile::ParseInteger(ReadString(section, key, {}),
-                                                  settingsfile::HexPrefix::DollarOrZeroX);
+int TIniFile::ReadInteger(const std::string& section, const std::string& key, int fallback) const {
+    const auto value =
+        settingsfile::ParseInteger(ReadString(section, key, {}), settingsfile::HexPrefix::DollarOrZeroX);
     return value.value_or(fallback);
 }
 
@@ -177,8 +170,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     const std::string cr = LineEnd(lines_);
     const std::string_view text = OneLine(value);
     const auto range = FindSection(lines_, section);

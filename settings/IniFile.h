@@ -58,7 +58,7 @@ public:
 
 private:
     std::string path_;
-    std::vector<std::string> lines_;  // as in the file, a final "\r" included
+    std::vector<std::string> lines_; // as in the file, a final "\r" included
     bool loaded_ = false;
 };
 

@@ -13,8 +13,7 @@ std::optional<int> ParseInteger(std::string_view text, HexPrefix prefixes) {
     if (text.starts_with('$')) {
         base = 16;
         text.remove_prefix(1);
-    } else if (prefixes == HexPrefix::DollarOrZeroX &&
-               (text.starts_with("0x") || text.starts_with("0X"))) {
+    } else if (prefixes == HexPrefix::DollarOrZeroX && (text.starts_with("0x") || text.starts_with("0X"))) {
         base = 16;
         text.remove_prefix(2);
     }

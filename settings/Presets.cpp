@@ -25,8 +25,8 @@ bool IsDeviceName(const std::string& name) {
     static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
     const std::string stem = AsciiUpperCopy(name.substr(0, name.find('.')));
     if (std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end()) return true;
-    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-           stem[3] >= '1' && stem[3] <= '9';
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
+           stem[3] <= '9';
 }
 
 bool HasControlCharacter(const std::string& name) {
@@ -50,8 +50,7 @@ std::string PresetNameProblem(const std::string& name) {
         return "プリセットの名前に / \\ : * ? \" < > | は使えません";
     if (HasControlCharacter(name)) return "プリセットの名前に制御文字は使えません";
     if (!IsValidUtf8(name)) return "プリセットの名前が正しい UTF-8 ではありません";
-    if (name.back() == '.' || name.back() == ' ')
-        return "プリセットの名前の最後に「.」や空白は使えません";
+    if (name.back() == '.' || name.back() == ' ') return "プリセットの名前の最後に「.」や空白は使えません";
     if (IsDeviceName(name)) return "CON、NUL、COM1 などの装置名はプリセットの名前にできません";
     if (Utf8CharCount(name) > kMaxPresetNameLength)
         return "プリセットの名前は " + std::to_string(kMaxPresetNameLength) + " 文字までです";
@@ -92,16 +91,13 @@ void TPresetStore::Save(const std::string& name, const TRenameSettings& settings
     ini.Save();
 }
 
-std::optional<TRenameSettings> TPresetStore::Load(const std::string& name,
-                                                  const std::string& now) const {
+std::optional<TRenameSettings> TPresetStore::Load(const std::string& name, const std::string& now) const {
     const TIniFile ini(PathOf(name));
     if (!ini.Loaded()) return std::nullopt;
     return ReadRenameSettings(ini, now);
 }
 
-bool TPresetStore::Remove(const std::string& name) const {
-    return settingsfile::RemoveFile(PathOf(name));
-}
+bool TPresetStore::Remove(const std::string& name) const { return settingsfile::RemoveFile(PathOf(name)); }
 
 std::string PresetsFolder([[maybe_unused]] const std::string& programPath) {
 #ifdef _WIN32

@@ -12,7 +12,7 @@
 
 namespace yotsubane {
 
-inline constexpr std::size_t kMaxPresetNameLength = 100;  // characters
+inline constexpr std::size_t kMaxPresetNameLength = 100; // characters
 
 // Why `name` cannot name a preset file on every platform, in Japanese; empty
 // when it can.

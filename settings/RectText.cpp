@@ -37,15 +37,14 @@ std::string QuotedItem(std::string_view text, std::size_t& pos) {
 
 std::string PlainItem(std::string_view text, std::size_t& pos) {
     const std::size_t start = pos;
-    while (pos < text.size() && static_cast<unsigned char>(text[pos]) > 32 && text[pos] != ',')
-        ++pos;
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) > 32 && text[pos] != ',') ++pos;
     return std::string(text.substr(start, pos - start));
 }
 
 // Items separated by commas or blanks; two commas give an empty item, and so
 // does a comma at the very end.
 std::vector<std::string> SplitCommaText(std::string_view text) {
-    text = text.substr(0, text.find('\0'));  // the text ends there for the system too
+    text = text.substr(0, text.find('\0')); // the text ends there for the system too
     std::vector<std::string> items;
     std::size_t pos = 0;
     const auto skip = [&] {
@@ -82,8 +81,8 @@ TRect StrToRect(const std::string& text) {
 }
 
 std::string RectToStr(const TRect& rect) {
-    return std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," +
-           std::to_string(rect.Right) + "," + std::to_string(rect.Bottom);
+    return std::to_string(rect.Left) + "," + std::to_string(rect.Top) + "," + std::to_string(rect.Right) +
+           "," + std::to_string(rect.Bottom);
 }
 
 } // namespace yotsubane

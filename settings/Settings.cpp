@@ -21,7 +21,7 @@ using TextField = std::string TRenameSettings::*;
 struct SettingsKey {
     const char* name;
     std::variant<BoolField, IntField, TextField> field;
-    int low = INT_MIN;  // limits kept on load
+    int low = INT_MIN; // limits kept on load
     int high = INT_MAX;
 };
 
@@ -55,7 +55,7 @@ constexpr std::array<SettingsKey, 27> kKeys{{
     {"Replace_Before", &R::Replace_Before},
     {"Replace_After", &R::Replace_After},
     {"UpperLower", &R::UpperLower},
-    {"UpperLowerIndex", &R::UpperLowerIndex, -1, 1},  // -1 selects no button
+    {"UpperLowerIndex", &R::UpperLowerIndex, -1, 1}, // -1 selects no button
     {"Extension", &R::Extension},
     {"Extention_Value", &R::Extention_Value},
     {"Timestamp", &R::Timestamp},
@@ -91,10 +91,7 @@ constexpr const char* kShowCmd = "ShowCmd";
 constexpr const char* kLastOpenDir = "LastOpenDir";
 constexpr int kShowCmdDefault = 5;
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 void ReadKey(const TIniFile& ini, const SettingsKey& key, const R& defaults, R& out) {

@@ -36,7 +36,7 @@ std::string RectToStr(const TRect& rect);
 
 struct TPlacement {
     TRect Position;
-    int ShowCmd = 5;  // 1 normal, 2 minimized, 3 maximized
+    int ShowCmd = 5; // 1 normal, 2 minimized, 3 maximized
 };
 
 // `current` is the window's bounds, the default of "Position". Throws

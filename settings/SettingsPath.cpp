@@ -44,7 +44,7 @@ std::string SettingsPath(const std::string& programPath) {
     const std::string beside = WithIniExtension(programPath);
     if (settingsfile::FileExists(beside) || MayKeepSettingsIn(FolderOf(programPath))) return beside;
     const std::string folder = settingsfile::UserConfigFolder();
-    if (folder.empty()) return beside;  // the save says so when it fails
+    if (folder.empty()) return beside; // the save says so when it fails
     return folder + kSeparator + settingsfile::kIniFileName;
 }
 

@@ -10,8 +10,8 @@
 namespace yotsubane {
 
 struct TDecodedText {
-    std::string text;   // UTF-8 without a mark
-    std::string error;  // why the bytes are no text; empty when they are
+    std::string text;  // UTF-8 without a mark
+    std::string error; // why the bytes are no text; empty when they are
 };
 
 // UTF-8 text is taken byte for byte (names are the bytes they are), a leading

@@ -12,8 +12,8 @@ const QIcon& TFileIconCache::FileIcon(const QString& name) {
 
 const QIcon& TFileIconCache::FolderIcon() {
     if (folder_.isNull())
-        folder_ = QIcon::fromTheme(QStringLiteral("folder"),
-                                   provider_.icon(QAbstractFileIconProvider::Folder));
+        folder_ =
+            QIcon::fromTheme(QStringLiteral("folder"), provider_.icon(QAbstractFileIconProvider::Folder));
     return folder_;
 }
 

@@ -31,8 +31,7 @@ std::string_view NameText(const TFileInfo& entry, bool separateExt) {
 // An empty new name would leave an empty cell, and its problem unseen.
 QString PreviewText(const TPlannedName& planned) {
     if (!planned.newName.empty()) return FromBytes(planned.newName);
-    return planned.status == TPlanStatus::Missing ? QStringLiteral("（なし）")
-                                                  : QStringLiteral("（空）");
+    return planned.status == TPlanStatus::Missing ? QStringLiteral("（なし）") : QStringLiteral("（空）");
 }
 
 QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
@@ -42,35 +41,29 @@ QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
 
 } // namespace
 
-std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item,
-                                       const std::optional<TPlannedName>& planned,
-                                       bool fromModified) {
+std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns, const QRect& item,
+                                       const std::optional<TPlannedName>& planned, bool fromModified) {
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();
     texts.push_back({FromBytes(NameText(entry, columns.separateExt)), Span(x + 18, right, item),
-                     entry.IsDirectory ? columns.nameWidth + columns.extWidth
-                                       : columns.nameWidth - 33,
+                     entry.IsDirectory ? columns.nameWidth + columns.extWidth : columns.nameWidth - 33,
                      Qt::AlignLeft});
     x += columns.nameWidth;
     if (columns.separateExt) {
-        texts.push_back({FromBytes(entry.Ext), Span(x + 2, x + columns.extWidth, item),
-                         columns.extWidth - 17, Qt::AlignLeft});
+        texts.push_back({FromBytes(entry.Ext), Span(x + 2, x + columns.extWidth, item), columns.extWidth - 17,
+                         Qt::AlignLeft});
         x += columns.extWidth;
     }
     if (!columns.report) return texts;
     const QString size = entry.IsDirectory ? QStringLiteral("<DIR>") : QString::number(entry.Size);
-    texts.push_back({size, Span(x + 2, x + columns.sizeWidth, item), columns.sizeWidth - 2,
-                     Qt::AlignRight});
+    texts.push_back({size, Span(x + 2, x + columns.sizeWidth, item), columns.sizeWidth - 2, Qt::AlignRight});
     x += columns.sizeWidth;
     texts.push_back({QString::fromStdString(FileTimeToStr(entry.Time)),
-                     Span(x + 6, x + columns.timeWidth, item), columns.timeWidth - 21,
-                     Qt::AlignLeft});
+                     Span(x + 6, x + columns.timeWidth, item), columns.timeWidth - 21, Qt::AlignLeft});
     x += columns.timeWidth;
     texts.push_back({QString::fromStdString(FileAttrToStr(entry.Attr)),
-                     Span(x + 2, x + columns.attrWidth, item), columns.attrWidth - 17,
-                     Qt::AlignLeft});
+                     Span(x + 2, x + columns.attrWidth, item), columns.attrWidth - 17, Qt::AlignLeft});
     x += columns.attrWidth;
     if (!columns.preview || !planned) return texts;
     const auto tone = IsProblem(planned->status)                  ? TColumnText::Tone::Problem
@@ -103,23 +96,20 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         plannedData.isValid() ? std::optional(plannedData.value<TPlannedName>()) : std::nullopt;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = GroupOf(option);
-    const QColor fill =
-        option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    const QColor fill = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
 
     painter->save();
     painter->fillRect(option.rect, fill);
     IconFor(entry).paint(painter, QRect(option.rect.topLeft(), QSize(kIconSize, kIconSize)));
     painter->setFont(option.font);
-    const QColor text =
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor muted = option.palette.color(QPalette::Disabled, QPalette::Text);
     const bool fromModified = index.data(TFileListModel::DateNoteRole).toBool();
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    for (const TColumnText& column :
-         LayOutColumns(entry, columns_, option.rect, planned, fromModified)) {
+    for (const TColumnText& column : LayOutColumns(entry, columns_, option.rect, planned, fromModified)) {
         painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
-                        : column.tone == TColumnText::Tone::Muted          ? muted
-                                                                           : QColor(Qt::red));
+                        : column.tone == TColumnText::Tone::Muted            ? muted
+                                                                             : QColor(Qt::red));
         const int noteWidth = option.fontMetrics.horizontalAdvance(column.note);
         const bool noted = !column.note.isEmpty() &&
                            option.fontMetrics.horizontalAdvance(column.text) + noteWidth <= column.limit;

@@ -15,7 +15,6 @@
 
 namespace yotsubane {
 
-
 // What the control's settings say about the columns of an item.
 struct TFileColumns {
     int nameWidth = 100;
@@ -24,8 +23,8 @@ struct TFileColumns {
     int timeWidth = 150;
     int attrWidth = 30;
     bool separateExt = false;
-    bool report = true;  // size, time and attributes are shown
-    bool preview = false;  // the new name follows, in report style only
+    bool report = true;   // size, time and attributes are shown
+    bool preview = false; // the new name follows, in report style only
     int previewWidth = 160;
 };
 
@@ -38,14 +37,13 @@ struct TColumnText {
     int limit = 0;
     Qt::Alignment alignment;
     Tone tone = Tone::Normal;
-    QString note{};  // drawn muted after the text, when both fit the limit
+    QString note{}; // drawn muted after the text, when both fit the limit
 };
 
 // The texts of `entry` within the item rectangle `item`, left to right; the
 // new name last when there is a plan for it, noted when its date fell back
 // to the modification time.
-std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns,
-                                       const QRect& item,
+std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns, const QRect& item,
                                        const std::optional<TPlannedName>& planned = std::nullopt,
                                        bool fromModified = false);
 

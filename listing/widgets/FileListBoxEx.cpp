@@ -16,9 +16,9 @@
 
 #include "FileItemDelegate.h"
 #include "FileListModel.h"
+#include "ListFreeze.h"
 #include "NameText.h"
 #include "listing/FFileUtil.h"
-#include "ListFreeze.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
@@ -39,10 +39,7 @@ bool SplitsPair(const QString& text, qsizetype i) {
 } // namespace
 
 TFileListBoxEx::TFileListBoxEx(IFileSystem& fs, QWidget* parent)
-    : QListView(parent),
-      fs_(fs),
-      list_(fs),
-      model_(std::make_unique<TFileListModel>()),
+    : QListView(parent), fs_(fs), list_(fs), model_(std::make_unique<TFileListModel>()),
       directory_(CurrentDirectory()) {
     delegate_ = new TFileItemDelegate(this);
     setFrameShape(QFrame::NoFrame);
@@ -91,7 +88,7 @@ template <typename Read> void TFileListBoxEx::ReadAside(const Read& read) {
     }));
     ticker.start();
     if (!watcher.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished();  // also when the application quit the loop
+    watcher.waitForFinished(); // also when the application quit the loop
     fresh.CountEntriesInto(nullptr);
     list_ = std::move(fresh);
     if (failed) std::rethrow_exception(failed);
@@ -110,9 +107,8 @@ void TFileListBoxEx::SetMask(const std::string& text) {
 
 void TFileListBoxEx::Open(const std::string& path, const std::string& mask) {
     directory_ = path;
-    ChangeList([this, &mask] {
-        ReadAside([this, &mask](TFileInfoList& list) { list.Open(directory_, mask); });
-    });
+    ChangeList(
+        [this, &mask] { ReadAside([this, &mask](TFileInfoList& list) { list.Open(directory_, mask); }); });
 }
 
 void TFileListBoxEx::SetSortOrder(TSortOrder order) {
@@ -210,8 +206,7 @@ std::vector<TFolderEntry> TFileListBoxEx::FolderEntries() const {
 
 void TFileListBoxEx::PushColumns() {
     delegate_->SetColumns({nameWidth_, extWidth_, sizeWidth_, timeWidth_, attrWidth_, separateExt_,
-                           viewStyle_ == TFileListViewStyle::vsReport, showPreview_,
-                           previewWidth_});
+                           viewStyle_ == TFileListViewStyle::vsReport, showPreview_, previewWidth_});
     viewport()->update();
 }
 
@@ -259,9 +254,8 @@ void TFileListBoxEx::SetFileName(const std::string& name) {
     const std::string_view base =
         cut == std::string::npos ? std::string_view(name) : std::string_view(name).substr(cut + 1);
     const auto& rows = model_->Rows();
-    const auto found = std::find_if(rows.begin(), rows.end(), [base](const TFileInfo* e) {
-        return CompareText(e->Name, base) == 0;
-    });
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [base](const TFileInfo* e) { return CompareText(e->Name, base) == 0; });
     if (found == rows.end()) return;
     const QModelIndex index = model_->index(static_cast<int>(found - rows.begin()));
     // With several selected items the current one only carries the focus mark.
@@ -295,8 +289,7 @@ std::vector<std::string> TFileListBoxEx::ItemNames() const {
 
 std::vector<int> TFileListBoxEx::SelectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : selectionModel()->selectedIndexes())
-        rows.push_back(index.row());
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -351,8 +344,7 @@ void TFileListBoxEx::EndUpdate() {
     if (updateDepth_ > 0 && --updateDepth_ == 0) viewport()->setUpdatesEnabled(true);
 }
 
-QString TFileListBoxEx::AbbreviateText(const QFontMetrics& metrics, const QString& text,
-                                       int limit) {
+QString TFileListBoxEx::AbbreviateText(const QFontMetrics& metrics, const QString& text, int limit) {
     if (metrics.horizontalAdvance(text) <= limit) return text;
     QString shortened;
     for (qsizetype i = 1; i <= text.size() && metrics.horizontalAdvance(shortened) <= limit; ++i)

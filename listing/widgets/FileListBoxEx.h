@@ -12,9 +12,9 @@
 
 #include <optional>
 
+#include "engine/RenamePlan.h"
 #include "listing/FileInfoList.h"
 #include "listing/ListEdits.h"
-#include "engine/RenamePlan.h"
 
 class QLineEdit;
 
@@ -189,7 +189,7 @@ private:
     IFileSystem& fs_;
     TFileInfoList list_;
     std::unique_ptr<TFileListModel> model_;
-    TFileItemDelegate* delegate_ = nullptr;  // a child of this view
+    TFileItemDelegate* delegate_ = nullptr; // a child of this view
     std::string directory_;
     TSortDirection sortDirection_ = TSortDirection::sdUpword;
     bool showDirectory_ = true;
@@ -209,8 +209,8 @@ private:
     void StartRowDrag();
     void SelectRows(const std::vector<bool>& selected);
     bool dragging_ = false;
-    bool dragArmed_ = false;         // a press that a drag may follow
-    bool pressedOnSelection_ = false;  // a press that keeps the selection
+    bool dragArmed_ = false;          // a press that a drag may follow
+    bool pressedOnSelection_ = false; // a press that keeps the selection
     QPoint pressPos_;
     std::optional<QLine> dropMark_;
 };

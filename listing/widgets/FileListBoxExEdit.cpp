@@ -19,8 +19,7 @@ const QString TFileListBoxEx::kRowsMimeType = QStringLiteral("application/x-yots
 std::vector<bool> TFileListBoxEx::SelectionFlags() const {
     std::vector<bool> flags(static_cast<std::size_t>(Count()), false);
     for (const QItemSelectionRange& range : selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            flags[static_cast<std::size_t>(row)] = true;
+        for (int row = range.top(); row <= range.bottom(); ++row) flags[static_cast<std::size_t>(row)] = true;
     return flags;
 }
 

@@ -2,7 +2,6 @@
 #include "FileListModel.h"
 #include "NameText.h"
 
-
 namespace yotsubane {
 namespace {
 
@@ -12,33 +11,22 @@ const QString kFromModifiedTip = QStringLiteral("撮影日時がないため、�
 
 TFileListModel::TFileListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-int TFileListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RowCount();
-}
+int TFileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
 
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const std::optional<TPlannedName> planned = Preview(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return FromBytes(Entry(index.row()).Name);
-    case PreviewRole:
-        return planned ? QVariant(FromBytes(planned->newName))
-                       : QVariant();
-    case PreviewStatusRole:
-        return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
+    case Qt::DisplayRole: return FromBytes(Entry(index.row()).Name);
+    case PreviewRole: return planned ? QVariant(FromBytes(planned->newName)) : QVariant();
+    case PreviewStatusRole: return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
     case Qt::ToolTipRole:
         if (planned && IsProblem(planned->status)) return ProblemText(*planned);
         return FromModified(index.row()) ? QVariant(kFromModifiedTip) : QVariant();
-    case DateNoteRole:
-        return FromModified(index.row());
-    case EntryRole:
-        return QVariant::fromValue(rows_[static_cast<std::size_t>(index.row())]);
-    case PlannedRole:
-        return planned ? QVariant::fromValue(*planned) : QVariant();
-    default:
-        return {};
+    case DateNoteRole: return FromModified(index.row());
+    case EntryRole: return QVariant::fromValue(rows_[static_cast<std::size_t>(index.row())]);
+    case PlannedRole: return planned ? QVariant::fromValue(*planned) : QVariant();
+    default: return {};
     }
 }
 
@@ -48,10 +36,8 @@ QString ProblemText(const TPlannedName& planned) {
         return QStringLiteral("同じ名前のファイルがこのフォルダにあります（上書きの確認が出ます）");
     case TPlanStatus::Duplicate:
         return QStringLiteral("前のファイルと同じ名前になります（上書きの確認が出ます）");
-    case TPlanStatus::Case:
-        return QStringLiteral("大文字と小文字だけが違う名前のファイルがあります");
-    case TPlanStatus::Missing:
-        return QStringLiteral("ファイルが見つかりません");
+    case TPlanStatus::Case: return QStringLiteral("大文字と小文字だけが違う名前のファイルがあります");
+    case TPlanStatus::Missing: return QStringLiteral("ファイルが見つかりません");
     case TPlanStatus::Invalid:
         if (planned.newName.empty()) return QStringLiteral("名前が空になります");
         if (planned.newName.find('/') != std::string_view::npos)
@@ -59,8 +45,7 @@ QString ProblemText(const TPlannedName& planned) {
         if (planned.newName.size() > 255) return QStringLiteral("名前が長すぎます");
         return QStringLiteral("この名前は使えないか、同じ名前のフォルダがあります");
     case TPlanStatus::Unchanged:
-    case TPlanStatus::Renamed:
-        break;
+    case TPlanStatus::Renamed: break;
     }
     return {};
 }

@@ -21,7 +21,7 @@ public:
     }
 
 private:
-    TFileListBoxEx* list_;  // null once resumed
+    TFileListBoxEx* list_; // null once resumed
 };
 
 } // namespace yotsubane

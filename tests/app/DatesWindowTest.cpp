@@ -97,12 +97,11 @@ private Q_SLOTS:
             QString progress;
         };
         const QString taken = QStringLiteral("撮影日時を読み込んでいます… 5 / 5");
-        const Case cases[] = {
-            {"no date option", absolute, false, false, taken},
-            {"names from the date taken", DateNames(kDateFromTaken), true, true, taken},
-            {"names from the modification time", DateNames(kDateFromModified), true, false,
-             QStringLiteral("更新日時を読み込んでいます… 5 / 5")},
-            {"times from the date taken", stamped, true, true, taken}};
+        const Case cases[] = {{"no date option", absolute, false, false, taken},
+                              {"names from the date taken", DateNames(kDateFromTaken), true, true, taken},
+                              {"names from the modification time", DateNames(kDateFromModified), true, false,
+                               QStringLiteral("更新日時を読み込んでいます… 5 / 5")},
+                              {"times from the date taken", stamped, true, true, taken}};
         constexpr int kFiles = 5;
         for (const Case& c : cases) {
             TempDir dir;
@@ -113,14 +112,17 @@ private Q_SLOTS:
             Settle(*w);
             QCOMPARE(w->Dates().FilesRead(), c.read ? std::size_t{kFiles} : 0u);
             bool shown = false;
-            for (const QList<QVariant>& change : status)
-                shown |= change.at(1).toString() == c.progress;
+            for (const QList<QVariant>& change : status) shown |= change.at(1).toString() == c.progress;
             QVERIFY2(shown == c.read, c.name);
             QCOMPARE(w->StatusText(1), QString());
             for (int row = 0; row < kFiles; ++row) QVERIFY2(Noted(*w, row) == c.noted, c.name);
             if (c.noted)
-                QVERIFY(w->FileList().model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(
-                    QStringLiteral("更新日時")));
+                QVERIFY(w->FileList()
+                            .model()
+                            ->index(0, 0)
+                            .data(Qt::ToolTipRole)
+                            .toString()
+                            .contains(QStringLiteral("更新日時")));
         }
     }
 

@@ -9,8 +9,8 @@
 #include <QWidget>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -115,7 +115,6 @@ private Q_SLOTS:
         QCOMPARE(w->FileList().Directory(), dir.Path());
     }
 
-
     void aFolderRemovedWhileListed() {
         TempDir parent;
         const std::string folder = parent / "listed";
@@ -125,7 +124,7 @@ private Q_SLOTS:
         auto w = Start(folder);
         QCOMPARE(w->FileList().Count(), 2);
         test::RemoveTree(folder);
-        w->mnuExecuteClick();  // no temporary folder can be made there
+        w->mnuExecuteClick(); // no temporary folder can be made there
         ExpectUsable(*w);
         QCOMPARE(ListNames(parent.Path()), Names{});
         w->mnuRefreshClick();

@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "RecordingMessenger.h"
+#include "StartWindow.h"
 #include "app/About.h"
 #include "app/Main.h"
-#include "StartWindow.h"
 #include "components/ShellEx.h"
 #include "components/UrlLabel.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -95,7 +95,7 @@ private Q_SLOTS:
         w->mnuDeleteClick();
         QCOMPARE(Shown(list), std::string("BD"));
         QCOMPARE(w->StatusText(0), QStringLiteral("2個のファイル"));
-        QCOMPARE(ListNames(dir.Path()).size(), 4u);  // nothing on disk changed
+        QCOMPARE(ListNames(dir.Path()).size(), 4u); // nothing on disk changed
         w->mnuRefreshClick();
         QCOMPARE(Shown(list), std::string("ABCD"));
         w->mnuSelectAllClick();
@@ -115,7 +115,7 @@ private Q_SLOTS:
         w->mnuDeleteClick();
         w->mnuSelectAllClick();
         QCOMPARE(Shown(w->FileList()), std::string("A[B]C"));
-        w->L1Click();  // inverting does not ask
+        w->L1Click(); // inverting does not ask
         QCOMPARE(Shown(w->FileList()), std::string("[A]B[C]"));
     }
 
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(errors_.size(), 3);
         QCOMPARE(errors_.front(), QStringLiteral("ファイル名の変更: ファイル名の変更に失敗しました。"));
         QVERIFY(ListNames(dir / "sub").empty());
-        QCOMPARE(w->FileList().Count(), 4);  // read again
+        QCOMPARE(w->FileList().Count(), 4); // read again
     }
 
     void cancelEndsTheRenamesAndTheListIsReadAgain() {
@@ -311,13 +311,13 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&label, &leave);
         QCOMPARE(label.FontColor(), QColor(Qt::darkGreen));
         QCoreApplication::sendEvent(&label, &enter);
-        QCOMPARE(label.FontColor(), QColor(Qt::red));  // back on with the button held
+        QCOMPARE(label.FontColor(), QColor(Qt::red)); // back on with the button held
         QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(label.FontColor(), QColor(Qt::blue));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/ヨツバネ"))});
 
         QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(500, 5));  // released outside
+        QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(500, 5)); // released outside
         QCOMPARE(label.FontColor(), QColor(Qt::darkGreen));
         QTest::mouseRelease(&label, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(label.FontColor(), QColor(Qt::darkGreen));
@@ -345,7 +345,7 @@ private Q_SLOTS:
                 QVERIFY(box.findChild<QLabel*>(QStringLiteral("ProductName"))
                             ->text()
                             .startsWith(QStringLiteral("ヨツバネ VERSION ")));
-                QTest::keyClick(&box, Qt::Key_Escape);  // does not close it
+                QTest::keyClick(&box, Qt::Key_Escape); // does not close it
                 QVERIFY(box.isVisible());
                 box.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
             });

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include <QApplication>
-#include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "RecordingMessenger.h"
+#include "StartWindow.h"
 #include "app/AskOverwrite.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
-#include "StartWindow.h"
-#include "app/Preview.h"
 #include "app/OptionPanel.h"
+#include "app/Preview.h"
 #include "engine/BatchMessages.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "support/FaultyFileSystem.h"
@@ -94,7 +94,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(10 + i) + ".x"), "");
         auto w = Start(dir);
         w->Options().Apply(Numbering(1, 0));
-        w->mnuExecuteClick();  // answered No
+        w->mnuExecuteClick(); // answered No
         QCOMPARE(messenger_->questions,
                  QStringList{QStringLiteral("連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 "
                                             "桁に変更して続行しますか？")});
@@ -156,7 +156,8 @@ private Q_SLOTS:
         w->Options().Apply(s);
         w->mnuExecuteClick();
         QVERIFY(errors_.isEmpty());
-        QCOMPARE(ListNames(dir.Path()), (Names{"photo1.jpg", "photo22.jpg", std::string(200, 'a') + "b.jpg"}));
+        QCOMPARE(ListNames(dir.Path()),
+                 (Names{"photo1.jpg", "photo22.jpg", std::string(200, 'a') + "b.jpg"}));
     }
 
     void overwriteAnswersAcrossCollisions() {
@@ -337,8 +338,8 @@ private Q_SLOTS:
         QVERIFY(area.contains(dialog.frameGeometry()));
         const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
         const QString shown = label->text();
-        const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, shown);
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWordWrap, shown);
         QVERIFY(needed.width() <= label->width());
         QVERIFY(needed.height() <= label->height());
         for (const char* buttonName : {"Button1", "Button4"}) {
@@ -348,8 +349,7 @@ private Q_SLOTS:
         }
         // Both sentences whole, both names by their start and end.
         for (const char* sentence : {"をリネームしようとしましたが、このフォルダには",
-                                     "\n\nリネーム後のファイル名： ",
-                                     "上書きしてもよろしいですか？"})
+                                     "\n\nリネーム後のファイル名： ", "上書きしてもよろしいですか？"})
             QVERIFY(shown.contains(QString::fromUtf8(sentence)));
         for (const QString& n : {name, renamed})
             QVERIFY(shown.contains(n.left(3)) && shown.contains(n.right(6)));

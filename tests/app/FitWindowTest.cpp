@@ -16,8 +16,8 @@
 #include <filesystem>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileItemDelegate.h"
@@ -163,11 +163,9 @@ private Q_SLOTS:
         QTest::newRow("no settings file") << QString() << QRect();
         QTest::newRow("no placement stored")
             << QStringLiteral("[Settings]\nPrefix=1\nPrefix_Value=p_\n") << QRect();
-        QTest::newRow("only the window's state")
-            << QStringLiteral("[Placement]\nShowCmd=1\n") << QRect();
+        QTest::newRow("only the window's state") << QStringLiteral("[Placement]\nShowCmd=1\n") << QRect();
         QTest::newRow("a stored placement")
-            << QStringLiteral("[Placement]\nPosition=40,50,640,530\nShowCmd=1\n")
-            << QRect(40, 50, 600, 480);
+            << QStringLiteral("[Placement]\nPosition=40,50,640,530\nShowCmd=1\n") << QRect(40, 50, 600, 480);
     }
     void theWindowSystemPlacesTheFirstStart() {
         QFETCH(QString, ini);
@@ -210,8 +208,11 @@ private Q_SLOTS:
         const QHeaderView& header = Header(*w);
         const QPoint listAt = list.viewport()->mapTo(w.get(), QPoint(0, 0));
         for (int row = 0; row < list.Count(); ++row) {
-            QVERIFY(list.model()->index(row, 0).data(TFileListModel::PreviewRole).toString().startsWith(
-                QStringLiteral("旅行_")));
+            QVERIFY(list.model()
+                        ->index(row, 0)
+                        .data(TFileListModel::PreviewRole)
+                        .toString()
+                        .startsWith(QStringLiteral("旅行_")));
             const QRect item = list.visualRect(list.model()->index(row, 0));
             const QRect cell(listAt.x() + header.sectionViewportPosition(4), listAt.y() + item.top(),
                              header.sectionSize(4), item.height());

@@ -13,21 +13,20 @@
 #include <QUrl>
 #include <unistd.h>
 
-#include "app/Main.h"
+#include "RecordingMessenger.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Startup.h"
 #include "components/BrowseFolderDlg.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
-#include "RecordingMessenger.h"
 
 namespace yotsubane {
 
 using test::TempDir;
 using test::WriteFile;
-
 
 using Names = std::vector<std::string>;
 
@@ -47,9 +46,7 @@ class MainWindowTest : public QObject {
     static QAction* Item(TfrmMain& w, const char* name) {
         return w.findChild<QAction*>(QString::fromLatin1(name));
     }
-    static QLineEdit* Filter(TfrmMain& w) {
-        return w.findChild<QLineEdit*>(QStringLiteral("edtFilter"));
-    }
+    static QLineEdit* Filter(TfrmMain& w) { return w.findChild<QLineEdit*>(QStringLiteral("edtFilter")); }
     static QString Title(const std::string& folder) {
         return QStringLiteral("ヨツバネ - ") + QString::fromStdString(folder);
     }
@@ -125,7 +122,8 @@ private Q_SLOTS:
         w.OpenStartFolder();
         QVERIFY(visibleWhenListed);
         QVERIFY(!counts.isEmpty());
-        for (const QString& count : counts) QVERIFY(count.isEmpty() || count == QStringLiteral("3個のファイル"));
+        for (const QString& count : counts)
+            QVERIFY(count.isEmpty() || count == QStringLiteral("3個のファイル"));
         QCOMPARE(w.windowTitle(), Title(dir.Path()));
         QCOMPARE(w.FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
         // Only once: later reads are the user's commands.
@@ -176,7 +174,7 @@ private Q_SLOTS:
         click(1);
         QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "c.jpg", "b.txt"}));
         click(1);
-        click(0);  // a new key while descending: ascending again
+        click(0); // a new key while descending: ascending again
         QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
         QVERIFY(Item(*w, "mnuSortByName")->isChecked());
         QVERIFY(Item(*w, "mnuSortOfAscending")->isChecked());
@@ -256,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(offered, QString::fromStdString(w->FileList().Directory()));
         QVERIFY(!w->FolderOpened());
         answer = QString::fromStdString(dir.Path());
-        TypeFilter(*w, QStringLiteral("*.jpg"));  // typed before any folder: used by the first
+        TypeFilter(*w, QStringLiteral("*.jpg")); // typed before any folder: used by the first
         Item(*w, "mnuOpenFolder")->trigger();
         QCOMPARE(w->FileList().ItemNames(), Names{"c.jpg"});
         QCOMPARE(w->BrowseDialog().TextLine1, QStringLiteral("リネームするフォルダの選択"));
@@ -282,14 +280,13 @@ private Q_SLOTS:
         QCOMPARE(Filter(*w)->text(), QStringLiteral("*.*"));
         QCOMPARE(w->FileList().Count(), 4);
 
-        TypeFilter(*w, QStringLiteral(" *"));  // the blank is part of the mask
+        TypeFilter(*w, QStringLiteral(" *")); // the blank is part of the mask
         w->btnApplyFilterClick();
         QCOMPARE(w->FileList().ItemNames(), Names{" lead.txt"});
 
         TypeFilter(*w, QStringLiteral("*.[txt"));
         QTest::keyClick(Filter(*w), Qt::Key_Return);
-        QCOMPARE(errors_, QStringList{QStringLiteral(
-                              "3 番目の文字（'*.[txt'）は正しくないマスク文字です.")});
+        QCOMPARE(errors_, QStringList{QStringLiteral("3 番目の文字（'*.[txt'）は正しくないマスク文字です.")});
         QVERIFY(apply->isEnabled());
         QVERIFY(Filter(*w)->isModified());
         QCOMPARE(w->FileList().Count(), 0);
@@ -308,7 +305,7 @@ private Q_SLOTS:
         auto w = Start({one.Path()});
         TypeFilter(*w, QStringLiteral("*.jpg"));
         Drop(*w, {QString::fromStdString(two.Path())});
-        QCOMPARE(w->FileList().Count(), 3);  // the previous mask holds
+        QCOMPARE(w->FileList().Count(), 3); // the previous mask holds
         QTest::keyClick(Filter(*w), Qt::Key_Return);
         QCOMPARE(w->FileList().ItemNames(), Names{"c.jpg"});
     }
@@ -376,8 +373,7 @@ private Q_SLOTS:
             Args given = c.given;
             std::vector<char*> argv;
             for (std::string& arg : given) argv.push_back(arg.data());
-            const TProgramArguments split =
-                SplitArguments(static_cast<int>(argv.size()), argv.data(), *fs_);
+            const TProgramArguments split = SplitArguments(static_cast<int>(argv.size()), argv.data(), *fs_);
             const QByteArray label = QByteArray::fromStdString(c.given.back());
             QVERIFY2(split.folder == c.folder, label.constData());
             QCOMPARE(split.QtArgc(), static_cast<int>(c.forQt.size()));
@@ -391,7 +387,8 @@ private Q_SLOTS:
             QMessageBox box(QMessageBox::Question, QStringLiteral("ヨツバネ"), QStringLiteral("?"),
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
             QStringList shown;
-            for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+            for (const auto button :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
                 shown << box.button(button)->text();
             return shown;
         };
@@ -401,7 +398,7 @@ private Q_SLOTS:
             QVERIFY(translator);
             // Qt's Japanese catalogue gives Yes and No their accelerators.
             QCOMPARE(texts(), (QStringList{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"),
-                                          QStringLiteral("キャンセル"), QStringLiteral("OK")}));
+                                           QStringLiteral("キャンセル"), QStringLiteral("OK")}));
         }
         QCOMPARE(texts(), english);
     }
@@ -412,8 +409,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("E") << int(Qt::Key_E) << "chkExtension" << "mnuEdit";
-        QTest::newRow("S") << int(Qt::Key_S) << "chkSeq" << "mnuSort";
+        QTest::newRow("E") << int(Qt::Key_E) << "chkExtension"
+                           << "mnuEdit";
+        QTest::newRow("S") << int(Qt::Key_S) << "chkSeq"
+                           << "mnuSort";
     }
     void accessKeysBelongToTheOptions() {
         QFETCH(int, key);
@@ -442,7 +441,7 @@ private Q_SLOTS:
             QWidget* popup = QApplication::activePopupWidget();
             const QString name = popup ? popup->objectName() : QString();
             if (popup) popup->close();
-            QTest::keyClick(window, Qt::Key_Escape);  // leaves the menu bar
+            QTest::keyClick(window, Qt::Key_Escape); // leaves the menu bar
             return name;
         };
         const bool checked = box->isChecked();

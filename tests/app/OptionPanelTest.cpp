@@ -4,24 +4,24 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QInputDialog>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpontaneKeyEvent>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QToolButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <random>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -81,8 +81,8 @@ class OptionPanelTest : public QObject {
         const QPoint centre = spin->rect().center();
         QWidget* under = spin->childAt(centre) ? spin->childAt(centre) : spin;
         const QPointF at = under->mapFrom(spin, QPointF(centre));
-        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         // Qt passes a wheel event on to the parents only when it came from the
         // window system; sendEvent would clear that mark, so it is delivered
         // as QTest delivers mouse events.
@@ -101,21 +101,38 @@ class OptionPanelTest : public QObject {
         const bool relative = TimestampButton(w, 1)->isChecked() || TimestampButton(w, 2)->isChecked();
         const bool replaceable = !(base && e);
         const std::pair<const char*, bool> rules[] = {
-            {"chkSeq", true}, {"chkSuffix", true}, {"chkExtension", true}, {"chkTimestamp", true},
-            {"chkAttribute", true}, {"chkKeepOrgFileName", s}, {"edtDigit", s},
-            {"edtStartNo", s}, {"chkAutoUpDigit", s}, {"edtStep", s}, {"rdoNumberAfter", s},
-            {"rdoNumberBefore", s}, {"edtBaseFileName", base},
-            {"chkPrefix", !base}, {"edtPrefix", !base && on("chkPrefix")},
-            {"edtSuffix", on("chkSuffix")}, {"chkReplace", replaceable},
-            {"chkUpperLower", replaceable}, {"edtBeforeStr", replaceable && on("chkReplace")},
+            {"chkSeq", true},
+            {"chkSuffix", true},
+            {"chkExtension", true},
+            {"chkTimestamp", true},
+            {"chkAttribute", true},
+            {"chkKeepOrgFileName", s},
+            {"edtDigit", s},
+            {"edtStartNo", s},
+            {"chkAutoUpDigit", s},
+            {"edtStep", s},
+            {"rdoNumberAfter", s},
+            {"rdoNumberBefore", s},
+            {"edtBaseFileName", base},
+            {"chkPrefix", !base},
+            {"edtPrefix", !base && on("chkPrefix")},
+            {"edtSuffix", on("chkSuffix")},
+            {"chkReplace", replaceable},
+            {"chkUpperLower", replaceable},
+            {"edtBeforeStr", replaceable && on("chkReplace")},
             {"edtAfterStr", replaceable && on("chkReplace")},
             {"chkRegex", replaceable && on("chkReplace")},
             {"chkReplaceFirst", replaceable && on("chkReplace")},
-            {"grpUpperLower", replaceable && on("chkUpperLower")}, {"edtExtention", e},
-            {"grpTimestamp", t}, {"edtTimestamp", t && absolute},
-            {"edtTimestampHour", t && relative}, {"edtTimestampMin", t && relative},
-            {"chkAttrSystem", on("chkAttribute")}, {"chkAttrHidden", on("chkAttribute")},
-            {"chkAttrReadOnly", on("chkAttribute")}, {"chkAttrArchive", on("chkAttribute")},
+            {"grpUpperLower", replaceable && on("chkUpperLower")},
+            {"edtExtention", e},
+            {"grpTimestamp", t},
+            {"edtTimestamp", t && absolute},
+            {"edtTimestampHour", t && relative},
+            {"edtTimestampMin", t && relative},
+            {"chkAttrSystem", on("chkAttribute")},
+            {"chkAttrHidden", on("chkAttribute")},
+            {"chkAttrReadOnly", on("chkAttribute")},
+            {"chkAttrArchive", on("chkAttribute")},
         };
         for (const auto& [name, enabled] : rules)
             QVERIFY2(Get(w, name)->isEnabled() == enabled,
@@ -141,9 +158,9 @@ private Q_SLOTS:
     // Random clicks, the same every run: the rules hold after each.
     void theRulesHoldAfterAnyClicks() {
         auto w = Start();
-        const char* boxes[] = {"chkSeq",     "chkKeepOrgFileName", "chkPrefix",    "chkSuffix",
-                               "chkReplace", "chkUpperLower",      "chkExtension", "chkTimestamp",
-                               "chkAttribute"};
+        const char* boxes[] = {"chkSeq",       "chkKeepOrgFileName", "chkPrefix",
+                               "chkSuffix",    "chkReplace",         "chkUpperLower",
+                               "chkExtension", "chkTimestamp",       "chkAttribute"};
         std::mt19937 random(20261220);
         for (int click = 0; click < 400; ++click) {
             const auto pick = random() % 12;
@@ -190,10 +207,10 @@ private Q_SLOTS:
             QCOMPARE(s.DateName_Source, c.source);
             // The summary in short, cut to its room; the tip whole.
             QCOMPARE(summary->toolTip(), c.summary);
-            QCOMPARE(summary->text(), c.on ? summary->fontMetrics().elidedText(
-                                                 c.summary.left(2) + c.summary.mid(4), Qt::ElideRight,
-                                                 summary->width())
-                                           : QStringLiteral("なし"));
+            QCOMPARE(summary->text(),
+                     c.on ? summary->fontMetrics().elidedText(c.summary.left(2) + c.summary.mid(4),
+                                                              Qt::ElideRight, summary->width())
+                          : QStringLiteral("なし"));
         }
         QCOMPARE(changed.count(), 3);
         // The dialog shows the format and the fields; cancelled, nothing changes.
@@ -316,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(s.KanaConversion, 1);
         QVERIFY(s.UnicodeCase);
         s.Normalization = 1;
-        s.WidthConversion = 9;  // out of range: the nearest choice
+        s.WidthConversion = 9; // out of range: the nearest choice
         s.KanaConversion = 0;
         s.UnicodeCase = false;
         w->Options().Apply(s);
@@ -379,7 +396,7 @@ private Q_SLOTS:
     void focusFollowsTheOptionSwitchedOn() {
         auto w = Start();
         Show(*w);
-        Box(*w, "chkKeepOrgFileName")->click();  // base-name mode
+        Box(*w, "chkKeepOrgFileName")->click(); // base-name mode
         QCOMPARE(Focused(), QStringLiteral("edtBaseFileName"));
         QVERIFY(!Get(*w, "chkPrefix")->isEnabled());
         Box(*w, "chkExtension")->click();
@@ -389,7 +406,7 @@ private Q_SLOTS:
         QVERIFY(Get(*w, "chkReplace")->isEnabled());
 
         Box(*w, "chkSeq")->click();
-        Box(*w, "chkSeq")->click();  // on again with the own name off
+        Box(*w, "chkSeq")->click(); // on again with the own name off
         QCOMPARE(Focused(), QStringLiteral("edtBaseFileName"));
         Box(*w, "chkKeepOrgFileName")->click();
         Box(*w, "chkSeq")->click();
@@ -420,8 +437,8 @@ private Q_SLOTS:
         QTest::keyClicks(date, QStringLiteral("202401"));
         QCOMPARE(date->displayText(), QStringLiteral("2024/01/     :  :  "));
         Box(*w, "chkAttribute")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(errors_, QStringList{QStringLiteral(
-                              "入力値が不正です。エスケープキーで変更を取り消せます.")});
+        QCOMPARE(errors_,
+                 QStringList{QStringLiteral("入力値が不正です。エスケープキーで変更を取り消せます.")});
         QCOMPARE(Focused(), QStringLiteral("edtTimestamp"));
         QCOMPARE(date->cursorPosition(), 8);
         QTest::keyClick(date, Qt::Key_Escape);
@@ -540,7 +557,8 @@ private Q_SLOTS:
         Show(*w);
         QScrollBar* scroll = Get<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
-        for (const char* name : {"edtDigit", "edtStartNo", "edtStep", "edtTimestampHour", "edtTimestampMin"}) {
+        for (const char* name :
+             {"edtDigit", "edtStartNo", "edtStep", "edtTimestampHour", "edtTimestampMin"}) {
             auto* spin = Get<QSpinBox>(*w, name);
             spin->setValue(5);
             const int value = spin->value();

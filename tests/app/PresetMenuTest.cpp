@@ -29,9 +29,9 @@ class PresetMenuTest : public QObject {
     std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
     QStringList errors_;
     RecordingMessenger* messenger_ = nullptr;
-    std::deque<QString> typed_;   // the names typed in, in turn; then cancel
-    std::deque<QString> chosen_;  // the presets chosen for deletion
-    QStringList shownLists_;      // what the deletion offered, joined
+    std::deque<QString> typed_;  // the names typed in, in turn; then cancel
+    std::deque<QString> chosen_; // the presets chosen for deletion
+    QStringList shownLists_;     // what the deletion offered, joined
     std::optional<TempDir> config_;
     std::optional<std::string> oldConfig_;
 
@@ -62,7 +62,7 @@ class PresetMenuTest : public QObject {
 
     static QMenu& Menu(TfrmMain& w) {
         auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuPreset"));
-        Q_EMIT menu->aboutToShow();  // the list is read as the menu opens
+        Q_EMIT menu->aboutToShow(); // the list is read as the menu opens
         return *menu;
     }
 
@@ -135,8 +135,10 @@ private Q_SLOTS:
     void cleanup() {
         RemoveAll();
 #ifndef _WIN32
-        if (oldConfig_) setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (oldConfig_)
+            setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         oldConfig_.reset();
 #endif
         config_.reset();
@@ -147,8 +149,8 @@ private Q_SLOTS:
         auto w = Start(dir);
         QStringList titles;
         for (const QAction* title : w->menuBar()->actions()) titles << title->text();
-        QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "ソート(&S)", "プリセット(&P)",
-                                      "表示(&V)", "ヘルプ(&H)"}));
+        QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "ソート(&S)", "プリセット(&P)", "表示(&V)",
+                                      "ヘルプ(&H)"}));
     }
 
     void savesUnderATypedNameAndAppliesIt() {

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "listing/widgets/FileListBoxEx.h"
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edtPrefix")), QStringLiteral("p"));
         Settle(*w);
         QCOMPARE(NewName(*w, 0), QStringLiteral("pa.txt"));
-        QCOMPARE(Status(*w, 0), TPlanStatus::Renamed);  // pa.txt is in the batch: away then
+        QCOMPARE(Status(*w, 0), TPlanStatus::Renamed); // pa.txt is in the batch: away then
         QCOMPARE(NewName(*w, 2), QStringLiteral("ppa.txt"));
         QCOMPARE(w->StatusText(1), QString());
         // Renaming only two of them: the third keeps its name and is in the way.
@@ -70,8 +70,12 @@ private Q_SLOTS:
         Settle(*w);
         QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
         QCOMPARE(w->StatusText(1), QStringLiteral("衝突 1件"));
-        QVERIFY(w->FileList().model()->index(0, 0).data(Qt::ToolTipRole).toString().contains(
-            QStringLiteral("上書き")));
+        QVERIFY(w->FileList()
+                    .model()
+                    ->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("上書き")));
     }
 
     // Every name shows why a pattern makes none of them; fixed, the names come back.
@@ -84,7 +88,8 @@ private Q_SLOTS:
         s.Replace_After = "<$1>";
         w->Options().Apply(s);
         Settle(*w);
-        const QString message = QStringLiteral("正規表現が正しくありません（3 文字目）: missing closing parenthesis");
+        const QString message =
+            QStringLiteral("正規表現が正しくありません（3 文字目）: missing closing parenthesis");
         for (int row = 0; row < 2; ++row) {
             QCOMPARE(NewName(*w, row), message);
             QVERIFY(IsProblem(Status(*w, row)));

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
@@ -115,10 +115,9 @@ private Q_SLOTS:
     // opens again from anywhere.
     void aRelativeFolderIsStoredAsAFullPath_data() {
         QTest::addColumn<QByteArray>("given");
-        QTest::addColumn<QByteArray>("stored");  // in the working directory
+        QTest::addColumn<QByteArray>("stored"); // in the working directory
         QTest::newRow("a name") << QByteArray("写真") << QByteArray("写真");
-        QTest::newRow("with dots and a final separator")
-            << QByteArray("./写真/./") << QByteArray("写真");
+        QTest::newRow("with dots and a final separator") << QByteArray("./写真/./") << QByteArray("写真");
         QTest::newRow("a sub-folder") << QByteArray("写真/2024") << QByteArray("写真/2024");
         QTest::newRow("bytes that are no UTF-8") << QByteArray("\xff\xfe") << QByteArray("\xff\xfe");
     }
@@ -166,7 +165,7 @@ private Q_SLOTS:
         errors_.clear();
         auto w = Start(ini);
         QCOMPARE(errors_, QStringList{QStringLiteral("'x3' は整数ではありません.")});
-        QVERIFY(!w->Options().Gather().Prefix);  // later values were not applied
+        QVERIFY(!w->Options().Gather().Prefix); // later values were not applied
         QVERIFY(w->findChild<QWidget*>(QStringLiteral("edtBaseFileName"))->isEnabled());
 
         test::WriteFile(ini, "[Placement]\nPosition=10,20,30\n");
@@ -188,8 +187,7 @@ private Q_SLOTS:
             if (!locked.Active()) QSKIP("this file system cannot make a folder unwritable");
             w->close();
         }
-        QCOMPARE(errors_, QStringList{QString::fromStdString(ini) +
-                                      QStringLiteral(" に書き込めません.")});
+        QCOMPARE(errors_, QStringList{QString::fromStdString(ini) + QStringLiteral(" に書き込めません.")});
         QVERIFY(!w->isVisible());
         QCOMPARE(test::ReadFile(ini), before);
     }

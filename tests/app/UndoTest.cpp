@@ -4,15 +4,15 @@
 #include <QTest>
 
 #include "RecordingMessenger.h"
-#include "app/Main.h"
 #include "StartWindow.h"
+#include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "engine/ExecuteRename.h"
 #include "engine/JournalWriter.h"
 #include "engine/Undo.h"
-#include "platform/JournalFile.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "support/TempDir.h"
 
 namespace yotsubane {
@@ -44,7 +44,7 @@ class UndoTest : public QObject {
         messenger_ = messenger.get();
         startup.messenger = std::move(messenger);
         auto w = StartWindow(*fs_, std::move(startup));
-        QCoreApplication::processEvents();  // the recovery question waits for the loop
+        QCoreApplication::processEvents(); // the recovery question waits for the loop
         return w;
     }
     static QAction* UndoItem(TfrmMain& w) { return w.findChild<QAction*>(QStringLiteral("mnuUndo")); }
@@ -83,11 +83,11 @@ private Q_SLOTS:
         QVERIFY(undo->isEnabled());
 
         w->SetBusy(true);
-        undo->trigger();  // refused while busy
+        undo->trigger(); // refused while busy
         QVERIFY(messenger_->questions.isEmpty());
         w->SetBusy(false);
 
-        undo->trigger();  // answered No
+        undo->trigger(); // answered No
         QCOMPARE(messenger_->questions,
                  QStringList{QStringLiteral("直前のリネーム（2個のファイル）を元に戻しますか？")});
         QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
         QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
         QVERIFY(errors_.isEmpty());
-        QVERIFY(undo->isEnabled());  // the undo can be undone in turn
+        QVERIFY(undo->isEnabled()); // the undo can be undone in turn
     }
 
     void filesChangedSinceAreListedInOneMessage() {
@@ -122,7 +122,7 @@ private Q_SLOTS:
                                  QString::fromStdString(dir / "tmp0000") +
                                  QStringLiteral(" のファイルを元の名前に戻しますか？");
         {
-            auto w = Start(dir);  // answered No: everything stays
+            auto w = Start(dir); // answered No: everything stays
             QCOMPARE(messenger_->questions, QStringList{question});
             QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         }
@@ -142,24 +142,24 @@ private Q_SLOTS:
         WriteFile(dir / "a.txt", "a");
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
-        WriteFile(dir / "c.txt", "c");  // something to list while the others are away
+        WriteFile(dir / "c.txt", "c"); // something to list while the others are away
         {
             auto held = TFileLock::TryLock(LockPathFor(JournalPathFor(state_.Path(), dir.Path(), *fs_)));
             QVERIFY(held);
             auto w = Start(dir);
             QVERIFY(messenger_->questions.isEmpty());
             w->Options().Apply(Numbering());
-            w->mnuExecuteClick();  // refused, nothing touched
+            w->mnuExecuteClick(); // refused, nothing touched
             QVERIFY(messenger_->questions.isEmpty());
             QCOMPARE(errors_.size(), 1);
             QVERIFY(errors_.first().startsWith(QStringLiteral("このフォルダでは別のリネームが実行中です")));
             QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         }
-        auto w = Start(dir);  // answered No
+        auto w = Start(dir); // answered No
         QCOMPARE(messenger_->questions.size(), 1);
         w->Options().Apply(Numbering());
         messenger_->yesNo = {true};
-        w->mnuExecuteClick();  // the question again, answered Yes: recovered, no batch
+        w->mnuExecuteClick(); // the question again, answered Yes: recovered, no batch
         QCOMPARE(messenger_->questions.size(), 2);
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt", "c.txt"}));
         w->mnuExecuteClick();

@@ -33,8 +33,8 @@ protected:
 
     // Runs with `input` on standard input; `answers` answers questions when
     // `terminal` is set, as a person at a terminal would.
-    int Run(std::vector<std::string> args, const std::string& input = {},
-            bool terminal = false, IFileSystem* other = nullptr) {
+    int Run(std::vector<std::string> args, const std::string& input = {}, bool terminal = false,
+            IFileSystem* other = nullptr) {
         in.clear();
         in.str(input);
         answerStream.clear();
@@ -47,9 +47,7 @@ protected:
         io.stop = stop;
         io.stopSignal = stopSignal;
         if (terminal)
-            io.answers = [this](bool inTaken) -> std::istream* {
-                return inTaken ? &answerStream : &in;
-            };
+            io.answers = [this](bool inTaken) -> std::istream* { return inTaken ? &answerStream : &in; };
         return cli::RunCli(args, io, other ? *other : *fs);
     }
 
@@ -60,8 +58,8 @@ protected:
     std::istringstream in;
     std::istringstream answerStream;
     std::string answers;
-    std::string stateFolder;  // none: no journal
-    std::string presetsFolder;  // none: the user's
+    std::string stateFolder;   // none: no journal
+    std::string presetsFolder; // none: the user's
     ITrash* trash = nullptr;
     bool outTerminal = false;
     bool outColour = false;
@@ -80,8 +78,8 @@ TEST_F(CliTest, NumbersTheSortedListing) {
 
 TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
     MakeFiles({"b.txt", "a.txt", "c.txt"});
-    EXPECT_EQ(Run({"--dry-run", "--base", "img", "--digits", "2", "--sort", "name", "--desc",
-                   "--ext", "", dir.Path()}),
+    EXPECT_EQ(Run({"--dry-run", "--base", "img", "--digits", "2", "--sort", "name", "--desc", "--ext", "",
+                   dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "c.txt\timg00\nb.txt\timg01\na.txt\timg02\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
@@ -95,8 +93,8 @@ TEST_F(CliTest, NumbersInNaturalOrder) {
 
 TEST_F(CliTest, CountsWithAStepBeforeOrAfterTheName) {
     MakeFiles({"a.x", "b.x", "c.x"});
-    EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "2", "--start", "20", "--step", "-10",
-                   "--number-first", "--prefix", "p", dir.Path()}),
+    EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "2", "--start", "20", "--step", "-10", "--number-first",
+                   "--prefix", "p", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "a.x\tp20a.x\nb.x\tp10b.x\nc.x\tp00c.x\n");
     out.str("");
@@ -143,11 +141,11 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--kana", "romaji", dir.Path()},
         {"--normalize", "nfkc", dir.Path()},
         {"--width"},
-        {"--unicode-case", dir.Path()},  // changes nothing without --upper or --lower
+        {"--unicode-case", dir.Path()}, // changes nothing without --upper or --lower
         {"--date-name", "yyyy", "--date-source", "exif", dir.Path()},
         {"--date-name"},
         {"--time-from-taken", "--time", "2024/01/01 00:00:00", dir.Path()},
-        {"--json", "--undo", dir.Path()},  // JSON tells a plan only
+        {"--json", "--undo", dir.Path()}, // JSON tells a plan only
     };
     for (const auto& args : cases) {
         err.str({});
@@ -195,10 +193,10 @@ TEST_F(CliTest, OverwriteAnswers) {
         std::set<std::string> after;
     };
     const Case cases[] = {
-        {{}, "", false, {"a", "a1", "b", "b2"}},                       // no terminal: refuse
-        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}},                    // asks again on "?"
-        {{}, "a\n", true, {"a1", "b2"}},                               // yes to all
-        {{}, "x\n", true, {"a", "a1", "b", "b2"}},                     // no to all
+        {{}, "", false, {"a", "a1", "b", "b2"}},    // no terminal: refuse
+        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}}, // asks again on "?"
+        {{}, "a\n", true, {"a1", "b2"}},            // yes to all
+        {{}, "x\n", true, {"a", "a1", "b", "b2"}},  // no to all
         {{"--overwrite", "yes"}, "", false, {"a1", "b2"}},
         {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}},
     };
@@ -207,8 +205,7 @@ TEST_F(CliTest, OverwriteAnswers) {
         MakeDir(dir.Path());
         MakeFiles({"a", "b", "a1", "b2"});
         std::vector<std::string> args = c.policy;
-        for (const char* a : {"--seq", "--digits", "1", "--start", "1", "--order", "-"})
-            args.emplace_back(a);
+        for (const char* a : {"--seq", "--digits", "1", "--start", "1", "--order", "-"}) args.emplace_back(a);
         args.push_back(dir.Path());
         answers = c.typed;
         EXPECT_EQ(Run(args, "a\nb\n", c.terminal), 0) << c.typed;
@@ -223,8 +220,7 @@ TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
         return c.op == FsOp::MoveEntry && c.path.find(NativePath("/tmp0000/a")) != std::string::npos;
     });
     // A change of case only passes through the temporary folder.
-    EXPECT_EQ(Run({"--upper", "--mask", "*", dir.Path()}, "", false, &faulty),
-              cli::kExitFilesFailed);
+    EXPECT_EQ(Run({"--upper", "--mask", "*", dir.Path()}, "", false, &faulty), cli::kExitFilesFailed);
     EXPECT_NE(out.str().find("失敗 1 件"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("一時フォルダ: " + dir / "tmp0000"), std::string::npos);
     EXPECT_NE(err.str().find("一時ディレクトリ " + dir / "tmp0000"), std::string::npos);
@@ -246,8 +242,7 @@ TEST_F(CliTest, AFolderNamedLikeAnOptionAfterTheDoubleDash) {
 
 TEST_F(CliTest, TimeAttributesAndProgress) {
     MakeFiles({"a", "b", "c"});
-    EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--attr", "R", "--mask", "*", dir.Path()}, "",
-                  true), 0);
+    EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--attr", "R", "--mask", "*", dir.Path()}, "", true), 0);
     EXPECT_NE(err.str().find("\r33 ％完了\r66 ％完了\r100 ％完了\n"), std::string::npos);
     EXPECT_TRUE(IsReadOnly(dir / "b"));
     const auto time = fs->ReadModifiedTime(dir / "b");
@@ -263,8 +258,7 @@ TEST_F(CliTest, ReplacesByARegularExpression) {
     EXPECT_EQ(Names(), (std::set<std::string>{"photo12.JPG", "photo345.JPG", "[m]emo.[t]xt"}));
     // The last of --replace and --regex says which kind FROM is.
     out.str({});
-    EXPECT_EQ(Run({"--dry-run", "--regex", "x", "y", "--replace", "(", "_", "--mask", "*.JPG",
-                   dir.Path()}),
+    EXPECT_EQ(Run({"--dry-run", "--regex", "x", "y", "--replace", "(", "_", "--mask", "*.JPG", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "photo12.JPG\tphoto12.JPG\nphoto345.JPG\tphoto345.JPG\n");
 }
@@ -301,15 +295,13 @@ TEST_F(CliTest, TakesTheOptionsOfASettingsFile) {
                    "StartNumber=5\nPrefix=1\nPrefix_Value=x_\nUpperLower=1\nUpperLowerIndex=0\n"
                    "Extension=1\nExtention_Value=jpg\n");
     // Options before it are replaced, options after it change single values.
-    EXPECT_EQ(Run({"--dry-run", "--suffix", "_s", "--settings", ini, "--start", "7", "--lower",
-                   dir.Path()}),
+    EXPECT_EQ(Run({"--dry-run", "--suffix", "_s", "--settings", ini, "--start", "7", "--lower", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "a.txt\tx_a007.jpg\nb.txt\tx_b008.jpg\n");
     out.str({});
     EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
     EXPECT_EQ(out.str(), "a.txt\tx_A005.jpg\nb.txt\tx_B006.jpg\n");
-    EXPECT_EQ(Run({"--seq", "--settings", settingsDir / "missing.ini", dir.Path()}),
-              cli::kExitUsage);
+    EXPECT_EQ(Run({"--seq", "--settings", settingsDir / "missing.ini", dir.Path()}), cli::kExitUsage);
     EXPECT_NE(err.str().find("設定ファイルを読み込めません: "), std::string::npos) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
@@ -331,8 +323,8 @@ protected:
 
 TEST_F(CliPresetTest, SavesListsAndAppliesPresets) {
     MakeFiles({"b.txt", "a.txt"});
-    EXPECT_EQ(Run({"--prefix", "x_", "--seq", "--digits", "3", "--start", "5", "--upper",
-                   "--ext", "jpg", "--save-preset", "写真", dir.Path()}),
+    EXPECT_EQ(Run({"--prefix", "x_", "--seq", "--digits", "3", "--start", "5", "--upper", "--ext", "jpg",
+                   "--save-preset", "写真", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "プリセット「写真」を保存しました\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
@@ -343,8 +335,7 @@ TEST_F(CliPresetTest, SavesListsAndAppliesPresets) {
     EXPECT_EQ(out.str(), "b\n写真\n");
     out.str({});
     // Options after it change single values; those before it are replaced.
-    EXPECT_EQ(Run({"--dry-run", "--suffix", "_t", "--preset", "写真", "--start", "7", "--lower",
-                   dir.Path()}),
+    EXPECT_EQ(Run({"--dry-run", "--suffix", "_t", "--preset", "写真", "--start", "7", "--lower", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), "a.txt\tx_a007.jpg\nb.txt\tx_b008.jpg\n");
     out.str({});
@@ -445,7 +436,7 @@ TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
     const int undone = Run({"--undo", "."});
     std::filesystem::current_path(before);
     EXPECT_EQ(renamed, 0);
-    EXPECT_EQ(undone, 1);  // nothing to undo there
+    EXPECT_EQ(undone, 1); // nothing to undo there
     EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"a0.txt"}));
     EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
@@ -532,8 +523,7 @@ TEST_F(CliTest, ASignalDuringTheBatchEndsWithItsNumberAndUndoTakesItBack) {
             const cli::StopSignals signals;
             stop = signals.Flag();
             stopSignal = [&signals] { return signals.Signal(); };
-            const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*",
-                                                   dir.Path()};
+            const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*", dir.Path()};
             EXPECT_EQ(Run(args, "", false, &faulty), c.status);
         }
         stop = nullptr;
@@ -570,8 +560,8 @@ TEST_F(CliTest, WhatAStopSaysAndSkips) {
     });
     err.str({});
     answers = "y\n";
-    const std::vector<std::string> args = {"--no-undo", "--seq", "--digits", "1", "--start", "1",
-                                           "--order", "-", dir.Path()};
+    const std::vector<std::string> args = {"--no-undo", "--seq",   "--digits", "1",       "--start",
+                                           "1",         "--order", "-",        dir.Path()};
     EXPECT_EQ(Run(args, "a\nb\n", true, &faulty), 143);
     EXPECT_EQ(err.str().find("をリネームしようとしましたが"), npos) << err.str();
     EXPECT_EQ(err.str().find("--undo"), npos) << err.str();
@@ -584,7 +574,7 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
     MakeFiles({"a", "b"});
     TempDir listDir;
     struct Case {
-        std::string list;  // on standard input; empty: the folder itself
+        std::string list; // on standard input; empty: the folder itself
         std::string message;
     };
     const Case cases[] = {
@@ -598,8 +588,7 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
     for (const auto& c : cases) {
         err.str({});
         const std::string order = c.list.empty() ? listDir.Path() : "-";
-        EXPECT_EQ(Run({"--seq", "--order", order, dir.Path()}, c.list), cli::kExitUsage)
-            << c.message;
+        EXPECT_EQ(Run({"--seq", "--order", order, dir.Path()}, c.list), cli::kExitUsage) << c.message;
         EXPECT_NE(err.str().find(c.message), npos) << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
@@ -621,21 +610,19 @@ public:
 TEST_F(CliTest, NamesDifferingInCaseAreOneFileWhereTheVolumeFoldsCase) {
     MakeFiles({"a"});
     FoldingFileSystem folding;
-    EXPECT_EQ(Run({"--seq", "--order", "-", dir.Path()}, "a\nA\n", false, &folding),
-              cli::kExitUsage);
+    EXPECT_EQ(Run({"--seq", "--order", "-", dir.Path()}, "a\nA\n", false, &folding), cli::kExitUsage);
     EXPECT_NE(err.str().find("--order に同じファイルが二度あります: A"), npos) << err.str();
     EXPECT_EQ(Names(), std::set<std::string>{"a"});
     if (fs->FoldsCase()) return;
     MakeFiles({"A"});
-    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, "a\nA\n"), 0)
-        << err.str();
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, "a\nA\n"), 0) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"A1", "a0"}));
 }
 
 #ifndef _WIN32
 TEST_F(CliTest, AnUnreadableStandardInputIsNotAnEmptyList) {
     MakeFiles({"a"});
-    std::ifstream folder(dir.Path());  // opens, but every read fails
+    std::ifstream folder(dir.Path()); // opens, but every read fails
     CliIo io{folder, out, err, nullptr, false};
     EXPECT_EQ(cli::RunCli({"--seq", "--order", "-", dir.Path()}, io, *fs), cli::kExitUsage);
     EXPECT_NE(err.str().find("--order の標準入力を読めません"), npos) << err.str();
@@ -669,7 +656,7 @@ TEST(TerminalTextTest, EscapesControlCharactersOnlyForATerminal) {
 TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
     MakeFiles({"x\ny", "p\\q"});
     EXPECT_EQ(Run({"-0", "--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
-    EXPECT_EQ(out.str(), std::string("p\\q\tP\\Q\0x\ny\tX\nY\0", 16));  // piped: byte for byte
+    EXPECT_EQ(out.str(), std::string("p\\q\tP\\Q\0x\ny\tX\nY\0", 16)); // piped: byte for byte
     out.str({});
     outTerminal = true;
     EXPECT_EQ(Run({"--dry-run", "--upper", "--mask", "*", dir.Path()}), 0);
@@ -679,8 +666,8 @@ TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
     FaultyFileSystem faulty;
     faulty.FailWhen(OpTo(FsOp::MoveEntry, "p\\q2"));
     answers = "n\n";
-    const std::vector<std::string> args = {"--seq", "--digits", "1", "--start", "1", "--desc",
-                                           "--mask", "[px]?[qy]", dir.Path()};
+    const std::vector<std::string> args = {"--seq",  "--digits", "1",         "--start", "1",
+                                           "--desc", "--mask",   "[px]?[qy]", dir.Path()};
     EXPECT_EQ(Run(args, "", true, &faulty), cli::kExitFilesFailed);
     for (const char* shown :
          {" x\\ny をリネームしようとしましたが", "リネーム後のファイル名： x\\ny1", "失敗: p\\\\q\n"}) {
@@ -705,8 +692,8 @@ TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     err.str({});
     FaultyFileSystem oneFails;
     oneFails.FailWhen(OpOn(FsOp::WriteModifiedTime, "b1"));
-    EXPECT_EQ(Run({"--seq", "--digits", "1", "--shift-hours", "1", "--mask", "*", dir.Path()}, "",
-                  false, &oneFails),
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--shift-hours", "1", "--mask", "*", dir.Path()}, "", false,
+                  &oneFails),
               cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "リネーム 3 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 1 件\n");
     EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: b1\n");
@@ -745,7 +732,7 @@ TEST_F(CliTest, AnUndoDryRunListsTheMoves) {
     EXPECT_EQ(out.str(), "a0\ta\nb1\tb\n");
     EXPECT_EQ(err.str(), "移動 2 件、元に戻せないファイル 0 件\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b1"}));
-    EXPECT_EQ(Run({"--recover", "--dry-run", dir.Path()}), 0);  // nothing cut off
+    EXPECT_EQ(Run({"--recover", "--dry-run", dir.Path()}), 0); // nothing cut off
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
 }
@@ -779,14 +766,13 @@ TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
         MakeDir(dir.Path());
         RemoveTree(trashFolder);
         MakeFiles({"a", "a1"});
-        std::vector<std::string> args = {"--overwrite", "yes", "--seq", "--digits", "1",
-                                         "--start", "1", "--order", "-", dir.Path()};
+        std::vector<std::string> args = {"--overwrite", "yes", "--seq",   "--digits", "1",
+                                         "--start",     "1",   "--order", "-",        dir.Path()};
         if (c.noTrash) args.insert(args.begin(), "--no-trash");
         EXPECT_EQ(Run(args, "a\n"), 0) << err.str();
         EXPECT_EQ(ContentsOf(dir.Path()), std::multiset<std::string>{"a"});
         const std::string files = trashFolder + "/files";
-        EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{},
-                  c.trashed);
+        EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{}, c.trashed);
     }
 }
 
@@ -800,9 +786,9 @@ struct SavedForm {
 };
 
 const SavedForm kSavedForms[] = {
-    {"UTF-8", Saved::Utf8, false},         {"UTF-8 BOM", Saved::Utf8Mark, false},
-    {"UTF-16 LE", Saved::Utf16Le, false},  {"UTF-16 BE", Saved::Utf16Be, false},
-    {"UTF-8 CRLF", Saved::Utf8, true},     {"UTF-16 LE CRLF, as Notepad", Saved::Utf16Le, true},
+    {"UTF-8", Saved::Utf8, false},        {"UTF-8 BOM", Saved::Utf8Mark, false},
+    {"UTF-16 LE", Saved::Utf16Le, false}, {"UTF-16 BE", Saved::Utf16Be, false},
+    {"UTF-8 CRLF", Saved::Utf8, true},    {"UTF-16 LE CRLF, as Notepad", Saved::Utf16Le, true},
 };
 
 TEST_F(CliTest, ASettingsFileReadsAlikeInEverySavedForm) {
@@ -828,9 +814,8 @@ TEST_F(CliTest, AnOrderListReadsAlikeInEverySavedForm) {
         WriteFile(list, form.Of(text));
         for (const std::string& source : {list, std::string("-")}) {
             out.str({});
-            EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "1", "--order", source, dir.Path()},
-                          form.Of(text)),
-                      0)
+            EXPECT_EQ(
+                Run({"--dry-run", "--seq", "--digits", "1", "--order", source, dir.Path()}, form.Of(text)), 0)
                 << form.name << " " << source << err.str();
             EXPECT_EQ(out.str(), "名前𠮷\t名前𠮷0\nb\tb1\na\ta2\n") << form.name << " " << source;
         }
@@ -951,9 +936,9 @@ TEST_F(CliDateTest, TimesFromTheDateTakenKeepOrShiftFilesWithoutOne) {
     MakeFileAt("a", {2020, 6, 1, 10, 0, 0});
     EXPECT_EQ(Run({"--time-from-taken", "--mask", "*", dir.Path()}), 0);
     EXPECT_EQ(LocalTimeOf("a"), (LocalDateTime{2020, 6, 1, 10, 0, 0}));
-    EXPECT_EQ(Run({"--shift-hours", "1", "--time-from-taken", "--shift-minutes", "-30", "--mask", "*",
-                   dir.Path()}),
-              0);
+    EXPECT_EQ(
+        Run({"--shift-hours", "1", "--time-from-taken", "--shift-minutes", "-30", "--mask", "*", dir.Path()}),
+        0);
     EXPECT_EQ(LocalTimeOf("a"), (LocalDateTime{2020, 6, 1, 10, 30, 0}));
     EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
 }
@@ -961,7 +946,8 @@ TEST_F(CliDateTest, TimesFromTheDateTakenKeepOrShiftFilesWithoutOne) {
 TEST_F(CliDateTest, ABadDateSourceIsRefusedInJapanese) {
     MakeFileAt("a.jpg", {2010, 1, 1, 12, 0, 0});
     EXPECT_EQ(Run({"--date-name", "yyyy", "--date-source", "exif", dir.Path()}), cli::kExitUsage);
-    EXPECT_NE(err.str().find("--date-source には taken か modified を指定してください: exif"), std::string::npos)
+    EXPECT_NE(err.str().find("--date-source には taken か modified を指定してください: exif"),
+              std::string::npos)
         << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg"}));
 }
@@ -1032,8 +1018,14 @@ TEST_F(CliTest, OptionsTakeTheirValueAfterAnEqualsSign) {
         EXPECT_EQ(shown[0], shown[1]) << c.joined.front();
     }
     const std::vector<std::vector<std::string>> refused = {
-        {"--seq=1"}, {"--dry-run=yes", "--seq"}, {"--replace=a", "b"}, {"--regex=a", "b"},
-        {"--help=x"}, {"-nx", "--seq"}, {"-V=1"}, {"--mask=", "--seq", "--bogus=1"},
+        {"--seq=1"},
+        {"--dry-run=yes", "--seq"},
+        {"--replace=a", "b"},
+        {"--regex=a", "b"},
+        {"--help=x"},
+        {"-nx", "--seq"},
+        {"-V=1"},
+        {"--mask=", "--seq", "--bogus=1"},
     };
     for (auto args : refused) {
         args.push_back(dir.Path());
@@ -1047,7 +1039,8 @@ TEST_F(CliTest, OptionsTakeTheirValueAfterAnEqualsSign) {
 TEST_F(CliTest, TheDryRunExitsOneWhenAFileWouldMeetAProblem) {
     MakeFiles({"a.txt", "b.doc", "b.txt"});
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", "--mask", "a.*", dir.Path()}), 0);
-    EXPECT_EQ(Run({"--dry-run", "--ext", "txt", "--mask", "*.txt", dir.Path()}), 0) << "unchanged names are fine";
+    EXPECT_EQ(Run({"--dry-run", "--ext", "txt", "--mask", "*.txt", dir.Path()}), 0)
+        << "unchanged names are fine";
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), cli::kExitFilesFailed) << "b.x twice";
     EXPECT_EQ(Run({"--json", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.doc", "b.txt"}));
@@ -1063,8 +1056,8 @@ TEST_F(CliTest, TheJsonDryRunTellsEveryStatus) {
         std::string old, now, status;
     };
     const Want wants[] = {
-        {"q1", "q", "renamed"}, {"u", "u", "unchanged"},  {"e1", "e", "exists"}, {"d1", "d", "renamed"},
-        {"d11", "d", "duplicate"}, {"1", "", "invalid"}, {"C1", "C", "case"},   {"gone1", "", "missing"},
+        {"q1", "q", "renamed"},    {"u", "u", "unchanged"}, {"e1", "e", "exists"}, {"d1", "d", "renamed"},
+        {"d11", "d", "duplicate"}, {"1", "", "invalid"},    {"C1", "C", "case"},   {"gone1", "", "missing"},
     };
     const auto records = JsonLines(out.str());
     ASSERT_EQ(records.size(), std::size(wants) + 1) << out.str();
@@ -1082,8 +1075,8 @@ TEST_F(CliTest, TheJsonDryRunTellsEveryStatus) {
 }
 
 TEST_F(CliTest, JsonStringsReadBackAsTheNames) {
-    const std::string names[] = {"plain", "q\"uo\\te", "tab\tnew\nline\x01\x1f\x7f", "ガ.txt",
-                                 "\xf0\x9f\x8d\x80", ""};
+    const std::string names[] = {"plain",  "q\"uo\\te",        "tab\tnew\nline\x01\x1f\x7f",
+                                 "ガ.txt", "\xf0\x9f\x8d\x80", ""};
     for (const auto& name : names) {
         std::ostringstream written;
         cli::WriteJsonString(written, name);

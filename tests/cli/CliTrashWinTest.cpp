@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 
@@ -76,14 +76,13 @@ TEST_F(CliRecycleBinTest, WithAShellThatRecyclesUndoBringsBothBack) {
     MakeDir(volume / "$Recycle.Bin");
     const std::string bin = volume / "$Recycle.Bin\\S-1-5-21-7";
     MakeDir(bin);
-    trash = MakeRecycleBinTrash(
-        {[&bin](const std::wstring& path) -> std::optional<std::wstring> {
-             const std::wstring to = *Widen(bin + "\\$R0SHELL");
-             if (!MoveFileW(path.c_str(), to.c_str())) return std::nullopt;
-             WriteFile(bin + "\\$I0SHELL", "record");
-             return to;
-         },
-         [&bin](const std::wstring&) { return Widen(bin); }});
+    trash = MakeRecycleBinTrash({[&bin](const std::wstring& path) -> std::optional<std::wstring> {
+                                     const std::wstring to = *Widen(bin + "\\$R0SHELL");
+                                     if (!MoveFileW(path.c_str(), to.c_str())) return std::nullopt;
+                                     WriteFile(bin + "\\$I0SHELL", "record");
+                                     return to;
+                                 },
+                                 [&bin](const std::wstring&) { return Widen(bin); }});
     EXPECT_EQ(Overwrite(false), cli::kExitDone) << err.str();
     EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a1"});
     EXPECT_EQ(ReadFile(dir / "a1"), "new");

@@ -3,8 +3,8 @@
 // path rules would change, the journal under other spellings of the folder,
 // case beyond ASCII and device names.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <sstream>
 
@@ -108,11 +108,12 @@ TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
     WriteFile(dir / "Ü.txt", "upper");
     WriteFile(dir / "a.txt", "a");
     // The volume itself takes the two names for one.
-    ASSERT_EQ(CreateFileW(ToLiteralPath(dir / "ü.txt")->c_str(), GENERIC_WRITE, 0, nullptr,
-                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+    ASSERT_EQ(CreateFileW(ToLiteralPath(dir / "ü.txt")->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr),
               INVALID_HANDLE_VALUE);
     ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}),
+              cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a.txt\tü.txt\tcase\n");
     EXPECT_EQ(Run({"--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "Ü.txt"}));

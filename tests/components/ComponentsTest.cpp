@@ -4,11 +4,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTimer>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -44,8 +44,7 @@ private Q_SLOTS:
         QWidget window;
         TFileDrop drop(&window);
         QSignalSpy spy(&drop, &TFileDrop::FileDrop);
-        const QStringList paths = {QStringLiteral("/a/写真"), QStringLiteral("/b"),
-                                   QStringLiteral("/c d")};
+        const QStringList paths = {QStringLiteral("/a/写真"), QStringLiteral("/b"), QStringLiteral("/c d")};
         QVERIFY(DropOn(window, paths));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy[0][0].toInt(), 3);
@@ -103,7 +102,7 @@ private Q_SLOTS:
             spy.clear();
         }
         drop.SetAccept(false);
-        QVERIFY(DropOn(*before, {QStringLiteral("/a")}));  // the edit's own drop again
+        QVERIFY(DropOn(*before, {QStringLiteral("/a")})); // the edit's own drop again
         QCOMPARE(spy.count(), 0);
         QVERIFY(before->text().contains(QStringLiteral("/a")));
     }
@@ -171,8 +170,7 @@ private Q_SLOTS:
             if (status) {
                 full = status->FullText();
                 shown = status->text();
-                shownFits = status->fontMetrics().horizontalAdvance(shown) <=
-                            status->contentsRect().width();
+                shownFits = status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width();
             }
             dialog->reject();
         });

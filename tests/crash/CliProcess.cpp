@@ -25,8 +25,8 @@ namespace {
 
 // Variables the child gets from the case, never from the test's own run.
 bool SetByTheCase(const std::string& entry) {
-    for (const char* prefix : {"LD_PRELOAD=", "XDG_STATE_HOME=", "XDG_DATA_HOME=", "HOME=",
-                               "ASAN_OPTIONS=", "YOTSUBANE_"})
+    for (const char* prefix :
+         {"LD_PRELOAD=", "XDG_STATE_HOME=", "XDG_DATA_HOME=", "HOME=", "ASAN_OPTIONS=", "YOTSUBANE_"})
         if (entry.rfind(prefix, 0) == 0) return true;
     return false;
 }
@@ -73,8 +73,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 int Reap(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
     return status;
 }
 
@@ -142,8 +141,7 @@ std::vector<std::string> CliProcess::Environment(const KillPlan& plan) const {
         env.push_back(std::string("YOTSUBANE_KILL_WHEN=") + (plan.after ? "after" : "before"));
         env.push_back("YOTSUBANE_KILL_SIGNAL=" + plan.raised);
     }
-    if (plan.slowMicroseconds)
-        env.push_back("YOTSUBANE_SLOW_US=" + std::to_string(plan.slowMicroseconds));
+    if (plan.slowMicroseconds) env.push_back("YOTSUBANE_SLOW_US=" + std::to_string(plan.slowMicroseconds));
     if (plan.count) env.push_back("YOTSUBANE_COUNT_FILE=" + root_ + "/counts.txt");
     return env;
 }
@@ -165,17 +163,16 @@ RunResult CliProcess::Run(const std::vector<std::string>& args, const KillPlan& 
 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    if (const int error = posix_spawn(&child, cli_.c_str(), actions.Get(), nullptr, argv.data(),
-                                      envp.data()))
+    if (const int error = posix_spawn(&child, cli_.c_str(), actions.Get(), nullptr, argv.data(), envp.data()))
         throw std::runtime_error("posix_spawn " + cli_ + ": " + std::strerror(error));
     if (plan.sentSignal) {
         std::this_thread::sleep_for(plan.delay);
-        kill(child, plan.sentSignal);  // an exited child stays a zombie until reaped
+        kill(child, plan.sentSignal); // an exited child stays a zombie until reaped
     }
     const int status = Reap(child);
     RunResult result;
-    result.elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+    result.elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     result.signaled = WIFSIGNALED(status);
     result.status = result.signaled ? WTERMSIG(status) : WEXITSTATUS(status);
     result.out = ReadIfThere(outPath);

@@ -13,14 +13,14 @@ namespace yotsubane::crash {
 
 // How a run is cut off. Nothing set: it runs to its end.
 struct KillPlan {
-    std::string op;                // a call of the library, or "any"; empty: no call stops it
-    unsigned long at = 0;          // the op's Nth call
-    bool after = false;            // stop once the call has been made
-    std::string raised = "KILL";   // the signal raised there: KILL, INT, TERM or HUP
-    int sentSignal = 0;            // sent by the driver after `delay`; 0: none
+    std::string op;              // a call of the library, or "any"; empty: no call stops it
+    unsigned long at = 0;        // the op's Nth call
+    bool after = false;          // stop once the call has been made
+    std::string raised = "KILL"; // the signal raised there: KILL, INT, TERM or HUP
+    int sentSignal = 0;          // sent by the driver after `delay`; 0: none
     std::chrono::microseconds delay{0};
-    long slowMicroseconds = 0;     // added to every call
-    bool count = false;            // report the calls made
+    long slowMicroseconds = 0; // added to every call
+    bool count = false;        // report the calls made
 
     std::string Describe() const;
 };
@@ -29,10 +29,10 @@ using CallCounts = std::map<std::string, unsigned long>;
 
 struct RunResult {
     bool signaled = false;
-    int status = 0;  // the exit status, or the signal that ended the run
+    int status = 0; // the exit status, or the signal that ended the run
     std::string out;
     std::string err;
-    CallCounts counts;  // when the plan asked for them and the run ended by itself
+    CallCounts counts; // when the plan asked for them and the run ended by itself
     std::chrono::microseconds elapsed{0};
 
     bool KilledBy(int signal) const { return signaled && status == signal; }

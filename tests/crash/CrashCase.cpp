@@ -38,9 +38,9 @@ template <typename T> T Draw(std::mt19937_64& rng, T low, T high) {
 class CrashCase {
 public:
     explicit CrashCase(const CaseSetup& setup)
-        : setup_(setup), rng_(Seeded(setup)), medium_(DrawMedium()),
-          root_(medium_.scratch + "/case"), folder_(root_ + "/folder"),
-          orderFile_(root_ + "/order.list"), cli_(setup.cli, setup.preload, root_) {}
+        : setup_(setup), rng_(Seeded(setup)), medium_(DrawMedium()), root_(medium_.scratch + "/case"),
+          folder_(root_ + "/folder"), orderFile_(root_ + "/order.list"),
+          cli_(setup.cli, setup.preload, root_) {}
 
     CaseResult Run() {
         try {
@@ -57,9 +57,7 @@ private:
         return std::mt19937_64(seq);
     }
 
-    Medium DrawMedium() {
-        return setup_.media[Draw<std::size_t>(rng_, 0, setup_.media.size() - 1)];
-    }
+    Medium DrawMedium() { return setup_.media[Draw<std::size_t>(rng_, 0, setup_.media.size() - 1)]; }
 
     void RunCase() {
         const int files = Draw(rng_, 5, std::max(5, setup_.maxFiles));
@@ -121,9 +119,7 @@ private:
 
     KillPlan DrawPlan(const RunResult& whole) {
         switch (result_.cut) {
-        case Cut::CallKill:
-            killRecovery_ = Draw(rng_, 0, 1) == 0;
-            return AtACall(whole.counts, "KILL");
+        case Cut::CallKill: killRecovery_ = Draw(rng_, 0, 1) == 0; return AtACall(whole.counts, "KILL");
         case Cut::CallSignal: return AtACall(whole.counts, DrawStopSignal());
         case Cut::TimedKill: return AfterADelay(whole, SIGKILL);
         case Cut::TimedSignal: return AfterADelay(whole, SignalNumber(DrawStopSignal()));
@@ -170,8 +166,8 @@ private:
 
     // What a user does next: --recover after a kill, --undo after an end.
     void Settle(const RunResult& batch, const KillPlan& plan) {
-        const int stop = plan.sentSignal && plan.sentSignal != SIGKILL ? plan.sentSignal
-                                                                      : SignalNumber(plan.raised);
+        const int stop =
+            plan.sentSignal && plan.sentSignal != SIGKILL ? plan.sentSignal : SignalNumber(plan.raised);
         if (batch.KilledBy(SIGKILL)) return Recover(plan);
         if (batch.signaled) {
             // A stopping signal may end the process by default only before
@@ -193,7 +189,7 @@ private:
 
     void Undo() {
         const RunResult undo = Command("--undo");
-        if (undo.Exited(0) || ReadFolder(folder_) == start_) return;  // nothing was done
+        if (undo.Exited(0) || ReadFolder(folder_) == start_) return; // nothing was done
         Problem("--undo: " + undo.Describe());
     }
 

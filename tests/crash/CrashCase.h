@@ -14,10 +14,10 @@ namespace yotsubane::crash {
 
 // How the batch is cut off.
 enum class Cut {
-    CallKill,     // SIGKILL at a drawn call
-    TimedKill,    // SIGKILL from the driver after a drawn delay
-    CallSignal,   // SIGINT, SIGTERM or SIGHUP raised at a drawn call
-    TimedSignal,  // one of them from the driver after a drawn delay
+    CallKill,    // SIGKILL at a drawn call
+    TimedKill,   // SIGKILL from the driver after a drawn delay
+    CallSignal,  // SIGINT, SIGTERM or SIGHUP raised at a drawn call
+    TimedSignal, // one of them from the driver after a drawn delay
 };
 
 inline constexpr Cut kCuts[] = {Cut::CallKill, Cut::TimedKill, Cut::CallSignal, Cut::TimedSignal};
@@ -36,14 +36,14 @@ struct CaseSetup {
     int maxFiles = 60;
     std::string cli;
     std::string preload;
-    std::vector<Medium> media;  // one is drawn
+    std::vector<Medium> media; // one is drawn
 };
 
 struct CaseResult {
-    std::string description;  // the workload, medium, size and kill points
+    std::string description; // the workload, medium, size and kill points
     Cut cut = Cut::CallKill;
-    bool recoveryKilled = false;  // a --recover was killed too, then run again
-    std::vector<std::string> problems;  // none: the folder came back exactly
+    bool recoveryKilled = false;       // a --recover was killed too, then run again
+    std::vector<std::string> problems; // none: the folder came back exactly
 };
 
 CaseResult RunCrashCase(const CaseSetup& setup);

@@ -69,7 +69,7 @@ struct Tally {
     int cases = 0;
     int failed = 0;
     int recoveriesKilled = 0;
-    std::map<Cut, std::pair<int, int>> byCut;  // failed, run
+    std::map<Cut, std::pair<int, int>> byCut; // failed, run
 
     void Add(const CaseResult& r) {
         ++cases;
@@ -82,13 +82,13 @@ struct Tally {
 
     std::string Summary(const std::string& workload) const {
         std::string text = "crash " + workload + ": " + std::to_string(cases) + " cases, " +
-                           std::to_string(cases - failed) + " recovered exactly, " +
-                           std::to_string(failed) + " failed (";
+                           std::to_string(cases - failed) + " recovered exactly, " + std::to_string(failed) +
+                           " failed (";
         for (const Cut cut : kCuts) {
             const auto found = byCut.find(cut);
             const auto [bad, run] = found == byCut.end() ? std::pair{0, 0} : found->second;
-            text += (cut == kCuts[0] ? "" : ", ") + CutName(cut) + " " + std::to_string(bad) +
-                    "/" + std::to_string(run);
+            text += (cut == kCuts[0] ? "" : ", ") + CutName(cut) + " " + std::to_string(bad) + "/" +
+                    std::to_string(run);
         }
         return text + "; " + std::to_string(recoveriesKilled) + " with a killed --recover)";
     }
@@ -101,13 +101,11 @@ std::string Rerun(std::uint64_t seed, const std::string& workload) {
     return line + " crash_tests --gtest_filter='*/" + workload + "'";
 }
 
-std::string Report(std::uint64_t seed, const std::string& workload, const CaseResult& r,
-                   bool detailed) {
+std::string Report(std::uint64_t seed, const std::string& workload, const CaseResult& r, bool detailed) {
     std::string text = "seed " + std::to_string(seed) + ": " + r.description + "\n";
     const std::size_t shown = detailed ? std::min(r.problems.size(), kProblemsShown) : 1;
     for (std::size_t i = 0; i < shown; ++i) text += "    " + r.problems[i] + "\n";
-    if (r.problems.size() > shown)
-        text += "    ... " + std::to_string(r.problems.size() - shown) + " more\n";
+    if (r.problems.size() > shown) text += "    ... " + std::to_string(r.problems.size() - shown) + " more\n";
     if (detailed) {
         text += "    rerun: " + Rerun(seed, workload);
         if (r.cut == Cut::TimedKill || r.cut == Cut::TimedSignal)
@@ -124,8 +122,7 @@ TEST_P(CrashTest, EveryCutBatchComesBackExactly) {
     ASSERT_FALSE(media.List().empty()) << "neither tmpfs nor the disk folder is writable";
     CaseSetup setup;
     setup.kind = GetParam();
-    setup.maxFiles =
-        static_cast<int>(FromEnvironment("YOTSUBANE_CRASH_MAX_FILES", kDefaultMaxFiles));
+    setup.maxFiles = static_cast<int>(FromEnvironment("YOTSUBANE_CRASH_MAX_FILES", kDefaultMaxFiles));
     setup.cli = YOTSUBANE_CLI;
     setup.preload = KILL_PRELOAD;
     setup.media = media.List();

@@ -30,8 +30,7 @@ EntryState ReadEntry(const std::string& path) {
 
 std::string Octal(unsigned mode) {
     std::string text;
-    for (int shift = 9; shift >= 0; shift -= 3)
-        text += static_cast<char>('0' + ((mode >> shift) & 7));
+    for (int shift = 9; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
     return text;
 }
 
@@ -46,14 +45,12 @@ std::string Summary(const EntryState& e) {
         const auto entries = std::count(e.content.begin(), e.content.end(), '\n');
         return "a folder of " + std::to_string(entries) + " entries";
     }
-    return std::to_string(e.content.size()) + " bytes, mtime " + Time(e) + ", mode " +
-           Octal(e.mode);
+    return std::to_string(e.content.size()) + " bytes, mtime " + Time(e) + ", mode " + Octal(e.mode);
 }
 
 std::string Change(const std::string& name, const EntryState& expected, const EntryState& found) {
     if (expected.folder != found.folder || expected.content != found.content)
-        return name + ": other content (" + Summary(found) + " instead of " + Summary(expected) +
-               ")";
+        return name + ": other content (" + Summary(found) + " instead of " + Summary(expected) + ")";
     if (expected.seconds != found.seconds || expected.nanoseconds != found.nanoseconds)
         return name + ": mtime " + Time(found) + " instead of " + Time(expected);
     return name + ": mode " + Octal(found.mode) + " instead of " + Octal(expected.mode);
@@ -73,8 +70,7 @@ std::set<std::string> ReadTrash(const std::string& trash) {
         const std::string folder = trash + "/" + part;
         struct stat st {};
         if (lstat(folder.c_str(), &st) != 0) continue;
-        for (const auto& name : test::ListNames(folder))
-            entries.insert(std::string(part) + "/" + name);
+        for (const auto& name : test::ListNames(folder)) entries.insert(std::string(part) + "/" + name);
     }
     return entries;
 }
@@ -83,8 +79,10 @@ std::vector<std::string> Differences(const FolderState& expected, const FolderSt
     std::vector<std::string> lines;
     for (const auto& [name, entry] : expected) {
         const auto there = found.find(name);
-        if (there == found.end()) lines.push_back(name + ": missing");
-        else if (!(there->second == entry)) lines.push_back(Change(name, entry, there->second));
+        if (there == found.end())
+            lines.push_back(name + ": missing");
+        else if (!(there->second == entry))
+            lines.push_back(Change(name, entry, there->second));
     }
     for (const auto& [name, entry] : found)
         if (!expected.count(name)) lines.push_back(name + ": unexpected, " + Summary(entry));
@@ -94,10 +92,10 @@ std::vector<std::string> Differences(const FolderState& expected, const FolderSt
 std::vector<std::string> TemporaryFolders(const FolderState& state) {
     std::vector<std::string> names;
     for (const auto& [name, entry] : state) {
-        const bool numbered =
-            name.size() == 7 && name.rfind("tmp", 0) == 0 &&
-            std::all_of(name.begin() + 3, name.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        const bool numbered = name.size() == 7 && name.rfind("tmp", 0) == 0 &&
+                              std::all_of(name.begin() + 3, name.end(), [](char c) {
+                                  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                              });
         if (entry.folder && numbered) names.push_back(name);
     }
     return names;

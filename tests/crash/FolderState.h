@@ -14,10 +14,10 @@ namespace yotsubane::crash {
 
 struct EntryState {
     bool folder = false;
-    std::string content;  // a file's bytes; a folder's names, one a line
+    std::string content; // a file's bytes; a folder's names, one a line
     std::int64_t seconds = 0;
     long nanoseconds = 0;
-    unsigned mode = 0;  // st_mode & 07777; a folder's is not kept
+    unsigned mode = 0; // st_mode & 07777; a folder's is not kept
 
     bool operator==(const EntryState&) const = default;
 };

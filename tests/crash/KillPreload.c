@@ -27,18 +27,31 @@
 #include <unistd.h>
 
 enum Op {
-    kRename, kRenameat, kRenameat2, kLink, kLinkat, kUnlink, kUnlinkat,
-    kWrite, kRmdir, kMkdir, kUtimensat, kChmod, kFchmodat, kFsync, kOpCount
+    kRename,
+    kRenameat,
+    kRenameat2,
+    kLink,
+    kLinkat,
+    kUnlink,
+    kUnlinkat,
+    kWrite,
+    kRmdir,
+    kMkdir,
+    kUtimensat,
+    kChmod,
+    kFchmodat,
+    kFsync,
+    kOpCount
 };
 
-static const char* const kOpNames[kOpCount] = {
-    "rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat",
-    "write", "rmdir", "mkdir", "utimensat", "chmod", "fchmodat", "fsync"};
+static const char* const kOpNames[kOpCount] = {"rename",    "renameat", "renameat2", "link",  "linkat",
+                                               "unlink",    "unlinkat", "write",     "rmdir", "mkdir",
+                                               "utimensat", "chmod",    "fchmodat",  "fsync"};
 
 enum { kMatchNone = -2, kMatchAny = -1 };
 
 static struct {
-    int match;           // an Op, kMatchAny or kMatchNone
+    int match; // an Op, kMatchAny or kMatchNone
     unsigned long at;
     int after;
     int signal;
@@ -78,13 +91,13 @@ __attribute__((constructor)) static void ReadSettings(void) {
 
 static void* Real(const char* name) {
     void* function = dlsym(RTLD_NEXT, name);
-    if (!function) abort();  // the wrapped program could not go on truthfully
+    if (!function) abort(); // the wrapped program could not go on truthfully
     return function;
 }
 
 // The real function, looked up once; a call may come before the constructor.
-#define REAL(name)                                                             \
-    static __typeof__(&name) real_;                                            \
+#define REAL(name)                                                                                           \
+    static __typeof__(&name) real_;                                                                          \
     if (!real_) real_ = (__typeof__(&name))Real(#name)
 
 static void Pause(void) {
@@ -98,20 +111,19 @@ static void Pause(void) {
 static int Arrive(enum Op op) {
     __atomic_add_fetch(&state.counts[op], 1, __ATOMIC_RELAXED);
     Pause();
-    if (state.match == kMatchNone || (state.match != kMatchAny && state.match != (int)op))
-        return 0;
+    if (state.match == kMatchNone || (state.match != kMatchAny && state.match != (int)op)) return 0;
     return __atomic_add_fetch(&state.matched, 1, __ATOMIC_RELAXED) == state.at;
 }
 
 static void Stop(void) { raise(state.signal); }
 
-#define WRAP(op, call)                                                         \
-    do {                                                                       \
-        const int stop = Arrive(op);                                           \
-        if (stop && !state.after) Stop();                                      \
-        const __typeof__(call) result = call;                                  \
-        if (stop && state.after) Stop();                                       \
-        return result;                                                         \
+#define WRAP(op, call)                                                                                       \
+    do {                                                                                                     \
+        const int stop = Arrive(op);                                                                         \
+        if (stop && !state.after) Stop();                                                                    \
+        const __typeof__(call) result = call;                                                                \
+        if (stop && state.after) Stop();                                                                     \
+        return result;                                                                                       \
     } while (0)
 
 int rename(const char* from, const char* to) {

@@ -57,7 +57,7 @@ std::vector<std::string> Renumbered(int width, int start) {
 }
 
 Workload Swap(int n, std::mt19937_64& rng) {
-    n += n % 2;  // no file in the middle keeps its name
+    n += n % 2; // no file in the middle keeps its name
     Workload w{Numbered(n, Digits(n), rng), {}, Renumbered(Digits(n), 1)};
     w.order = NamesOf(w.files);
     std::reverse(w.order.begin(), w.order.end());
@@ -89,9 +89,7 @@ std::vector<FileSpec> Named(int n, const std::string& stem, std::mt19937_64& rng
     return files;
 }
 
-Workload Prefix(int n, std::mt19937_64& rng) {
-    return {Named(n, "photo", rng), {}, {"--prefix", "p_"}};
-}
+Workload Prefix(int n, std::mt19937_64& rng) { return {Named(n, "photo", rng), {}, {"--prefix", "p_"}}; }
 
 // Files outside the batch hold some of its new names, and a few others
 // stand by that nothing should touch.
@@ -108,16 +106,17 @@ Workload Overwrite(int n, std::mt19937_64& rng) {
 }
 
 Workload Stamps(int n, std::mt19937_64& rng) {
-    Workload w = Draw(rng, 0, 1) ? Swap(n, rng)
-                                 : Workload{Named(n, "scan", rng), {}, {"--suffix", "_s"}};
+    Workload w = Draw(rng, 0, 1) ? Swap(n, rng) : Workload{Named(n, "scan", rng), {}, {"--suffix", "_s"}};
     w.options.insert(w.options.end(), {"--shift-hours", "3", "--attr", "R"});
     return w;
 }
 
 Workload Times(int n, std::mt19937_64& rng) {
     Workload w{Named(n, "clip", rng), {}, {}};
-    if (Draw(rng, 0, 1)) w.options = {"--shift-hours", "3"};
-    else w.options = {"--time", "2003/04/05 06:07:08"};
+    if (Draw(rng, 0, 1))
+        w.options = {"--shift-hours", "3"};
+    else
+        w.options = {"--time", "2003/04/05 06:07:08"};
     return w;
 }
 

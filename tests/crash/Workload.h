@@ -12,13 +12,13 @@
 namespace yotsubane::crash {
 
 enum class WorkloadKind {
-    Swap,       // reverse numbering: every file takes another's name
-    Pairs,      // neighbours swap names
-    Chain,      // every name moves on to the next one's, the last to a free one
-    Prefix,     // plain renames to free names
-    Overwrite,  // some new names are taken by files outside the batch
-    Stamps,     // a rename with a time shift and the read-only attribute
-    Times,      // times alone
+    Swap,      // reverse numbering: every file takes another's name
+    Pairs,     // neighbours swap names
+    Chain,     // every name moves on to the next one's, the last to a free one
+    Prefix,    // plain renames to free names
+    Overwrite, // some new names are taken by files outside the batch
+    Stamps,    // a rename with a time shift and the read-only attribute
+    Times,     // times alone
 };
 
 inline constexpr WorkloadKind kWorkloads[] = {
@@ -38,8 +38,8 @@ struct FileSpec {
 };
 
 struct Workload {
-    std::vector<FileSpec> files;     // the folder at the start: the batch's files and others
-    std::vector<std::string> order;  // the names given to --order; empty: the folder's listing
+    std::vector<FileSpec> files;    // the folder at the start: the batch's files and others
+    std::vector<std::string> order; // the names given to --order; empty: the folder's listing
     std::vector<std::string> options;
 };
 

@@ -37,8 +37,7 @@ protected:
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
         return ExecuteRename(dir.Path(), names, settings, host, fs, extras);
     }
-    bool Run(const std::vector<std::string>& names, const TRenameSettings& settings,
-             IFileSystem& other) {
+    bool Run(const std::vector<std::string>& names, const TRenameSettings& settings, IFileSystem& other) {
         return ExecuteRename(dir.Path(), names, settings, host, other, extras);
     }
     // Tests of what happens in the temporary folder send every file through it.
@@ -59,8 +58,8 @@ protected:
             if (after.count(gone) == 0) expected.erase(expected.find(gone));
         EXPECT_EQ(after, expected);
         for (const auto& name : ListNames(dir.Path())) {
-            const bool reported = std::find(host.filesLeft.begin(), host.filesLeft.end(),
-                                            dir / name) != host.filesLeft.end();
+            const bool reported =
+                std::find(host.filesLeft.begin(), host.filesLeft.end(), dir / name) != host.filesLeft.end();
             if (name.rfind("tmp", 0) == 0 && name.size() == 7 && !reported)
                 ADD_FAILURE() << "temporary folder left unreported: " << name;
         }

@@ -132,14 +132,17 @@ TEST_F(BatchGuardTest, AStopComesBetweenTwoFiles) {
         const char* label;
         std::vector<std::string> names;
         TRenameSettings settings;
-        std::size_t stopAt;  // the progress report that asks to stop
+        std::size_t stopAt; // the progress report that asks to stop
         Contents after;
     };
     const Case cases[] = {
         // Every name changes only in case: all three wait in the temporary folder.
         {"through the folder", {"a", "b", "c"}, upper, 2, {{"A", "a#"}, {"B", "b#"}, {"C", "c#"}}},
         // 4 and 1 swap, then the stop: 3 and 2 keep their names, x is not reached.
-        {"between two pairs", {"4", "3", "2", "1", "x"}, BareNumbers(), 1,
+        {"between two pairs",
+         {"4", "3", "2", "1", "x"},
+         BareNumbers(),
+         1,
          {{"1", "4#"}, {"2", "2#"}, {"3", "3#"}, {"4", "1#"}, {"x", "x#"}}},
     };
     for (const auto& c : cases) {
@@ -186,14 +189,16 @@ TEST_F(BatchGuardTest, AFileTheTrashCannotTakeIsNotOverwritten) {
     TJournalPlace place = Place();
     place.trash = &refusing;
     host.answers = {TOverwriteAnswer::oaYes};
-    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
+    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place),
+              TBatchStatus::Done);
     EXPECT_EQ(Files(), Made({"a", "a1"}));
     ASSERT_EQ(host.finished.size(), 1u);
     EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
 
     place.trash = nullptr;
     host.answers = {TOverwriteAnswer::oaYes};
-    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
+    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place),
+              TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"a1", "a#"}}));
 }
 
@@ -257,7 +262,7 @@ TEST_F(BatchGuardTest, APlannedUndoOrRecoveryChangesNothing) {
     ASSERT_TRUE(Run({"2", "1"}, BareNumbers()));
     const Contents swapped = Files();
     const TReverseResult planned = UndoLastBatch(dir.Path(), fs, Place(), true);
-    EXPECT_EQ(planned.steps.size(), 3u);  // one to the temporary folder, two home
+    EXPECT_EQ(planned.steps.size(), 3u); // one to the temporary folder, two home
     EXPECT_EQ(Files(), swapped);
     EXPECT_EQ(Last().UndoableFiles(), 2);
 }
@@ -271,9 +276,9 @@ TEST_F(BatchGuardTest, ALinkPutInPlaceOfTheTemporaryFolderRedirectsNothing) {
     MakeFiles({"1", "2"});
     TempDir elsewhere;
     FaultyFileSystem swapping;
-    swapping.RefuseExchanges();  // so that a file goes into the temporary folder
+    swapping.RefuseExchanges(); // so that a file goes into the temporary folder
     bool swapped = false;
-    bool seen = false;  // a file of the batch in the other folder
+    bool seen = false; // a file of the batch in the other folder
     swapping.FailWhen([&](const FsCall& c) {
         if (swapped) seen = seen || !ListNames(elsewhere.Path()).empty();
         if (c.op == FsOp::MoveEntry && !swapped) {

@@ -34,25 +34,21 @@ TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
          [](auto& s) { s.Extension = true, s.Extention_Value = "zip"; }, "archive.tar.zip"},
         {"new extension with dot", "archive.tar.gz",
          [](auto& s) { s.Extension = true, s.Extention_Value = ".zip"; }, "archive.tar.zip"},
-        {"empty extension leaves a dot", "archive.tar.gz",
-         [](auto& s) { s.Extension = true; }, "archive.tar."},
+        {"empty extension leaves a dot", "archive.tar.gz", [](auto& s) { s.Extension = true; },
+         "archive.tar."},
         {"prefix before a leading-dot name", ".profile",
          [](auto& s) { s.Prefix = true, s.Prefix_Value = "x_"; }, "x_.profile"},
         {"replace gives a dotless name a dot", "README",
-         [](auto& s) { s.Replace = true, s.Replace_Before = "E", s.Replace_After = "e"; },
-         "ReADMe."},
+         [](auto& s) { s.Replace = true, s.Replace_Before = "E", s.Replace_After = "e"; }, "ReADMe."},
         {"parts searched apart", "a.b.c",
          [](auto& s) { s.Replace = true, s.Replace_Before = ".", s.Replace_After = "_"; }, "a_b.c"},
         {"extension replaced without case", "Memo.txt",
-         [](auto& s) { s.Replace = true, s.Replace_Before = "TXT", s.Replace_After = "doc"; },
-         "Memo.doc"},
+         [](auto& s) { s.Replace = true, s.Replace_Before = "TXT", s.Replace_After = "doc"; }, "Memo.doc"},
         {"upper case", "photo.jpg", [](auto& s) { s.UpperLower = true; }, "PHOTO.JPG"},
         {"new extension not converted", "photo.jpg",
-         [](auto& s) { s.UpperLower = true, s.Extension = true, s.Extention_Value = "png"; },
-         "PHOTO.png"},
+         [](auto& s) { s.UpperLower = true, s.Extension = true, s.Extention_Value = "png"; }, "PHOTO.png"},
         {"inserted text not scanned again", "banana",
-         [](auto& s) { s.Replace = true, s.Replace_Before = "a", s.Replace_After = "aa"; },
-         "baanaanaa."},
+         [](auto& s) { s.Replace = true, s.Replace_Before = "a", s.Replace_After = "aa"; }, "baanaanaa."},
         {"base-name mode ignores prefix", "photo.jpg",
          [](auto& s) {
              s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "img";
@@ -67,8 +63,7 @@ TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
          "img000000.JqG"},
         {"number appended", "photo.jpg", [](auto& s) { s.Sequence = true; }, "photo000000.jpg"},
         {"prefix and number", "photo.jpg",
-         [](auto& s) { s.Sequence = true, s.Prefix = true, s.Prefix_Value = "x_"; },
-         "x_photo000000.jpg"},
+         [](auto& s) { s.Sequence = true, s.Prefix = true, s.Prefix_Value = "x_"; }, "x_photo000000.jpg"},
         {"number never cut", "a.txt",
          [](auto& s) { s.Sequence = true, s.NumberLength = 2, s.StartNumber = 123; }, "a123.txt"},
         {"lower case leaves multi-byte characters", "写真ABCＡ.JPG",
@@ -77,15 +72,12 @@ TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
          [](auto& s) { s.Replace = true, s.Replace_After = "x"; }, "README."},
         {"case index -1 converts nothing", "Photo.Jpg",
          [](auto& s) { s.UpperLower = true, s.UpperLowerIndex = -1; }, "Photo.Jpg"},
-        {"empty replacement deletes", "a-b-c.txt",
-         [](auto& s) { s.Replace = true, s.Replace_Before = "-"; }, "abc.txt"},
+        {"empty replacement deletes", "a-b-c.txt", [](auto& s) { s.Replace = true, s.Replace_Before = "-"; },
+         "abc.txt"},
         {"replacement inserted as typed", "abc.txt",
-         [](auto& s) { s.Replace = true, s.Replace_Before = "B", s.Replace_After = "XyZ"; },
-         "aXyZc.txt"},
+         [](auto& s) { s.Replace = true, s.Replace_Before = "B", s.Replace_After = "XyZ"; }, "aXyZc.txt"},
         {"suffix behind the number", "a.txt",
-         [](auto& s) {
-             s.Sequence = true, s.NumberLength = 2, s.Suffix = true, s.Suffix_Value = "_s";
-         },
+         [](auto& s) { s.Sequence = true, s.NumberLength = 2, s.Suffix = true, s.Suffix_Value = "_s"; },
          "a00_s.txt"},
         {"no option: the same name", "a.txt", [](auto&) {}, "a.txt"},
     };
@@ -102,8 +94,8 @@ TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
         {"width before kana", "ｶﾞぱ.txt", [](auto& s) { s.WidthConversion = 1, s.KanaConversion = 1; },
          "がぱ.ｔｘｔ"},
         {"to katakana", "ひらがな.txt", [](auto& s) { s.KanaConversion = 2; }, "ヒラガナ.txt"},
-        {"Unicode case", "über σ ａ.jpg",
-         [](auto& s) { s.UpperLower = true, s.UnicodeCase = true; }, "ÜBER Σ Ａ.JPG"},
+        {"Unicode case", "über σ ａ.jpg", [](auto& s) { s.UpperLower = true, s.UnicodeCase = true; },
+         "ÜBER Σ Ａ.JPG"},
         {"written case after the width: full-width letters stay", "abc.txt",
          [](auto& s) { s.WidthConversion = 1, s.UpperLower = true; }, "ａｂｃ.ｔｘｔ"},
         {"Unicode case after the width", "abc.txt",
@@ -111,11 +103,14 @@ TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
         {"Unicode case without a case conversion", "über.txt", [](auto& s) { s.UnicodeCase = true; },
          "über.txt"},
         {"before replace", "ＡＢ.txt",
-         [](auto& s) { s.WidthConversion = 2, s.Replace = true, s.Replace_Before = "AB", s.Replace_After = "x"; },
+         [](auto& s) {
+             s.WidthConversion = 2, s.Replace = true, s.Replace_Before = "AB", s.Replace_After = "x";
+         },
          "x.txt"},
         {"prefix, suffix and new extension as typed", "ｱ.txt",
          [](auto& s) {
-             s.WidthConversion = 1, s.Prefix = true, s.Prefix_Value = "ｶ", s.Suffix = true, s.Suffix_Value = "ｷ";
+             s.WidthConversion = 1, s.Prefix = true, s.Prefix_Value = "ｶ", s.Suffix = true,
+             s.Suffix_Value = "ｷ";
              s.Extension = true, s.Extention_Value = "ｸ";
          },
          "ｶアｷ.ｸ"},
@@ -125,9 +120,14 @@ TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
              s.WidthConversion = 2;
          },
          "ｶ0.jpg"},
-        {"not UTF-8: the written case only", "\xFF\xE3" "ab.Txt",
-         [](auto& s) { s.Normalization = 1, s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true; },
-         "\xFF\xE3" "AB.ＴＸＴ"},
+        {"not UTF-8: the written case only",
+         "\xFF\xE3"
+         "ab.Txt",
+         [](auto& s) {
+             s.Normalization = 1, s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true;
+         },
+         "\xFF\xE3"
+         "AB.ＴＸＴ"},
     };
     for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
 }
@@ -173,7 +173,7 @@ TEST(ComposeNewName, StepAndPlaceOfTheNumber) {
         const char* label;
         bool append, prefix, first;
         int start, step;
-        std::vector<std::string> expected;  // for "a.txt", "b.txt", "c.txt"
+        std::vector<std::string> expected; // for "a.txt", "b.txt", "c.txt"
     };
     const StepCase cases[] = {
         {"step 10", true, false, false, 0, 10, {"a00.txt", "b10.txt", "c20.txt"}},
@@ -196,7 +196,8 @@ TEST(ComposeNewName, StepAndPlaceOfTheNumber) {
         s.NumberFirst = c.first;
         TSequenceCounter counter = StartCounter(s);
         std::vector<std::string> names;
-        for (const char* name : {"a.txt", "b.txt", "c.txt"}) names.push_back(ComposeNewName(name, s, counter));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            names.push_back(ComposeNewName(name, s, counter));
         EXPECT_EQ(names, c.expected) << c.label;
     }
 }
@@ -218,7 +219,10 @@ TEST(ReplaceText, NeverSplitsACharacter) {
     EXPECT_EQ(ReplaceText("あい", "\xE3\x81", "x"), "あい");
     EXPECT_EQ(ReplaceText("ａＡa", "A", "b"), "ａＡb") << "full-width letters are not folded";
     // Invalid bytes are characters of their own and can be matched.
-    EXPECT_EQ(ReplaceText("a\xFF" "b", "\xFF", "_"), "a_b");
+    EXPECT_EQ(ReplaceText("a\xFF"
+                          "b",
+                          "\xFF", "_"),
+              "a_b");
     EXPECT_EQ(ReplaceText("aaa", "aa", "b"), "ba") << "matches do not overlap";
 }
 

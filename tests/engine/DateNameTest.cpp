@@ -104,7 +104,8 @@ TEST_F(DatedTest, TheOtherOptionsApplyToTheDateName) {
     };
     const Case cases[] = {
         {"alone", [](TRenameSettings&) {}, {"20240305_070809.JPG", "20010203_040506.JPG"}},
-        {"by modification time", [](TRenameSettings& s) { s.DateName_Source = kDateFromModified; },
+        {"by modification time",
+         [](TRenameSettings& s) { s.DateName_Source = kDateFromModified; },
          {"20010203_040506.JPG", "20010203_040506.JPG"}},
         {"prefix, suffix, lower case",
          [](TRenameSettings& s) {
@@ -115,11 +116,13 @@ TEST_F(DatedTest, TheOtherOptionsApplyToTheDateName) {
              s.UpperLowerIndex = 1;
          },
          {"P_img_20240305_S.jpg", "P_img_20010203_S.jpg"}},
-        {"replace", [](TRenameSettings& s) {
+        {"replace",
+         [](TRenameSettings& s) {
              s.Replace = true;
              s.Replace_Before = "_";
              s.Replace_After = "-";
-         }, {"20240305-070809.JPG", "20010203-040506.JPG"}},
+         },
+         {"20240305-070809.JPG", "20010203-040506.JPG"}},
     };
     for (const Case& c : cases) {
         TRenameSettings s = Dated();
@@ -137,7 +140,7 @@ TEST_F(DatedTest, TheNumberTellsApartFilesOfTheSameSecondInBothModes) {
     TRenameSettings base = append;
     base.AppendSeq = false;
     base.BaseFileName = "ignored";
-    base.Prefix = true;  // no more than it does for a base name
+    base.Prefix = true; // no more than it does for a base name
     base.Prefix_Value = "x";
     const std::vector<std::string> expected{"20240305_070809_00.jpg", "20240305_070809_01.jpg",
                                             "20240305_070809_02.png"};

@@ -13,7 +13,7 @@ using A = TOverwriteAnswer;
 
 TEST_F(BatchTest, NamesThatGrowPastTheLimitStayAndStillUseTheirNumbers) {
     const std::string longest(255, 'L');
-    const std::string nearly = std::string(250, 'n') + ".txt";  // 254 bytes, 260 when numbered
+    const std::string nearly = std::string(250, 'n') + ".txt"; // 254 bytes, 260 when numbered
     MakeFiles({"a", longest, "b", nearly});
     const auto before = ContentsOf(dir.Path());
     ASSERT_TRUE(Run({"a", longest, "b", nearly}, Numbering()));
@@ -36,7 +36,7 @@ TEST_F(BatchTest, AFolderThatAppearsAtTheNewNameSendsTheFileHomeOrLeavesIt) {
         if (call.to == dir / "a.x") MakeDir(dir / "a.x");
         if (call.to == dir / "c.x") {
             MakeDir(dir / "c.x");
-            MakeDir(dir / "c");  // its old name is taken too
+            MakeDir(dir / "c"); // its old name is taken too
         }
         return false;
     });

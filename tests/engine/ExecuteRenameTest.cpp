@@ -81,8 +81,7 @@ TEST_F(BatchTest, ARefusedCollisionStillUsesItsNumber) {
     const auto before = ContentsOf(dir.Path());
     ASSERT_TRUE(Run({"x.txt", "y.txt", "z.txt"}, Numbering(1, 1)));
     EXPECT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(ListNames(dir.Path()),
-              (std::set<std::string>{"x1.txt", "y.txt", "y2.txt", "z3.txt"}));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"x1.txt", "y.txt", "y2.txt", "z3.txt"}));
     EXPECT_EQ(ContentAt("y2.txt"), "y2.txt#");
     ExpectNothingLost(before);
     ASSERT_EQ(host.finished.size(), 3u);
@@ -104,8 +103,8 @@ TEST_F(CollisionAnswers, NoToAllRefusesTheRestAndTheNextBatchAsksAgain) {
     host.answers = {A::oaNo, A::oaNoToAll};
     RunAll();
     EXPECT_EQ(host.questions.size(), 2u);
-    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a.txt", "a1.txt", "b.txt", "b2.txt",
-                                                            "c.txt", "c3.txt", "d4.txt"}));
+    EXPECT_EQ(ListNames(dir.Path()),
+              (std::set<std::string>{"a.txt", "a1.txt", "b.txt", "b2.txt", "c.txt", "c3.txt", "d4.txt"}));
     ExpectNothingLost(before);
     host.questions.clear();
     host.answers = {A::oaNo};
@@ -243,8 +242,7 @@ TEST_F(BatchTest, RefusedNewNamesReturnTheFile) {
         host = {};
         WriteFile(dir / c.listed, "content");
         ASSERT_TRUE(Run({c.listed}, c.settings)) << c.label;
-        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{c.listed, "sub", "sub.d"}))
-            << c.label;
+        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{c.listed, "sub", "sub.d"})) << c.label;
         EXPECT_TRUE(ListNames(dir / "sub").empty()) << c.label;
         EXPECT_TRUE(host.questions.empty()) << c.label;
         ASSERT_EQ(host.finished.size(), 1u);
@@ -255,7 +253,7 @@ TEST_F(BatchTest, RefusedNewNamesReturnTheFile) {
 
 TEST_F(BatchTest, FinalDotsOfANewNameAreDropped) {
     MakeFiles({"archive.tar.gz"});
-    WriteFileExactName(dir.Path(), "keep.", "keep.#");  // as Windows itself would not make it
+    WriteFileExactName(dir.Path(), "keep.", "keep.#"); // as Windows itself would not make it
     TRenameSettings s = ClearedRenameSettings();
     s.Extension = true;
     ASSERT_TRUE(Run({"archive.tar.gz"}, s));
@@ -290,20 +288,18 @@ TEST_F(BatchTest, UnusualNamesWork) {
 #ifdef _WIN32
     // Control characters and bytes that are no UTF-8 cannot be names there.
     const std::vector<std::string> names = {
-        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.PNG", "写真.JPG",
-        std::string(255, 'L'),
+        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.PNG", "写真.JPG", std::string(255, 'L'),
     };
     const std::set<std::string> renamed = {
-        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.png", "写真.jpg",
-        std::string(255, 'l'),
+        "-x", "--", " lead", "~$tmp", "a;b,c", "[x] (1)", "絵文字😀.png", "写真.jpg", std::string(255, 'l'),
     };
 #else
     const std::vector<std::string> names = {
-        "line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.JPG",
+        "line\nbreak",         "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.JPG",
         std::string(255, 'L'),
     };
     const std::set<std::string> renamed = {
-        "line\nbreak", "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.jpg",
+        "line\nbreak",         "-x", "--", " lead", "tab\tname", "~$tmp", "bad\xFF\xFEutf8", "写真.jpg",
         std::string(255, 'l'),
     };
 #endif
@@ -326,8 +322,7 @@ TEST_F(BatchTest, AnErrorInTheHostSendsUnfinishedFilesHome) {
     } throwing;
     MakeFiles({"a", "b", "c"});
     const auto before = ContentsOf(dir.Path());
-    EXPECT_THROW(ExecuteRename(dir.Path(), {"a", "b", "c"}, Numbering(), throwing, fs),
-                 std::runtime_error);
+    EXPECT_THROW(ExecuteRename(dir.Path(), {"a", "b", "c"}, Numbering(), throwing, fs), std::runtime_error);
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "b", "c"}));
     ExpectNothingLost(before);
 }

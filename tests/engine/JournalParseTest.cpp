@@ -45,39 +45,39 @@ TEST(JournalParseTest, WhatIsWrittenIsReadBack) {
 TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
     struct Case {
         std::string text;
-        bool journal;   // a journal is read
-        bool problem;   // it is refused with a reason
+        bool journal; // a journal is read
+        bool problem; // it is refused with a reason
         bool ended = false;
     };
     const Case cases[] = {
         {"", false, false},
-        {"yotsubane-journal 1\nB\t/f\t\n", false, false},  // another format: not ours to read
-        {kBegin, false, true},                             // the list never finished
+        {"yotsubane-journal 1\nB\t/f\t\n", false, false}, // another format: not ours to read
+        {kBegin, false, true},                            // the list never finished
         {kBegin + "F\t1\ta\t-\t-\t-\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\n", true, false},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nE\t1\n", true, false, true},
-        {kBegin + "F\t1\ta\t-\t-\t-\nS\nE\t1", true, false, false},        // the end cut off
-        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t1\tb\t/t/files/b", true, false},  // a record cut off
-        {kBegin + "F\t1\ta\t-\t-\t-\nS\nX\t1\nE\t1\n", false, true},       // unknown record
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nE\t1", true, false, false},         // the end cut off
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t1\tb\t/t/files/b", true, false}, // a record cut off
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nX\t1\nE\t1\n", false, true},        // unknown record
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nE\t1\nM\ttmp0004\n", false, true},  // after the end
-        {kBegin + "F\t1\ta\t-\t-\t-\nS\nQ", true, false},    // a torn last line, no end
-        {kBegin + "F\t1\ta\t-\t-\t-\nS\nQ\n", false, true},  // a whole line that is no record
-        {kBegin + "F\tx\ta\t-\t-\t-\nS\n", false, true},     // no identity
-        {kBegin + "F\t1\ta\t5\t-\t-\nS\n", false, true},     // half a stamp
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nQ", true, false},                   // a torn last line, no end
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nQ\n", false, true},                 // a whole line that is no record
+        {kBegin + "F\tx\ta\t-\t-\t-\nS\n", false, true},                    // no identity
+        {kBegin + "F\t1\ta\t5\t-\t-\nS\n", false, true},                    // half a stamp
         {kBegin + "F\t1\ta\t5\t2000000000\t1\nS\n", false, true},
         {kBegin + "F\t1\t..\t-\t-\t-\nS\n", false, true},
-        {kBegin + "F\t1\ta%2Fb\t-\t-\t-\nS\n", false, true},  // a separator, escaped
+        {kBegin + "F\t1\ta%2Fb\t-\t-\t-\nS\n", false, true}, // a separator, escaped
         {kBegin + "F\t1\ta%00\t-\t-\t-\nS\n", false, true},
-        {kBegin + "F\t1\ta%4\t-\t-\t-\nS\n", false, true},     // a broken escape
-        {kBegin + "F\t1\ta\t-\t-\t-\nF\t1\tb\t-\t-\t-\nS\n", false, true},  // one file twice
+        {kBegin + "F\t1\ta%4\t-\t-\t-\nS\n", false, true},                 // a broken escape
+        {kBegin + "F\t1\ta\t-\t-\t-\nF\t1\tb\t-\t-\t-\nS\n", false, true}, // one file twice
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nM\ttmp\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nM\t../tmp0000\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t/other/b\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t/files/../b\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\tfiles/b\n", false, true},
         {kBegin + "W\t2\t/etc/passwd\nS\n", false, true},
-        {"yotsubane-journal 2\nB\t\t7\t\tb\t1\t1\nS\n", false, true},  // no folder
-        {"yotsubane-journal 2\nB\t/f\t7\t\tq\t1\t1\nS\n", false, true},  // unknown kind
+        {"yotsubane-journal 2\nB\t\t7\t\tb\t1\t1\nS\n", false, true},   // no folder
+        {"yotsubane-journal 2\nB\t/f\t7\t\tq\t1\t1\nS\n", false, true}, // unknown kind
         {"yotsubane-journal 2\nS\n", false, true},
 #ifndef _WIN32
         // A backslash is part of a name here, in the folder and in the trash.

@@ -18,7 +18,7 @@
 namespace yotsubane::test {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, std::uint64_t>>;  // name, file id
+using Entries = std::vector<std::pair<std::string, std::uint64_t>>; // name, file id
 
 class JournalWriterTest : public ::testing::Test {
 protected:
@@ -61,16 +61,16 @@ TEST_F(JournalWriterTest, TheCallersIdentitiesGiveOneEntryPerFile) {
         {{"x\ty", "50%", "l\nm", "c\rd", "back\\slash"},
          {id(1), id(2), id(3), id(4), id(5)},
 #ifdef _WIN32
-         {{"50%", 2}}},  // the others are no names there
+         {{"50%", 2}}}, // the others are no names there
 #else
          {{"x\ty", 1}, {"50%", 2}, {"l\nm", 3}, {"c\rd", 4}, {"back\\slash", 5}}},
 #endif
-        {{"a", "b", "a"}, {id(1), id(2), id(1)}, {{"a", 1}, {"b", 2}}},  // listed twice
-        {{"a", "b"}, {id(5), id(5)}, {{"a", 5}, {"b", 0}}},              // two names of one file
+        {{"a", "b", "a"}, {id(1), id(2), id(1)}, {{"a", 1}, {"b", 2}}}, // listed twice
+        {{"a", "b"}, {id(5), id(5)}, {{"a", 5}, {"b", 0}}},             // two names of one file
         {{"a", "b", "b", "a"}, {id(5), id(5), id(5), id(5)}, {{"a", 5}, {"b", 0}}},
-        {{"a", "gone"}, {id(1), none}, {{"a", 1}}},                     // no file by that name
+        {{"a", "gone"}, {id(1), none}, {{"a", 1}}}, // no file by that name
         {{"a", "b", "a"}, {elsewhere, elsewhere, elsewhere}, {{"a", 0}, {"b", 0}}},
-        {{"../x", "a"}, {id(1), id(2)}, {{"a", 2}}},                    // no name of the folder
+        {{"../x", "a"}, {id(1), id(2)}, {{"a", 2}}}, // no name of the folder
         {{}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST(StartBlockWriterTest, WritesWhatStartBlockWrites) {
     j.entries.push_back({"x\ty", 10, TStamp{{-5, 999999999}, 0644}, {}, {}});
     j.entries.push_back({"z", 0, std::nullopt, {}, {}});
     j.entries.push_back({"", 12, std::nullopt, {"/h/Trash/files/z.2"}, {}});
-    TStartBlockWriter block(j, 0, 0);  // no room asked for: the text grows
+    TStartBlockWriter block(j, 0, 0); // no room asked for: the text grows
     block.File(10, "x\ty", TStamp{{-5, 999999999}, 0644});
     block.File(0, "z", std::nullopt);
     block.Away(12, "/h/Trash/files/z.2");

@@ -20,13 +20,17 @@ TNameTable::Hit Find(const TNameTable& table, const std::string& name) {
 
 // Lengths around the eight-byte steps of the hash and of the folded compare.
 TEST(NameTableTest, FoldsAsciiOnlyAtEveryLength) {
-    const std::vector<std::pair<std::string, std::string>> same = {
-        {"a", "A"}, {"abcdefg", "ABCDEFG"}, {"abcdefgh", "ABCDEFGH"}, {"abcdefghi", "ABCDEFGHI"},
-        {"IMG_0001.jpg", "img_0001.JPG"}, {"z@[`{~", "Z@[`{~"}, {"é.txt", "é.TXT"}};
+    const std::vector<std::pair<std::string, std::string>> same = {{"a", "A"},
+                                                                   {"abcdefg", "ABCDEFG"},
+                                                                   {"abcdefgh", "ABCDEFGH"},
+                                                                   {"abcdefghi", "ABCDEFGHI"},
+                                                                   {"IMG_0001.jpg", "img_0001.JPG"},
+                                                                   {"z@[`{~", "Z@[`{~"},
+                                                                   {"é.txt", "é.TXT"}};
     std::vector<std::pair<std::string, std::string>> different = {
         {"@", "`"}, {"[", "{"}, {"abcdefgh1", "ABCDEFGH2"}, {"a", "a "}, {"ab", "a"}};
 #ifndef _WIN32
-    different.push_back({"é", "É"});  // Windows folds them as its volumes do
+    different.push_back({"é", "É"}); // Windows folds them as its volumes do
 #endif
     for (const auto& [stored, asked] : same) {
         TNameTable table(true, 4);
@@ -46,13 +50,13 @@ TEST(NameTableTest, FoldsAsciiOnlyAtEveryLength) {
 }
 
 TEST(NameTableTest, KindsRemovalAndGrowth) {
-    TNameTable table(true, 2);  // grows many times
+    TNameTable table(true, 2); // grows many times
     std::vector<std::string> names;
     for (int i = 0; i < 5000; ++i) names.push_back("file" + std::to_string(i) + ".txt");
     for (const auto& name : names) table.Add(table.KeyOf(name), Kind::File);
     table.Add(table.KeyOf(names[7]), Kind::BatchName);
     EXPECT_EQ(Find(table, names[7]).kind, Kind::BatchName);
-    EXPECT_FALSE(table.RemoveFile(table.KeyOf(names[7])));  // not a file any more
+    EXPECT_FALSE(table.RemoveFile(table.KeyOf(names[7]))); // not a file any more
     for (std::size_t i = 0; i < names.size(); i += 2) EXPECT_TRUE(table.RemoveFile(table.KeyOf(names[i])));
     EXPECT_FALSE(table.RemoveFile(table.KeyOf(names[0])));
     const TNameTable compact = table.Compacted();

@@ -25,8 +25,9 @@ protected:
     // Runs the batch in a child that kills itself in `phase` at `k`.
     void RunKilled(const std::string& phase, int k, const std::vector<std::string>& names = kNames) {
         if (phase != "recover") MakeFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER, dir.Path(), state.Path(),
-                                         NativePath(home.Path() + "/Trash"), phase, std::to_string(k)};
+        std::vector<std::string> args = {BATCH_KILLER, dir.Path(),
+                                         state.Path(), NativePath(home.Path() + "/Trash"),
+                                         phase,        std::to_string(k)};
         args.insert(args.end(), names.begin(), names.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
@@ -49,9 +50,9 @@ TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
         RunKilled("in", k);
         const TFolderJournal last = Last();
         ASSERT_TRUE(last.Interrupted()) << k;
-        EXPECT_EQ(RecoveryQuestion(FirstTemp()),
-                  "前回のリネームが完了していません。一時フォルダ " + (dir / "tmp0000") +
-                      " のファイルを元の名前に戻しますか？");
+        EXPECT_EQ(RecoveryQuestion(FirstTemp()), "前回のリネームが完了していません。一時フォルダ " +
+                                                     (dir / "tmp0000") +
+                                                     " のファイルを元の名前に戻しますか？");
         const TReverseResult result = Recover();
         EXPECT_TRUE(result.leftAlone.empty()) << k;
         EXPECT_TRUE(result.tempLeft.empty()) << k;
@@ -112,10 +113,10 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
 }
 
 TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
-    RunKilled("in", 2);  // one file waits in the temporary folder
+    RunKilled("in", 2); // one file waits in the temporary folder
     const auto files = Files();
     EXPECT_TRUE(Last().Interrupted());
-    EXPECT_TRUE(Last().Interrupted());  // nothing was changed by looking
+    EXPECT_TRUE(Last().Interrupted()); // nothing was changed by looking
     EXPECT_EQ(Files(), files);
     EXPECT_EQ(ListNames(dir / "tmp0000").size(), 1u);
 }
@@ -123,7 +124,7 @@ TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
 // A record appended after the start may be cut off by the kill; it is
 // dropped, and every file still comes home by its identity.
 TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
-    RunKilled("out", 4);  // 6.txt, 5.txt and 4.txt renamed to 1.txt, 2.txt, 3.txt
+    RunKilled("out", 4); // 6.txt, 5.txt and 4.txt renamed to 1.txt, 2.txt, 3.txt
     const std::string path = Last().path;
     std::ofstream(path, std::ios::binary | std::ios::app) << "R\t12\t3.txt";
     ASSERT_TRUE(Last().Interrupted());
@@ -162,9 +163,12 @@ TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
         ASSERT_TRUE(Last().Interrupted()) << k;
         Recover();
         // As the batch left it: swapped in reverse.
-        EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"1.txt", "6.txt#"}, {"2.txt", "5.txt#"},
-                                                               {"3.txt", "4.txt#"}, {"4.txt", "3.txt#"},
-                                                               {"5.txt", "2.txt#"}, {"6.txt", "1.txt#"}}))
+        EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"1.txt", "6.txt#"},
+                                                               {"2.txt", "5.txt#"},
+                                                               {"3.txt", "4.txt#"},
+                                                               {"4.txt", "3.txt#"},
+                                                               {"5.txt", "2.txt#"},
+                                                               {"6.txt", "1.txt#"}}))
             << k;
         EXPECT_FALSE(Last().journal.has_value()) << k;
     }
@@ -201,7 +205,8 @@ TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     j.device = fs.FileIdOf(dir.Path())->device;
     j.tempFolders = {"tmp0000"};
     j.begun = Now();
-    for (const std::string name : {"a", "b"}) j.entries.push_back({name, fs.FileIdOf(dir / name)->file, {}, {}, {}});
+    for (const std::string name : {"a", "b"})
+        j.entries.push_back({name, fs.FileIdOf(dir / name)->file, {}, {}, {}});
     MakeDir(dir / "tmp0000");
     ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
     ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);

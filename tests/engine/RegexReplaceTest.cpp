@@ -63,7 +63,12 @@ TEST(RegexReplace, ReplacesInTheNameAndTheExtensionApart) {
          "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx.a"},
         {"no match keeps the name", "memo.txt", "zzz", "y", false, "memo.txt"},
         {"an empty pattern changes nothing", "memo.txt", "", "y", false, "memo.txt"},
-        {"bytes that are not UTF-8 are kept", "a\xff" "b.txt", "b", "c", false, "a\xff" "c.txt"},
+        {"bytes that are not UTF-8 are kept",
+         "a\xff"
+         "b.txt",
+         "b", "c", false,
+         "a\xff"
+         "c.txt"},
         {"and never match", "a\xff.txt", "[^a]", "_", false, "a\xff.___"},
     };
     for (const Case& c : cases)

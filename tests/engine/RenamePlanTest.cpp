@@ -45,7 +45,8 @@ protected:
             if (!names.count(at)) {
                 std::string shown;
                 for (std::size_t k = 0; k < listed.size(); ++k)
-                    shown += listed[k] + " -> " + std::string(plan[k].newName) + " (" + StatusWord(plan[k].status) + ")\n";
+                    shown += listed[k] + " -> " + std::string(plan[k].newName) + " (" +
+                             StatusWord(plan[k].status) + ")\n";
                 for (const auto& n : names) shown += "  on disk: " + n + "\n";
                 ADD_FAILURE() << label << ": " << listed[i] << " not at " << at << "\n" << shown;
                 return;
@@ -64,12 +65,9 @@ TEST_F(PlanTest, StatusOfEachKind) {
     s.AppendSeq = false;
     const auto plan = Plan({"a.txt", "b.txt", "gone.txt", "c.txt", "keep.txt", "x1.txt"}, s);
     const std::vector<std::pair<std::string, TPlanStatus>> expected = {
-        {"x1.txt", TPlanStatus::Renamed},  // x1.txt waits in the temporary folder then
-        {"x2.txt", TPlanStatus::Renamed},
-        {"", TPlanStatus::Missing},
-        {"x3.txt", TPlanStatus::Renamed},
-        {"x4.txt", TPlanStatus::Renamed},
-        {"x5.txt", TPlanStatus::Renamed},
+        {"x1.txt", TPlanStatus::Renamed}, // x1.txt waits in the temporary folder then
+        {"x2.txt", TPlanStatus::Renamed}, {"", TPlanStatus::Missing},       {"x3.txt", TPlanStatus::Renamed},
+        {"x4.txt", TPlanStatus::Renamed}, {"x5.txt", TPlanStatus::Renamed},
     };
     ASSERT_EQ(plan.size(), expected.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -100,13 +98,16 @@ TEST_F(PlanTest, CollisionsDuplicatesAndRefusedNames) {
     MakeFiles({"a.x"});
     EXPECT_EQ(Plan({"a.x"}, folder)[0].status, TPlanStatus::Invalid);
     // On a volume that folds case, another name in other case is one name.
-    const auto folded = PlanRenames({{"A.TXT", false}, {"b.txt", false}}, {"b.txt"}, [] {
-        TRenameSettings r = ClearedRenameSettings();
-        r.Replace = true;
-        r.Replace_Before = "b";
-        r.Replace_After = "a";
-        return r;
-    }(), fs, true);
+    const auto folded = PlanRenames(
+        {{"A.TXT", false}, {"b.txt", false}}, {"b.txt"},
+        [] {
+            TRenameSettings r = ClearedRenameSettings();
+            r.Replace = true;
+            r.Replace_Before = "b";
+            r.Replace_After = "a";
+            return r;
+        }(),
+        fs, true);
     EXPECT_EQ(folded[0].status, TPlanStatus::Case);
     // Its own name in other case is no other file's.
     TRenameSettings upper = ClearedRenameSettings();
@@ -130,7 +131,7 @@ TEST_F(PlanTest, TheWidthTheDigitsQuestionWouldSet) {
 // Files, a folder, a list of the files and options, drawn from `random`.
 struct DrawnCase {
     std::vector<std::string> names;
-    std::string folder;  // empty: none
+    std::string folder; // empty: none
     std::vector<std::string> listed;
     TRenameSettings settings = ClearedRenameSettings();
 };
@@ -143,9 +144,9 @@ DrawnCase Draw(std::mt19937& random) {
     std::vector<std::string>& names = c.names;
     const int count = 1 + static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i)
-        names.push_back(pick({"a", "b", "a1", "b2", "1", "2", "x.txt", "y.TXT", "z.doc", "1.txt",
-                              "2.txt", "photo.jpg", "img001.jpg"}) +
-                         (random() % 3 == 0 ? std::to_string(i) : ""));
+        names.push_back(pick({"a", "b", "a1", "b2", "1", "2", "x.txt", "y.TXT", "z.doc", "1.txt", "2.txt",
+                              "photo.jpg", "img001.jpg"}) +
+                        (random() % 3 == 0 ? std::to_string(i) : ""));
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const std::string folderName = pick({"a1", "x", "img"});
@@ -255,20 +256,54 @@ TEST_F(PlannerTest, RoutesOfADirectPlan) {
     };
     const Case cases[] = {
         {"swap", {"2", "1"}, {true, true}, Base("", 1, 1), {"1", "2"}, {R::Chained, R::Chained}},
-        {"a swap and a third file that wants one of its names", {"2", "1", "x"}, {true, true, true},
-         Replacing("x", "1"), {"2", "1", "1"}, {R::Unchanged, R::ThroughTemp, R::Direct}},
-        {"a later file's old name", {"a", "b"}, {true, true}, Replacing("a", "b"), {"b", "b"},
+        {"a swap and a third file that wants one of its names",
+         {"2", "1", "x"},
+         {true, true, true},
+         Replacing("x", "1"),
+         {"2", "1", "1"},
+         {R::Unchanged, R::ThroughTemp, R::Direct}},
+        {"a later file's old name",
+         {"a", "b"},
+         {true, true},
+         Replacing("a", "b"),
+         {"b", "b"},
          {R::Direct, R::ThroughTemp}},
-        {"an earlier file's old name", {"b", "a"}, {true, true}, Replacing("a", "b"), {"b", "b"},
+        {"an earlier file's old name",
+         {"b", "a"},
+         {true, true},
+         Replacing("a", "b"),
+         {"b", "b"},
          {R::ThroughTemp, R::Direct}},
-        {"the old name of a missing file", {"a", "b"}, {true, false}, Replacing("a", "b"), {"b", ""},
+        {"the old name of a missing file",
+         {"a", "b"},
+         {true, false},
+         Replacing("a", "b"),
+         {"b", ""},
          {R::Direct, R::Missing}},
-        {"only the case changes", {"a", "B"}, {true, true}, Upper(), {"A", "B"}, {R::ThroughTemp, R::Unchanged}},
-        {"another file's old name in other case", {"x", "F1"}, {true, true}, Base("f", 1, 1), {"f1", "f2"},
+        {"only the case changes",
+         {"a", "B"},
+         {true, true},
+         Upper(),
+         {"A", "B"},
+         {R::ThroughTemp, R::Unchanged}},
+        {"another file's old name in other case",
+         {"x", "F1"},
+         {true, true},
+         Base("f", 1, 1),
+         {"f1", "f2"},
          {R::Direct, R::ThroughTemp}},
-        {"a missing file uses no number", {"x", "gone", "y"}, {true, false, true}, Numbering(1),
-         {"x0", "", "y1"}, {R::Direct, R::Missing, R::Direct}},
-        {"a name that cannot be is refused where the file is", {"a"}, {true}, Replacing("a", "d/"), {"d/"}, {R::Direct}},
+        {"a missing file uses no number",
+         {"x", "gone", "y"},
+         {true, false, true},
+         Numbering(1),
+         {"x0", "", "y1"},
+         {R::Direct, R::Missing, R::Direct}},
+        {"a name that cannot be is refused where the file is",
+         {"a"},
+         {true},
+         Replacing("a", "d/"),
+         {"d/"},
+         {R::Direct}},
     };
     for (const auto& c : cases) {
         TBatchPlanner planner(c.listed, c.settings, fs);
@@ -354,8 +389,8 @@ TEST_F(PlannerTest, ChainsAndCycles) {
         const char* label;
         std::vector<std::string> listed;
         TRenameSettings settings;
-        std::vector<std::vector<std::uint32_t>> groups;  // cycles marked by a first entry of 99
-        std::vector<std::string> outside = {};            // files of the folder not listed
+        std::vector<std::vector<std::uint32_t>> groups; // cycles marked by a first entry of 99
+        std::vector<std::string> outside = {};          // files of the folder not listed
     };
     const Case cases[] = {
         {"a cycle of three", {"2", "3", "1"}, Base("", 1, 1), {{99, 0, 2, 1}}},

@@ -12,9 +12,9 @@ TEST(NeededSequenceDigits, AsksOnlyWhenTheLastNumberIsTooWide) {
         int length, start, files, expected;
     };
     const Case cases[] = {
-        {true, false, 2, 0, 150, 3},   {true, false, 2, 100, 5, 3}, {true, false, 2, 0, 100, 0},
-        {true, false, 3, 0, 150, 0},   {true, true, 2, 0, 150, 0},  {false, false, 2, 0, 150, 0},
-        {true, false, 6, 999999, 2, 7}, {true, false, 1, 0, 0, 0},  {true, false, 1, 1, 9, 0},
+        {true, false, 2, 0, 150, 3},    {true, false, 2, 100, 5, 3}, {true, false, 2, 0, 100, 0},
+        {true, false, 3, 0, 150, 0},    {true, true, 2, 0, 150, 0},  {false, false, 2, 0, 150, 0},
+        {true, false, 6, 999999, 2, 7}, {true, false, 1, 0, 0, 0},   {true, false, 1, 1, 9, 0},
     };
     for (const auto& c : cases) {
         TRenameSettings s;
@@ -35,9 +35,9 @@ TEST(NeededSequenceDigits, CountsWithTheStepAndRefusesNumbersBelowZero) {
         bool refused;
     };
     const Case cases[] = {
-        {2, 0, 10, 10, 0, false},  {2, 0, 10, 11, 3, false},  {2, 0, 999999, 3, 7, false},
-        {1, 9, -1, 10, 0, false},  {1, 10, -1, 11, 2, false}, {3, 5, -1, 7, 0, true},
-        {3, 5, -5, 2, 0, false},   {3, 5, -5, 3, 0, true},    {3, 0, 0, 1000, 0, false},
+        {2, 0, 10, 10, 0, false}, {2, 0, 10, 11, 3, false},  {2, 0, 999999, 3, 7, false},
+        {1, 9, -1, 10, 0, false}, {1, 10, -1, 11, 2, false}, {3, 5, -1, 7, 0, true},
+        {3, 5, -5, 2, 0, false},  {3, 5, -5, 3, 0, true},    {3, 0, 0, 1000, 0, false},
         {3, 0, -1, 1, 0, false},
     };
     for (const auto& c : cases) {
@@ -45,8 +45,8 @@ TEST(NeededSequenceDigits, CountsWithTheStepAndRefusesNumbersBelowZero) {
         s.NumberLength = c.length;
         s.StartNumber = c.start;
         s.NumberStep = c.step;
-        const std::string what = std::to_string(c.start) + " by " + std::to_string(c.step) + " for " +
-                                 std::to_string(c.files);
+        const std::string what =
+            std::to_string(c.start) + " by " + std::to_string(c.step) + " for " + std::to_string(c.files);
         EXPECT_EQ(NeededSequenceDigits(s, c.files), c.digits) << what;
         EXPECT_EQ(SequenceRangeProblem(s, c.files).has_value(), c.refused) << what;
         s.Sequence = false;

@@ -50,15 +50,11 @@ private:
 };
 
 TEST_F(TimeStageTest, RelativeShiftsByWholeMinutesKeepingSecondsAndFractions) {
-    EXPECT_EQ(TimeAfter(Local(2000, 1, 1, 5, 0, 0), Relative(-9, 0)),
-              Local(1999, 12, 31, 20, 0, 0));
-    EXPECT_EQ(TimeAfter(Local(2020, 6, 1, 10, 15, 0), Relative(0, -30)),
-              Local(2020, 6, 1, 9, 45, 0));
-    EXPECT_EQ(TimeAfter(Local(2020, 6, 1, 10, 0, 1, 500), Relative(1, 0)),
-              Local(2020, 6, 1, 11, 0, 1, 500));
+    EXPECT_EQ(TimeAfter(Local(2000, 1, 1, 5, 0, 0), Relative(-9, 0)), Local(1999, 12, 31, 20, 0, 0));
+    EXPECT_EQ(TimeAfter(Local(2020, 6, 1, 10, 15, 0), Relative(0, -30)), Local(2020, 6, 1, 9, 45, 0));
+    EXPECT_EQ(TimeAfter(Local(2020, 6, 1, 10, 0, 1, 500), Relative(1, 0)), Local(2020, 6, 1, 11, 0, 1, 500));
     // No 1980 floor: the shift goes through.
-    EXPECT_EQ(TimeAfter(Local(1980, 1, 1, 0, 30, 0), Relative(-1, 0)),
-              Local(1979, 12, 31, 23, 30, 0));
+    EXPECT_EQ(TimeAfter(Local(1980, 1, 1, 0, 30, 0), Relative(-1, 0)), Local(1979, 12, 31, 23, 30, 0));
 }
 
 TEST_F(TimeStageTest, AbsoluteSetsExactlyTheGivenSecond) {
@@ -72,9 +68,9 @@ TEST_F(TimeStageTest, AbsoluteSetsExactlyTheGivenSecond) {
 
 TEST_F(TimeStageTest, AnImpossibleDateKeepsTheTimeWhole) {
     const FileTime start = Local(2020, 6, 1, 10, 0, 1, 123 * kTimeStepNs);
-    for (const char* text : {"2024/13/01 00:00:00", "2023/02/29 00:00:00", "2024/02/30 00:00:00",
-                             "2024/  /01 00:00:00", "    /01/01 00:00:00", "2024/01/01 24:00:00",
-                             "2024-01-01 00:00:00", "", "2024/01/01"})
+    for (const char* text :
+         {"2024/13/01 00:00:00", "2023/02/29 00:00:00", "2024/02/30 00:00:00", "2024/  /01 00:00:00",
+          "    /01/01 00:00:00", "2024/01/01 24:00:00", "2024-01-01 00:00:00", "", "2024/01/01"})
         EXPECT_EQ(TimeAfter(start, Absolute(text)), start) << text;
     TRenameSettings other = Relative(5, 0);
     other.TimestampType = -1;
@@ -195,7 +191,7 @@ TEST_F(TimeStageTest, TheBatchStampsEachFileFromItsOwnDate) {
     const TFileDates dates{TFileDate{TPhotoDate{{2019, 8, 7, 6, 5, 4}, 0, std::nullopt}, {}}, TFileDate{}};
     extras.dates = &dates;
     TRenameSettings s = FromTaken(0, 1);
-    s.Prefix = true;  // through the renaming batch, not the one in place
+    s.Prefix = true; // through the renaming batch, not the one in place
     s.Prefix_Value = "p";
     ASSERT_TRUE(Run({"a", "b"}, s));
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "pa"), Local(2019, 8, 7, 6, 6, 4));

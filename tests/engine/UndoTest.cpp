@@ -39,9 +39,9 @@ TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
     MakeFiles({"x.txt", "1.txt", "y.txt"});
     FaultyFileSystem faulty;
     faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::MoveEntry && c.path.ends_with("1.txt"); });
-    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host,
-                                     faulty, Place()),
-              TBatchStatus::Done);
+    ASSERT_EQ(
+        ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host, faulty, Place()),
+        TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"1.txt", "1.txt#"}, {"2.txt", "y.txt#"}, {"x.txt", "x.txt#"}}));
     EXPECT_EQ(Undo().restored, 1);
     EXPECT_EQ(Files(), Made({"x.txt", "1.txt", "y.txt"}));
@@ -117,10 +117,10 @@ TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
     s.TimestampType = 1;
     s.TimestampHour = 1;
     ASSERT_TRUE(Run({"a", "b", "c", "d"}, s));
-    RemoveTree(dir / "a1");                   // gone from where the batch put it
+    RemoveTree(dir / "a1"); // gone from where the batch put it
     RemoveTree(dir / "b2");
-    WriteFile(dir / "b2", "other");           // another file under its name
-    WriteFile(dir / "c", "outside");          // its old name taken
+    WriteFile(dir / "b2", "other");  // another file under its name
+    WriteFile(dir / "c", "outside"); // its old name taken
 
     const TReverseResult result = Undo();
     EXPECT_EQ(result.restored, 1);
@@ -146,7 +146,7 @@ TEST_F(JournalTest, NothingToUndoWithoutAFinishedBatch) {
     EXPECT_EQ(Last().UndoableFiles(), 0);
     TRenameSettings refusedAll = Numbering(1, 1);
     MakeFiles({"a1"});
-    ASSERT_TRUE(Run({"a"}, refusedAll));  // answered No
+    ASSERT_TRUE(Run({"a"}, refusedAll)); // answered No
     EXPECT_EQ(Last().UndoableFiles(), 0);
     EXPECT_EQ(Undo().restored, 0);
 }

@@ -50,9 +50,10 @@ TRenameSettings SettingsFrom(FuzzedDataProvider& in) {
 }
 
 bool InputsWhole(std::string_view name, const TRenameSettings& s) {
-    for (const std::string_view text : {std::string_view(s.BaseFileName), std::string_view(s.Prefix_Value),
-                                        std::string_view(s.Suffix_Value), std::string_view(s.Replace_Before),
-                                        std::string_view(s.Replace_After), std::string_view(s.Extention_Value)})
+    for (const std::string_view text :
+         {std::string_view(s.BaseFileName), std::string_view(s.Prefix_Value),
+          std::string_view(s.Suffix_Value), std::string_view(s.Replace_Before),
+          std::string_view(s.Replace_After), std::string_view(s.Extention_Value)})
         if (!WholeCharacters(text)) return false;
     return WholeCharacters(name);
 }
@@ -72,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string want = test::RefCompose(name, s, reference);
         FUZZ_CHECK(got == want, "name [%s]: got [%s], want [%s]", name.c_str(), got.c_str(), want.c_str());
         FUZZ_CHECK(counter.Number == reference.number && counter.Width == reference.width,
-                   "running values %lld/%d, want %lld/%d", static_cast<long long>(counter.Number), counter.Width,
-                   static_cast<long long>(reference.number), reference.width);
+                   "running values %lld/%d, want %lld/%d", static_cast<long long>(counter.Number),
+                   counter.Width, static_cast<long long>(reference.number), reference.width);
         FUZZ_CHECK(!whole || WholeCharacters(got), "a character was split: [%s]", got.c_str());
     }
     return 0;

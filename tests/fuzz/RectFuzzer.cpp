@@ -18,8 +18,8 @@ bool PlainFour(const std::string& text, TRect& rect) {
     int values[4];
     int used = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%9d,%9d,%9d,%9d%n%c", &values[0], &values[1], &values[2], &values[3], &used,
-                    &tail) != 4 ||
+    if (std::sscanf(text.c_str(), "%9d,%9d,%9d,%9d%n%c", &values[0], &values[1], &values[2], &values[3],
+                    &used, &tail) != 4 ||
         static_cast<std::size_t>(used) != text.size())
         return false;
     for (const char c : text)

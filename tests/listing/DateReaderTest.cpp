@@ -38,7 +38,8 @@ TEST_F(DateReaderTest, EachFileGetsItsOwnDatesInTheOrderOfTheNames) {
                                {"IMG_2.jpg", Taken({1999, 12, 31, 23, 59, 59})}};
     std::atomic<int> calls{0};
     const std::vector<std::string> asked = {names[2], "gone.jpg", names[0], names[1]};
-    const TFileDates dates = ReadFileDates(*fs, dir.Path(), asked, {true, nullptr, nullptr, ReaderOf(table, &calls)});
+    const TFileDates dates =
+        ReadFileDates(*fs, dir.Path(), asked, {true, nullptr, nullptr, ReaderOf(table, &calls)});
     const TFileDates expected = {{table.at("IMG_2.jpg"), {1'600'000'002, 0}},
                                  {std::nullopt, {}},
                                  {table.at("IMG_0.jpg"), {1'600'000'000, 0}},
@@ -47,7 +48,8 @@ TEST_F(DateReaderTest, EachFileGetsItsOwnDatesInTheOrderOfTheNames) {
     EXPECT_EQ(calls.load(), 4);
 
     // Modification times only: the metadata is not asked.
-    const TFileDates times = ReadFileDates(*fs, dir.Path(), asked, {false, nullptr, nullptr, ReaderOf(table, &calls)});
+    const TFileDates times =
+        ReadFileDates(*fs, dir.Path(), asked, {false, nullptr, nullptr, ReaderOf(table, &calls)});
     EXPECT_EQ(calls.load(), 4);
     for (std::size_t i = 0; i < asked.size(); ++i) {
         EXPECT_FALSE(times[i].taken) << asked[i];
@@ -86,7 +88,8 @@ TEST_F(DateReaderTest, ManyThreadsReadWhatOneReads) {
     for (std::size_t threads : {0u, 3u, 8u}) {
         askedOn.clear();
         std::atomic<std::size_t> done{0};
-        EXPECT_EQ(ReadFileDates(*fs, dir.Path(), names, {true, &done, nullptr, reader, threads}), one) << threads;
+        EXPECT_EQ(ReadFileDates(*fs, dir.Path(), names, {true, &done, nullptr, reader, threads}), one)
+            << threads;
         EXPECT_EQ(done.load(), names.size()) << threads;
         if (threads != 0 || DateReadingThreads(names.size()) > 1) {
             EXPECT_GT(askedOn.size(), 1u) << threads;
@@ -120,7 +123,7 @@ TEST_F(DateReaderTest, AStopLeavesTheRestUnread) {
         }
         EXPECT_EQ(read, done.load()) << threads;
         EXPECT_GE(read, 300u) << threads;
-        EXPECT_LE(read, 300u + threads - 1) << threads;  // each other thread finishes its file
+        EXPECT_LE(read, 300u + threads - 1) << threads; // each other thread finishes its file
     }
 }
 

@@ -110,8 +110,10 @@ TEST_F(ListingTest, ScanKeepsFoldersFirstInEnumerationOrder) {
     list.Scan();
     std::vector<std::string> folders, files;
     for (const auto& e : Enumerate(*fs, dir.Path())) {
-        if (e.isDirectory) folders.push_back(e.name);
-        else if (e.name != "c.doc") files.push_back(e.name);
+        if (e.isDirectory)
+            folders.push_back(e.name);
+        else if (e.name != "c.doc")
+            files.push_back(e.name);
     }
     folders.insert(folders.end(), files.begin(), files.end());
     EXPECT_EQ(NamesOf(list), folders);
@@ -150,7 +152,7 @@ TEST_F(ListingTest, SameMaskDoesNotReadAgainButSameFolderDoes) {
     Files({"b.txt"});
     list.SetMask("*.txt");
     EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"a.txt"}));
-    list.SetMask("*.TXT");  // case matters for the comparison of texts
+    list.SetMask("*.TXT"); // case matters for the comparison of texts
     EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"a.txt", "b.txt"}));
     Files({"c.txt"});
     list.SetDirectory(dir.Path());
@@ -188,9 +190,12 @@ TEST_F(ListingTest, RejectedPieceKeepsWhatWasGathered) {
     std::vector<std::string> expected, files;
     bool rejected = false;
     for (const auto& e : Enumerate(*fs, dir.Path())) {
-        if (e.isDirectory) expected.push_back(e.name);
-        else if (e.name == "c.doc") rejected = true;
-        else if (!rejected) files.push_back(e.name);
+        if (e.isDirectory)
+            expected.push_back(e.name);
+        else if (e.name == "c.doc")
+            rejected = true;
+        else if (!rejected)
+            files.push_back(e.name);
     }
     expected.insert(expected.end(), files.begin(), files.end());
 
@@ -213,8 +218,7 @@ TEST_F(ListingTest, RejectedPieceKeepsWhatWasGathered) {
 // The platform reports no system bit here, so a layer over it adds one.
 class SystemBitFileSystem : public FaultyFileSystem {
 public:
-    bool ListFolder(const std::string& folder,
-                    const std::function<void(DirEntry&&)>& onEntry) override {
+    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override {
         return FaultyFileSystem::ListFolder(folder, [&](DirEntry&& e) {
             e.attributes |= faSysFile | faHidden;
             onEntry(std::move(e));

@@ -16,9 +16,15 @@ TEST(CompareText, BytesWithAsciiLettersUpperCased) {
         int sign;
     };
     const Case cases[] = {
-        {"File10.txt", "File2.txt", -1}, {"ab", "_a", -1},  {"abc", "ABCD", -1},
-        {"A.txt", "a.txt", 0},           {"", "", 0},       {"", "a", -1},
-        {"_", "ｚ", -1},                 {"é", "É", 1},     {"\xE3\x81\x81", "\xE3\x81\x82", -1},
+        {"File10.txt", "File2.txt", -1},
+        {"ab", "_a", -1},
+        {"abc", "ABCD", -1},
+        {"A.txt", "a.txt", 0},
+        {"", "", 0},
+        {"", "a", -1},
+        {"_", "ｚ", -1},
+        {"é", "É", 1},
+        {"\xE3\x81\x81", "\xE3\x81\x82", -1},
     };
     const auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const auto& c : cases) {
@@ -32,20 +38,20 @@ TEST(CompareNatural, DigitRunsAsNumbersLettersWithoutCase) {
         std::string a, b;
         int sign;
     };
-    const std::string longRun(40, '9');  // beyond every integer type
+    const std::string longRun(40, '9'); // beyond every integer type
     const Case cases[] = {
         {"IMG_2.jpg", "IMG_10.jpg", -1},
         {"img_2", "IMG_10", -1},
         {"a9b", "a10", -1},
         {"a09", "a10", -1},
         {"a010", "a9", 1},
-        {"a01", "a1", 0},  // equal here: the caller's tie-break decides
+        {"a01", "a1", 0}, // equal here: the caller's tie-break decides
         {"File", "file", 0},
         {"a" + longRun, "a1" + longRun, -1},
         {"a" + longRun + "8", "a" + longRun + "9", -1},
         {"x", "x1", -1},
         {"x1", "x1a", -1},
-        {"x 1", "x1", -1},  // a blank before any digit
+        {"x 1", "x1", -1}, // a blank before any digit
         {"1", "a", -1},
         {"", "0", -1},
         {"", "", 0},
@@ -65,16 +71,16 @@ TEST_F(ListingTest, NaturallyWithTheNameOrderForTies) {
     list.SetMask("*");
     list.SetDirectory(dir.Path());
     list.SetSortOrder(TSortOrder::soNatural);
-    const std::vector<std::string> natural = {"IMG_01.jpg", "IMG_1.jpg", "img_2.jpg", "IMG_2b.jpg",
+    const std::vector<std::string> natural = {"IMG_01.jpg", "IMG_1.jpg",  "img_2.jpg", "IMG_2b.jpg",
                                               "IMG_3",      "IMG_10.jpg", "photo.jpg"};
     EXPECT_EQ(NamesOf(list), natural);
 }
 
 TEST_F(ListingTest, ByNameFoldersAndFilesInOneSequence) {
-    std::vector<std::string> files = {"File2.txt", "File10.txt", "_a", "ab", "abc", "ABCD", "a.txt",
-                                      "A.txt", "ｚ"};
-    std::vector<std::string> sorted = {"A.txt", "a.txt", "ab", "abc", "ABCD", "AB_dir",
-                                       "File10.txt", "File2.txt", "Folder", "_a", "ｚ"};
+    std::vector<std::string> files = {"File2.txt", "File10.txt", "_a",    "ab", "abc",
+                                      "ABCD",      "a.txt",      "A.txt", "ｚ"};
+    std::vector<std::string> sorted = {"A.txt",      "a.txt",     "ab",     "abc", "ABCD", "AB_dir",
+                                       "File10.txt", "File2.txt", "Folder", "_a",  "ｚ"};
 #ifdef _WIN32
     // Names that differ only in case are one name there.
     std::erase(files, "A.txt");
@@ -93,8 +99,8 @@ TEST_F(ListingTest, ByExtensionThenName) {
     list.SetMask("*");
     list.SetDirectory(dir.Path());
     list.SetSortOrder(TSortOrder::soExt);
-    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"dir.z", "README", "B.DOC", "c.doc",
-                                                       "x.tar.gz", "a.txt", "b.txt"}));
+    EXPECT_EQ(NamesOf(list),
+              (std::vector<std::string>{"dir.z", "README", "B.DOC", "c.doc", "x.tar.gz", "a.txt", "b.txt"}));
 }
 
 TEST_F(ListingTest, BySizeTimeAndAttributesWithNameForTies) {
@@ -105,7 +111,7 @@ TEST_F(ListingTest, BySizeTimeAndAttributesWithNameForTies) {
     SetMtime(dir / "three", 2'000'000'000, 5 * kTimeStepNs);
     SetMtime(dir / "one", 500'000'000);
     SetMtime(dir / "B", 2'000'000'000, 4 * kTimeStepNs);
-    SetMtime(dir / "a", -1'000'000'000);  // before 1970
+    SetMtime(dir / "a", -1'000'000'000); // before 1970
     SetReadOnly(dir / "one", true);
     WriteFile(dir / ".h", "");
     MakeHidden(dir / ".h");
@@ -119,7 +125,7 @@ TEST_F(ListingTest, BySizeTimeAndAttributesWithNameForTies) {
         // New files are archived there: 0x20, then 0x21 and 0x22.
         {TSortOrder::soAttr, {"B", "a", "three", "one", ".h"}},
 #else
-        {TSortOrder::soAttr, {"one", ".h", "B", "a", "three"}},  // 0x01, 0x02, then 0x80
+        {TSortOrder::soAttr, {"one", ".h", "B", "a", "three"}}, // 0x01, 0x02, then 0x80
 #endif
         {TSortOrder::soName, {".h", "a", "B", "one", "three"}},
     };
@@ -160,9 +166,9 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
         return names;
     };
     for (const std::string mask : {"*.txt", "*", "*.doc;READ*"}) {
-        for (const auto order : {TSortOrder::soName, TSortOrder::soExt, TSortOrder::soSize,
-                                 TSortOrder::soTime, TSortOrder::soAttr, TSortOrder::soNatural,
-                                 TSortOrder::soTaken}) {
+        for (const auto order :
+             {TSortOrder::soName, TSortOrder::soExt, TSortOrder::soSize, TSortOrder::soTime,
+              TSortOrder::soAttr, TSortOrder::soNatural, TSortOrder::soTaken}) {
             TFileInfoList full(*fs);
             full.SetSortOrder(order);
             full.SetMask(mask);
@@ -205,7 +211,8 @@ protected:
         };
         for (const auto& name : expected) {
             WriteFile(dir / name, "");
-            SetMtime(dir / name, UtcSeconds(modified.count(name) ? modified.at(name) : LocalDateTime{2026, 1, 1}));
+            SetMtime(dir / name,
+                     UtcSeconds(modified.count(name) ? modified.at(name) : LocalDateTime{2026, 1, 1}));
         }
         list.ReadTakenWith(ReaderOf(table, &calls));
     }
@@ -213,11 +220,11 @@ protected:
     // Dates without an offset are local here: a day apart from the others,
     // whatever the zone.
     const TTakenTable table = {
-        {"a.jpg", Taken({2020, 5, 1, 10, 0, 0}, 9 * 60)},     // 01:00 UTC
-        {"c.jpg", Taken({2020, 4, 30, 20, 0, 0}, -5 * 60)},   // the same moment
-        {"b.jpg", Taken({2020, 5, 1, 3, 0, 0}, 0)},           // earlier on its clock, later in time
+        {"a.jpg", Taken({2020, 5, 1, 10, 0, 0}, 9 * 60)},   // 01:00 UTC
+        {"c.jpg", Taken({2020, 4, 30, 20, 0, 0}, -5 * 60)}, // the same moment
+        {"b.jpg", Taken({2020, 5, 1, 3, 0, 0}, 0)},         // earlier on its clock, later in time
         {"b2.jpg", Taken({2020, 5, 1, 3, 0, 0}, 0, 500)},
-        {"bad.jpg", Taken({2020, 13, 1, 0, 0, 0}, 0)},        // no real date: its time instead
+        {"bad.jpg", Taken({2020, 13, 1, 0, 0, 0}, 0)}, // no real date: its time instead
         {"e.jpg", Taken({2021, 1, 1, 11, 0, 0})},
         {"d.jpg", Taken({2021, 1, 1, 12, 0, 0})},
     };
@@ -264,10 +271,10 @@ TEST_F(TakenOrderTest, DatesReadLaterAreKeptUntilTheNextReading) {
     std::atomic<std::size_t> done{0};
     EXPECT_TRUE(list.ReadDates(nullptr, &done));
     EXPECT_EQ(done.load(), list.Count());
-    EXPECT_EQ(calls.load(), static_cast<int>(expected.size()));  // not the sub-folder
+    EXPECT_EQ(calls.load(), static_cast<int>(expected.size())); // not the sub-folder
     list.SetSortOrder(TSortOrder::soTaken);
     std::vector<std::string> withFolder = expected;
-    withFolder.push_back("sub");  // by its time: made now
+    withFolder.push_back("sub"); // by its time: made now
     EXPECT_EQ(NamesOf(list), withFolder);
     EXPECT_EQ(calls.load(), static_cast<int>(expected.size()));
     EXPECT_EQ(seen.load(), entriesMet);

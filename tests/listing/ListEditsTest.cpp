@@ -36,7 +36,8 @@ Items Apply(const Items& items, const TListEdit& edit) {
 
 std::string Names(const Items& items) {
     std::string s;
-    for (const auto& item : items) s += item.selected ? std::string{'[', item.name, ']'} : std::string{item.name};
+    for (const auto& item : items)
+        s += item.selected ? std::string{'[', item.name, ']'} : std::string{item.name};
     return s;
 }
 
@@ -72,7 +73,8 @@ Items WalkDown(Items items) {
 
 Items WalkDrop(Items items, long d) {
     long a = 0;
-    auto r = static_cast<long>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; }));
+    auto r = static_cast<long>(
+        std::count_if(items.begin(), items.end(), [](const Item& i) { return i.selected; }));
     for (long i = static_cast<long>(items.size()) - 1; r > 0 && i >= 0;) {
         const auto at = static_cast<std::size_t>(i);
         if (!items[at].selected) {
@@ -139,7 +141,8 @@ TEST(ListEdits, EqualTheWalksOfSingleMoves) {
         ASSERT_EQ(Names(Apply(items, MoveDown(selection))), Names(WalkDown(items))) << Names(items);
         if (std::none_of(selection.begin(), selection.end(), [](bool b) { return b; })) continue;
         const std::size_t d = random() % (n + 1);
-        ASSERT_EQ(Names(Apply(items, MoveDropped(selection, d))), Names(WalkDrop(items, static_cast<long>(d))))
+        ASSERT_EQ(Names(Apply(items, MoveDropped(selection, d))),
+                  Names(WalkDrop(items, static_cast<long>(d))))
             << Names(items) << " at " << d;
     }
 }

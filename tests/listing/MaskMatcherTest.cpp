@@ -14,26 +14,57 @@ TEST(MatchesMask, Rules) {
     };
     const Case cases[] = {
         // the whole name, extension included
-        {"*.*", "README", false}, {"*.*", "a.txt", true}, {"*", "README", true},
-        {"ab", "abc", false}, {"", "a", false},
+        {"*.*", "README", false},
+        {"*.*", "a.txt", true},
+        {"*", "README", true},
+        {"ab", "abc", false},
+        {"", "a", false},
         // ASCII letters fold, nothing else does
-        {"*.TXT", "a.txt", true}, {"*.ｔｘｔ", "a.txt", false}, {"*.ｔｘｔ", "a.ｔｘｔ", true},
-        {"*.ｔｘｔ", "a.ＴＸＴ", false}, {"é", "É", false},
+        {"*.TXT", "a.txt", true},
+        {"*.ｔｘｔ", "a.txt", false},
+        {"*.ｔｘｔ", "a.ｔｘｔ", true},
+        {"*.ｔｘｔ", "a.ＴＸＴ", false},
+        {"é", "É", false},
         // "?" is one byte, and dropped after a star
-        {"a?c", "abc", true}, {"a?c", "ac", false}, {"?", "あ", false}, {"???", "あ", true},
-        {"*?.txt", ".txt", true}, {"*??.txt", ".txt", true}, {"a*?", "a", true},
-        {"a?*", "a", false}, {"*?*?x", "x", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"?", "あ", false},
+        {"???", "あ", true},
+        {"*?.txt", ".txt", true},
+        {"*??.txt", ".txt", true},
+        {"a*?", "a", true},
+        {"a?*", "a", false},
+        {"*?*?x", "x", true},
         // stars: leftmost middles, anchored ends, no overlap
-        {"*a*b*", "xaybz", true}, {"*a*b", "aba", false}, {"*ab*ab", "abab", true},
-        {"*ab*ab", "aba", false}, {"*c", "ab", false}, {"a*", "A", true}, {"**", "", true},
-        {"*aa", "aaa", true}, {"a*a", "a", false},
+        {"*a*b*", "xaybz", true},
+        {"*a*b", "aba", false},
+        {"*ab*ab", "abab", true},
+        {"*ab*ab", "aba", false},
+        {"*c", "ab", false},
+        {"a*", "A", true},
+        {"**", "", true},
+        {"*aa", "aaa", true},
+        {"a*a", "a", false},
         // sets: upper-cased members and byte, ranges, inversion
-        {"[a-c]x", "Bx", true}, {"[A-C]", "b", true}, {"[!a-c]x", "dx", true},
-        {"[!a-c]x", "bx", false}, {"[_]", "_", true}, {"[a-]", "-", true}, {"[a-]", "A", true},
-        {"[a-]", "b", false}, {"[Z-a]", "a", false}, {"[ｚa]", "a", true}, {"[ｚ]??", "ｚ", false},
-        {"[!ｚ]", "a", true}, {"[!ｚ]??", "ｚ", true}, {"[!a]", "\xE3", true},
+        {"[a-c]x", "Bx", true},
+        {"[A-C]", "b", true},
+        {"[!a-c]x", "dx", true},
+        {"[!a-c]x", "bx", false},
+        {"[_]", "_", true},
+        {"[a-]", "-", true},
+        {"[a-]", "A", true},
+        {"[a-]", "b", false},
+        {"[Z-a]", "a", false},
+        {"[ｚa]", "a", true},
+        {"[ｚ]??", "ｚ", false},
+        {"[!ｚ]", "a", true},
+        {"[!ｚ]??", "ｚ", true},
+        {"[!a]", "\xE3", true},
         // everything else stands for itself
-        {"]", "]", true}, {"!", "!", true}, {"a-b", "a-b", true}, {"写真*", "写真1.jpg", true},
+        {"]", "]", true},
+        {"!", "!", true},
+        {"a-b", "a-b", true},
+        {"写真*", "写真1.jpg", true},
         {"写?*", "写真", true},
     };
     for (const auto& c : cases)
@@ -48,11 +79,21 @@ std::string Repeat(const std::string& text, int times) {
 
 TEST(MatchesMask, RejectsMalformedPiecesAtTheFaultyCharacter) {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"*.[ab", 3},   {"[", 1},        {"[a-c", 1},      {"a[]", 3},     {"[!]", 3},
-        {"[-a]", 2},    {"[!-a]", 3},    {"[a-c-e]", 5},   {"写真[", 3},   {"写真[]", 4},
-        {"写[-]", 3},   {"ｚ[!]", 4},   {"[-", 2},
-        {Repeat("*a", 31), 61},           // the star that starts the 31st run
-        {"写" + Repeat("**a", 31), 92},   // a run of stars counts once
+        {"*.[ab", 3},
+        {"[", 1},
+        {"[a-c", 1},
+        {"a[]", 3},
+        {"[!]", 3},
+        {"[-a]", 2},
+        {"[!-a]", 3},
+        {"[a-c-e]", 5},
+        {"写真[", 3},
+        {"写真[]", 4},
+        {"写[-]", 3},
+        {"ｚ[!]", 4},
+        {"[-", 2},
+        {Repeat("*a", 31), 61},         // the star that starts the 31st run
+        {"写" + Repeat("**a", 31), 92}, // a run of stars counts once
     };
     for (const auto& [piece, position] : cases) {
         try {
@@ -60,8 +101,8 @@ TEST(MatchesMask, RejectsMalformedPiecesAtTheFaultyCharacter) {
             ADD_FAILURE() << piece << " accepted";
         } catch (const TMaskError& e) {
             EXPECT_EQ(e.Position(), position) << piece;
-            EXPECT_EQ(e.what(), std::to_string(position) + " 番目の文字（'" + piece +
-                                    "'）は正しくないマスク文字です");
+            EXPECT_EQ(e.what(),
+                      std::to_string(position) + " 番目の文字（'" + piece + "'）は正しくないマスク文字です");
         }
     }
 }
@@ -82,7 +123,7 @@ TEST(MatchesMask, MessageText) {
 }
 
 TEST(TMask, CheckedOnFirstTestAndRejectedEveryTime) {
-    const TMask mask("写[");  // constructing it does not check it
+    const TMask mask("写["); // constructing it does not check it
     EXPECT_THROW(mask.Matches("a"), TMaskError);
     EXPECT_THROW(mask.Matches("b"), TMaskError);
     TMask moved(TMask("*.txt"));

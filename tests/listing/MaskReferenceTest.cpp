@@ -26,9 +26,7 @@ struct Piece {
     std::vector<RefToken> tokens;
 };
 
-RefToken Byte(std::function<bool(unsigned char)> accepts) {
-    return {RefToken::OneByte, std::move(accepts)};
-}
+RefToken Byte(std::function<bool(unsigned char)> accepts) { return {RefToken::OneByte, std::move(accepts)}; }
 
 bool Letter(unsigned char b, char upper) { return b == upper || b == upper + 32; }
 
@@ -45,7 +43,8 @@ std::vector<Piece> Pieces() {
         {"*", {{RefToken::Star}}},
         {"?", {{RefToken::AnyByte}}},
         {"[ab]", {Byte([](unsigned char b) { return Letter(b, 'A') || Letter(b, 'B'); })}},
-        {"[!a-c]", {Byte([](unsigned char b) { return !(Letter(b, 'A') || Letter(b, 'B') || Letter(b, 'C')); })}},
+        {"[!a-c]",
+         {Byte([](unsigned char b) { return !(Letter(b, 'A') || Letter(b, 'B') || Letter(b, 'C')); })}},
         {"[a-]", {Byte([](unsigned char b) { return Letter(b, 'A') || b == '-'; })}},
         {"[ｚa]", {Byte([](unsigned char b) { return Letter(b, 'A'); })}},
         {"[!ｚ]", {Byte([](unsigned char) { return true; })}},
@@ -90,7 +89,7 @@ TEST(MatchesMask, AgreesWithARecursiveMatcher) {
         matches += expected;
         ASSERT_EQ(MatchesMask(name, mask.text), expected) << mask.text << " vs " << name;
     }
-    EXPECT_GT(matches, 500);  // the table tests both answers
+    EXPECT_GT(matches, 500); // the table tests both answers
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 namespace yotsubane::test {
 
 struct CrashVerdict {
-    std::size_t calls = 0;     // the batch's file-system calls when it runs to its end
-    std::size_t killAt = 0;    // the call the second run died at, counted from 1; 0: none
-    std::string killedCall;    // that call
-    std::string undoProblems;  // after the first run and its undo; empty when none
+    std::size_t calls = 0;    // the batch's file-system calls when it runs to its end
+    std::size_t killAt = 0;   // the call the second run died at, counted from 1; 0: none
+    std::string killedCall;   // that call
+    std::string undoProblems; // after the first run and its undo; empty when none
     std::string recoveryProblems;
-    std::string report;        // what undo and recovery told, for a failure's description
+    std::string report; // what undo and recovery told, for a failure's description
 };
 
 // The case without faults or host errors: a kill is the only thing that

@@ -19,7 +19,7 @@ namespace yotsubane::test {
 struct CrashPlace {
     std::string folder;
     std::string stateFolder;
-    std::string trashFolder;  // the trash of the user's home
+    std::string trashFolder; // the trash of the user's home
 };
 
 struct TakenBack {

@@ -81,7 +81,8 @@ void FindGroups(const std::vector<std::string>& list, const std::set<std::string
             if (takers[at].empty()) head = at;
             // A chain ends at a name that no file has, listed or not.
             const std::string& end = plan.newNames[at];
-            if (!next.count(at) && (!listed || listed->count(end) || ownerOf.count(Folded(end)))) sound = false;
+            if (!next.count(at) && (!listed || listed->count(end) || ownerOf.count(Folded(end))))
+                sound = false;
         }
         if (!sound) continue;
         DirectPlan::Group g;
@@ -102,7 +103,7 @@ void FindGroups(const std::vector<std::string>& list, const std::set<std::string
 DirectPlan PlanDirect(const std::vector<std::string>& list, const TRenameSettings& s, MemoryFolder& fs) {
     const std::size_t n = list.size();
     DirectPlan plan;
-    std::map<std::string, std::size_t> ownerOf;  // folded old name -> its file
+    std::map<std::string, std::size_t> ownerOf; // folded old name -> its file
     for (std::size_t i = 0; i < n; ++i)
         if (RefIsValidName(list[i]) && !ownerOf.emplace(Folded(list[i]), i).second) return plan;
     plan.possible = true;

@@ -18,7 +18,7 @@ struct DirectPlan {
     // case: the outcome cannot be told ahead, and every file goes through.
     bool possible = false;
     std::vector<bool> present;
-    std::vector<std::string> newNames;  // of the present files
+    std::vector<std::string> newNames; // of the present files
     std::vector<bool> viaTemp;
     // Files that take only each other's names: each chain from the file
     // whose new name is free back to its head, each cycle from its first

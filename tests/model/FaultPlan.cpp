@@ -48,9 +48,9 @@ bool FaultDecider::Decide(FsOp op, const std::string& path, const std::string& t
 
 const char* OpName(FsOp op) {
     static constexpr const char* kNames[] = {
-        "FileExists",     "FolderExists",    "MakeFolder",       "RemoveFolder",
-        "MoveEntry",      "ReplaceEntry",    "DeleteEntry",      "ReadAttributes",
-        "WriteAttributes", "ReadModifiedTime", "WriteModifiedTime", "ListFolder", "ExchangeEntries",
+        "FileExists",        "FolderExists", "MakeFolder",      "RemoveFolder",    "MoveEntry",
+        "ReplaceEntry",      "DeleteEntry",  "ReadAttributes",  "WriteAttributes", "ReadModifiedTime",
+        "WriteModifiedTime", "ListFolder",   "ExchangeEntries",
     };
     return kNames[static_cast<int>(op)];
 }

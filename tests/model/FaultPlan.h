@@ -16,8 +16,8 @@ namespace yotsubane::test {
 
 struct FaultPlan {
     std::uint64_t seed = 0;
-    int perMille = 0;         // chance that a call of a chosen operation fails
-    std::uint32_t ops = 0;    // bit (1 << FsOp) for each operation that may fail
+    int perMille = 0;      // chance that a call of a chosen operation fails
+    std::uint32_t ops = 0; // bit (1 << FsOp) for each operation that may fail
 
     // `nth` counts earlier calls with the same operation and paths.
     bool Fails(FsOp op, const std::string& path, const std::string& to, int nth) const;

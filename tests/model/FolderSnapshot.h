@@ -17,7 +17,7 @@ struct SnapshotEntry {
     FileTime modified;   // files only: a folder's time follows its entries
     bool operator==(const SnapshotEntry&) const = default;
 };
-using FolderSnapshot = std::map<std::string, SnapshotEntry>;  // by path relative to the folder
+using FolderSnapshot = std::map<std::string, SnapshotEntry>; // by path relative to the folder
 
 FolderSnapshot SnapshotOf(const std::string& folder);
 // One line per entry that is missing, unexpected or changed; empty when equal.

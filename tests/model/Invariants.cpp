@@ -45,14 +45,14 @@ private:
     const ModelCase& c;
     const RealRun& run;
     const Outcome& out;
-    std::map<std::string, std::string> renamedTo;  // listed name -> new name
-    std::set<std::string> replacedNames;           // new names a renamed file took
+    std::map<std::string, std::string> renamedTo; // listed name -> new name
+    std::set<std::string> replacedNames;          // new names a renamed file took
     bool overwriteAllowed = false;
 
     void Fail(const std::string& what) { report.violations.push_back(what); }
 
     void EachContentOnce() {
-        std::multimap<std::string, std::string> where;  // content -> path
+        std::multimap<std::string, std::string> where; // content -> path
         for (const auto& [path, item] : out.tree)
             if (!item.folder) where.emplace(item.content, path);
         for (const auto& [start, item] : StartTree(c)) {
@@ -94,7 +94,8 @@ private:
     void TemporaryFolders() {
         const Tree before = StartTree(c);
         for (const auto& [path, item] : out.tree) {
-            if (!item.folder || path.find('/') != std::string::npos || !IsTempName(path) || before.count(path))
+            if (!item.folder || path.find('/') != std::string::npos || !IsTempName(path) ||
+                before.count(path))
                 continue;
             const bool reported = out.filesLeft.size() == 1 && out.filesLeft[0] == path;
             if (!reported) Fail("temporary folder left unreported: " + path);

@@ -14,7 +14,7 @@ namespace yotsubane::test {
 struct InvariantReport {
     std::vector<std::string> violations;
     int filesChecked = 0;
-    int losses = 0;  // contents gone that no answer let go, or found twice
+    int losses = 0; // contents gone that no answer let go, or found twice
 };
 
 InvariantReport CheckInvariants(const ModelCase& c, const RealRun& run);

@@ -19,24 +19,34 @@ public:
         return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1)));
     }
     bool Chance(int percent) { return static_cast<int>(Below(100)) < percent; }
-    template <class T>
-    const T& From(const std::vector<T>& values) {
-        return values[Below(values.size())];
-    }
+    template <class T> const T& From(const std::vector<T>& values) { return values[Below(values.size())]; }
     std::mt19937_64& Engine() { return random_; }
 
 private:
     std::mt19937_64 random_;
 };
 
-const std::vector<std::string> kStems = {"a", "b", "c", "A", "B", "x", "p", "img", "IMG",
+const std::vector<std::string> kStems = {"a",    "b",  "c", "A", "B",  "x",   "p",    "img", "IMG",
                                          "写真", "ｚ", "1", "2", "10", "a.b", "file", ""};
 const std::vector<std::string> kExtensions = {"", ".txt", ".TXT", ".jpg", ".JPG", ".tar.gz", ".", ".a"};
-const std::vector<std::string> kOddNames = {
-    "line\nbreak", "tab\tname", " lead", "~$tmp", "$x", "bad\xFF\xFE", "\xE5\x86", std::string(255, 'L'),
-    std::string(250, 'n') + ".txt", ".hidden", "trail.", "tmp0000", "tmp0001", "-x", "a..", "..."};
-const std::vector<std::string> kGhosts = {"ghost", "tmp0000", "", ".", "..", "../outside/o", "a/b",
-                                          std::string(256, 'g'), "zz\n", "w/../a"};
+const std::vector<std::string> kOddNames = {"line\nbreak",
+                                            "tab\tname",
+                                            " lead",
+                                            "~$tmp",
+                                            "$x",
+                                            "bad\xFF\xFE",
+                                            "\xE5\x86",
+                                            std::string(255, 'L'),
+                                            std::string(250, 'n') + ".txt",
+                                            ".hidden",
+                                            "trail.",
+                                            "tmp0000",
+                                            "tmp0001",
+                                            "-x",
+                                            "a..",
+                                            "..."};
+const std::vector<std::string> kGhosts = {
+    "ghost", "tmp0000", "", ".", "..", "../outside/o", "a/b", std::string(256, 'g'), "zz\n", "w/../a"};
 
 std::string NumberText(Draw& d) {
     std::string digits = std::to_string(d.Between(0, 20));
@@ -102,9 +112,14 @@ std::vector<std::string> RandomList(Draw& d, const std::vector<StartEntry>& entr
 
 std::string RandomDatetime(Draw& d) {
     if (d.Chance(50)) {
-        const std::vector<std::string> odd = {"", "garbage", "2024/13/01 00:00:00", "2023/02/29 10:00:00",
-                                              "2024/02/29 10:00:00", "2024/01/02 03:04:05 ",
-                                              "2024/01/02 24:00:00", "1999/12/31 23:59:59"};
+        const std::vector<std::string> odd = {"",
+                                              "garbage",
+                                              "2024/13/01 00:00:00",
+                                              "2023/02/29 10:00:00",
+                                              "2024/02/29 10:00:00",
+                                              "2024/01/02 03:04:05 ",
+                                              "2024/01/02 24:00:00",
+                                              "1999/12/31 23:59:59"};
         return d.From(odd);
     }
     char text[32];
@@ -314,7 +329,10 @@ std::string Describe(const ModelCase& c) {
 
 std::string Describe(const Outcome& r) {
     std::ostringstream o;
-    o << "end " << (r.end == Outcome::End::True ? "true" : r.end == Outcome::End::False ? "false" : "threw")
+    o << "end "
+      << (r.end == Outcome::End::True    ? "true"
+          : r.end == Outcome::End::False ? "false"
+                                         : "threw")
       << "\ntree:\n";
     for (const auto& [path, item] : r.tree) {
         o << "  " << Printable(path);
@@ -336,7 +354,8 @@ std::string Describe(const Outcome& r) {
           << "\n";
     o << "faults fired:\n";
     for (const auto& f : r.faults)
-        o << "  " << OpName(f.op) << " " << Printable(f.path) << " " << Printable(f.to) << " #" << f.nth << "\n";
+        o << "  " << OpName(f.op) << " " << Printable(f.path) << " " << Printable(f.to) << " #" << f.nth
+          << "\n";
     return o.str();
 }
 

@@ -32,7 +32,7 @@ struct StartEntry {
     bool folder = false;
     bool readOnly = false;
     FileTime modified;
-    std::string content;  // of the file, or of the folder's "f"
+    std::string content; // of the file, or of the folder's "f"
 };
 
 struct ModelCase {
@@ -40,13 +40,13 @@ struct ModelCase {
     std::vector<StartEntry> entries;
     std::vector<std::string> list;
     TRenameSettings settings;
-    std::vector<TOverwriteAnswer> answers;  // in turn, then `fallback`
+    std::vector<TOverwriteAnswer> answers; // in turn, then `fallback`
     TOverwriteAnswer fallback = TOverwriteAnswer::oaNo;
     FaultPlan faults;
-    int throwAtProgress = -1;  // the host throws at this ShowProgress call
-    int throwAtQuestion = -1;  // or at this ConfirmOverwrite call
-    bool unwritable = false;   // the folder refuses new and removed entries
-    bool noExchange = false;   // the file system cannot exchange two names
+    int throwAtProgress = -1; // the host throws at this ShowProgress call
+    int throwAtQuestion = -1; // or at this ConfirmOverwrite call
+    bool unwritable = false;  // the folder refuses new and removed entries
+    bool noExchange = false;  // the file system cannot exchange two names
 };
 
 ModelCase MakeCase(std::uint64_t seed);
@@ -67,8 +67,8 @@ struct Outcome {
         bool operator==(const Finished&) const = default;
     };
     std::vector<Finished> finished;
-    std::vector<FaultEvent> faults;  // sorted
-    std::size_t groups = 0;  // chains and cycles planned (the reference's count, not compared)
+    std::vector<FaultEvent> faults; // sorted
+    std::size_t groups = 0;         // chains and cycles planned (the reference's count, not compared)
 };
 
 std::string Printable(const std::string& text);

@@ -45,8 +45,8 @@ std::string TreeDifferences(const Tree& expected, const Tree& actual) {
             out += "  missing " + Printable(path) + "\n";
         else if (!(found->second == item))
             out += "  other " + Printable(path) + ": " + Printable(found->second.content) + " mtime " +
-                   std::to_string(found->second.modified.seconds) + (found->second.readOnly ? " read-only" : "") +
-                   "\n";
+                   std::to_string(found->second.modified.seconds) +
+                   (found->second.readOnly ? " read-only" : "") + "\n";
     }
     for (const auto& [path, item] : actual)
         if (!expected.count(path)) out += "  unexpected " + Printable(path) + "\n";
@@ -60,7 +60,8 @@ std::string Differences(const Outcome& expected, const Outcome& actual) {
         if (!same) out += std::string(what) + " differ; ";
     };
     note(expected.end == actual.end, "results");
-    if (expected.tree != actual.tree) out += "folders differ:\n" + TreeDifferences(expected.tree, actual.tree);
+    if (expected.tree != actual.tree)
+        out += "folders differ:\n" + TreeDifferences(expected.tree, actual.tree);
     note(expected.progress == actual.progress, "progress values");
     note(expected.questions == actual.questions, "questions");
     note(expected.filesLeft == actual.filesLeft, "reports of files left");
@@ -93,12 +94,13 @@ void Compare(ModelCase c, TBatchStrategy strategy, Totals& totals) {
     for (const auto& v : invariants.violations) problems += v + "; ";
     if (problems.empty()) return;
     if (++totals.failures <= kMaxReported)
-        ADD_FAILURE() << problems << "\n--- case\n" << Describe(c) << "\n--- expected\n"
-                      << Describe(expected) << "--- actual\n" << Describe(run.outcome);
+        ADD_FAILURE() << problems << "\n--- case\n"
+                      << Describe(c) << "\n--- expected\n"
+                      << Describe(expected) << "--- actual\n"
+                      << Describe(run.outcome);
 }
 
-template <typename Each>
-void ForEachBatch(int shard, Each each) {
+template <typename Each> void ForEachBatch(int shard, Each each) {
     ForEachSeed(shard, "YOTSUBANE_MODEL_BATCHES", kDefaultBatches, each);
 }
 
@@ -107,9 +109,9 @@ void Summarise(const char* what, int shard, const Totals& totals) {
     EXPECT_EQ(totals.losses, 0);
     std::cout << what << " shard " << shard << ": " << totals.batches << " batches, " << totals.faults
               << " faults injected, " << totals.filesChecked << " files checked, " << totals.losses
-              << " losses; " << totals.questions << " questions, " << totals.filesLeft
-              << " with files left, " << totals.threw << " host errors, " << totals.refused
-              << " without a temporary folder, " << totals.withGroups << " with chains or cycles\n";
+              << " losses; " << totals.questions << " questions, " << totals.filesLeft << " with files left, "
+              << totals.threw << " host errors, " << totals.refused << " without a temporary folder, "
+              << totals.withGroups << " with chains or cycles\n";
 }
 
 class ModelBatches : public ::testing::TestWithParam<int> {};
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, DirectBatches, ::testing::Range(0, kShards));
 // given report throws elsewhere.
 std::string SeenDifferences(const Outcome& written, const Outcome& shipped) {
     std::string out;
-    if (written.tree != shipped.tree) out += "folders differ:\n" + TreeDifferences(written.tree, shipped.tree);
+    if (written.tree != shipped.tree)
+        out += "folders differ:\n" + TreeDifferences(written.tree, shipped.tree);
     if (written.questions != shipped.questions) out += "questions differ; ";
     if (written.answersGiven != shipped.answersGiven) out += "answers differ; ";
     if (written.filesLeft != shipped.filesLeft) out += "reports of files left differ; ";
@@ -178,8 +181,10 @@ TEST_P(SameAsWritten, DirectBatchesLeaveWhatTheWrittenOneLeaves) {
         if (PredictBatch(c, TBatchStrategy::DirectWherePossible).groups > 0) ++withGroups;
         const std::string problems = SeenDifferences(written, shipped.outcome);
         if (!problems.empty() && ++failures <= kMaxReported)
-            ADD_FAILURE() << problems << "\n--- case\n" << Describe(c) << "\n--- written\n" << Describe(written)
-                          << "--- direct\n" << Describe(shipped.outcome);
+            ADD_FAILURE() << problems << "\n--- case\n"
+                          << Describe(c) << "\n--- written\n"
+                          << Describe(written) << "--- direct\n"
+                          << Describe(shipped.outcome);
     });
     EXPECT_EQ(failures, 0);
     std::cout << "same-as-written shard " << GetParam() << ": " << compared << " batches compared, "

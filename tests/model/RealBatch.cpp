@@ -57,7 +57,9 @@ void ReadTree(const std::string& folder, const std::string& relative, Tree& tree
             tree[rel] = Item{true, {}, false, {}};
             ReadTree(path, rel, tree);
         } else {
-            tree[rel] = Item{false, ReadFile(path), (st.st_mode & S_IWUSR) == 0,
+            tree[rel] = Item{false,
+                             ReadFile(path),
+                             (st.st_mode & S_IWUSR) == 0,
                              {static_cast<std::int64_t>(st.st_mtim.tv_sec),
                               static_cast<std::int32_t>(st.st_mtim.tv_nsec)}};
         }

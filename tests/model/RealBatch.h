@@ -10,8 +10,8 @@ namespace yotsubane::test {
 
 struct RealRun {
     Outcome outcome;
-    bool unwritable = false;  // whether the folder could be made so here
-    Tree outsideBefore;       // a sibling folder the batch must not touch
+    bool unwritable = false; // whether the folder could be made so here
+    Tree outsideBefore;      // a sibling folder the batch must not touch
     Tree outsideAfter;
 };
 

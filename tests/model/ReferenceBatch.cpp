@@ -99,9 +99,7 @@ private:
         return (s_.AttrSystem ? 4u : 0u) + (s_.AttrHidden ? 2u : 0u) + (s_.AttrReadOnly ? 1u : 0u) +
                (s_.AttrArchive ? 32u : 0u);
     }
-    int Percent(std::size_t i) const {
-        return static_cast<int>((i + 1) * 100 / c_.list.size());
-    }
+    int Percent(std::size_t i) const { return static_cast<int>((i + 1) * 100 / c_.list.size()); }
     void Finished(const std::string& listed, const std::string& newName, TFileOutcome o) {
         out_.finished.push_back({listed, newName, o});
     }
@@ -200,8 +198,7 @@ private:
         return true;
     }
 
-    template <typename Step>
-    bool GoingHomeOnStop(Step step) {
+    template <typename Step> bool GoingHomeOnStop(Step step) {
         try {
             return step();
         } catch (const HostStop&) {
@@ -357,16 +354,10 @@ private:
     bool MayOverwrite(const std::string& name, const std::string& newName) {
         if (remembered_) return *remembered_;
         switch (host_.Ask(name, newName)) {
-        case TOverwriteAnswer::oaYes:
-            return true;
-        case TOverwriteAnswer::oaYesToAll:
-            remembered_ = true;
-            return true;
-        case TOverwriteAnswer::oaNoToAll:
-            remembered_ = false;
-            return false;
-        case TOverwriteAnswer::oaNo:
-            break;
+        case TOverwriteAnswer::oaYes: return true;
+        case TOverwriteAnswer::oaYesToAll: remembered_ = true; return true;
+        case TOverwriteAnswer::oaNoToAll: remembered_ = false; return false;
+        case TOverwriteAnswer::oaNo: break;
         }
         return false;
     }
@@ -407,17 +398,17 @@ private:
     MemoryFolder fs_;
     ScriptedAnswers host_;
     RefCounter counter_;
-    std::string temp_;  // empty when no file passes through one
+    std::string temp_; // empty when no file passes through one
     std::vector<bool> inTemp_;
-    std::vector<bool> direct_;           // renamed where it is
-    std::vector<bool> chained_;          // renamed with its chain or cycle
-    bool exchanges_ = true;              // until the file system refuses one
-    std::size_t reached_ = 0;            // the file whose turn it is
-    std::optional<std::pair<std::size_t, std::size_t>> displaced_;  // a file at another's old name
-    std::map<std::size_t, std::string> stranded_;                    // outside the temporary folder, not at home
-    std::vector<std::string> planned_;   // the direct plan's names; empty: composed as files come out
+    std::vector<bool> direct_;                                     // renamed where it is
+    std::vector<bool> chained_;                                    // renamed with its chain or cycle
+    bool exchanges_ = true;                                        // until the file system refuses one
+    std::size_t reached_ = 0;                                      // the file whose turn it is
+    std::optional<std::pair<std::size_t, std::size_t>> displaced_; // a file at another's old name
+    std::map<std::size_t, std::string> stranded_; // outside the temporary folder, not at home
+    std::vector<std::string> planned_; // the direct plan's names; empty: composed as files come out
     bool moveFirst_ = false;
-    std::optional<bool> remembered_;  // overwrite all, or refuse all
+    std::optional<bool> remembered_; // overwrite all, or refuse all
 };
 
 } // namespace

@@ -23,10 +23,14 @@ TEST(FileTime, LocalRoundTripAndRealDatesOnly) {
     EXPECT_EQ(ToLocal(*t), leap);
     EXPECT_EQ(FormatLocal(leap), "2024/02/29 23:59:59");
     EXPECT_EQ(FormatLocal({2003, 4, 5, 6, 7, 8}), "2003/04/05 06:07:08");
-    for (const LocalDateTime bad : {LocalDateTime{2023, 2, 29, 0, 0, 0}, {2024, 13, 1, 0, 0, 0},
-                                    {2024, 0, 1, 0, 0, 0}, {2024, 4, 31, 0, 0, 0},
-                                    {2024, 1, 1, 24, 0, 0}, {2024, 1, 1, 0, 60, 0},
-                                    {2024, 1, 1, 0, 0, 60}, {1900, 2, 29, 0, 0, 0}})
+    for (const LocalDateTime bad : {LocalDateTime{2023, 2, 29, 0, 0, 0},
+                                    {2024, 13, 1, 0, 0, 0},
+                                    {2024, 0, 1, 0, 0, 0},
+                                    {2024, 4, 31, 0, 0, 0},
+                                    {2024, 1, 1, 24, 0, 0},
+                                    {2024, 1, 1, 0, 60, 0},
+                                    {2024, 1, 1, 0, 0, 60},
+                                    {1900, 2, 29, 0, 0, 0}})
         EXPECT_FALSE(FromLocal(bad)) << FormatLocal(bad);
     EXPECT_TRUE(FromLocal({2000, 2, 29, 0, 0, 0}));
     EXPECT_TRUE(FromLocal({1969, 12, 31, 0, 0, 0})) << "before the epoch";
@@ -57,7 +61,7 @@ TEST(FileTime, PhotoDateByItsOffsetElseLocal) {
     const LocalDateTime noon{2024, 5, 1, 12, 0, 0};
     TPhotoDate date{noon, 250'000'000, 9 * 60};
     EXPECT_EQ(PhotoDateTime(date), (FileTime{1'714'532'400, 250'000'000}));
-    date.offsetMinutes = -150;  // Newfoundland in summer
+    date.offsetMinutes = -150; // Newfoundland in summer
     EXPECT_EQ(PhotoDateTime(date), (FileTime{1'714'573'800, 250'000'000}));
     date.offsetMinutes.reset();
     auto local = FromLocal(noon);
@@ -87,8 +91,7 @@ TEST(FileTime, TheHourSkippedByDaylightSavingStillGivesATime) {
     ASSERT_TRUE(start);
     // The day whose clock moves, then its hour.
     std::int64_t day = start->seconds;
-    while (day < start->seconds + 366 * 86'400 &&
-           ToLocal({day, 0})->hour == ToLocal({day + 86'400, 0})->hour)
+    while (day < start->seconds + 366 * 86'400 && ToLocal({day, 0})->hour == ToLocal({day + 86'400, 0})->hour)
         day += 86'400;
     std::optional<LocalDateTime> skipped;
     for (std::int64_t s = day; s < day + 86'400 && !skipped; s += 3600) {
@@ -108,8 +111,7 @@ TEST(FileTime, TheHourSkippedByDaylightSavingStillGivesATime) {
     ASSERT_TRUE(back);
     EXPECT_NE(back, skipped);
     EXPECT_EQ(back->minute, 30);
-    EXPECT_TRUE(back->hour == skipped->hour + 1 || back->hour == skipped->hour - 1)
-        << FormatLocal(*back);
+    EXPECT_TRUE(back->hour == skipped->hour + 1 || back->hour == skipped->hour - 1) << FormatLocal(*back);
 }
 
 #ifdef _WIN32

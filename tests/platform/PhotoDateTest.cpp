@@ -43,9 +43,10 @@ bool ReaderAnswers() {
     f.dateTimeOriginal = kWhen;
     return ReadSample(dir, "probe.jpg", test::SamplePhoto(SampleFormat::Jpeg, f)).has_value();
 }
-#define SKIP_UNLESS_READER_ANSWERS()                                                             \
-    if (!ReaderAnswers()) GTEST_SKIP() << "the property system reads no date taken here, not " \
-                                          "even from a good JPEG (wine)"
+#define SKIP_UNLESS_READER_ANSWERS()                                                                         \
+    if (!ReaderAnswers())                                                                                    \
+    GTEST_SKIP() << "the property system reads no date taken here, not "                                     \
+                    "even from a good JPEG (wine)"
 #else
 constexpr bool kFullReader = true;
 #define SKIP_UNLESS_READER_ANSWERS() (void)0
@@ -93,7 +94,8 @@ std::vector<DateCase> DateCases() {
         {"webp", F::WebP, Original(kWhen), Taken(kWhenFields), false},
         {"heif", F::Heif, Original(kWhen), Taken(kWhenFields), false},
         {"cr2", F::Cr2, Original(kWhen), Taken(kWhenFields), false},
-        {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}), false},
+        {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}),
+         false},
         {"create date only, heif", F::Heif, Digitized(kWhen), Taken(kWhenFields), false},
         {"original wins", F::Jpeg, With(Original(kWhen), &E::dateTimeDigitized, "2001:01:01 00:00:00"),
          Taken(kWhenFields), true},
@@ -123,7 +125,8 @@ std::vector<DateCase> DateCases() {
          Taken(kWhenFields, 0, 540), false},
         {"offset west", F::Heif, With(Original(kWhen), &E::offsetOriginal, "-02:30"),
          Taken(kWhenFields, 0, -150), false},
-        {"offset junk", F::Jpeg, With(Original(kWhen), &E::offsetOriginal, "junk"), Taken(kWhenFields), false},
+        {"offset junk", F::Jpeg, With(Original(kWhen), &E::offsetOriginal, "junk"), Taken(kWhenFields),
+         false},
         {"offset of the create date", F::Jpeg,
          With(With(Digitized(kWhen), &E::offsetDigitized, "+01:00"), &E::offsetOriginal, "+05:00"),
          Taken(kWhenFields, 0, 60), false},

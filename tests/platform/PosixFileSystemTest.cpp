@@ -73,9 +73,11 @@ TEST_F(PosixFileSystemTest, NamesOfNewEntries) {
     EXPECT_EQ(fs->StoredName("a..."), "a");
     EXPECT_EQ(fs->StoredName("..."), "");
     EXPECT_EQ(fs->StoredName(".profile"), ".profile");
-    for (const std::string& bad : std::vector<std::string>{"", ".", "..", "a/b", std::string("a\0b", 3), std::string(256, 'x')})
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "a/b", std::string("a\0b", 3), std::string(256, 'x')})
         EXPECT_FALSE(fs->IsValidName(bad)) << bad;
-    for (const std::string& good : std::vector<std::string>{"a", "...a", " ", "-x", std::string(255, 'x'), std::string("\xFF")})
+    for (const std::string& good :
+         std::vector<std::string>{"a", "...a", " ", "-x", std::string(255, 'x'), std::string("\xFF")})
         EXPECT_TRUE(fs->IsValidName(good)) << good;
     EXPECT_EQ(fs->JoinPath("/", "a"), "//a");
 }
@@ -102,7 +104,7 @@ TEST_F(PosixFileSystemTest, ListingReportsEveryEntryWithItsDetails) {
 
 TEST_F(PosixFileSystemTest, TheListingClosesTheFolderWhenTheCallerThrows) {
     WriteFile(dir / "a", "");
-    for (int i = 0; i < 2000; ++i)  // more than a process may keep open
+    for (int i = 0; i < 2000; ++i) // more than a process may keep open
         EXPECT_THROW(fs->ListFolder(dir.Path(), [](DirEntry&&) { throw 1; }), int);
 }
 

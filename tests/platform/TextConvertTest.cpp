@@ -43,12 +43,13 @@ const char* const kWineBackslash = "wine leaves the backslash out of the width p
 // One table for ICU and for the Win32 functions.
 const Case kCases[] = {
     {C::FullWidth, "ABC xyz 019", "ＡＢＣ　ｘｙｚ　０１９"},
-    {C::FullWidth, "!#$%&()*+,-./:;<=>?@[]^_{|}~", "！＃＄％＆（）＊＋，－．／：；＜＝＞？＠［］＾＿｛｜｝～"},
+    {C::FullWidth, "!#$%&()*+,-./:;<=>?@[]^_{|}~",
+     "！＃＄％＆（）＊＋，－．／：；＜＝＞？＠［］＾＿｛｜｝～"},
     {C::FullWidth, "'\"`", "＇＂｀"},
     {C::FullWidth, "\\", "＼", nullptr, nullptr, kWineBackslash},
     {C::FullWidth, "ｶﾞｷﾞﾊﾟﾋﾟｳﾞ", "ガギパピヴ"},
     {C::FullWidth, "ｱｲｳｴｵｧｯｬｰ｡｢｣､･", "アイウエオァッャー。「」、・"},
-    {C::FullWidth, "ｱﾞﾟ", "ア゛゜", nullptr, nullptr,  // marks that join no kana stand alone
+    {C::FullWidth, "ｱﾞﾟ", "ア゛゜", nullptr, nullptr, // marks that join no kana stand alone
      "wine makes a lone half-width mark the combining one"},
     {C::FullWidth, "かな漢字ガ", "かな漢字ガ"},
     {C::HalfWidth, "ＡＢＣ　ｘｙｚ　０１９", "ABC xyz 019"},
@@ -56,14 +57,14 @@ const Case kCases[] = {
     {C::HalfWidth, "＼", "\\", nullptr, nullptr, kWineBackslash},
     {C::HalfWidth, "ガギパピヴ", "ｶﾞｷﾞﾊﾟﾋﾟｳﾞ"},
     {C::HalfWidth, "アァッー。「」、・", "ｱｧｯｰ｡｢｣､･"},
-    {C::HalfWidth, "ひらがな漢字ヵヶ", "ひらがな漢字ヵヶ"},  // no half-width forms
+    {C::HalfWidth, "ひらがな漢字ヵヶ", "ひらがな漢字ヵヶ"}, // no half-width forms
     {C::Hiragana, "カタカナ", "かたかな"},
     {C::Hiragana, "ヴァッヵヶヽヾ", "ゔぁっゕゖゝゞ"},
-    {C::Hiragana, "ーABC漢字ｶﾀ", "ーABC漢字ｶﾀ"},  // the width stays
+    {C::Hiragana, "ーABC漢字ｶﾀ", "ーABC漢字ｶﾀ"}, // the width stays
     {C::Katakana, "ひらがな", "ヒラガナ"},
     {C::Katakana, "ゔぁっゕゖゝゞ", "ヴァッヵヶヽヾ"},
     {C::Katakana, "ー漢字カナ", "ー漢字カナ"},
-    {C::Nfc, "カ\u3099ハ\u309A", "ガパ"},  // as names copied from macOS arrive
+    {C::Nfc, "カ\u3099ハ\u309A", "ガパ"}, // as names copied from macOS arrive
     {C::Nfc, "e\u0301", "é"},
     {C::Nfc, "ガ", "ガ"},
     {C::Nfd, "ガパ", "カ\u3099ハ\u309A"},
@@ -71,9 +72,9 @@ const Case kCases[] = {
     {C::Upper, "abc ü ａｂｃ", "ABC Ü ＡＢＣ"},
     {C::Upper, "σς", "ΣΣ"},
     {C::Upper, "straße", "STRASSE", "STRAßE", kOneToOne},
-    {C::Upper, "ı i", "I I"},  // the root locale, not Turkish: no İ
+    {C::Upper, "ı i", "I I"}, // the root locale, not Turkish: no İ
     {C::Lower, "ÜＡＢＣ I", "üａｂｃ i"},
-    {C::Lower, "ΟΔΟΣ", "οδος", "οδοσ", kOneToOne},  // final sigma
+    {C::Lower, "ΟΔΟΣ", "οδος", "οδοσ", kOneToOne}, // final sigma
     {C::Lower, "かな", "かな"},
 };
 
@@ -98,12 +99,11 @@ TEST(TextConvert, TableOfCases) {
 }
 
 TEST(TextConvert, InvalidUtf8IsRefused) {
-    const std::string invalid[] = {"\xFF",         "a\xC3",        "\xED\xA0\x80x", "\xC0\xAF",
-                                   "ｶ\x82\xA0",    "\xE0\x9F\xBF", "か\xE3\x81",     "\xEF\xBDｶ",
-                                   "\xF0\x9F\x98"};
+    const std::string invalid[] = {"\xFF",         "a\xC3",      "\xED\xA0\x80x", "\xC0\xAF",    "ｶ\x82\xA0",
+                                   "\xE0\x9F\xBF", "か\xE3\x81", "\xEF\xBDｶ",     "\xF0\x9F\x98"};
     for (const auto& text : invalid)
-        for (const auto conversion : {C::FullWidth, C::HalfWidth, C::Hiragana, C::Katakana, C::Nfc, C::Nfd,
-                                      C::Upper, C::Lower}) {
+        for (const auto conversion :
+             {C::FullWidth, C::HalfWidth, C::Hiragana, C::Katakana, C::Nfc, C::Nfd, C::Upper, C::Lower}) {
             EXPECT_FALSE(IsValidUtf8(text));
             EXPECT_EQ(ConvertText(text, conversion), std::nullopt) << text;
         }
@@ -137,16 +137,17 @@ std::string Transliterated(const icu::Transliterator& t, const icu::UnicodeStrin
 // other character of the BMP must be one they leave alone, and every kana
 // with a mark must come out as ICU joins it.
 TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
-    for (const auto& [id, conversion] : {std::pair{"Halfwidth-Fullwidth", C::FullWidth},
-                                         std::pair{"Fullwidth-Halfwidth", C::HalfWidth}}) {
+    for (const auto& [id, conversion] :
+         {std::pair{"Halfwidth-Fullwidth", C::FullWidth}, std::pair{"Fullwidth-Halfwidth", C::HalfWidth}}) {
         UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<icu::Transliterator> icu(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
+        const std::unique_ptr<icu::Transliterator> icu(
+            icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id), UTRANS_FORWARD, status));
         ASSERT_TRUE(U_SUCCESS(status));
         const TTextConverter ours({conversion});
         int differences = 0;
         for (UChar32 c = 0x20; c < 0x10000; ++c) {
-            if ((c >= 0xD800 && c <= 0xDFFF) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F))) continue;
+            if ((c >= 0xD800 && c <= 0xDFFF) || (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F)))
+                continue;
             const icu::UnicodeString one(c);
             std::string utf8;
             one.toUTF8String(utf8);
@@ -194,10 +195,11 @@ std::string IcuOnly(const std::string& text, C conversion) {
 // blocks: every shortcut must give ICU's bytes.
 TEST(TextConvert, ShortcutsAgreeWithIcuOnRandomNames) {
     const char* const pieces[] = {
-        "か", "は", "ウ", "う", "ゝ", "ヽ", "ワ", "ヰ", "ん", "ア", "が", "ヷ", "\u3099", "\u309A", "\u3099",
-        "\u309A", "e", "a", "Z", "_", "1", " ", "\u0301", "\u0308", "\u0345", "ü", "ß", "σ", "ς", "Σ", "ı",
-        "İ", "ǅ", "ŉ", "Ω", "Ж", "ɐ", "ﬁ", "Ａ", "ｚ", "ｶ", "ﾞ", "ﾟ", "゛", "漢", "字", "　", "😀", "가",
-        "\u1161", "\u11A8", "\uF900", "\u0958", "ẞ", "ᾳ"};
+        "か",     "は",     "ウ",     "う",     "ゝ",     "ヽ",     "ワ",     "ヰ",     "ん",     "ア", "が",
+        "ヷ",     "\u3099", "\u309A", "\u3099", "\u309A", "e",      "a",      "Z",      "_",      "1",  " ",
+        "\u0301", "\u0308", "\u0345", "ü",      "ß",      "σ",      "ς",      "Σ",      "ı",      "İ",  "ǅ",
+        "ŉ",      "Ω",      "Ж",      "ɐ",      "ﬁ",      "Ａ",     "ｚ",     "ｶ",      "ﾞ",      "ﾟ",  "゛",
+        "漢",     "字",     "　",     "😀",      "가",     "\u1161", "\u11A8", "\uF900", "\u0958", "ẞ",  "ᾳ"};
     std::mt19937 random(20261220);
     const std::size_t count = std::size(pieces);
     for (const C conversion : {C::Nfc, C::Upper, C::Lower}) {
@@ -224,7 +226,8 @@ std::vector<std::string> EveryCharacterWithMarks() {
     for (UChar32 c = 0; c < 0x10000; ++c) {
         if ((c >= 0xD800 && c <= 0xDFFF)) continue;
         const std::string one = Utf8Of(c);
-        for (const char* around : {"", "\u3099", "\u309A", "\u3099\u3099", "ﾞ"}) texts.push_back(one + around);
+        for (const char* around : {"", "\u3099", "\u309A", "\u3099\u3099", "ﾞ"})
+            texts.push_back(one + around);
         texts.push_back("か" + one);
     }
     return texts;
@@ -260,7 +263,8 @@ TEST(TextConvert, StepsTogetherGiveWhatEachGivesInTurn) {
             std::optional<std::string> inTurn = text;
             for (const auto& step : alone) inTurn = step.Convert(*inTurn);
             if (together.Convert(text) != inTurn && ++differences < 5)
-                ADD_FAILURE() << text << " by " << steps.size() << " steps from " << static_cast<int>(steps[0]);
+                ADD_FAILURE() << text << " by " << steps.size() << " steps from "
+                              << static_cast<int>(steps[0]);
         }
         EXPECT_EQ(differences, 0);
     }

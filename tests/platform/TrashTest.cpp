@@ -28,8 +28,7 @@ std::set<std::string> TreeOf(const std::string& folder) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
         struct stat st {};
         lstat(e.path().c_str(), &st);
-        tree.insert(e.path().string().substr(folder.size()) + " " +
-                    std::to_string(st.st_mode & S_IFMT));
+        tree.insert(e.path().string().substr(folder.size()) + " " + std::to_string(st.st_mode & S_IFMT));
     }
     return tree;
 }
@@ -54,7 +53,7 @@ public:
         getrlimit(RLIMIT_FSIZE, &previous_);
         const rlimit none{0, previous_.rlim_max};
         active_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
-        signal_ = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the test
+        signal_ = signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the test
     }
     ~NoFileSpaceScope() {
         setrlimit(RLIMIT_FSIZE, &previous_);
@@ -90,9 +89,9 @@ TEST_F(TrashFolderTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     ASSERT_NE(path, std::string::npos) << info;
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
     char end = 0;
-    EXPECT_EQ(std::sscanf(info.c_str() + path + 27, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h,
-                          &mi, &se, &end),
-              7)
+    EXPECT_EQ(
+        std::sscanf(info.c_str() + path + 27, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &end),
+        7)
         << info;
     EXPECT_EQ(end, '\n');
 
@@ -104,7 +103,7 @@ TEST_F(TrashFolderTest, KeepsTheFileWithItsInfoAndGivesItBack) {
     EXPECT_EQ(ReadFile(*second), "second");
 
     WriteFile(dir / "a b%.txt", "in the way");
-    EXPECT_FALSE(trash->Restore(*first, dir / "a b%.txt"));  // never replaces
+    EXPECT_FALSE(trash->Restore(*first, dir / "a b%.txt")); // never replaces
     EXPECT_TRUE(trash->Restore(*first, dir / "back"));
     EXPECT_EQ(ReadFile(dir / "back"), "first");
     EXPECT_EQ(ListNames(home / "Trash/info").size(), 1u);
@@ -120,8 +119,8 @@ TEST(TrashTest, MakesTheHomeTrashWithEveryFolderAboveIt) {
     ASSERT_TRUE(place);
     EXPECT_EQ(*place, home / "data/share/Trash/files/f");
     EXPECT_EQ(ReadFile(*place), "kept");
-    for (const char* made : {"data", "data/share", "data/share/Trash", "data/share/Trash/files",
-                             "data/share/Trash/info"})
+    for (const char* made :
+         {"data", "data/share", "data/share/Trash", "data/share/Trash/files", "data/share/Trash/info"})
         EXPECT_EQ(ModeOf(home / made), S_IFDIR | 0700) << made;
 }
 
@@ -131,7 +130,7 @@ struct TRefusal {
     // Arranges the failure and holds it while it lives; null where it cannot
     // be made here.
     std::function<std::shared_ptr<void>(const TempDir& home)> arrange;
-    const char* cannotBeMade = "";  // why `arrange` may give null
+    const char* cannotBeMade = ""; // why `arrange` may give null
 };
 
 void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.id; }
@@ -141,7 +140,8 @@ std::shared_ptr<void> Held() { return std::make_shared<int>(); }
 // A link to another folder where a folder of the trash (below data/) belongs,
 // its parents made.
 std::shared_ptr<void> LinkInPlaceOf(const TempDir& home, const std::string& relative) {
-    for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+    for (std::size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1))
         MakeDir(home / relative.substr(0, slash));
     MakeDir(home / "elsewhere");
     MakeSymlink(home / "elsewhere", home / relative);
@@ -195,7 +195,7 @@ TEST_P(TrashRefusalTest, ChangesNothing) {
     const auto trash = MakeNativeTrash(home / "data/Trash");
     const bool reserved = trash->Reserve(dir / "f").has_value();
     const bool moved = trash->MoveToTrash(dir / "f").has_value();
-    held.reset();  // the checks run without the failure
+    held.reset(); // the checks run without the failure
     EXPECT_FALSE(reserved);
     EXPECT_FALSE(moved);
     EXPECT_EQ(TreeOf(home.Path()), before);
@@ -223,9 +223,8 @@ TEST_F(TrashFolderTest, TakesOverAThousandFilesOfOneName) {
 
 TEST(TrashTest, LongAndOddNamesFitAndComeBack) {
     std::string wide;
-    for (int i = 0; i < 85; ++i) wide += "\xe3\x81\x82";  // 255 bytes
-    for (const std::string& name :
-         {std::string(255, 'n'), wide, std::string("\x01\xfe\xff line\nbreak\\")}) {
+    for (int i = 0; i < 85; ++i) wide += "\xe3\x81\x82"; // 255 bytes
+    for (const std::string& name : {std::string(255, 'n'), wide, std::string("\x01\xfe\xff line\nbreak\\")}) {
         SCOPED_TRACE(name);
         TempDir home;
         TempDir dir;
@@ -310,7 +309,7 @@ TEST(TrashTest, ReservePassesByAFileLeftWithoutItsInfoFile) {
 // Paths that look trashed but lie in no trash; the tree must stay as it is.
 struct TOutside {
     const char* what;
-    std::function<std::string(const TempDir& dir)> arrange;  // the path
+    std::function<std::string(const TempDir& dir)> arrange; // the path
 };
 
 void MakeRealTrash(const TempDir& dir) {
@@ -360,7 +359,7 @@ TEST(TrashTest, RestoreAndForgetTouchOnlyATrash) {
         const auto before = TreeOf(dir.Path());
         EXPECT_FALSE(trash->Restore(path, dir / "back"));
         EXPECT_EQ(TreeOf(dir.Path()), before);
-        if (S_ISREG(ModeOf(path))) unlink(path.c_str());  // as if it came back
+        if (S_ISREG(ModeOf(path))) unlink(path.c_str()); // as if it came back
         const auto gone = TreeOf(dir.Path());
         trash->Forget(path);
         EXPECT_EQ(TreeOf(dir.Path()), gone);
@@ -371,7 +370,7 @@ TEST_F(TrashFolderTest, ForgetDropsTheRecordOnceTheFileIsBack) {
     WriteFile(dir / "f", "kept");
     const auto place = trash->MoveToTrash(dir / "f");
     ASSERT_TRUE(place);
-    trash->Forget(*place);  // still in the trash: its record stays
+    trash->Forget(*place); // still in the trash: its record stays
     EXPECT_EQ(ListNames(home / "Trash/info"), std::set<std::string>{"f.trashinfo"});
     ASSERT_EQ(rename(place->c_str(), (dir / "f").c_str()), 0);
     trash->Forget(*place);
@@ -383,7 +382,7 @@ TEST_F(TrashFolderTest, ForgetDropsTheRecordOnceTheFileIsBack) {
 struct TVolumeCase {
     const char* id;
     std::function<void(const std::string& top, const TempDir& scratch)> arrange;
-    bool shared;  // .Trash/$uid is the trash, else .Trash-$uid
+    bool shared; // .Trash/$uid is the trash, else .Trash-$uid
 };
 
 const TVolumeCase kVolumeCases[] = {
@@ -450,8 +449,7 @@ TEST_P(VolumeTrashTest, AFileOnAnotherDeviceGoesToItsVolumesTrash) {
     EXPECT_EQ(slot->infoPath, expected + "/info/f.trashinfo");
     EXPECT_EQ(ModeOf(expected), S_IFDIR | 0700);
     // The path is kept relative to the volume's top.
-    EXPECT_NE(ReadFile(slot->infoPath).find("\nPath=" + NameOf(volume.Path()) + "/f\n"),
-              std::string::npos);
+    EXPECT_NE(ReadFile(slot->infoPath).find("\nPath=" + NameOf(volume.Path()) + "/f\n"), std::string::npos);
     ASSERT_TRUE(trash->Commit(*slot, volume / "f"));
     EXPECT_TRUE(ListNames(home.Path()).empty());
     ASSERT_TRUE(trash->Restore(slot->filesPath, volume / "f"));
@@ -669,8 +667,8 @@ TEST_F(RecordsTest, TheFileTakesItsReservedNameWithItsRecord) {
     ASSERT_TRUE(CommitKeepingTheFile(*recycleBin, *slot, dir / "old.txt"));
     EXPECT_EQ(sends, 1);
     EXPECT_EQ(ReadFile(slot->infoPath), "shell's record");
-    EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt",
-                                                    NameOf(slot->filesPath), NameOf(slot->infoPath)}));
+    EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt", NameOf(slot->filesPath),
+                                                     NameOf(slot->infoPath)}));
     ASSERT_TRUE(recycleBin->Restore(slot->filesPath, dir / "old.txt"));
     EXPECT_EQ(ReadFile(dir / "old.txt"), "old");
     EXPECT_EQ(ListNames(bin), (std::set<std::string>{"$IABC123.txt", "$RABC123.txt"}));
@@ -684,7 +682,7 @@ TEST_F(RecordsTest, AFileThatCannotTakeItsReservedNameComesHome) {
     const struct {
         const char* what;
         std::string landing;
-        bool takePlace;  // something else takes the reserved name first
+        bool takePlace; // something else takes the reserved name first
         int sends;
     } cases[] = {{"the shell put it in another folder", other, false, 1},
                  {"the reserved name is taken", bin, true, 0}};
@@ -717,9 +715,8 @@ TEST_F(RecordsTest, RestoreAndForgetTouchOnlyARecycleBin) {
     MakeDir(dir / "$Recycle.Bin\\other");
     WriteFile(dir / "$Recycle.Bin\\other\\$RXYZ789", "");
     WriteFile(dir / "$Recycle.Bin\\other\\$IXYZ789", "");
-    for (const std::string& path :
-         {dir / "S-1-5-21-9\\$RXYZ789", dir / "$Recycle.Bin\\other\\$RXYZ789",
-          bin + "\\$IABC123.txt", bin + "\\$R", bin + "\\..", dir / "loose.txt"}) {
+    for (const std::string& path : {dir / "S-1-5-21-9\\$RXYZ789", dir / "$Recycle.Bin\\other\\$RXYZ789",
+                                    bin + "\\$IABC123.txt", bin + "\\$R", bin + "\\..", dir / "loose.txt"}) {
         SCOPED_TRACE(path);
         const auto before = ListNames(dir.Path());
         EXPECT_FALSE(trash->Restore(path, dir / "back"));

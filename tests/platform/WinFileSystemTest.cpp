@@ -2,8 +2,8 @@
 // The Win32 file system on real folders: Windows' own rules for names,
 // attributes, times and long paths.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <winioctl.h>
 
 #include <map>
@@ -93,32 +93,48 @@ TEST_F(WinFileSystemTest, ExistenceOfFilesAndFolders) {
 
 TEST_F(WinFileSystemTest, NamesOfNewEntries) {
     const std::pair<std::string, std::string> stored[] = {
-        {"a.txt.", "a.txt"}, {"a...", "a"}, {"a. . ", "a"}, {"...", ""},
-        {" ", ""},           {".profile", ".profile"},      {" lead", " lead"},
+        {"a.txt.", "a.txt"},      {"a...", "a"},      {"a. . ", "a"}, {"...", ""}, {" ", ""},
+        {".profile", ".profile"}, {" lead", " lead"},
     };
     for (const auto& [name, expected] : stored) EXPECT_EQ(fs->StoredName(name), expected) << name;
     std::string units255, units256;
-    for (int i = 0; i < 127; ++i) units255 += "\xF0\x9F\x98\x80";  // two UTF-16 units each
+    for (int i = 0; i < 127; ++i) units255 += "\xF0\x9F\x98\x80"; // two UTF-16 units each
     units256 = units255 + "xy";
     units255 += "x";
     const std::vector<std::string> bad = {
-        "", ".", "..", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "tab\tname",
-        "line\nbreak", std::string("a\0b", 3), std::string(256, 'x'), units256, "bad\xFF\xFE",
+        "",
+        ".",
+        "..",
+        "a/b",
+        "a\\b",
+        "a:b",
+        "a*b",
+        "a?b",
+        "a\"b",
+        "a<b",
+        "a>b",
+        "a|b",
+        "tab\tname",
+        "line\nbreak",
+        std::string("a\0b", 3),
+        std::string(256, 'x'),
+        units256,
+        "bad\xFF\xFE",
     };
     for (const auto& name : bad) EXPECT_FALSE(fs->IsValidName(name)) << name;
     // A file may have a device name, made through a literal path; a new name
     // that is one is stored under none, and so refused.
     const std::vector<std::string> devices = {
-        "CON", "con.txt", "Nul", "AUX .log", "LPT1", "com9.x", "CONIN$", "nul.log.",
-        "COM\u00B9", "com\u00B2.txt", "LPT\u00B3 .log",
+        "CON",    "con.txt",  "Nul",       "AUX .log",      "LPT1",           "com9.x",
+        "CONIN$", "nul.log.", "COM\u00B9", "com\u00B2.txt", "LPT\u00B3 .log",
     };
     for (const auto& name : devices) {
         EXPECT_TRUE(fs->IsValidName(name)) << name;
         EXPECT_EQ(fs->StoredName(name), "") << name;
     }
     const std::vector<std::string> good = {
-        "a", "...a", "-x", "~$tmp", std::string(255, 'x'), units255, "写真.JPG", "COM10", "CONSOLE",
-        "nul-x", "LPT", ".con", "COM\u2074", "LPT\u00B9\u00B9", "COM\u00B90",
+        "a",       "...a",  "-x",  "~$tmp", std::string(255, 'x'), units255,          "写真.JPG",   "COM10",
+        "CONSOLE", "nul-x", "LPT", ".con",  "COM\u2074",           "LPT\u00B9\u00B9", "COM\u00B90",
     };
     for (const auto& name : good) {
         EXPECT_TRUE(fs->IsValidName(name)) << name;
@@ -147,11 +163,11 @@ TEST_F(WinFileSystemTest, AFinalDotOrBlankIsNotStored) {
 TEST_F(WinFileSystemTest, NamesWindowsWouldNotMakeAreReachedLiterally) {
     struct Case {
         std::string name;
-        std::string neighbour;  // what Windows would make of the name; empty: a device
+        std::string neighbour; // what Windows would make of the name; empty: a device
     };
     const Case cases[] = {
-        {"x.", "x"}, {"b .txt ", "b .txt"}, {"y. .", "y"}, {"CON.txt", ""}, {"nul.log", ""},
-        {"aux", ""}, {"COM\u00B9.txt", ""},
+        {"x.", "x"},     {"b .txt ", "b .txt"}, {"y. .", "y"},         {"CON.txt", ""},
+        {"nul.log", ""}, {"aux", ""},           {"COM\u00B9.txt", ""},
     };
     for (const auto& c : cases) {
         const std::string path = dir / c.name;
@@ -209,7 +225,7 @@ TEST_F(WinFileSystemTest, LiteralPathsTakeOnlyTheirRootFromWindows) {
     const CurrentDirScope here(dir / "cwd");
     const std::string cwd = Narrow(*ToLiteralPath(dir / "cwd"));
     ASSERT_EQ(cwd.rfind("\\\\?\\", 0), 0u) << cwd;
-    const std::string drive = cwd.substr(4, 2);  // "C:"
+    const std::string drive = cwd.substr(4, 2); // "C:"
     const std::pair<std::string, std::string> cases[] = {
         {"C:\\a\\b.", "\\\\?\\C:\\a\\b."},
         {"C:/a/./b/../c. ", "\\\\?\\C:\\a\\c. "},
@@ -242,7 +258,7 @@ TEST_F(WinFileSystemTest, EverySpellingOfAFolderHasOneKey) {
     MakeDir(dir / "Sub");
     MakeDir(dir / "Other");
     const std::string folder = dir / "Sub";
-    const std::string full = Narrow(*ToLiteralPath(folder)).substr(4);  // without "\\?\"
+    const std::string full = Narrow(*ToLiteralPath(folder)).substr(4); // without "\\?\"
     std::string lowerDrive = full;
     lowerDrive[0] = AsciiLower(lowerDrive[0]);
     std::string slashed = full;
@@ -251,8 +267,16 @@ TEST_F(WinFileSystemTest, EverySpellingOfAFolderHasOneKey) {
     std::string lower = full;
     for (char& c : lower) c = AsciiLower(c);
     const std::string spellings[] = {
-        full, lowerDrive, AsciiUpperCopy(full), lower, "\\\\?\\" + full, full + "\\",
-        "\\\\?\\" + full + "\\", full + "\\.", dir / "Other\\..\\Sub", slashed,
+        full,
+        lowerDrive,
+        AsciiUpperCopy(full),
+        lower,
+        "\\\\?\\" + full,
+        full + "\\",
+        "\\\\?\\" + full + "\\",
+        full + "\\.",
+        dir / "Other\\..\\Sub",
+        slashed,
     };
     TempDir state;
     const std::string key = fs->FolderKey(folder);
@@ -263,8 +287,7 @@ TEST_F(WinFileSystemTest, EverySpellingOfAFolderHasOneKey) {
     }
     EXPECT_NE(fs->FolderKey(dir / "Other"), key);
     EXPECT_NE(JournalPathFor(state.Path(), dir / "Other", *fs), journal);
-    EXPECT_EQ(fs->FolderKey(dir / "gone"), fs->FolderKey(dir / "GONE\\"))
-        << "a missing folder folds too";
+    EXPECT_EQ(fs->FolderKey(dir / "gone"), fs->FolderKey(dir / "GONE\\")) << "a missing folder folds too";
 }
 
 // Two names are one on the volume exactly when the fold makes them equal:
@@ -280,8 +303,8 @@ TEST(WinCaseTest, TheFoldIsTheVolumesOrdinalComparison) {
 
 TEST(WinCaseTest, NamesBeyondAsciiFoldInTheNameTable) {
     const std::pair<std::string, std::string> same[] = {
-        {"Ü.txt", "ü.txt"}, {"ａｂｃ", "ＡＢＣ"}, {"é", "É"}, {"σ", "Σ"}, {"Ωmega.JPG", "ωMEGA.jpg"},
-        {"写真ü", "写真Ü"}, {"ÿ", "Ÿ"},
+        {"Ü.txt", "ü.txt"},         {"ａｂｃ", "ＡＢＣ"}, {"é", "É"}, {"σ", "Σ"},
+        {"Ωmega.JPG", "ωMEGA.jpg"}, {"写真ü", "写真Ü"},   {"ÿ", "Ÿ"},
     };
     const std::pair<std::string, std::string> different[] = {
         {"ß", "SS"}, {"ü", "u"}, {"é", "e"}, {"ﬀ", "FF"}, {"写真", "写眞"},
@@ -363,7 +386,10 @@ TEST_F(WinFileSystemTest, AReadOnlyFileCannotBeDeleted) {
 TEST_F(WinFileSystemTest, HiddenSystemAndArchiveBitsAreSetAndReadBack) {
     WriteFile(dir / "f", "");
     const std::uint32_t cases[] = {
-        faHidden, faSysFile | faArchive, faReadOnly | faHidden | faSysFile | faArchive, faArchive,
+        faHidden,
+        faSysFile | faArchive,
+        faReadOnly | faHidden | faSysFile | faArchive,
+        faArchive,
     };
     // Wine marks every file archived, so only the other bits are sure to go.
     constexpr std::uint32_t kClearable = kDosBits & ~faArchive;
@@ -421,8 +447,7 @@ TEST_F(WinFileSystemTest, LinksAreNotFollowed) {
 }
 
 TEST_F(WinFileSystemTest, JapaneseNamesRoundTripThroughTheListing) {
-    const std::set<std::string> names = {"写真.JPG", "日本語のファイル名.txt", "ｶﾀｶﾅ", "絵文字😀.png",
-                                         "①②③"};
+    const std::set<std::string> names = {"写真.JPG", "日本語のファイル名.txt", "ｶﾀｶﾅ", "絵文字😀.png", "①②③"};
     for (const auto& name : names) WriteFile(dir / name, name);
     std::set<std::string> listed;
     ASSERT_TRUE(fs->ListFolder(dir.Path(), [&](DirEntry&& e) { listed.insert(e.name); }));
@@ -466,8 +491,8 @@ TEST_F(WinFileSystemTest, PathsPastTheOldLimitWork) {
 
     ASSERT_TRUE(fs->MoveEntry(file, fs->JoinPath(deep, "renamed.")));
     EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed."}) << "taken literally here too";
-    ASSERT_TRUE(fs->MoveEntry(fs->JoinPath(deep, "renamed."),
-                              fs->JoinPath(deep, fs->StoredName("renamed."))));
+    ASSERT_TRUE(
+        fs->MoveEntry(fs->JoinPath(deep, "renamed."), fs->JoinPath(deep, fs->StoredName("renamed."))));
     EXPECT_EQ(ListNames(deep), std::set<std::string>{"renamed"});
     TRenameSettings numbering = ClearedRenameSettings();
     numbering.Sequence = true;

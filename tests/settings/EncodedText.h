@@ -17,8 +17,11 @@ inline std::vector<std::uint32_t> CodePoints(std::string_view utf8) {
     std::vector<std::uint32_t> codes;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = static_cast<int>(
-            std::min<std::size_t>(lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4, utf8.size() - i));
+        const int length = static_cast<int>(std::min<std::size_t>(lead < 0x80   ? 1
+                                                                  : lead < 0xE0 ? 2
+                                                                  : lead < 0xF0 ? 3
+                                                                                : 4,
+                                                                  utf8.size() - i));
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);

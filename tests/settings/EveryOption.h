@@ -11,15 +11,13 @@ namespace yotsubane::test {
 
 // Every option as one tuple, so whole records compare at once.
 inline auto Fields(const TRenameSettings& s) {
-    return std::tie(s.Sequence, s.AppendSeq, s.BaseFileName, s.NumberLength, s.StartNumber,
-                    s.AutoUpDigit, s.Prefix, s.Prefix_Value, s.Suffix, s.Suffix_Value, s.Replace,
-                    s.Replace_Before, s.Replace_After, s.UpperLower, s.UpperLowerIndex,
-                    s.Extension, s.Extention_Value, s.Timestamp, s.TimestampType, s.Datetime,
-                    s.TimestampHour, s.TimestampMin, s.Attribute, s.AttrSystem, s.AttrHidden,
-                    s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst, s.Replace_Regex,
-                    s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
-                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source,
-                    s.TimestampFromTaken);
+    return std::tie(s.Sequence, s.AppendSeq, s.BaseFileName, s.NumberLength, s.StartNumber, s.AutoUpDigit,
+                    s.Prefix, s.Prefix_Value, s.Suffix, s.Suffix_Value, s.Replace, s.Replace_Before,
+                    s.Replace_After, s.UpperLower, s.UpperLowerIndex, s.Extension, s.Extention_Value,
+                    s.Timestamp, s.TimestampType, s.Datetime, s.TimestampHour, s.TimestampMin, s.Attribute,
+                    s.AttrSystem, s.AttrHidden, s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst,
+                    s.Replace_Regex, s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
+                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken);
 }
 
 // Every option away from its default, the added ones too.

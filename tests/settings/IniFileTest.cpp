@@ -19,8 +19,10 @@ std::string Repeat(const std::string& piece, std::size_t times) {
 std::string WithLineEnds(std::string text, const std::string& eol) {
     std::string out;
     for (const char c : text) {
-        if (c == '\n') out += eol;
-        else out.push_back(c);
+        if (c == '\n')
+            out += eol;
+        else
+            out.push_back(c);
     }
     return out;
 }
@@ -37,23 +39,26 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {
-    const TIniFile ini = Load(
-        "outside=before any section\n"
-        "  [ Settings ]  \n"
-        "  Plain  =  value with  inner blanks \t\n"
-        "Quoted=\"  kept inside  \"\n"
-        "Single='x'\n"
-        "Mixed=\"x'\n"
-        "Inner=a \"b\" c\n"
-        "Twice=\"\"x\"\"\n"
-        "Empty=\n"
-        "Equals=a=b\n"
-        "Crlf=windows\r\n"
-        "Long=" + Repeat("a", 3000) + "\n"
-        "Wide=" + Repeat("あ", 3000) + "\n"
-        "no equals sign\n"
-        "[Other]\n"
-        "Plain=other\n");
+    const TIniFile ini = Load("outside=before any section\n"
+                              "  [ Settings ]  \n"
+                              "  Plain  =  value with  inner blanks \t\n"
+                              "Quoted=\"  kept inside  \"\n"
+                              "Single='x'\n"
+                              "Mixed=\"x'\n"
+                              "Inner=a \"b\" c\n"
+                              "Twice=\"\"x\"\"\n"
+                              "Empty=\n"
+                              "Equals=a=b\n"
+                              "Crlf=windows\r\n"
+                              "Long=" +
+                              Repeat("a", 3000) +
+                              "\n"
+                              "Wide=" +
+                              Repeat("あ", 3000) +
+                              "\n"
+                              "no equals sign\n"
+                              "[Other]\n"
+                              "Plain=other\n");
     const std::string fb = "fallback";
     const struct {
         const char* section;
@@ -87,16 +92,30 @@ TEST_F(IniFileTest, ReadsValuesAsTheProfileFunctionsDo) {
 TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
     const struct {
         const char* text;
-        int expected;  // 99 is the fallback
+        int expected; // 99 is the fallback
     } cases[] = {
-        {"12", 12},           {"-7", -7},           {" 42\t", 42},
-        {"\"7\"", 7},         {"$1F", 31},          {"0x1f", 31},
-        {"0X10", 16},         {"-$10", -16},        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},           {"2147483648", 99},
-        {"$100000000", 99},   {"yes", 99},          {"1.5", 99},
-        {"", 99},             {"+5", 99},           {"0x", 99},
-        {"$", 99},            {"-", 99},            {"1 2", 99},
-        {"12abc", 99},        {"--1", 99},
+        {"12", 12},
+        {"-7", -7},
+        {" 42\t", 42},
+        {"\"7\"", 7},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 99},
+        {"$100000000", 99},
+        {"yes", 99},
+        {"1.5", 99},
+        {"", 99},
+        {"+5", 99},
+        {"0x", 99},
+        {"$", 99},
+        {"-", 99},
+        {"1 2", 99},
+        {"12abc", 99},
+        {"--1", 99},
     };
     for (const auto& c : cases) {
         const TIniFile ini = Load(std::string("[S]\nk=") + c.text + "\n");

@@ -23,44 +23,28 @@ void Touch(const std::string& path) { std::ofstream(path) << "[Settings]\n"; }
 TEST(PresetNameTest, RefusesWhatSomePlatformCannotName) {
     struct Case {
         std::string name;
-        std::string problem;  // a word of the message; empty when the name is good
+        std::string problem; // a word of the message; empty when the name is good
     };
-    std::string kana100;  // characters are counted, not bytes
+    std::string kana100; // characters are counted, not bytes
     for (int i = 0; i < 100; ++i) kana100 += "あ";
     const std::vector<Case> cases = {
-        {"写真 2024", ""},
-        {"a.b", ""},
-        {" leading blank", ""},
-        {"CONSOLE", ""},
-        {"COM0", ""},
-        {std::string(100, 'x'), ""},
-        {kana100, ""},
-        {"", "入力"},
-        {".", "「.」"},
-        {"..", "「.」"},
-        {"a/b", "使えません"},
-        {"a\\b", "使えません"},
-        {"a:b", "使えません"},
-        {"a*", "使えません"},
-        {"a?", "使えません"},
-        {"a\"b", "使えません"},
-        {"<a>", "使えません"},
-        {"a|b", "使えません"},
-        {"a\tb", "制御文字"},
-        {"a\x7f", "制御文字"},
-        {"a.", "最後"},
-        {"a ", "最後"},
-        {"con", "装置名"},
-        {"NUL.txt", "装置名"},
-        {"Lpt9", "装置名"},
-        {"com1", "装置名"},
-        {std::string(101, 'x'), "100 文字"},
+        {"写真 2024", ""},      {"a.b", ""},           {" leading blank", ""},
+        {"CONSOLE", ""},        {"COM0", ""},          {std::string(100, 'x'), ""},
+        {kana100, ""},          {"", "入力"},          {".", "「.」"},
+        {"..", "「.」"},        {"a/b", "使えません"}, {"a\\b", "使えません"},
+        {"a:b", "使えません"},  {"a*", "使えません"},  {"a?", "使えません"},
+        {"a\"b", "使えません"}, {"<a>", "使えません"}, {"a|b", "使えません"},
+        {"a\tb", "制御文字"},   {"a\x7f", "制御文字"}, {"a.", "最後"},
+        {"a ", "最後"},         {"con", "装置名"},     {"NUL.txt", "装置名"},
+        {"Lpt9", "装置名"},     {"com1", "装置名"},    {std::string(101, 'x'), "100 文字"},
         {"\xff\xfe", "UTF-8"},
     };
     for (const Case& c : cases) {
         const std::string problem = PresetNameProblem(c.name);
-        if (c.problem.empty()) EXPECT_EQ(problem, "") << c.name;
-        else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+        if (c.problem.empty())
+            EXPECT_EQ(problem, "") << c.name;
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
     }
 }
 
@@ -142,8 +126,10 @@ TEST(PresetsFolderTest, InTheConfigurationFolderAndNotMadeUntilASave) {
     EXPECT_TRUE(ListNames(config.Path()).empty());
     TPresetStore(folder).Save("p", Changed());
     EXPECT_EQ(ListNames(folder), (std::set<std::string>{"p.ini"}));
-    if (old) setenv("XDG_CONFIG_HOME", old->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (old)
+        setenv("XDG_CONFIG_HOME", old->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 #endif
 

@@ -24,8 +24,10 @@ public:
         Set(value);
     }
     ~EnvScope() {
-        if (old_) Set(*old_);
-        else Unset();
+        if (old_)
+            Set(*old_);
+        else
+            Unset();
     }
     EnvScope(const EnvScope&) = delete;
     EnvScope& operator=(const EnvScope&) = delete;

@@ -66,7 +66,7 @@ TEST_F(SettingsTest, EveryValueComesBackAfterASave) {
 TEST_F(SettingsTest, EveryValueComesBackFromEverySavedForm) {
     SaveEverything();
     std::string text = ReadFile(path);
-    std::erase(text, '\r');  // a new file on Windows has them already
+    std::erase(text, '\r'); // a new file on Windows has them already
     for (const Saved as : {Saved::Utf8Mark, Saved::Utf16Le, Saved::Utf16Be}) {
         const TIniFile ini = Load(SavedAs(as, WithCrLf(text)));
         EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(Changed())) << static_cast<int>(as);
@@ -142,8 +142,7 @@ TEST_F(SettingsTest, BooleansAreIntegers) {
 }
 
 TEST_F(SettingsTest, TheWrittenButUnreadKeysChangeNothing) {
-    const TIniFile ini = Load(
-        "[Settings]\nRename=0\nNameHead=x\nExtensionention=1\nFileExtention=y\n");
+    const TIniFile ini = Load("[Settings]\nRename=0\nNameHead=x\nExtensionention=1\nFileExtention=y\n");
     EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
 }
 
@@ -160,15 +159,14 @@ TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {
     ini.Save();
     std::string content = ReadFile(path);
     std::erase(content, '\r');
-    EXPECT_EQ(content,
-              "[Placement]\nPosition=206,151,939,741\nShowCmd=1\n\n"
-              "[Settings]\nRename=1\nNameHead=p\nNumberLength=6\nStartNumber=0\nUpperLower=0\n"
-              "UpperLowerIndex=1\nExtensionention=0\nFileExtention=e\nSequence=1\nAppendSeq=1\n"
-              "BaseFileName=\nAutoUpDigit=0\nPrefix=0\nPrefix_Value=p\nSuffix=0\nSuffix_Value=\n"
-              "Replace=0\nReplace_Before=\nReplace_After=\nExtension=0\nExtention_Value=e\n"
-              "Timestamp=0\nTimestampType=0\nTimestampHour=-9\nTimestampMin=0\nAttribute=0\n"
-              "AttrSystem=0\nAttrHidden=0\nAttrReadOnly=0\nAttrArchive=0\n"
-              "Datetime=2000/01/02 03:04:05\nLastOpenDir=/data\n");
+    EXPECT_EQ(content, "[Placement]\nPosition=206,151,939,741\nShowCmd=1\n\n"
+                       "[Settings]\nRename=1\nNameHead=p\nNumberLength=6\nStartNumber=0\nUpperLower=0\n"
+                       "UpperLowerIndex=1\nExtensionention=0\nFileExtention=e\nSequence=1\nAppendSeq=1\n"
+                       "BaseFileName=\nAutoUpDigit=0\nPrefix=0\nPrefix_Value=p\nSuffix=0\nSuffix_Value=\n"
+                       "Replace=0\nReplace_Before=\nReplace_After=\nExtension=0\nExtention_Value=e\n"
+                       "Timestamp=0\nTimestampType=0\nTimestampHour=-9\nTimestampMin=0\nAttribute=0\n"
+                       "AttrSystem=0\nAttrHidden=0\nAttrReadOnly=0\nAttrArchive=0\n"
+                       "Datetime=2000/01/02 03:04:05\nLastOpenDir=/data\n");
 }
 
 TEST_F(SettingsTest, TheOriginalFileLoadsAndIsWrittenBackUnchanged) {
@@ -288,10 +286,9 @@ TEST(StrToRectTest, RectToStrJoinsWithCommas) {
 TEST_F(SettingsTest, APositionIsReadThroughStrToRect) {
     EXPECT_EQ(ReadPlacement(Load("[Placement]\nPosition=10,20,30\n"), kCurrent).Position,
               (TRect{0, 0, 640, 480}));
-    EXPECT_EQ(ReadPlacement(Load("[Placement]\nPosition=\" 10 20 300 400 \"\nShowCmd=2\n"),
-                            kCurrent)
-                  .Position,
-              (TRect{10, 20, 300, 400}));
+    EXPECT_EQ(
+        ReadPlacement(Load("[Placement]\nPosition=\" 10 20 300 400 \"\nShowCmd=2\n"), kCurrent).Position,
+        (TRect{10, 20, 300, 400}));
     EXPECT_THROW(ReadPlacement(Load("[Placement]\nPosition=1,2,3,z\n"), kCurrent), TConvertError);
 }
 

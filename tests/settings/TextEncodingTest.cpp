@@ -31,7 +31,7 @@ TEST(TextEncodingTest, AMarkAloneIsNoTextAndUtf8IsTakenByteForByte) {
         {"\xFE\xFF", ""},
         // Not UTF-8, yet a name may be such bytes.
         {"\x80\xC3(\xED\xA0\x80", "\x80\xC3(\xED\xA0\x80"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},  // one mark only
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"}, // one mark only
         {"\xEF\xBBx", "\xEF\xBBx"},
     };
     for (const auto& c : cases) {
@@ -46,11 +46,15 @@ TEST(TextEncodingTest, RefusesBrokenUtf16) {
         std::string bytes;
         std::string error;
     } cases[] = {
-        {"\xFF\xFE" "a", "UTF-16 のバイト数が奇数です"},
+        {"\xFF\xFE"
+         "a",
+         "UTF-16 のバイト数が奇数です"},
         {"\xFE\xFF\0a\0"s, "UTF-16 のバイト数が奇数です"},
         // A low surrogate first, a high one at the end or before no low one.
         {"\xFF\xFE\x00\xDC"s, "UTF-16 の 3 バイト目に対になっていないサロゲートがあります"},
-        {"\xFF\xFE" "a\0\x3D\xD8"s, "UTF-16 の 5 バイト目に対になっていないサロゲートがあります"},
+        {"\xFF\xFE"
+         "a\0\x3D\xD8"s,
+         "UTF-16 の 5 バイト目に対になっていないサロゲートがあります"},
         {"\xFE\xFF\xD8\x3D\0a"s, "UTF-16 の 3 バイト目に対になっていないサロゲートがあります"},
         {"\xFE\xFF\xD8\x3D\xD8\x3D\xDE\x00"s, "UTF-16 の 3 バイト目に対になっていないサロゲートがあります"},
         {"\xFF\xFE\x3D\xD8\x00\xDE\x00\xDE"s, "UTF-16 の 7 バイト目に対になっていないサロゲートがあります"},
@@ -69,12 +73,9 @@ TEST(TextEncodingTest, SavedUtf8ReadsBackAsItWas) {
         std::string text;
         bool marked;
     } cases[] = {
-        {"", false},
-        {"[Settings]\r\nPrefix_Value=写真\r\n", false},
-        {"\xFF", false},
-        {"\xFF\xFE[Settings]\n", true},
-        {"\xFE\xFF", true},
-        {"\xEF\xBB\xBF[Settings]\n", true},
+        {"", false},        {"[Settings]\r\nPrefix_Value=写真\r\n", false},
+        {"\xFF", false},    {"\xFF\xFE[Settings]\n", true},
+        {"\xFE\xFF", true}, {"\xEF\xBB\xBF[Settings]\n", true},
     };
     for (const auto& c : cases) {
         const std::string saved = SavedUtf8(c.text);

@@ -25,8 +25,7 @@ bool FaultyFileSystem::FileExists(const std::string& path) {
 bool FaultyFileSystem::FolderExists(const std::string& path) {
     if (Fails(FsOp::FolderExists, path)) return false;
     const FsCall& call = calls_.back();
-    if (std::any_of(pretendFolders_.begin(), pretendFolders_.end(),
-                    [&](const Rule& r) { return r(call); }))
+    if (std::any_of(pretendFolders_.begin(), pretendFolders_.end(), [&](const Rule& r) { return r(call); }))
         return true;
     return real_->FolderExists(path);
 }
@@ -75,8 +74,7 @@ bool FaultyFileSystem::WriteModifiedTime(const std::string& path, FileTime time)
     return !Fails(FsOp::WriteModifiedTime, path) && real_->WriteModifiedTime(path, time);
 }
 
-bool FaultyFileSystem::ListFolder(const std::string& folder,
-                                  const std::function<void(DirEntry&&)>& onEntry) {
+bool FaultyFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
     return !Fails(FsOp::ListFolder, folder) && real_->ListFolder(folder, onEntry);
 }
 

@@ -31,7 +31,7 @@ enum class FsOp {
 struct FsCall {
     FsOp op;
     std::string path;
-    std::string to;  // the target of a move or replace
+    std::string to; // the target of a move or replace
 };
 
 class FaultyFileSystem : public IFileSystem {
@@ -63,8 +63,7 @@ public:
     bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
     std::optional<FileTime> ReadModifiedTime(const std::string& path) override;
     bool WriteModifiedTime(const std::string& path, FileTime time) override;
-    bool ListFolder(const std::string& folder,
-                    const std::function<void(DirEntry&&)>& onEntry) override;
+    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override;
     std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override {
         return real_->PinFolder(folder, ownNew);
     }
@@ -77,7 +76,9 @@ public:
     }
     std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
     std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }
-    bool WriteMode(const std::string& path, std::uint32_t mode) override { return real_->WriteMode(path, mode); }
+    bool WriteMode(const std::string& path, std::uint32_t mode) override {
+        return real_->WriteMode(path, mode);
+    }
     std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
     std::string JoinPath(std::string_view folder, std::string_view name) const override {

@@ -3,8 +3,7 @@
 
 namespace yotsubane::test {
 
-TOverwriteAnswer RecordingHost::ConfirmOverwrite(const std::string& oldName,
-                                                 const std::string& newName) {
+TOverwriteAnswer RecordingHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
     questions.push_back({oldName, newName});
     if (answers.empty()) return fallback;
     const TOverwriteAnswer answer = answers.front();

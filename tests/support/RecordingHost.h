@@ -32,13 +32,9 @@ public:
     std::vector<Finished> finished;
 
     void ShowProgress(int percent) override { progress.push_back(percent); }
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName,
-                                      const std::string& newName) override;
-    void ReportFilesLeft(const std::string& tempFolderPath) override {
-        filesLeft.push_back(tempFolderPath);
-    }
-    void FileFinished(std::string_view listedName, std::string_view newName,
-                      TFileOutcome outcome) override {
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    void ReportFilesLeft(const std::string& tempFolderPath) override { filesLeft.push_back(tempFolderPath); }
+    void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override {
         finished.push_back({std::string(listedName), std::string(newName), outcome});
     }
 };

@@ -122,7 +122,7 @@ std::string RefCompose(std::string_view listedName, const TRenameSettings& s, Re
     }
 
     const bool baseNameMode = s.Sequence && !s.AppendSeq;
-    std::string head;  // what comes before a number that goes first
+    std::string head; // what comes before a number that goes first
     if (baseNameMode) {
         name = s.BaseFileName;
     } else {

@@ -33,7 +33,7 @@ struct IfdEntry {
     std::uint16_t tag;
     std::uint16_t type;
     std::uint32_t count;
-    std::string data;  // little-endian value bytes
+    std::string data; // little-endian value bytes
 };
 
 IfdEntry ShortEntry(std::uint16_t tag, std::uint32_t value) {
@@ -77,7 +77,7 @@ std::string IfdBytes(const std::vector<IfdEntry>& entries, std::uint32_t at, std
         tail += e.data;
         if (e.data.size() & 1) tail += '\0';
     }
-    PutLe32(head, 0);  // no next IFD
+    PutLe32(head, 0); // no next IFD
     return head + tail;
 }
 
@@ -107,9 +107,9 @@ std::string TiffBytes(const TExifFields& f, TiffKind kind) {
     const std::vector<IfdEntry> exif = ExifIfd(f);
     std::vector<IfdEntry> ifd0;
     if (image)
-        ifd0 = {ShortEntry(256, 1), ShortEntry(257, 1), ShortEntry(258, 8), ShortEntry(259, 1),
-                ShortEntry(262, 1), LongEntry(273, 0), ShortEntry(277, 1), ShortEntry(278, 1),
-                LongEntry(279, 1)};
+        ifd0 = {ShortEntry(256, 1), ShortEntry(257, 1), ShortEntry(258, 8),
+                ShortEntry(259, 1), ShortEntry(262, 1), LongEntry(273, 0),
+                ShortEntry(277, 1), ShortEntry(278, 1), LongEntry(279, 1)};
     AddAscii(ifd0, 0x0132, f.modified);
     ifd0.push_back(LongEntry(0x8769, 0));
     const std::uint32_t exifAt = static_cast<std::uint32_t>(ifd0At + IfdSize(ifd0));
@@ -152,7 +152,7 @@ std::string JpegImage() {
     out += JpegSegment(0xC4, std::string(1, '\x00') + oneCode);
     out += JpegSegment(0xC4, std::string(1, '\x10') + oneCode);
     out += JpegSegment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
-    out += '\x3F';  // "0" (DC), "0" (EOB), padded with ones
+    out += '\x3F'; // "0" (DC), "0" (EOB), padded with ones
     return out + "\xFF\xD9";
 }
 
@@ -169,7 +169,8 @@ std::string Jpeg(const TExifFields& f) {
     std::string out = "\xFF\xD8";
     if (HasExif(f)) out += JpegSegment(0xE1, std::string("Exif\0\0", 6) + ExifBlock(f));
     if (!f.xmpCreateDate.empty())
-        out += JpegSegment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + XmpPacket(f.xmpCreateDate));
+        out +=
+            JpegSegment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) + XmpPacket(f.xmpCreateDate));
     return out + JpegImage();
 }
 
@@ -212,7 +213,7 @@ std::string Png(const TExifFields& f, bool rawProfile) {
     std::string header;
     PutBe32(header, 1);
     PutBe32(header, 1);
-    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey
+    header += std::string("\x08\x00\x00\x00\x00", 5); // 8-bit grey
     out += PngChunk("IHDR", header);
     if (HasExif(f)) {
         if (rawProfile)
@@ -269,8 +270,8 @@ std::string Heif(const TExifFields& f) {
     const std::string ftyp = Box("ftyp", std::string("heic\0\0\0\0mif1heic", 16));
     const std::string hdlr = FullBox("hdlr", 0, std::string(4, '\0') + "pict" + std::string(13, '\0'));
     std::string infeBody;
-    PutBe16(infeBody, 1);  // item ID
-    PutBe16(infeBody, 0);  // protection
+    PutBe16(infeBody, 1); // item ID
+    PutBe16(infeBody, 0); // protection
     infeBody += std::string("Exif\0", 5);
     std::string iinfBody;
     PutBe16(iinfBody, 1);
@@ -280,11 +281,11 @@ std::string Heif(const TExifFields& f) {
     PutBe32(payload, 6);
     payload += std::string("Exif\0\0", 6) + ExifBlock(f);
     const auto ilocWith = [](std::uint32_t offset, std::uint32_t length) {
-        std::string body("\x44\x00", 2);  // 4-byte offsets and lengths, no base offset
-        PutBe16(body, 1);                 // items
-        PutBe16(body, 1);                 // item ID
-        PutBe16(body, 0);                 // data reference: this file
-        PutBe16(body, 1);                 // extents
+        std::string body("\x44\x00", 2); // 4-byte offsets and lengths, no base offset
+        PutBe16(body, 1);                // items
+        PutBe16(body, 1);                // item ID
+        PutBe16(body, 0);                // data reference: this file
+        PutBe16(body, 1);                // extents
         PutBe32(body, offset);
         PutBe32(body, length);
         return FullBox("iloc", 0, body);

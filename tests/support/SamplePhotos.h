@@ -15,8 +15,8 @@ struct TExifFields {
     std::string subSecDigitized;
     std::string offsetOriginal;
     std::string offsetDigitized;
-    std::string modified;         // IFD0 DateTime, what software last wrote
-    bool offsetsPastEnd = false;  // the text values point beyond the block
+    std::string modified;        // IFD0 DateTime, what software last wrote
+    bool offsetsPastEnd = false; // the text values point beyond the block
     // A JPEG's XMP packet with this xmp:CreateDate, and a property in a
     // namespace of its own, which a reader registers as it parses.
     std::string xmpCreateDate;

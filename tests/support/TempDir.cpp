@@ -42,7 +42,6 @@ std::vector<std::string> RawNames(const std::string& folder) {
     return names;
 }
 
-
 bool SetImmutable(const std::string& folder, bool on) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -94,8 +93,7 @@ void WriteFile(const std::string& path, const std::string& content) {
     if (!out) throw SystemError("write", path);
 }
 
-void WriteFileExactName(const std::string& folder, const std::string& name,
-                        const std::string& content) {
+void WriteFileExactName(const std::string& folder, const std::string& name, const std::string& content) {
     WriteFile(folder + "/" + name, content);
 }
 
@@ -140,7 +138,7 @@ CurrentDirScope::CurrentDirScope(const std::string& folder) {
 }
 
 CurrentDirScope::~CurrentDirScope() {
-    if (chdir(previous_.c_str()) != 0) std::abort();  // every later test would run elsewhere
+    if (chdir(previous_.c_str()) != 0) std::abort(); // every later test would run elsewhere
 }
 
 std::set<std::string> ListNames(const std::string& folder) {
@@ -180,7 +178,6 @@ void RemoveTree(const std::string& path) {
         unlink(path.c_str());
     }
 }
-
 
 bool MakeUnwritable(const std::string& folder) {
     if (geteuid() == 0) {

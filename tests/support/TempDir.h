@@ -44,8 +44,7 @@ private:
 void WriteFile(const std::string& path, const std::string& content);
 // Makes `folder`'s file of exactly that name: on Windows through a "\\?\"
 // path, which keeps the final dots and blanks that a plain path drops.
-void WriteFileExactName(const std::string& folder, const std::string& name,
-                        const std::string& content);
+void WriteFileExactName(const std::string& folder, const std::string& name, const std::string& content);
 // The file's content; throws when it cannot be read.
 std::string ReadFile(const std::string& path);
 void MakeDir(const std::string& path);

@@ -66,9 +66,8 @@ struct Entry {
 
 std::vector<Entry> EntriesOf(const std::wstring& literalFolder, const std::string& shown) {
     WIN32_FIND_DATAW data;
-    const auto find = AdoptFindHandle(FindFirstFileExW((literalFolder + L"\\*").c_str(),
-                                                       FindExInfoBasic, &data,
-                                                       FindExSearchNameMatch, nullptr, 0));
+    const auto find = AdoptFindHandle(FindFirstFileExW((literalFolder + L"\\*").c_str(), FindExInfoBasic,
+                                                       &data, FindExSearchNameMatch, nullptr, 0));
     if (!find) throw SystemError("FindFirstFileExW", shown);
     std::vector<Entry> entries;
     do {
@@ -79,20 +78,19 @@ std::vector<Entry> EntriesOf(const std::wstring& literalFolder, const std::strin
 }
 
 void WriteWide(const std::wstring& path, const std::string& content, const std::string& shown) {
-    const auto file = AdoptHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const auto file = AdoptHandle(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw SystemError("open", shown);
     DWORD written = 0;
-    if (!::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written,
-                     nullptr) ||
+    if (!::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
         written != content.size())
         throw SystemError("write", shown);
 }
 
 std::string ReadWide(const std::wstring& path, const std::string& shown) {
     const auto file = AdoptHandle(CreateFileW(path.c_str(), GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) throw SystemError("open", shown);
     std::string content;
     char buffer[65536];
@@ -117,9 +115,8 @@ bool DenyNewEntries(const std::wstring& folder) {
     auto sid = EveryoneSid();
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
-    if (sid.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                             nullptr, &sd) != ERROR_SUCCESS)
+    if (sid.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
         return false;
     const std::unique_ptr<void, LocalFreer> sdOwner(sd);
     EXPLICIT_ACCESS_W rule{};
@@ -142,9 +139,8 @@ void AllowNewEntries(const std::wstring& folder) {
     auto sid = EveryoneSid();
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
-    if (sid.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT,
-                                             DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                             nullptr, &sd) != ERROR_SUCCESS)
+    if (sid.empty() || GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
         return;
     const std::unique_ptr<void, LocalFreer> sdOwner(sd);
     if (!dacl) return;
@@ -158,15 +154,15 @@ void AllowNewEntries(const std::wstring& folder) {
             changed = true;
     }
     if (changed)
-        SetNamedSecurityInfoW(const_cast<LPWSTR>(folder.c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl, nullptr);
+        SetNamedSecurityInfoW(const_cast<LPWSTR>(folder.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
 }
 
 bool AcceptsNewEntries(const std::wstring& folder) {
     const std::wstring probe = folder + L"\\.probe";
-    return static_cast<bool>(AdoptHandle(CreateFileW(
-        probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
+    return static_cast<bool>(
+        AdoptHandle(CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
 }
 
 DWORD AttributesOf(const std::string& path) {
@@ -246,8 +242,7 @@ void WriteFile(const std::string& path, const std::string& content) {
     WriteWide(WidePath(path), content, path);
 }
 
-void WriteFileExactName(const std::string& folder, const std::string& name,
-                        const std::string& content) {
+void WriteFileExactName(const std::string& folder, const std::string& name, const std::string& content) {
     const auto wideName = Widen(name);
     if (!wideName) throw std::runtime_error("not UTF-8: " + name);
     WriteWide(LiteralPath(folder) + L"\\" + *wideName, content, folder + "\\" + name);
@@ -278,18 +273,17 @@ void SetMtime(const std::string& path, std::int64_t seconds, long nanoseconds) {
     const auto time = ToFiletime({seconds, static_cast<std::int32_t>(nanoseconds)});
     if (!time) throw std::runtime_error("no FILETIME for this time: " + path);
     const auto file = AdoptHandle(CreateFileW(
-        WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file || !SetFileTime(file.get(), nullptr, nullptr, &*time))
-        throw SystemError("SetFileTime", path);
+        WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file || !SetFileTime(file.get(), nullptr, nullptr, &*time)) throw SystemError("SetFileTime", path);
 }
 
 void RemoveTree(const std::string& path) { RemoveLiteral(LiteralPath(path)); }
 
 void SetReadOnly(const std::string& path, bool readOnly) {
     const DWORD attr = AttributesOf(path);
-    SetAttributes(path, readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~DWORD{FILE_ATTRIBUTE_READONLY}));
+    SetAttributes(path,
+                  readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~DWORD{FILE_ATTRIBUTE_READONLY}));
 }
 
 bool IsReadOnly(const std::string& path) { return (AttributesOf(path) & FILE_ATTRIBUTE_READONLY) != 0; }
@@ -306,8 +300,8 @@ bool MakeSymlink(const std::string& target, const std::string& link) {
     const auto wideTarget = Widen(native);
     const std::wstring linkPath = WidePath(link);
     if (!wideTarget) throw std::runtime_error("not UTF-8: " + target);
-    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
-                        (isFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
+    const DWORD flags =
+        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (isFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
     if (!CreateSymbolicLinkW(linkPath.c_str(), wideTarget->c_str(), flags)) {
         // Without the privilege, or too old a system for the unprivileged flag.
         const DWORD error = GetLastError();
@@ -332,7 +326,7 @@ CurrentDirScope::CurrentDirScope(const std::string& folder) {
 CurrentDirScope::~CurrentDirScope() {
     const auto previous = Widen(previous_);
     if (!previous || !SetCurrentDirectoryW(previous->c_str()))
-        std::abort();  // every later test would run elsewhere
+        std::abort(); // every later test would run elsewhere
 }
 
 bool MakeUnwritable(const std::string& folder) {

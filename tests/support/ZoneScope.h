@@ -19,7 +19,7 @@ class ZoneScope {
 public:
     explicit ZoneScope(const char* zone) {
 #ifdef _MSC_VER
-#pragma warning(suppress : 4996)  // the value is copied at once
+#pragma warning(suppress : 4996) // the value is copied at once
 #endif
         const char* old = std::getenv("TZ");
         hadZone_ = old != nullptr;

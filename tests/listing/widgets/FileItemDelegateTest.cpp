@@ -17,9 +17,7 @@
 namespace yotsubane::test {
 namespace {
 
-FileTime April5th2003() {
-    return *FromLocal({2003, 4, 5, 6, 7, 8});
-}
+FileTime April5th2003() { return *FromLocal({2003, 4, 5, 6, 7, 8}); }
 
 TFileInfo Entry(bool folder, const QString& name, std::int64_t size, std::uint32_t attr) {
     const std::string bytes = name.toStdString();
@@ -40,9 +38,7 @@ QList<int> LimitsOf(const std::vector<TColumnText>& columns) {
     return limits;
 }
 
-bool EndsInsideAPair(const QString& text) {
-    return !text.isEmpty() && text.back().isHighSurrogate();
-}
+bool EndsInsideAPair(const QString& text) { return !text.isEmpty() && text.back().isHighSurrogate(); }
 
 } // namespace
 
@@ -73,15 +69,14 @@ private Q_SLOTS:
         QTest::newRow("folder, separate ext")
             << true << "sub.d" << qint64(0) << 0x12u << true << true
             << QStringList({"sub.d", "", "<DIR>", time, "H"}) << QList<int>({150, 33, 78, 129, 13});
-        QTest::newRow("separate ext") << false << "archive.tar.gz" << qint64(5368709120) << 0x80u
-                                      << true << true
-                                      << QStringList({"archive.tar", ".gz", "5368709120", time, ""})
+        QTest::newRow("separate ext") << false << "archive.tar.gz" << qint64(5368709120) << 0x80u << true
+                                      << true << QStringList({"archive.tar", ".gz", "5368709120", time, ""})
                                       << QList<int>({67, 33, 78, 129, 13});
         QTest::newRow("list style") << false << "写真.jpeg" << qint64(7) << 0x01u << false << false
                                     << QStringList({"写真.jpeg"}) << QList<int>({67});
         QTest::newRow("list style, separate ext")
-            << false << "写真.jpeg" << qint64(7) << 0x01u << true << false
-            << QStringList({"写真", ".jpeg"}) << QList<int>({67, 33});
+            << false << "写真.jpeg" << qint64(7) << 0x01u << true << false << QStringList({"写真", ".jpeg"})
+            << QList<int>({67, 33});
     }
     void columnTexts() {
         QFETCH(bool, folder);
@@ -95,8 +90,7 @@ private Q_SLOTS:
         TFileColumns columns;
         columns.separateExt = separateExt;
         columns.report = report;
-        const auto laid =
-            LayOutColumns(Entry(folder, name, size, attr), columns, QRect(0, 0, 500, 18));
+        const auto laid = LayOutColumns(Entry(folder, name, size, attr), columns, QRect(0, 0, 500, 18));
         QCOMPARE(TextsOf(laid), texts);
         QCOMPARE(LimitsOf(laid), limits);
     }
@@ -109,9 +103,8 @@ private Q_SLOTS:
         const auto laid = LayOutColumns(Entry(false, "a.txt", 1, 0), columns, item);
         QList<QRect> rects;
         for (const auto& c : laid) rects << c.rect;
-        QCOMPARE(rects, QList<QRect>({QRect(28, 36, 582, 18), QRect(112, 36, 48, 18),
-                                      QRect(162, 36, 78, 18), QRect(246, 36, 144, 18),
-                                      QRect(392, 36, 28, 18)}));
+        QCOMPARE(rects, QList<QRect>({QRect(28, 36, 582, 18), QRect(112, 36, 48, 18), QRect(162, 36, 78, 18),
+                                      QRect(246, 36, 144, 18), QRect(392, 36, 28, 18)}));
         QCOMPARE(laid[2].alignment, Qt::Alignment(Qt::AlignRight));
         QCOMPARE(laid[0].alignment, Qt::Alignment(Qt::AlignLeft));
     }
@@ -176,9 +169,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TFileColumns columns;
         columns.nameWidth = nameWidth;
-        const auto name = LayOutColumns(Entry(folder, folder ? "abc" : "abc.txt", 0, 0), columns,
-                                        QRect(0, 0, 400, 18))
-                              .front();
+        const auto name =
+            LayOutColumns(Entry(folder, folder ? "abc" : "abc.txt", 0, 0), columns, QRect(0, 0, 400, 18))
+                .front();
         QCOMPARE(TFileListBoxEx::AbbreviateText(Metrics(), name.text, name.limit), shown);
     }
 
@@ -236,8 +229,7 @@ private Q_SLOTS:
         const auto* delegate = qobject_cast<const TFileItemDelegate*>(box.itemDelegate());
         QVERIFY(delegate);
         const QRect cell = LayOutColumns(box.Model().Entry(0), delegate->Columns(),
-                                         box.visualRect(box.Model().index(0)),
-                                         box.Model().Preview(0))
+                                         box.visualRect(box.Model().index(0)), box.Model().Preview(0))
                                .back()
                                .rect.intersected(image.rect());
         QVERIFY(!cell.isEmpty());
@@ -273,8 +265,7 @@ private Q_SLOTS:
         const QPoint blank(90, 1);
         QCOMPARE(image.pixelColor(selected.topLeft() + blank),
                  box.palette().color(group, QPalette::Highlight));
-        QCOMPARE(image.pixelColor(plain.topLeft() + blank),
-                 box.palette().color(group, QPalette::Base));
+        QCOMPARE(image.pixelColor(plain.topLeft() + blank), box.palette().color(group, QPalette::Base));
         for (const QRect& row : {selected, plain}) {
             const QColor fill = image.pixelColor(row.topLeft() + blank);
             bool drawn = false;

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
@@ -32,8 +32,7 @@ namespace yotsubane::test {
 // entry whose name begins with "sys".
 class SystemBitFileSystem : public FaultyFileSystem {
 public:
-    bool ListFolder(const std::string& folder,
-                    const std::function<void(DirEntry&&)>& onEntry) override {
+    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override {
         return FaultyFileSystem::ListFolder(folder, [&](DirEntry&& e) {
             if (e.name.starts_with("sys")) e.attributes |= faSysFile;
             onEntry(std::move(e));
@@ -62,9 +61,7 @@ private:
         for (int i = 0; i < count; ++i)
             Files({QStringLiteral("f%1.txt").arg(i, digits, 10, QLatin1Char('0'))});
     }
-    static void AddAction(const char* name, const ListAction& action) {
-        QTest::newRow(name) << action;
-    }
+    static void AddAction(const char* name, const ListAction& action) { QTest::newRow(name) << action; }
     std::size_t Scans() const { return fs_->CountOf(FsOp::ListFolder); }
 
     std::unique_ptr<TempDir> dir_;
@@ -224,8 +221,7 @@ private Q_SLOTS:
         box.SetDirectory(dir_->Path());
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
-                          box.visualRect(box.Model().index(1)).center());
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.visualRect(box.Model().index(1)).center());
         QCOMPARE(edit.text(), Text(*dir_ / "写真.txt"));
     }
 
@@ -255,8 +251,7 @@ private Q_SLOTS:
         AddAction("SetDirectory", [](TFileListBoxEx& b) {
             try {
                 b.SetMask("*.txt;[x");
-            } catch (const TMaskError&) {
-            }
+            } catch (const TMaskError&) {}
             b.SetDirectory(b.Directory());
         });
     }
@@ -291,8 +286,7 @@ private Q_SLOTS:
         Files({"a.txt", "b.txt", ".c.txt"});
         Folders({"d"});
         TFileListBoxEx box(*fs_);
-        QAbstractItemModelTester tester(&box.Model(),
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&box.Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         box.SetDirectory(dir_->Path());
         box.SetShowHiddenSysFile(true);
         box.AddItems();
