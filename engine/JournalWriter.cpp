@@ -25,7 +25,7 @@ public:
     FolderIndex(const std::string& folder, IFileSystem& fs, bool stamps) {
         const auto add = [&](std::string_view name, Known known) {
             names_.Append(name);
-            known_.push_back(std::move(known));
+            known_.push_back(known);
         };
         if (stamps) {
             // Listings that give no identity (Windows) are asked per file.

@@ -68,7 +68,7 @@ std::optional<FileTime> FromUtc(const LocalDateTime& l) {
     const int dayOfYear = (153 * ((l.month + 9) % 12) + 2) / 5 + l.day - 1;
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     const std::int64_t days = std::int64_t{era} * 146097 + dayOfEra - 719468;
-    return FileTime{days * 86400 + l.hour * 3600 + l.minute * 60 + l.second, 0};
+    return FileTime{days * 86400 + std::int64_t{l.hour} * 3600 + std::int64_t{l.minute} * 60 + l.second, 0};
 }
 
 std::string FormatLocal(const LocalDateTime& l) {

@@ -230,7 +230,7 @@ private:
 
     bool toFull_;
     std::vector<std::uint32_t> table_; // by code point of the BMP: 0 unchanged, else one or two
-    std::array<char16_t, (kHalfKanaLast - kHalfKanaFirst + 1) * 2> joined_{};
+    std::array<char16_t, std::size_t{kHalfKanaLast - kHalfKanaFirst + 1} * 2> joined_{};
 };
 
 // The blocks most names are written in, where the shortcuts below learn

@@ -313,8 +313,11 @@ private:
                                         const std::string& record) {
         for (long attempt = 0;; ++attempt) {
             const std::string candidate = Fitted(name, Suffix(attempt));
-            TTrashSlot slot{trash + "/files/" + candidate,
-                            trash + "/info/" + candidate + std::string(kInfoExtension)};
+            std::string files = trash;
+            files.append("/files/").append(candidate);
+            std::string info = trash;
+            info.append("/info/").append(candidate).append(kInfoExtension);
+            TTrashSlot slot{std::move(files), std::move(info)};
             const Claim claim = ClaimInfo(slot.infoPath, record);
             if (claim == Claim::kFailed) return std::nullopt;
             if (claim == Claim::kTaken) continue;

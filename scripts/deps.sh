@@ -42,6 +42,8 @@ DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
 # The test of the Debian package: cpack's dependency list, its validators,
 # the command line's man page; the shells whose completions are tested.
 PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream help2man zsh fish)
+# The checks of the code: its format, clang-tidy over the core.
+LINT_PACKAGES=(clang-format clang-tidy)
 
 # Configures and builds into build/ (or $BUILD_DIR); arguments go to cmake.
 build_tree() {

@@ -22,4 +22,5 @@ cmake --build "$build" --parallel
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+# The lint and package checks are the same in every build: the plain one runs them.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" -E "^(lint_|packaging_)"

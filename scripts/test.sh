@@ -4,7 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/deps.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}" \
+    "${LINT_PACKAGES[@]}"
 # Every warning an error, the stricter ones too, as in development.
 build_tree -DYOTSUBANE_WERROR=ON
 build=${BUILD_DIR:-$here/../build}

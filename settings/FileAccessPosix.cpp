@@ -151,7 +151,7 @@ std::string UserConfigFolderPath() {
 }
 
 std::string UserConfigFolder() {
-    const std::string folder = UserConfigFolderPath();
+    std::string folder = UserConfigFolderPath();
     if (folder.empty()) return {};
     std::error_code ignored; // a folder that cannot be made fails the save, which says so
     std::filesystem::create_directories(folder.substr(0, folder.rfind('/')), ignored);

@@ -41,7 +41,7 @@ bool MayKeepSettingsIn(const std::string& folder) {
 } // namespace
 
 std::string SettingsPath(const std::string& programPath) {
-    const std::string beside = WithIniExtension(programPath);
+    std::string beside = WithIniExtension(programPath);
     if (settingsfile::FileExists(beside) || MayKeepSettingsIn(FolderOf(programPath))) return beside;
     const std::string folder = settingsfile::UserConfigFolder();
     if (folder.empty()) return beside; // the save says so when it fails
