@@ -51,5 +51,7 @@ for lib in "${libs[@]}"; do
     [[ $depends == *$lib* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 
+version=$("$scratch/root/usr/bin/yotsubane-cli" --version)
+[[ $version == "yotsubane-cli "* ]] || { echo "the installed command line says: $version"; exit 1; }
 "$scratch/root/usr/bin/yotsubane-cli" --help >/dev/null
 echo "package ok: $(basename "$deb")"
