@@ -69,6 +69,10 @@ template <typename Read> void TFileListBoxEx::ReadAside(const Read& read) {
     // The rows are gone already; the list, its folder, mask and order, goes
     // to the reading and comes back read.
     list_.ClearEntries();
+    WorkAside(read);
+}
+
+template <typename Work> void TFileListBoxEx::WorkAside(const Work& read) {
     TFileInfoList fresh = std::move(list_);
     std::atomic<std::size_t> seen{0};
     fresh.CountEntriesInto(&seen);
@@ -112,6 +116,11 @@ void TFileListBoxEx::Open(const std::string& path, const std::string& mask) {
 }
 
 void TFileListBoxEx::SetSortOrder(TSortOrder order) {
+    // The dates taken of a list read without them are read on another
+    // thread, the count told as a folder reading tells it.
+    if (order == TSortOrder::soTaken && !list_.HasDates())
+        return ChangeList(
+            [this, order] { WorkAside([order](TFileInfoList& list) { list.SetSortOrder(order); }); });
     ChangeList([this, order] { list_.SetSortOrder(order); });
 }
 

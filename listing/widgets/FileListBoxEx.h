@@ -181,6 +181,8 @@ private:
     // is read, so no command meets it half done. Returns when it is done,
     // with what `read` threw thrown here.
     template <typename Read> void ReadAside(const Read& read);
+    // The same with the entries kept, for work on them that takes long.
+    template <typename Work> void WorkAside(const Work& work);
     std::vector<const TFileInfo*> VisibleEntries() const;
     int ListColumnWidth() const;
     void PushColumns();

@@ -123,6 +123,25 @@ private Q_SLOTS:
         QVERIFY(reading.count() >= 1);
     }
 
+    // The dates taken for an order by them are read on another thread too:
+    // the reading of a file's time waits for a timer of the window's.
+    void theDatesTakenAreReadWhileTheWindowAnswers() {
+        NumberedFiles(3, 1);
+        TFileListBoxEx box(*fs_);
+        box.SetDirectory(dir_->Path());
+        std::atomic<bool> released{false};
+        fs_->FailWhen([&](const FsCall& c) {
+            if (c.op == FsOp::ReadModifiedTime)
+                while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+        QTimer::singleShot(250, [&] { released = true; });
+        box.SetSortOrder(TSortOrder::soTaken);
+        QVERIFY(released);
+        QCOMPARE(box.SortOrder(), TSortOrder::soTaken);
+        QCOMPARE(box.Count(), 3);
+    }
+
     // Each of these rebuilds the items from the last scan: a file created in
     // between stays out, and the change is announced once.
     void rebuildsWithoutReading_data() {
