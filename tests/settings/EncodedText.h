@@ -22,7 +22,7 @@ inline std::vector<std::uint32_t> CodePoints(std::string_view utf8) {
                                                                   : lead < 0xF0 ? 3
                                                                                 : 4,
                                                                   utf8.size() - i));
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
         for (int k = 1; k < length; ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
         codes.push_back(code);
