@@ -78,7 +78,7 @@ int WrappedHeight(const QFontMetrics& metrics, const QString& text, int width) {
 
 TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmAskOverwrite"));
-    setWindowTitle(QStringLiteral("上書き確認"));
+    setWindowTitle(tr("上書き確認"));
     setFont(ProgramFont());
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -125,7 +125,8 @@ TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent) : QWidget(par
 QCheckBox* TOptionPanel::Check(const char* name, const QString& text, QRect place, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(place);
+    // As wide as the text needs in the style and language in use.
+    box->setGeometry(place.x(), place.y(), std::max(place.width(), box->sizeHint().width()), place.height());
     box->raise();
     return box;
 }
@@ -254,11 +255,14 @@ void TOptionPanel::BuildSequenceStep(QFrame* pnlSeq) {
     place->move(22, 135);
     numberPlaceButtons_ = new QButtonGroup(pnlSeq);
     int id = 0;
-    for (auto [name, text, x] :
-         {std::tuple{"rdoNumberAfter", tr("後(&U)"), 60}, std::tuple{"rdoNumberBefore", tr("前(&Z)"), 112}}) {
+    // The written places, moved right and widened where a text needs it.
+    int x = std::max(60, place->x() + place->sizeHint().width() + 2);
+    for (auto [name, text] :
+         {std::pair{"rdoNumberAfter", tr("後(&U)")}, std::pair{"rdoNumberBefore", tr("前(&Z)")}}) {
         auto* button = new QRadioButton(text, pnlSeq);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(x, 132, 52, 19);
+        button->setGeometry(x, 132, std::max(52, button->sizeHint().width()), 19);
+        x += button->width();
         numberPlaceButtons_->addButton(button, id++);
     }
     numberPlaceButtons_->button(0)->setChecked(true);
@@ -282,12 +286,10 @@ void TOptionPanel::BuildNameOptions() {
     edtAfterStr = Edit("edtAfterStr", {101, 33, 66, 20}, pnlReplace);
     // The row added to the written group.
     // 正規表現 beside the group's own box, as what kind of replace it is;
-    // 最初だけ in the row added to the group. Both as wide as their texts
-    // need in the style in use: the two would not share one row.
-    chkRegex = Check("chkRegex", tr("正規表現(&X)"), {80, 202, 82, 17}, this);
+    // 最初だけ in the row added to the group: the two would not share one row.
+    const int besideReplace = std::max(80, chkReplace->geometry().right() + 4);
+    chkRegex = Check("chkRegex", tr("正規表現(&X)"), {besideReplace, 202, 82, 17}, this);
     chkReplaceFirst = Check("chkReplaceFirst", tr("最初だけ(&Y)"), {12, 58, 75, 17}, pnlReplace);
-    for (QCheckBox* box : {chkRegex, chkReplaceFirst})
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }
 
 void TOptionPanel::BuildCase() {
@@ -326,7 +328,8 @@ QGroupBox* TOptionPanel::TimestampModes(QRect place) {
     int id = 0;
     for (const QString& text : {tr("絶対指定"), tr("相対指定"), tr("撮影日時")}) {
         auto* button = new QRadioButton(text, box);
-        layout->addWidget(button, id / 2, id % 2);
+        // The row of its own lets the third take the group's width.
+        layout->addWidget(button, id / 2, id % 2, 1, id < 2 ? 1 : 2);
         timestampButtons_->addButton(button, id++);
     }
     return box;

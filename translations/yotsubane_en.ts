@@ -404,6 +404,10 @@
         <source>全ていいえ</source>
         <translation>No to all</translation>
     </message>
+    <message>
+        <source>上書き確認</source>
+        <translation>Confirm overwrite</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmMain</name>
