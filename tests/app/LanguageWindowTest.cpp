@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -36,6 +37,18 @@ QString ChildText(const QWidget& parent, const char* name) {
     if (button) return button->text();
     const auto* label = parent.findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+// The access keys of the texts that repeat one before them.
+QStringList RepeatedKeys(const QStringList& texts) {
+    QStringList seen, repeated;
+    for (const QString& text : texts) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty()) continue;
+        if (seen.contains(key)) repeated << text;
+        seen << key;
+    }
+    return repeated;
 }
 
 QStringList MenuTitles(const TfrmMain& w) {
@@ -126,6 +139,27 @@ private Q_SLOTS:
                                 w->StatusText(0),
                                 TfrmMain::tr("%n個のファイル", nullptr, 1)};
         QCOMPARE(shown, texts);
+    }
+
+    // In English no two items of a menu, nor two controls of the option
+    // panel, share an access key.
+    void theEnglishAccessKeysAreEachOnce() {
+        TempDir dir;
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start("en", dir, translation);
+        QVERIFY(translation);
+        QStringList repeated = RepeatedKeys(MenuTitles(*w));
+        for (const QMenu* menu : w->findChildren<QMenu*>()) {
+            QStringList items;
+            for (const QAction* action : menu->actions()) items << action->text();
+            repeated << RepeatedKeys(items);
+        }
+        QStringList panel;
+        for (const QAbstractButton* button : w->Options().findChildren<QAbstractButton*>())
+            panel << button->text();
+        for (const QLabel* label : w->Options().findChildren<QLabel*>()) panel << label->text();
+        repeated << RepeatedKeys(panel);
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1String(", "))));
     }
 
     // Every check box, radio button and label of the option panel as wide
