@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window started in each language: its menus, panel, dialogs and status
 // bar read in that language, and in English, at the first-start size on a
-// desktop of 1024 x 768, no text of the option panel is cut.
+// desktop of 1024 x 768, no text of the option panel or of the overwrite
+// question is cut.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -190,6 +191,11 @@ private Q_SLOTS:
             if (control->sizeHint().width() > control->width()) cut << what;
         }
         QVERIFY(texts > 30);
+        // The overwrite question's buttons keep the written width of 75.
+        const TfrmAskOverwrite ask(w.get());
+        for (const QPushButton* button : ask.findChildren<QPushButton*>())
+            if (button->fontMetrics().horizontalAdvance(button->text()) + 8 > button->width())
+                cut << button->text();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
     }
 };
