@@ -20,14 +20,14 @@ QString ProductNameText() { return QStringLiteral("ヨツバネ VERSION ") + QSt
 
 TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(tr("バージョン情報"));
     setFont(ProgramFont());
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* product = new QLabel(ProductNameText(), this);
     product->setObjectName(QStringLiteral("ProductName"));
     product->setGeometry(41, 12, 133, 14);
-    auto* copyright = new QLabel(QStringLiteral("© 2026 ヨツバネ開発チーム"), this);
+    auto* copyright = new QLabel(tr("© 2026 ヨツバネ開発チーム"), this);
     copyright->setObjectName(QStringLiteral("Copyright"));
     copyright->setGeometry(12, 32, 191, 14);
     copyright->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -78,7 +78,7 @@ int WrappedHeight(const QFontMetrics& metrics, const QString& text, int width) {
 
 TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmAskOverwrite"));
-    setWindowTitle(QStringLiteral("上書き確認"));
+    setWindowTitle(tr("上書き確認"));
     setFont(ProgramFont());
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -90,13 +90,13 @@ TfrmAskOverwrite::TfrmAskOverwrite(QWidget* owner) : QDialog(owner) {
         int left;
         Result result;
     };
-    const ButtonLayout buttons[] = {{"Button1", "はい", 10, mrYes},
-                                    {"Button2", "いいえ", 94, mrNo},
-                                    {"Button3", "全てはい", 178, mrYesToAll},
-                                    {"Button4", "全ていいえ", 262, mrNoToAll}};
+    const ButtonLayout buttons[] = {{"Button1", QT_TR_NOOP("はい"), 10, mrYes},
+                                    {"Button2", QT_TR_NOOP("いいえ"), 94, mrNo},
+                                    {"Button3", QT_TR_NOOP("全てはい"), 178, mrYesToAll},
+                                    {"Button4", QT_TR_NOOP("全ていいえ"), 262, mrNoToAll}};
     QWidget* previous = nullptr;
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        auto* button = new QPushButton(tr(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoDefault(false);
         button->setDefault(false);

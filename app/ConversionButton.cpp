@@ -15,10 +15,25 @@ struct TChoices {
     std::array<const char*, 3> shortly; // in the summary
 };
 
+// Marked for translation here, translated where shown.
 const std::array<TChoices, 3> kChoices{{
-    {"正規化", {"しない", "NFC（合成した形に）", "NFD（分解した形に）"}, {"", "NFC", "NFD"}},
-    {"幅", {"そのまま", "全角に", "半角に"}, {"", "全角", "半角"}},
-    {"かな", {"そのまま", "ひらがなに", "カタカナに"}, {"", "ひら", "カナ"}},
+    {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "正規化"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "NFC（合成した形に）"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "NFD（分解した形に）")},
+     {"", "NFC", "NFD"}},
+    {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "幅"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角に"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角に")},
+     {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角")}},
+    {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "かな"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひらがなに"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "カタカナに")},
+     {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひら"),
+      QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "カナ")}},
 }};
 
 int Checked(const QActionGroup* group) {
@@ -34,21 +49,19 @@ void Check(QActionGroup* group, int value) {
 } // namespace
 
 TConversionButton::TConversionButton(QRect place, QWidget* parent)
-    : TMenuRowButton("btnConversions", QStringLiteral("文字種変換(&K)"), "mnuConversions", parent) {
+    : TMenuRowButton("btnConversions", tr("文字種変換(&K)"), "mnuConversions", parent) {
     const auto changed = [this] {
         Summarise();
         Q_EMIT Changed();
     };
     for (std::size_t i = 0; i < kChoices.size(); ++i) {
-        Menu()->addSection(QString::fromUtf8(kChoices[i].title));
+        Menu()->addSection(tr(kChoices[i].title));
         const auto& items = kChoices[i].items;
-        choices_[i] = AddChoices({{QString::fromUtf8(items[0]), 0},
-                                  {QString::fromUtf8(items[1]), 1},
-                                  {QString::fromUtf8(items[2]), 2}});
+        choices_[i] = AddChoices({{tr(items[0]), 0}, {tr(items[1]), 1}, {tr(items[2]), 2}});
         connect(choices_[i], &QActionGroup::triggered, this, changed);
     }
     Menu()->addSeparator();
-    unicodeCase_ = Menu()->addAction(QStringLiteral("大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）"));
+    unicodeCase_ = Menu()->addAction(tr("大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）"));
     unicodeCase_->setCheckable(true);
     connect(unicodeCase_, &QAction::triggered, this, changed);
     Place(place, "lblConversions");
@@ -78,16 +91,14 @@ void TConversionButton::Summarise() {
         const int k = Checked(choices_[i]);
         if (k == 0) continue;
         const auto at = static_cast<std::size_t>(k);
-        parts << QString::fromUtf8(kChoices[i].shortly[at]);
-        whole << QString::fromUtf8(kChoices[i].title) + QStringLiteral(": ") +
-                     QString::fromUtf8(kChoices[i].items[at]);
+        parts << tr(kChoices[i].shortly[at]);
+        whole << tr(kChoices[i].title) + QStringLiteral(": ") + tr(kChoices[i].items[at]);
     }
     if (unicodeCase_->isChecked()) {
         parts << QStringLiteral("Ü");
         whole << unicodeCase_->text();
     }
-    ShowSummary(parts.isEmpty() ? QStringLiteral("なし") : parts.join(QLatin1Char(' ')),
-                whole.join(QLatin1Char('\n')));
+    ShowSummary(parts.isEmpty() ? tr("なし") : parts.join(QLatin1Char(' ')), whole.join(QLatin1Char('\n')));
 }
 
 } // namespace yotsubane

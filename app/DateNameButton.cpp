@@ -19,8 +19,8 @@ QString Text(const std::string& bytes) {
 
 std::optional<QString> AskInDialog(QWidget* parent, const QString& current) {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("日時で名前"),
-                                               QStringLiteral("名前の書式：\n") + DateFormatHelp(),
+    const QString text = QInputDialog::getText(parent, TDateNameButton::tr("日時で名前"),
+                                               TDateNameButton::tr("名前の書式：\n") + DateFormatHelp(),
                                                QLineEdit::Normal, current, &ok);
     if (!ok) return std::nullopt;
     return text;
@@ -29,16 +29,15 @@ std::optional<QString> AskInDialog(QWidget* parent, const QString& current) {
 } // namespace
 
 QString DateFormatHelp() {
-    return QStringLiteral("yyyy yy 年　mm m 月　dd d 日　hh h 時　nn n 分　ss s 秒　zzz ミリ秒　"
-                          "\"...\" そのままの文字");
+    return TDateNameButton::tr("yyyy yy 年　mm m 月　dd d 日　hh h 時　nn n 分　ss s 秒　zzz ミリ秒　"
+                               "\"...\" そのままの文字");
 }
 
 TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
-    : TMenuRowButton("btnDateName", QStringLiteral("日時で名前(&D)"), "mnuDateName", parent),
+    : TMenuRowButton("btnDateName", tr("日時で名前(&D)"), "mnuDateName", parent),
       format_(QStringLiteral("yyyymmdd_hhnnss")) {
-    sources_ = AddChoices({{QStringLiteral("しない"), kOff},
-                           {QStringLiteral("撮影日時(&T)"), kFromTaken},
-                           {QStringLiteral("更新日時(&M)"), kFromModified}});
+    sources_ = AddChoices(
+        {{tr("しない"), kOff}, {tr("撮影日時(&T)"), kFromTaken}, {tr("更新日時(&M)"), kFromModified}});
     connect(sources_, &QActionGroup::triggered, this, [this](QAction* item) {
         const int value = item->data().toInt();
         if (value != kOff) source_ = value == kFromModified ? kDateFromModified : kDateFromTaken;
@@ -46,7 +45,7 @@ TDateNameButton::TDateNameButton(QRect place, QWidget* parent)
         Q_EMIT Changed();
     });
     Menu()->addSeparator();
-    QAction* format = Menu()->addAction(QStringLiteral("書式(&F)..."));
+    QAction* format = Menu()->addAction(tr("書式(&F)..."));
     format->setObjectName(QStringLiteral("mnuDateNameFormat"));
     connect(format, &QAction::triggered, this, [this] { ChooseFormat(); });
     Place(place, "lblDateName");
@@ -82,11 +81,11 @@ void TDateNameButton::ChooseFormat() {
 // the whole in the tip.
 void TDateNameButton::Summarise() {
     const int value = sources_->checkedAction()->data().toInt();
-    if (value == kOff) return ShowSummary(QStringLiteral("なし"), QString());
+    if (value == kOff) return ShowSummary(tr("なし"), QString());
     const bool taken = value == kFromTaken;
     const QString format = QLatin1Char(' ') + format_;
-    ShowSummary((taken ? QStringLiteral("撮影") : QStringLiteral("更新")) + format,
-                (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) + format);
+    ShowSummary((taken ? tr("撮影") : tr("更新")) + format,
+                (taken ? tr("撮影日時") : tr("更新日時")) + format);
 }
 
 } // namespace yotsubane

@@ -85,7 +85,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         setWindowIcon(ProgramIcon());
         BrowseDlg1 = new TBrowseFolderDlg(this);
         BrowseDlg1->setObjectName(QStringLiteral("BrowseDlg1"));
-        BrowseDlg1->TextLine1 = QStringLiteral("リネームするフォルダの選択");
+        BrowseDlg1->TextLine1 = tr("リネームするフォルダの選択");
         FileListBoxEx1->Model().Clear();
         setWindowTitle(kProgramTitle);
         HeaderControl1->resizeSection(0, FileListBoxEx1->NameWidth());
@@ -97,8 +97,10 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         new TAccessKeys(*this, *menuBar());
         Dates1 = new TDateLoader(fs_, this);
         connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
-            SetStatus(1, (taken ? QStringLiteral("撮影日時") : QStringLiteral("更新日時")) +
-                             QStringLiteral("を読み込んでいます… %1 / %2").arg(done).arg(total));
+            SetStatus(1, (taken ? tr("撮影日時を読み込んでいます… %1 / %2")
+                                : tr("更新日時を読み込んでいます… %1 / %2"))
+                             .arg(done)
+                             .arg(total));
             datesShown_ = true;
         });
         connect(Dates1, &TDateLoader::Ready, this, [this] {
@@ -111,7 +113,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
             },
             this);
         connect(FileListBoxEx1, &TFileListBoxEx::Reading, this, [this](qulonglong entries) {
-            SetStatus(1, QStringLiteral("フォルダを読み込んでいます… %1 個").arg(entries));
+            SetStatus(1, tr("フォルダを読み込んでいます… %1 個").arg(entries));
             readingShown_ = true;
         });
         connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
@@ -253,9 +255,7 @@ void TfrmMain::FileListBoxEx1Change() {
     ShowFileCount();
 }
 
-void TfrmMain::ShowFileCount() {
-    SetStatus(0, QString::number(FileListBoxEx1->Count()) + QStringLiteral("個のファイル"));
-}
+void TfrmMain::ShowFileCount() { SetStatus(0, tr("%n個のファイル", nullptr, FileListBoxEx1->Count())); }
 
 void TfrmMain::HeaderControl1SectionResize(int section, int width) {
     switch (section) {

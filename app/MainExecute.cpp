@@ -32,7 +32,7 @@ void TfrmMain::mnuExecuteClick() {
         dates = Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings));
         if (!dates)
             return messenger_->Error(
-                QStringLiteral("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
+                tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
     }
     if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
         return messenger_->Error(QString::fromStdString(*problem));

@@ -78,7 +78,7 @@ int SizeColumnWidth(const QFontMetrics& metrics) {
 // The file count of a large folder whole, in the panel's frame and indent.
 int CountPanelWidth(const QLabel& panel) {
     const QFontMetrics metrics = panel.fontMetrics();
-    const int needed = metrics.horizontalAdvance(QStringLiteral("1000000個のファイル")) +
+    const int needed = metrics.horizontalAdvance(TfrmMain::tr("%n個のファイル", nullptr, 1000000)) +
                        2 * panel.frameWidth() + metrics.horizontalAdvance(QLatin1Char('x'));
     return std::max(100, needed);
 }
@@ -107,76 +107,70 @@ QAction* TfrmMain::AddSortItem(QMenu* menu, const char* name, const QString& cap
 }
 
 void TfrmMain::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    mnuOpenFolder = AddItem(file, "mnuOpenFolder", QStringLiteral("フォルダを選択する(&O)..."), 1,
-                            &TfrmMain::mnuOpenFolderClick);
+    mnuOpenFolder =
+        AddItem(file, "mnuOpenFolder", tr("フォルダを選択する(&O)..."), 1, &TfrmMain::mnuOpenFolderClick);
     mnuOpenFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuRefresh =
-        AddItem(file, "mnuRefresh", QStringLiteral("最新の情報に更新(&R)"), 2, &TfrmMain::mnuRefreshClick);
+    mnuRefresh = AddItem(file, "mnuRefresh", tr("最新の情報に更新(&R)"), 2, &TfrmMain::mnuRefreshClick);
     mnuRefresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     file->addSeparator();
-    mnuClose =
-        AddItem(file, "mnuClose", QStringLiteral("アプリケーションの終了(&X)"), 0, &TfrmMain::mnuCloseClick);
+    mnuClose = AddItem(file, "mnuClose", tr("アプリケーションの終了(&X)"), 0, &TfrmMain::mnuCloseClick);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QMenu* edit = menuBar()->addMenu(tr("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuUndo = AddItem(edit, "mnuUndo", QStringLiteral("元に戻す(&Z)"), kNoImage, &TfrmMain::mnuUndoClick);
+    mnuUndo = AddItem(edit, "mnuUndo", tr("元に戻す(&Z)"), kNoImage, &TfrmMain::mnuUndoClick);
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuUndo->setEnabled(false);
     edit->addSeparator();
-    mnuDelete =
-        AddItem(edit, "mnuDelete", QStringLiteral("リネーム対象から外す(&R)"), 5, &TfrmMain::mnuDeleteClick);
+    mnuDelete = AddItem(edit, "mnuDelete", tr("リネーム対象から外す(&R)"), 5, &TfrmMain::mnuDeleteClick);
     mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    AddItem(edit, "mnuSelectAll", QStringLiteral("すべてのファイルを選択(&A)"), kNoImage,
-            &TfrmMain::mnuSelectAllClick)
+    AddItem(edit, "mnuSelectAll", tr("すべてのファイルを選択(&A)"), kNoImage, &TfrmMain::mnuSelectAllClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    AddItem(edit, "L1", QStringLiteral("選択ファイルの反転(&L)"), kNoImage, &TfrmMain::L1Click)
+    AddItem(edit, "L1", tr("選択ファイルの反転(&L)"), kNoImage, &TfrmMain::L1Click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     edit->addSeparator();
-    AddItem(edit, "S1", QStringLiteral("ファイル名変更(&S)..."), kNoImage, &TfrmMain::S1Click)
+    AddItem(edit, "S1", tr("ファイル名変更(&S)..."), kNoImage, &TfrmMain::S1Click)
         ->setShortcut(QKeySequence(Qt::Key_F2));
     edit->addSeparator();
-    mnuGoUp = AddItem(edit, "mnuGoUp", QStringLiteral("上に移動(&U)"), 3, &TfrmMain::mnuGoUpClick);
-    mnuGoDown = AddItem(edit, "mnuGoDown", QStringLiteral("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
+    mnuGoUp = AddItem(edit, "mnuGoUp", tr("上に移動(&U)"), 3, &TfrmMain::mnuGoUpClick);
+    mnuGoDown = AddItem(edit, "mnuGoDown", tr("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
     edit->addSeparator();
-    mnuExecute =
-        AddItem(edit, "mnuExecute", QStringLiteral("リネーム実行(&E)"), 6, &TfrmMain::mnuExecuteClick);
+    mnuExecute = AddItem(edit, "mnuExecute", tr("リネーム実行(&E)"), 6, &TfrmMain::mnuExecuteClick);
     mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
 
-    QMenu* sort = menuBar()->addMenu(QStringLiteral("ソート(&S)"));
+    QMenu* sort = menuBar()->addMenu(tr("ソート(&S)"));
     sort->setObjectName(QStringLiteral("mnuSort"));
     auto* keys = new QActionGroup(this);
     auto* directions = new QActionGroup(this);
-    mnuSortByName = AddSortItem(sort, "mnuSortByName", QStringLiteral("ファイル名(&F)"), keys);
-    mnuSortBySize = AddSortItem(sort, "mnuSortBySize", QStringLiteral("サイズ(&S)"), keys);
-    mnuSortByTimestamp = AddSortItem(sort, "mnuSortByTimestamp", QStringLiteral("更新日時(&U)"), keys);
-    mnuSortByAttribute = AddSortItem(sort, "mnuSortByAttribute", QStringLiteral("属性(&A)"), keys);
-    mnuSortByNatural = AddSortItem(sort, "mnuSortByNatural", QStringLiteral("自然順(&N)"), keys);
-    mnuSortByTaken = AddSortItem(sort, "mnuSortByTaken", QStringLiteral("撮影日時(&T)"), keys);
+    mnuSortByName = AddSortItem(sort, "mnuSortByName", tr("ファイル名(&F)"), keys);
+    mnuSortBySize = AddSortItem(sort, "mnuSortBySize", tr("サイズ(&S)"), keys);
+    mnuSortByTimestamp = AddSortItem(sort, "mnuSortByTimestamp", tr("更新日時(&U)"), keys);
+    mnuSortByAttribute = AddSortItem(sort, "mnuSortByAttribute", tr("属性(&A)"), keys);
+    mnuSortByNatural = AddSortItem(sort, "mnuSortByNatural", tr("自然順(&N)"), keys);
+    mnuSortByTaken = AddSortItem(sort, "mnuSortByTaken", tr("撮影日時(&T)"), keys);
     sort->addSeparator();
-    mnuSortOfAscending = AddSortItem(sort, "mnuSortOfAscending", QStringLiteral("昇順(&U)"), directions);
-    mnuSortOfDescending = AddSortItem(sort, "mnuSortOfDescending", QStringLiteral("降順(&D)"), directions);
+    mnuSortOfAscending = AddSortItem(sort, "mnuSortOfAscending", tr("昇順(&U)"), directions);
+    mnuSortOfDescending = AddSortItem(sort, "mnuSortOfDescending", tr("降順(&D)"), directions);
     mnuSortByName->setChecked(true);
     mnuSortOfAscending->setChecked(true);
 
     // The panel is made later; the menu reaches it only when used.
-    new TPresetMenu(*menuBar()->addMenu(QStringLiteral("プリセット(&P)")), *messenger_,
-                    DefaultPresetsFolder(),
+    new TPresetMenu(*menuBar()->addMenu(tr("プリセット(&P)")), *messenger_, DefaultPresetsFolder(),
                     {[this] { return OptionPanel1->Gather(); },
                      [this](const TRenameSettings& s) { OptionPanel1->Apply(s); }},
                     *this);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
-    mnuShowPreview = AddItem(view, "mnuShowPreview", QStringLiteral("変更後の名前を表示(&P)"), kNoImage,
+    mnuShowPreview = AddItem(view, "mnuShowPreview", tr("変更後の名前を表示(&P)"), kNoImage,
                              &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
-    AddItem(help, "mnuAbout", QStringLiteral("バージョン情報(&A)..."), kNoImage, &TfrmMain::mnuAboutClick);
+    AddItem(help, "mnuAbout", tr("バージョン情報(&A)..."), kNoImage, &TfrmMain::mnuAboutClick);
 }
 
 void TfrmMain::BuildToolBar() {
@@ -212,7 +206,7 @@ QWidget* TfrmMain::BuildFilterRow() {
     Panel1 = new ResizePanel(zzBaseLeft, [this] { Panel1Resize(); });
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(25);
-    auto* label = new QLabel(QStringLiteral("フィルタ："), Panel1);
+    auto* label = new QLabel(tr("フィルタ："), Panel1);
     label->setObjectName(QStringLiteral("Label1"));
     label->move(2, 6);
     edtFilter = new QLineEdit(QStringLiteral("*.*"), Panel1);
@@ -251,9 +245,8 @@ QWidget* TfrmMain::BuildLeftSide() {
     HeaderControl1 = new QHeaderView(Qt::Horizontal, panel4);
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     auto* sections = new QStandardItemModel(0, 5, HeaderControl1);
-    sections->setHorizontalHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("サイズ"),
-                                         QStringLiteral("更新日付"), QStringLiteral("属性"),
-                                         QStringLiteral("変更後の名前")});
+    sections->setHorizontalHeaderLabels(
+        {tr("ファイル名"), tr("サイズ"), tr("更新日付"), tr("属性"), tr("変更後の名前")});
     HeaderControl1->setModel(sections);
     HeaderControl1->setSectionsMovable(false);
     HeaderControl1->setSectionsClickable(true);

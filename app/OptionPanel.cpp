@@ -125,7 +125,8 @@ TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent) : QWidget(par
 QCheckBox* TOptionPanel::Check(const char* name, const QString& text, QRect place, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(place);
+    // As wide as the text needs in the style and language in use.
+    box->setGeometry(place.x(), place.y(), std::max(place.width(), box->sizeHint().width()), place.height());
     box->raise();
     return box;
 }
@@ -228,51 +229,54 @@ void TOptionPanel::ReportChanges() {
 
 void TOptionPanel::BuildSequence() {
     QFrame* pnlSeq = Group("pnlSeq", {18, 14, 175, 135 + kAddedSequenceRows});
-    chkSeq = Check("chkSeq", QStringLiteral("連番(&S)"), {12, 8, 69, 19}, this);
+    chkSeq = Check("chkSeq", tr("連番(&S)"), {12, 8, 69, 19}, this);
     chkKeepOrgFileName =
-        Check("chkKeepOrgFileName", QStringLiteral("元のファイル名に付加(&A)"), {12, 16, 149, 17}, pnlSeq);
-    Label("Label3", QStringLiteral("基本ﾌｧｲﾙ名："), {22, 41}, pnlSeq);
+        Check("chkKeepOrgFileName", tr("元のファイル名に付加(&A)"), {12, 16, 149, 17}, pnlSeq);
+    Label("Label3", tr("基本ﾌｧｲﾙ名："), {22, 41}, pnlSeq);
     edtBaseFileName = Edit("edtBaseFileName", {97, 36, 64, 20}, pnlSeq);
-    Label("Label5", QStringLiteral("連番桁数："), {22, 63}, pnlSeq);
+    Label("Label5", tr("連番桁数："), {22, 63}, pnlSeq);
     edtDigit = Spin("edtDigit", {97, 60, 66, 21}, kMinNumberLength, kMaxNumberLength, 6, pnlSeq);
-    Label("Label6", QStringLiteral("開始番号："), {22, 87}, pnlSeq);
+    Label("Label6", tr("開始番号："), {22, 87}, pnlSeq);
     edtStartNo = Spin("edtStartNo", {97, 84, 66, 21}, kMinStartNumber, kMaxStartNumber, 1, pnlSeq);
     BuildSequenceStep(pnlSeq);
-    chkAutoUpDigit = Check("chkAutoUpDigit", QStringLiteral("自動で桁を増やす(&I)"),
-                           {12, 108 + kAddedSequenceRows, 133, 17}, pnlSeq);
+    chkAutoUpDigit =
+        Check("chkAutoUpDigit", tr("自動で桁を増やす(&I)"), {12, 108 + kAddedSequenceRows, 133, 17}, pnlSeq);
 }
 
 // 増分 and 連番の位置, the rows added to the written sequence group.
 void TOptionPanel::BuildSequenceStep(QFrame* pnlSeq) {
     edtStep = Spin("edtStep", {97, 108, 66, 21}, kMinNumberStep, kMaxNumberStep, 1, pnlSeq);
-    auto* step = new QLabel(QStringLiteral("増分(&N)："), pnlSeq);
+    auto* step = new QLabel(tr("増分(&N)："), pnlSeq);
     step->setObjectName(QStringLiteral("lblStep"));
     step->move(22, 111);
     step->setBuddy(edtStep);
-    auto* place = new QLabel(QStringLiteral("位置："), pnlSeq);
+    auto* place = new QLabel(tr("位置："), pnlSeq);
     place->setObjectName(QStringLiteral("lblNumberPlace"));
     place->move(22, 135);
     numberPlaceButtons_ = new QButtonGroup(pnlSeq);
     int id = 0;
-    for (auto [name, text, x] : {std::tuple{"rdoNumberAfter", QStringLiteral("後(&U)"), 60},
-                                 std::tuple{"rdoNumberBefore", QStringLiteral("前(&Z)"), 112}}) {
+    // The written places, moved right and widened where a text needs it.
+    int x = std::max(60, place->x() + place->sizeHint().width() + 2);
+    for (auto [name, text] :
+         {std::pair{"rdoNumberAfter", tr("後(&U)")}, std::pair{"rdoNumberBefore", tr("前(&Z)")}}) {
         auto* button = new QRadioButton(text, pnlSeq);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(x, 132, 52, 19);
+        button->setGeometry(x, 132, std::max(52, button->sizeHint().width()), 19);
+        x += button->width();
         numberPlaceButtons_->addButton(button, id++);
     }
     numberPlaceButtons_->button(0)->setChecked(true);
 }
 
 void TOptionPanel::BuildNameOptions() {
-    chkPrefix = Check("chkPrefix", QStringLiteral("接頭語追加(&T)"), {12, 154, 113, 17}, this);
+    chkPrefix = Check("chkPrefix", tr("接頭語追加(&T)"), {12, 154, 113, 17}, this);
     edtPrefix = Edit("edtPrefix", {127, 152, 66, 20}, this);
-    chkSuffix = Check("chkSuffix", QStringLiteral("接尾語追加(&B)"), {12, 178, 113, 17}, this);
+    chkSuffix = Check("chkSuffix", tr("接尾語追加(&B)"), {12, 178, 113, 17}, this);
     edtSuffix = Edit("edtSuffix", {127, 176, 66, 20}, this);
     QFrame* pnlReplace = Group("pnlReplace", {18, 210, 175, 61 + kAddedReplaceRows});
-    chkReplace = Check("chkReplace", QStringLiteral("置換(&R)"), {12, 202, 65, 17}, this);
-    for (auto [name, text, y] : {std::tuple{"Label2", QStringLiteral("検索文字列："), 13},
-                                 std::tuple{"Label7", QStringLiteral("置換文字列："), 37}}) {
+    chkReplace = Check("chkReplace", tr("置換(&R)"), {12, 202, 65, 17}, this);
+    for (auto [name, text, y] :
+         {std::tuple{"Label2", tr("検索文字列："), 13}, std::tuple{"Label7", tr("置換文字列："), 37}}) {
         auto* label = new QLabel(text, pnlReplace);
         label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(18, y, 66, 14);
@@ -282,18 +286,16 @@ void TOptionPanel::BuildNameOptions() {
     edtAfterStr = Edit("edtAfterStr", {101, 33, 66, 20}, pnlReplace);
     // The row added to the written group.
     // 正規表現 beside the group's own box, as what kind of replace it is;
-    // 最初だけ in the row added to the group. Both as wide as their texts
-    // need in the style in use: the two would not share one row.
-    chkRegex = Check("chkRegex", QStringLiteral("正規表現(&X)"), {80, 202, 82, 17}, this);
-    chkReplaceFirst = Check("chkReplaceFirst", QStringLiteral("最初だけ(&Y)"), {12, 58, 75, 17}, pnlReplace);
-    for (QCheckBox* box : {chkRegex, chkReplaceFirst})
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    // 最初だけ in the row added to the group: the two would not share one row.
+    const int besideReplace = std::max(80, chkReplace->geometry().right() + 4);
+    chkRegex = Check("chkRegex", tr("正規表現(&X)"), {besideReplace, 202, 82, 17}, this);
+    chkReplaceFirst = Check("chkReplaceFirst", tr("最初だけ(&Y)"), {12, 58, 75, 17}, pnlReplace);
 }
 
 void TOptionPanel::BuildCase() {
-    grpUpperLower = Radios("grpUpperLower", {18, 276, 175, 39},
-                           {QStringLiteral("大文字"), QStringLiteral("小文字")}, upperLowerButtons_);
-    chkUpperLower = Check("chkUpperLower", QStringLiteral("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
+    grpUpperLower =
+        Radios("grpUpperLower", {18, 276, 175, 39}, {tr("大文字"), tr("小文字")}, upperLowerButtons_);
+    chkUpperLower = Check("chkUpperLower", tr("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
 }
 
 // The row added below the case group, where the extension's row was.
@@ -309,7 +311,7 @@ void TOptionPanel::BuildDateName() {
 }
 
 void TOptionPanel::BuildExtension() {
-    chkExtension = Check("chkExtension", QStringLiteral("拡張子変換(&E)"), {12, 322, 105, 17}, this);
+    chkExtension = Check("chkExtension", tr("拡張子変換(&E)"), {12, 322, 105, 17}, this);
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
 }
 
@@ -324,21 +326,21 @@ QGroupBox* TOptionPanel::TimestampModes(QRect place) {
     layout->setVerticalSpacing(0);
     timestampButtons_ = new QButtonGroup(box);
     int id = 0;
-    for (const QString& text :
-         {QStringLiteral("絶対指定"), QStringLiteral("相対指定"), QStringLiteral("撮影日時")}) {
+    for (const QString& text : {tr("絶対指定"), tr("相対指定"), tr("撮影日時")}) {
         auto* button = new QRadioButton(text, box);
-        layout->addWidget(button, id / 2, id % 2);
+        // The row of its own lets the third take the group's width.
+        layout->addWidget(button, id / 2, id % 2, 1, id < 2 ? 1 : 2);
         timestampButtons_->addButton(button, id++);
     }
     return box;
 }
 
 void TOptionPanel::BuildTimestamp() {
-    chkTimestamp = Check("chkTimestamp", QStringLiteral("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
+    chkTimestamp = Check("chkTimestamp", tr("タイムスタンプ変更(&M)"), {12, 344, 141, 17}, this);
     grpTimestamp = TimestampModes({32, 360, 161, kTimestampModesHeight});
     timestampButtons_->button(kTimestampFromTaken)->setObjectName(QStringLiteral("rdoTimestampTaken"));
     timestampButtons_->button(kTimestampFromTaken)
-        ->setToolTip(QStringLiteral("各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます"));
+        ->setToolTip(tr("各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます"));
     timestampButtons_->button(0)->setChecked(true);
     auto* pnlTimestamp = new QFrame(this);
     pnlTimestamp->setObjectName(QStringLiteral("pnlTimestamp"));
@@ -359,18 +361,18 @@ void TOptionPanel::BuildTimestamp() {
     edtTimestamp->installEventFilter(this);
     constexpr int shift = 424 + kTimestampBelowModes;
     edtTimestampHour = Spin("edtTimestampHour", {32, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, -9, this);
-    Label("Label4", QStringLiteral("時間"), {88, shift + 4}, this);
+    Label("Label4", tr("時間"), {88, shift + 4}, this);
     edtTimestampMin = Spin("edtTimestampMin", {124, shift, 49, 21}, kNoLimitLow, kNoLimitHigh, 0, this);
-    Label("Label8", QStringLiteral("分"), {180, shift + 4}, this);
+    Label("Label8", tr("分"), {180, shift + 4}, this);
 }
 
 void TOptionPanel::BuildAttributes() {
     QFrame* pnlAttribute = Group("pnlAttribute", {14, 460, 175, 59});
-    chkAttribute = Check("chkAttribute", QStringLiteral("属性の変更(&A)"), {12, 454, 101, 17}, this);
-    chkAttrSystem = Check("chkAttrSystem", QStringLiteral("システム"), {12, 14, 77, 17}, pnlAttribute);
-    chkAttrReadOnly = Check("chkAttrReadOnly", QStringLiteral("読込専用"), {92, 14, 77, 17}, pnlAttribute);
-    chkAttrArchive = Check("chkAttrArchive", QStringLiteral("アーカイブ"), {12, 36, 77, 17}, pnlAttribute);
-    chkAttrHidden = Check("chkAttrHidden", QStringLiteral("隠し"), {92, 34, 77, 21}, pnlAttribute);
+    chkAttribute = Check("chkAttribute", tr("属性の変更(&A)"), {12, 454, 101, 17}, this);
+    chkAttrSystem = Check("chkAttrSystem", tr("システム"), {12, 14, 77, 17}, pnlAttribute);
+    chkAttrReadOnly = Check("chkAttrReadOnly", tr("読込専用"), {92, 14, 77, 17}, pnlAttribute);
+    chkAttrArchive = Check("chkAttrArchive", tr("アーカイブ"), {12, 36, 77, 17}, pnlAttribute);
+    chkAttrHidden = Check("chkAttrHidden", tr("隠し"), {92, 34, 77, 21}, pnlAttribute);
 }
 
 TRenameSettings TOptionPanel::Gather() const {
@@ -571,8 +573,8 @@ bool TOptionPanel::RejectTimestampExit() {
     }
     edtTimestamp->setFocus(Qt::OtherFocusReason);
     edtTimestamp->setCursorPosition(cursor);
-    messenger_.Error(
-        QString::fromUtf8(ErrorReportText("入力値が不正です。エスケープキーで変更を取り消せます").c_str()));
+    messenger_.Error(QString::fromUtf8(
+        ErrorReportText(tr("入力値が不正です。エスケープキーで変更を取り消せます").toStdString()).c_str()));
     return true;
 }
 

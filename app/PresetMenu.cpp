@@ -13,7 +13,7 @@ namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QString Quoted(const QString& name) { return QStringLiteral("「%1」").arg(name); }
+QString Quoted(const QString& name) { return TPresetMenu::tr("「%1」").arg(name); }
 
 QStringList Names(const TPresetStore& store) {
     QStringList names;
@@ -51,7 +51,7 @@ TPresetMenu::TPresetMenu(QMenu& menu, IMessenger& messenger, std::string folder,
 
 void TPresetMenu::Fill() {
     menu_.clear();
-    QAction* save = menu_.addAction(QStringLiteral("保存(&S)..."), this, [this] { SaveClick(); });
+    QAction* save = menu_.addAction(tr("保存(&S)..."), this, [this] { SaveClick(); });
     save->setObjectName(QStringLiteral("mnuPresetSave"));
     save->setEnabled(!store_.Folder().empty());
     const QStringList names = Names(store_);
@@ -63,7 +63,7 @@ void TPresetMenu::Fill() {
         item->setData(name);
     }
     menu_.addSeparator();
-    QAction* remove = menu_.addAction(QStringLiteral("削除(&D)..."), this, [this] { DeleteClick(); });
+    QAction* remove = menu_.addAction(tr("削除(&D)..."), this, [this] { DeleteClick(); });
     remove->setObjectName(QStringLiteral("mnuPresetDelete"));
     remove->setEnabled(!names.isEmpty());
 }
@@ -71,7 +71,7 @@ void TPresetMenu::Fill() {
 void TPresetMenu::SaveClick() {
     QString name;
     for (;;) {
-        const auto typed = dialogs_.askName(QStringLiteral("プリセットの名前:"), name);
+        const auto typed = dialogs_.askName(tr("プリセットの名前:"), name);
         if (!typed) return;
         name = *typed;
         if (const auto problem = PresetNameProblem(Utf8(name)); !problem.empty()) {
@@ -79,7 +79,7 @@ void TPresetMenu::SaveClick() {
             continue;
         }
         if (store_.Exists(Utf8(name)) &&
-            !messenger_.AskYesNo(QStringLiteral("プリセット%1を上書きしますか？").arg(Quoted(name))))
+            !messenger_.AskYesNo(tr("プリセット%1を上書きしますか？").arg(Quoted(name))))
             continue;
         if (Save(name)) return;
     }
@@ -102,7 +102,7 @@ void TPresetMenu::ApplyPreset(const QString& name) {
     try {
         const auto settings = store_.Load(Utf8(name), CurrentDatetimeText());
         if (!settings) {
-            messenger_.Error(QStringLiteral("プリセット%1がありません").arg(Quoted(name)));
+            messenger_.Error(tr("プリセット%1がありません").arg(Quoted(name)));
             return;
         }
         target_.apply(*settings);
@@ -114,11 +114,9 @@ void TPresetMenu::ApplyPreset(const QString& name) {
 void TPresetMenu::DeleteClick() {
     const QStringList names = Names(store_);
     if (names.isEmpty()) return;
-    const auto name = dialogs_.choose(QStringLiteral("削除するプリセット:"), names);
-    if (!name || !messenger_.AskYesNo(QStringLiteral("プリセット%1を削除しますか？").arg(Quoted(*name))))
-        return;
-    if (!store_.Remove(Utf8(*name)))
-        messenger_.Error(QStringLiteral("プリセット%1を削除できません").arg(Quoted(*name)));
+    const auto name = dialogs_.choose(tr("削除するプリセット:"), names);
+    if (!name || !messenger_.AskYesNo(tr("プリセット%1を削除しますか？").arg(Quoted(*name)))) return;
+    if (!store_.Remove(Utf8(*name))) messenger_.Error(tr("プリセット%1を削除できません").arg(Quoted(*name)));
 }
 
 } // namespace yotsubane

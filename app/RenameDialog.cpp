@@ -16,10 +16,10 @@ namespace yotsubane {
 TfrmRenameDialog::TfrmRenameDialog(IFileSystem& fs, IMessenger& messenger, QWidget* owner)
     : QDialog(owner), fs_(fs), messenger_(messenger) {
     setObjectName(QStringLiteral("frmRenameDialog"));
-    setWindowTitle(QStringLiteral("ファイル名の変更"));
+    setWindowTitle(tr("ファイル名の変更"));
     setFont(ProgramFont());
     setFixedSize(267, 92);
-    auto* label = new QLabel(QStringLiteral("新しいファイル名を入力してください"), this);
+    auto* label = new QLabel(tr("新しいファイル名を入力してください"), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->move(8, 8);
     Edit1 = new QLineEdit(this);
@@ -29,7 +29,7 @@ TfrmRenameDialog::TfrmRenameDialog(IFileSystem& fs, IMessenger& messenger, QWidg
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setGeometry(46, 60, 80, 24);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    auto* cancel = new QPushButton(tr("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     cancel->setGeometry(142, 60, 80, 24);
     cancel->setAutoDefault(false);
@@ -52,9 +52,7 @@ void TfrmRenameDialog::Button1Click() {
         const std::string stored = fs_.StoredName(newName);
         const bool moved = fs_.IsValidName(stored) &&
                            fs_.MoveEntry(fs_.JoinPath(Folder, OldName), fs_.JoinPath(Folder, stored));
-        if (!moved)
-            messenger_.Failure(QStringLiteral("ファイル名の変更"),
-                               QStringLiteral("ファイル名の変更に失敗しました。"));
+        if (!moved) messenger_.Failure(tr("ファイル名の変更"), tr("ファイル名の変更に失敗しました。"));
     }
     done(mrOk);
 }

@@ -16,6 +16,15 @@ std::unique_ptr<QTranslator> InstallQtTranslation() {
     return translator;
 }
 
+std::unique_ptr<QTranslator> InstallTranslation(TLanguage language) {
+    if (language == TLanguage::Japanese) return InstallQtTranslation();
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral(":/yotsubane/i18n/yotsubane_en.qm")) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
+}
+
 TProgramArguments SplitArguments(int argc, char** argv, IFileSystem& fs) {
     TProgramArguments split;
     split.forQt.assign(argv, argv + argc);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the program does before its window exists: Qt's own texts in
-// Japanese, and the folder argument kept away from Qt's option parser.
+// What the program does before its window exists: its texts in the chosen
+// language, and the folder argument kept away from Qt's option parser.
 
 #include <QTranslator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "LanguageChoice.h"
 
 namespace yotsubane {
 
@@ -17,6 +19,12 @@ class IFileSystem;
 // standard buttons read はい, いいえ, キャンセル. Removed again when the
 // returned translator is destroyed; null when the catalogue is missing.
 std::unique_ptr<QTranslator> InstallQtTranslation();
+
+// The texts of the language: in Japanese, the window's own source texts and
+// Qt's Japanese catalogue; in English, the window's English catalogue and
+// Qt's own English texts. Null when there is nothing to install or the
+// catalogue is missing.
+std::unique_ptr<QTranslator> InstallTranslation(TLanguage language);
 
 // The command line split before QApplication parses it.
 struct TProgramArguments {

@@ -16,7 +16,8 @@ TWindowRenameHost::TWindowRenameHost(std::function<void(const QString&)> showSta
 void TWindowRenameHost::ShowProgress(int percent) {
     // The same text again would change nothing on the screen.
     const bool changed = percent != shown_;
-    if (changed) showStatus_(QString::number(percent) + QStringLiteral(" ％完了"));
+    if (changed)
+        showStatus_(QCoreApplication::translate("yotsubane::TWindowRenameHost", "%1 ％完了").arg(percent));
     shown_ = percent;
     // Repaints and keeps the window answering; the busy flag turns commands
     // away. Events are taken at every new text and otherwise every few

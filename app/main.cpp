@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, arguments.forQt.data());
     QApplication::setApplicationName(QStringLiteral("yotsubane"));
     QApplication::setFont(yotsubane::ProgramFont());
-    const auto qtTexts = yotsubane::InstallQtTranslation();
+    const auto texts = yotsubane::InstallTranslation(yotsubane::ProgramLanguage());
     yotsubane::TStartup startup;
     // Arguments stay the bytes they were given, so paths reach the file
     // system unchanged.

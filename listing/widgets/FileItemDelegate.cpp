@@ -31,7 +31,8 @@ std::string_view NameText(const TFileInfo& entry, bool separateExt) {
 // An empty new name would leave an empty cell, and its problem unseen.
 QString PreviewText(const TPlannedName& planned) {
     if (!planned.newName.empty()) return FromBytes(planned.newName);
-    return planned.status == TPlanStatus::Missing ? QStringLiteral("（なし）") : QStringLiteral("（空）");
+    return planned.status == TPlanStatus::Missing ? TFileItemDelegate::tr("（なし）")
+                                                  : TFileItemDelegate::tr("（空）");
 }
 
 QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {

@@ -5,7 +5,7 @@
 namespace yotsubane {
 namespace {
 
-const QString kFromModifiedTip = QStringLiteral("撮影日時がないため、更新日時を使います");
+QString FromModifiedTip() { return TFileListModel::tr("撮影日時がないため、更新日時を使います"); }
 
 } // namespace
 
@@ -22,7 +22,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case PreviewStatusRole: return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
     case Qt::ToolTipRole:
         if (planned && IsProblem(planned->status)) return ProblemText(*planned);
-        return FromModified(index.row()) ? QVariant(kFromModifiedTip) : QVariant();
+        return FromModified(index.row()) ? QVariant(FromModifiedTip()) : QVariant();
     case DateNoteRole: return FromModified(index.row());
     case EntryRole: return QVariant::fromValue(rows_[static_cast<std::size_t>(index.row())]);
     case PlannedRole: return planned ? QVariant::fromValue(*planned) : QVariant();
@@ -33,17 +33,17 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
 QString ProblemText(const TPlannedName& planned) {
     switch (planned.status) {
     case TPlanStatus::Exists:
-        return QStringLiteral("同じ名前のファイルがこのフォルダにあります（上書きの確認が出ます）");
+        return TFileListModel::tr("同じ名前のファイルがこのフォルダにあります（上書きの確認が出ます）");
     case TPlanStatus::Duplicate:
-        return QStringLiteral("前のファイルと同じ名前になります（上書きの確認が出ます）");
-    case TPlanStatus::Case: return QStringLiteral("大文字と小文字だけが違う名前のファイルがあります");
-    case TPlanStatus::Missing: return QStringLiteral("ファイルが見つかりません");
+        return TFileListModel::tr("前のファイルと同じ名前になります（上書きの確認が出ます）");
+    case TPlanStatus::Case: return TFileListModel::tr("大文字と小文字だけが違う名前のファイルがあります");
+    case TPlanStatus::Missing: return TFileListModel::tr("ファイルが見つかりません");
     case TPlanStatus::Invalid:
-        if (planned.newName.empty()) return QStringLiteral("名前が空になります");
+        if (planned.newName.empty()) return TFileListModel::tr("名前が空になります");
         if (planned.newName.find('/') != std::string_view::npos)
-            return QStringLiteral("「/」は名前に使えません");
-        if (planned.newName.size() > 255) return QStringLiteral("名前が長すぎます");
-        return QStringLiteral("この名前は使えないか、同じ名前のフォルダがあります");
+            return TFileListModel::tr("「/」は名前に使えません");
+        if (planned.newName.size() > 255) return TFileListModel::tr("名前が長すぎます");
+        return TFileListModel::tr("この名前は使えないか、同じ名前のフォルダがあります");
     case TPlanStatus::Unchanged:
     case TPlanStatus::Renamed: break;
     }

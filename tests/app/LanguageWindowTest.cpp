@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The window started in each language: its menus, panel, dialogs and status
+// bar read in that language, and in English, at the first-start size on a
+// desktop of 1024 x 768, no text of the option panel or of the overwrite
+// question is cut.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "RecordingMessenger.h"
+#include "StartWindow.h"
+#include "app/About.h"
+#include "app/AskOverwrite.h"
+#include "app/Main.h"
+#include "app/OptionPanel.h"
+#include "app/Preview.h"
+#include "app/Startup.h"
+#include "components/ShellEx.h"
+#include "platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+using test::TempDir;
+
+namespace {
+
+QString ChildText(const QWidget& parent, const char* name) {
+    const auto* button = parent.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    if (button) return button->text();
+    const auto* label = parent.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+// The access keys of the texts that repeat one before them.
+QStringList RepeatedKeys(const QStringList& texts) {
+    QStringList seen, repeated;
+    for (const QString& text : texts) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty()) continue;
+        if (seen.contains(key)) repeated << text;
+        seen << key;
+    }
+    return repeated;
+}
+
+QStringList MenuTitles(const TfrmMain& w) {
+    QStringList titles;
+    for (const QAction* action : w.menuBar()->actions()) titles << action->text();
+    return titles;
+}
+
+} // namespace
+
+class LanguageWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
+    QStringList errors_;
+
+    // The window as the program starts it with YOTSUBANE_LANG set.
+    std::unique_ptr<TfrmMain> Start(const QByteArray& language, const TempDir& dir,
+                                    std::unique_ptr<QTranslator>& texts) {
+        qputenv("YOTSUBANE_LANG", language);
+        texts = InstallTranslation(ProgramLanguage());
+        errors_.clear();
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+        return StartWindow(*fs_, std::move(startup));
+    }
+    static bool Show(TfrmMain& w) {
+        w.show();
+        return QTest::qWaitForWindowExposed(&w) && QTest::qWaitFor([&] { return !w.Preview().Busy(); });
+    }
+
+private Q_SLOTS:
+    void cleanup() { qputenv("YOTSUBANE_LANG", "ja"); }
+
+    void theWindowSpeaksTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Japanese")
+            << QByteArray("ja")
+            << QStringList{"ファイル(&F)|編集(&E)|ソート(&S)|プリセット(&P)|表示(&V)|ヘルプ(&H)",
+                           "連番(&S)",
+                           "置換(&R)",
+                           "正規表現(&X)",
+                           "タイムスタンプ変更(&M)",
+                           "文字種変換(&K)",
+                           "全てはい",
+                           "全ていいえ",
+                           "上書き確認",
+                           "バージョン情報",
+                           "3個のファイル",
+                           "1個のファイル"};
+        QTest::newRow("English") << QByteArray("en")
+                                 << QStringList{"&File|&Edit|&Sort|&Presets|&View|&Help",
+                                                "&Sequence",
+                                                "&Replace",
+                                                "Re&gex",
+                                                "Ti&mestamp",
+                                                "Character &kinds",
+                                                "Yes to all",
+                                                "No to all",
+                                                "Confirm overwrite",
+                                                "About",
+                                                "3 files",
+                                                "1 file"};
+    }
+    void theWindowSpeaksTheChosenLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, texts);
+        TempDir dir;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::WriteFile(dir / name, "x");
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start(language, dir, translation);
+        QVERIFY(errors_.isEmpty());
+        const TfrmAskOverwrite ask(w.get());
+        const TShellEx shell;
+        const TAboutBox about(shell, w.get());
+        const QStringList shown{MenuTitles(*w).join(QLatin1Char('|')),
+                                ChildText(w->Options(), "chkSeq"),
+                                ChildText(w->Options(), "chkReplace"),
+                                ChildText(w->Options(), "chkRegex"),
+                                ChildText(w->Options(), "chkTimestamp"),
+                                ChildText(w->Options(), "btnConversions"),
+                                ChildText(ask, "Button3"),
+                                ChildText(ask, "Button4"),
+                                ask.windowTitle(),
+                                about.windowTitle(),
+                                w->StatusText(0),
+                                TfrmMain::tr("%n個のファイル", nullptr, 1)};
+        QCOMPARE(shown, texts);
+    }
+
+    // In English no two items of a menu, nor two controls of the option
+    // panel, share an access key.
+    void theEnglishAccessKeysAreEachOnce() {
+        TempDir dir;
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start("en", dir, translation);
+        QVERIFY(translation);
+        QStringList repeated = RepeatedKeys(MenuTitles(*w));
+        for (const QMenu* menu : w->findChildren<QMenu*>()) {
+            QStringList items;
+            for (const QAction* action : menu->actions()) items << action->text();
+            repeated << RepeatedKeys(items);
+        }
+        QStringList panel;
+        for (const QAbstractButton* button : w->Options().findChildren<QAbstractButton*>())
+            panel << button->text();
+        for (const QLabel* label : w->Options().findChildren<QLabel*>()) panel << label->text();
+        repeated << RepeatedKeys(panel);
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1String(", "))));
+    }
+
+    // Every check box, radio button and label of the option panel as wide
+    // as its English text needs, and the panel whole in its box.
+    void theEnglishOptionPanelShowsWhole() {
+        TempDir dir;
+        test::WriteFile(dir / "a.txt", "x");
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start("en", dir, translation);
+        QVERIFY(translation);
+        QVERIFY(Show(*w));
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        const auto& box = *w->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+        QVERIFY(!box.verticalScrollBar()->isVisible());
+        QVERIFY(!box.horizontalScrollBar()->isVisible());
+        const QWidget* viewport = box.viewport();
+        int texts = 0;
+        QStringList cut;
+        for (const QWidget* control : w->Options().findChildren<QWidget*>()) {
+            const QRect place(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(viewport->rect().contains(place), qPrintable(control->objectName()));
+            const auto* button = qobject_cast<const QAbstractButton*>(control);
+            const auto* label = qobject_cast<const QLabel*>(control);
+            if ((!button || button->text().isEmpty()) && (!label || label->text().isEmpty())) continue;
+            ++texts;
+            const QString what =
+                control->objectName() + QLatin1Char(' ') + (button ? button->text() : label->text());
+            if (control->sizeHint().width() > control->width()) cut << what;
+        }
+        QVERIFY(texts > 30);
+        // The overwrite question's buttons keep the written width of 75.
+        const TfrmAskOverwrite ask(w.get());
+        for (const QPushButton* button : ask.findChildren<QPushButton*>())
+            if (button->fontMetrics().horizontalAdvance(button->text()) + 8 > button->width())
+                cut << button->text();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+    }
+};
+
+} // namespace yotsubane
+
+// A desktop of 1024 x 768 instead of the offscreen platform's own screen.
+int main(int argc, char** argv) {
+    const yotsubane::test::TempDir config;
+    const std::string screens = config / "screens.json";
+    yotsubane::test::WriteFile(
+        screens, R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(screens));
+    QApplication app(argc, argv);
+    yotsubane::LanguageWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LanguageWindowTest.moc"

@@ -1,0 +1,593 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>yotsubane::TAboutBox</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>© 2026 ヨツバネ開発チーム</source>
+        <translation>© 2026 the Yotsubane developers</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TConversionButton</name>
+    <message>
+        <source>正規化</source>
+        <translation>Normalization</translation>
+    </message>
+    <message>
+        <source>しない</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>NFC（合成した形に）</source>
+        <translation>NFC (composed)</translation>
+    </message>
+    <message>
+        <source>NFD（分解した形に）</source>
+        <translation>NFD (decomposed)</translation>
+    </message>
+    <message>
+        <source>幅</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>そのまま</source>
+        <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>全角に</source>
+        <translation>To full width</translation>
+    </message>
+    <message>
+        <source>半角に</source>
+        <translation>To half width</translation>
+    </message>
+    <message>
+        <source>全角</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>半角</source>
+        <translation>Half</translation>
+    </message>
+    <message>
+        <source>かな</source>
+        <translation>Kana</translation>
+    </message>
+    <message>
+        <source>ひらがなに</source>
+        <translation>To hiragana</translation>
+    </message>
+    <message>
+        <source>カタカナに</source>
+        <translation>To katakana</translation>
+    </message>
+    <message>
+        <source>ひら</source>
+        <translation>Hira</translation>
+    </message>
+    <message>
+        <source>カナ</source>
+        <translation>Kata</translation>
+    </message>
+    <message>
+        <source>文字種変換(&amp;K)</source>
+        <translation>Character &amp;kinds</translation>
+    </message>
+    <message>
+        <source>大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）</source>
+        <translation>Change the case of other letters too (Ü, Σ, Ａ)</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TDateNameButton</name>
+    <message>
+        <source>日時で名前</source>
+        <translation>Name by date</translation>
+    </message>
+    <message>
+        <source>名前の書式：
+</source>
+        <translation>Name format:
+</translation>
+    </message>
+    <message>
+        <source>yyyy yy 年&#x3000;mm m 月&#x3000;dd d 日&#x3000;hh h 時&#x3000;nn n 分&#x3000;ss s 秒&#x3000;zzz ミリ秒&#x3000;&quot;...&quot; そのままの文字</source>
+        <translation>yyyy yy year, mm m month, dd d day, hh h hour, nn n minute, ss s second, zzz millisecond, &quot;...&quot; text as written</translation>
+    </message>
+    <message>
+        <source>日時で名前(&amp;D)</source>
+        <translation>Name by &amp;date</translation>
+    </message>
+    <message>
+        <source>しない</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>撮影日時(&amp;T)</source>
+        <translation>Date &amp;taken</translation>
+    </message>
+    <message>
+        <source>更新日時(&amp;M)</source>
+        <translation>Date &amp;modified</translation>
+    </message>
+    <message>
+        <source>書式(&amp;F)...</source>
+        <translation>&amp;Format...</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>撮影</source>
+        <translation>Taken</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>撮影日時</source>
+        <translation>Date taken</translation>
+    </message>
+    <message>
+        <source>更新日時</source>
+        <translation>Date modified</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TFileItemDelegate</name>
+    <message>
+        <source>（なし）</source>
+        <translation>(missing)</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TFileListModel</name>
+    <message>
+        <source>撮影日時がないため、更新日時を使います</source>
+        <translation>No date taken: the date modified is used</translation>
+    </message>
+    <message>
+        <source>同じ名前のファイルがこのフォルダにあります（上書きの確認が出ます）</source>
+        <translation>A file of this name is in the folder (you will be asked before it is overwritten)</translation>
+    </message>
+    <message>
+        <source>前のファイルと同じ名前になります（上書きの確認が出ます）</source>
+        <translation>Same name as a file above (you will be asked before it is overwritten)</translation>
+    </message>
+    <message>
+        <source>大文字と小文字だけが違う名前のファイルがあります</source>
+        <translation>A file has this name in other upper/lower case</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>名前が空になります</source>
+        <translation>The name is empty</translation>
+    </message>
+    <message>
+        <source>「/」は名前に使えません</source>
+        <translation>A name cannot contain “/”</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます</source>
+        <translation>The name is too long</translation>
+    </message>
+    <message>
+        <source>この名前は使えないか、同じ名前のフォルダがあります</source>
+        <translation>The name is not allowed, or a folder has it</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TOptionPanel</name>
+    <message>
+        <source>連番(&amp;S)</source>
+        <translation>&amp;Sequence</translation>
+    </message>
+    <message>
+        <source>元のファイル名に付加(&amp;A)</source>
+        <translation>&amp;Append to name</translation>
+    </message>
+    <message>
+        <source>基本ﾌｧｲﾙ名：</source>
+        <translation>Base name:</translation>
+    </message>
+    <message>
+        <source>連番桁数：</source>
+        <translation>Digits:</translation>
+    </message>
+    <message>
+        <source>開始番号：</source>
+        <translation>Start at:</translation>
+    </message>
+    <message>
+        <source>自動で桁を増やす(&amp;I)</source>
+        <translation>&amp;Increase digits</translation>
+    </message>
+    <message>
+        <source>増分(&amp;N)：</source>
+        <translation>I&amp;ncrement:</translation>
+    </message>
+    <message>
+        <source>位置：</source>
+        <translation>Place:</translation>
+    </message>
+    <message>
+        <source>後(&amp;U)</source>
+        <translation>Af&amp;ter</translation>
+    </message>
+    <message>
+        <source>前(&amp;Z)</source>
+        <translation>Bef&amp;ore</translation>
+    </message>
+    <message>
+        <source>接頭語追加(&amp;T)</source>
+        <translation>Prefi&amp;x</translation>
+    </message>
+    <message>
+        <source>接尾語追加(&amp;B)</source>
+        <translation>S&amp;uffix</translation>
+    </message>
+    <message>
+        <source>置換(&amp;R)</source>
+        <translation>&amp;Replace</translation>
+    </message>
+    <message>
+        <source>検索文字列：</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>置換文字列：</source>
+        <translation>With:</translation>
+    </message>
+    <message>
+        <source>正規表現(&amp;X)</source>
+        <translation>Re&amp;gex</translation>
+    </message>
+    <message>
+        <source>最初だけ(&amp;Y)</source>
+        <translation>First onl&amp;y</translation>
+    </message>
+    <message>
+        <source>大文字</source>
+        <translation>Upper</translation>
+    </message>
+    <message>
+        <source>小文字</source>
+        <translation>Lower</translation>
+    </message>
+    <message>
+        <source>大文字/小文字変換(&amp;C)</source>
+        <translation>Upper/lower &amp;case</translation>
+    </message>
+    <message>
+        <source>拡張子変換(&amp;E)</source>
+        <translation>&amp;Extension</translation>
+    </message>
+    <message>
+        <source>絶対指定</source>
+        <translation>Absolute</translation>
+    </message>
+    <message>
+        <source>相対指定</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>撮影日時</source>
+        <translation>Date taken</translation>
+    </message>
+    <message>
+        <source>タイムスタンプ変更(&amp;M)</source>
+        <translation>Ti&amp;mestamp</translation>
+    </message>
+    <message>
+        <source>各ファイルの撮影日時（ないものは更新日時）に、下の時間と分を加えます</source>
+        <translation>Adds the hours and minutes below to each file&apos;s date taken (its date modified where it has none)</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>hours</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>属性の変更(&amp;A)</source>
+        <translation>Attri&amp;butes</translation>
+    </message>
+    <message>
+        <source>システム</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>読込専用</source>
+        <translation>Read-only</translation>
+    </message>
+    <message>
+        <source>アーカイブ</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>隠し</source>
+        <translation>Hidden</translation>
+    </message>
+    <message>
+        <source>入力値が不正です。エスケープキーで変更を取り消せます</source>
+        <translation>Invalid value. Press Escape to undo the change</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TPresetMenu</name>
+    <message>
+        <source>「%1」</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)...</source>
+        <translation>&amp;Save...</translation>
+    </message>
+    <message>
+        <source>削除(&amp;D)...</source>
+        <translation>&amp;Delete...</translation>
+    </message>
+    <message>
+        <source>プリセットの名前:</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message>
+        <source>プリセット%1を上書きしますか？</source>
+        <translation>Overwrite preset %1?</translation>
+    </message>
+    <message>
+        <source>プリセット%1がありません</source>
+        <translation>There is no preset %1</translation>
+    </message>
+    <message>
+        <source>削除するプリセット:</source>
+        <translation>Preset to delete:</translation>
+    </message>
+    <message>
+        <source>プリセット%1を削除しますか？</source>
+        <translation>Delete preset %1?</translation>
+    </message>
+    <message>
+        <source>プリセット%1を削除できません</source>
+        <translation>Preset %1 cannot be deleted</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TPreview</name>
+    <message>
+        <source>衝突 %1件</source>
+        <translation>Conflicts: %1</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TWindowRenameHost</name>
+    <message>
+        <source>%1 ％完了</source>
+        <translation>%1% done</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TfrmAskOverwrite</name>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>全てはい</source>
+        <translation>Yes to all</translation>
+    </message>
+    <message>
+        <source>全ていいえ</source>
+        <translation>No to all</translation>
+    </message>
+    <message>
+        <source>上書き確認</source>
+        <translation>Confirm overwrite</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TfrmMain</name>
+    <message>
+        <source>リネームするフォルダの選択</source>
+        <translation>Select the folder of the files to rename</translation>
+    </message>
+    <message>
+        <source>撮影日時を読み込んでいます… %1 / %2</source>
+        <translation>Reading dates taken… %1 / %2</translation>
+    </message>
+    <message>
+        <source>更新日時を読み込んでいます… %1 / %2</source>
+        <translation>Reading dates modified… %1 / %2</translation>
+    </message>
+    <message>
+        <source>フォルダを読み込んでいます… %1 個</source>
+        <translation>Reading the folder… %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n個のファイル</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>撮影日時を読み込んでいます。読み込みが終わってから実行してください</source>
+        <translation>The dates taken are still being read. Rename when they are read</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>フォルダを選択する(&amp;O)...</source>
+        <translation>&amp;Open folder...</translation>
+    </message>
+    <message>
+        <source>最新の情報に更新(&amp;R)</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>アプリケーションの終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;Z)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>リネーム対象から外す(&amp;R)</source>
+        <translation>&amp;Remove from list</translation>
+    </message>
+    <message>
+        <source>すべてのファイルを選択(&amp;A)</source>
+        <translation>Select &amp;all</translation>
+    </message>
+    <message>
+        <source>選択ファイルの反転(&amp;L)</source>
+        <translation>&amp;Invert selection</translation>
+    </message>
+    <message>
+        <source>ファイル名変更(&amp;S)...</source>
+        <translation>Re&amp;name file...</translation>
+    </message>
+    <message>
+        <source>上に移動(&amp;U)</source>
+        <translation>Move u&amp;p</translation>
+    </message>
+    <message>
+        <source>下に移動(&amp;D)</source>
+        <translation>Move &amp;down</translation>
+    </message>
+    <message>
+        <source>リネーム実行(&amp;E)</source>
+        <translation>&amp;Execute rename</translation>
+    </message>
+    <message>
+        <source>ソート(&amp;S)</source>
+        <translation>&amp;Sort</translation>
+    </message>
+    <message>
+        <source>ファイル名(&amp;F)</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>サイズ(&amp;S)</source>
+        <translation>&amp;Size</translation>
+    </message>
+    <message>
+        <source>更新日時(&amp;U)</source>
+        <translation>Date &amp;modified</translation>
+    </message>
+    <message>
+        <source>属性(&amp;A)</source>
+        <translation>&amp;Attributes</translation>
+    </message>
+    <message>
+        <source>自然順(&amp;N)</source>
+        <translation>Natural &amp;order</translation>
+    </message>
+    <message>
+        <source>撮影日時(&amp;T)</source>
+        <translation>Date &amp;taken</translation>
+    </message>
+    <message>
+        <source>昇順(&amp;U)</source>
+        <translation>As&amp;cending</translation>
+    </message>
+    <message>
+        <source>降順(&amp;D)</source>
+        <translation>&amp;Descending</translation>
+    </message>
+    <message>
+        <source>プリセット(&amp;P)</source>
+        <translation>&amp;Presets</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>変更後の名前を表示(&amp;P)</source>
+        <translation>&amp;Preview new names</translation>
+    </message>
+    <message>
+        <source>ヘルプ(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>フィルタ：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>ファイル名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>サイズ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>更新日付</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>変更後の名前</source>
+        <translation>New name</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TfrmRenameDialog</name>
+    <message>
+        <source>ファイル名の変更</source>
+        <translation>Rename file</translation>
+    </message>
+    <message>
+        <source>新しいファイル名を入力してください</source>
+        <translation>Enter the new file name</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>ファイル名の変更に失敗しました。</source>
+        <translation>The file could not be renamed.</translation>
+    </message>
+</context>
+</TS>
