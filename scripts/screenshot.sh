@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes docs/main-window.png: the program at its first-start size on a folder
-# of photos numbered after a base name, under a virtual display. Needs xvfb,
-# xauth and imagemagick (installed when missing).
-# Usage: scripts/screenshot.sh [BUILD_DIR]
+# Makes docs/main-window.png (docs/main-window-en.png in English): the program
+# at its first-start size on a folder of photos numbered after a base name,
+# under a virtual display. Needs xvfb, xauth and imagemagick (installed when
+# missing).
+# Usage: scripts/screenshot.sh [BUILD_DIR] [ja|en]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 source "$here/deps.sh"
 ensure_packages xvfb xauth imagemagick
 build=$(cd "${1:-$root/build}" && pwd)
+language=${2:-ja}
+picture=docs/main-window.png
+base=旅行_
+if [ "$language" = en ]; then
+    picture=docs/main-window-en.png
+    base=trip_
+fi
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
 folder="$sample/写真 2024"
@@ -26,22 +34,22 @@ touch -d '2024-08-15 10:30:00' "$folder"/*
 # wherever the window system puts it.
 mkdir "$sample/bin"
 cp "$build/app/yotsubane" "$sample/bin/yotsubane"
-cat >"$sample/bin/yotsubane.ini" <<'EOF'
+cat >"$sample/bin/yotsubane.ini" <<EOF
 [Settings]
 Sequence=1
 AppendSeq=0
-BaseFileName=旅行_
+BaseFileName=$base
 NumberLength=3
 StartNumber=1
 EOF
 shot="$sample/screen.png"
 # The root stays black (-br), so that trimming it leaves the window alone.
 xvfb-run -a -s '-screen 0 1280x1024x24 -br' bash -c "
-    '$sample/bin/yotsubane' '$folder' &
+    YOTSUBANE_LANG=$language '$sample/bin/yotsubane' '$folder' &
     pid=\$!
     sleep 3
     import -window root '$shot'
     kill \$pid
 "
-convert "$shot" -bordercolor black -border 1 -trim +repage "$root/docs/main-window.png"
-echo "wrote docs/main-window.png"
+convert "$shot" -bordercolor black -border 1 -trim +repage "$root/$picture"
+echo "wrote $picture"
