@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CliOptions.h"
+#include "platform/Messages.h"
 
 #include <charconv>
 #include <functional>
@@ -45,31 +46,32 @@ public:
         }
         if (options_.json) {
             if (options_.journalCommand != JournalCommand::None)
-                return UsageError{"--json は --undo / --recover と同時に指定できません"};
+                return UsageError{Text("--json は --undo / --recover と同時に指定できません")};
             options_.dryRun = true; // the plan is all it can show
         }
         if (options_.listPresets || options_.savePreset) {
             if (options_.listPresets && options_.savePreset)
-                return UsageError{"--save-preset と --list-presets は同時に指定できません"};
+                return UsageError{Text("--save-preset と --list-presets は同時に指定できません")};
             // Nothing is renamed, so no folder is needed.
             return options_;
         }
         if (folders.size() != 1)
-            return UsageError{folders.empty() ? "フォルダを指定してください"
-                                              : "フォルダは一つだけ指定してください"};
+            return UsageError{folders.empty() ? Text("フォルダを指定してください")
+                                              : Text("フォルダは一つだけ指定してください")};
         options_.folder = folders.front();
         if (timeAbsolute_ && timeRelative_)
-            return UsageError{"--time と --shift-hours / --shift-minutes は同時に指定できません"};
+            return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
         if (timeAbsolute_ && timeFromTaken_)
-            return UsageError{"--time と --time-from-taken は同時に指定できません"};
+            return UsageError{Text("--time と --time-from-taken は同時に指定できません")};
         if (options_.noTrash && options_.overwrite != OverwritePolicy::Yes)
-            return UsageError{"--no-trash は --overwrite yes と一緒に指定してください"};
+            return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
         if (options_.journalCommand != JournalCommand::None) {
-            if (options_.noUndo) return UsageError{"--no-undo は --undo / --recover と同時に指定できません"};
+            if (options_.noUndo)
+                return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
             return options_;
         }
         if (!AnyOptionOn(options_.settings))
-            return UsageError{"変更する内容がありません（--seq、--prefix などを指定してください）"};
+            return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
         return options_;
     }
 
@@ -86,7 +88,7 @@ private:
             return value;
         }
         if (pos_ >= args_.size()) {
-            Fail(option + " には値が必要です");
+            Fail(Format(Text("%1 には値が必要です"), {option}));
             return std::nullopt;
         }
         return args_[pos_++];
@@ -97,8 +99,8 @@ private:
         if (!text) return false;
         const auto value = ToInt(*text, low, high);
         if (!value)
-            return Fail(option + " には " + std::to_string(low) + " から " + std::to_string(high) +
-                        " までの整数を指定してください: " + *text);
+            return Fail(Format(Text("%1 には %2 から %3 までの整数を指定してください: %4"),
+                               {option, std::to_string(low), std::to_string(high), *text}));
         field = *value;
         return true;
     }
@@ -108,12 +110,13 @@ private:
         const auto word = Value(option);
         if (!word) return false;
         if (*word != first && *word != second)
-            return Fail(option + " には " + first + " か " + second + " を指定してください: " + *word);
+            return Fail(
+                Format(Text("%1 には %2 か %3 を指定してください: %4"), {option, first, second, *word}));
         field = *word == first ? 1 : 2;
         return true;
     }
 
-    bool Text(const std::string& option, std::string& field) {
+    bool TextValue(const std::string& option, std::string& field) {
         const auto text = Value(option);
         if (!text) return false;
         field = *text;
@@ -155,11 +158,11 @@ bool Parser::LongOption(const std::string& arg) {
     const std::string name = arg.substr(0, equals);
     if (equals != std::string::npos) {
         if (name == "--replace" || name == "--regex")
-            return Fail(name + " は = を使わず " + name + " FROM TO の形で指定してください: " + arg);
+            return Fail(Format(Text("%1 は = を使わず %1 FROM TO の形で指定してください: %2"), {name, arg}));
         inlineValue_ = arg.substr(equals + 1);
     }
     const bool ok = Option(name);
-    if (ok && inlineValue_) return Fail(name + " は値を取りません: " + arg);
+    if (ok && inlineValue_) return Fail(Format(Text("%1 は値を取りません: %2"), {name, arg}));
     return ok;
 }
 
@@ -170,7 +173,7 @@ bool Parser::ShortOptions(const std::string& arg) {
                                                        {'q', "--quiet"},   {'0', "--null"},
                                                        {'V', "--version"}, {'h', "--help"}};
     for (const char letter : arg.substr(1))
-        if (!kShort.contains(letter)) return Fail("不明なオプションです: " + arg);
+        if (!kShort.contains(letter)) return Fail(Format(Text("不明なオプションです: %1"), {arg}));
     for (const char letter : arg.substr(1))
         if (!Option(kShort.at(letter))) return false;
     return true;
@@ -187,7 +190,7 @@ bool Parser::Option(const std::string& arg) {
         const bool ok = (this->*group)(arg, known);
         if (known) return ok;
     }
-    return Fail("不明なオプションです: " + arg);
+    return Fail(Format(Text("不明なオプションです: %1"), {arg}));
 }
 
 // Every option of the file's "Settings" section, in place of those so far.
@@ -200,12 +203,12 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
     if (!path) return false;
     try {
         const TIniFile ini(*path);
-        if (!ini.Loaded()) return Fail("設定ファイルを読み込めません: " + *path);
+        if (!ini.Loaded()) return Fail(Format(Text("設定ファイルを読み込めません: %1"), {*path}));
         // Without the section nothing would be taken from the file, and the
         // run would rename with options the user never gave.
         if (!ini.HasSection(kSettingsSection))
-            return Fail("設定ファイルに [" + std::string(kSettingsSection) +
-                        "] セクションがありません: " + *path);
+            return Fail(
+                Format(Text("設定ファイルに [%1] セクションがありません: %2"), {kSettingsSection, *path}));
         options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
@@ -234,7 +237,7 @@ bool Parser::PresetOption(const std::string& arg, bool& known) {
 bool Parser::LoadPreset(const std::string& name) {
     try {
         const auto settings = TPresetStore(options_.presetsFolder).Load(name, CurrentDatetimeText());
-        if (!settings) return Fail("プリセットがありません: " + name);
+        if (!settings) return Fail(Format(Text("プリセットがありません: %1"), {name}));
         options_.settings = *settings;
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
@@ -244,11 +247,11 @@ bool Parser::LoadPreset(const std::string& name) {
 }
 
 bool Parser::ListingOption(const std::string& arg, bool& known) {
-    if (arg == "--mask") return Text(arg, options_.mask);
+    if (arg == "--mask") return TextValue(arg, options_.mask);
     if (arg == "--desc") return options_.descending = true;
     if (arg == "--order") {
         std::string file;
-        if (!Text(arg, file)) return false;
+        if (!TextValue(arg, file)) return false;
         options_.orderFile = file;
         return true;
     }
@@ -261,9 +264,10 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
         if (!key) return false;
         const auto found = kSorts.find(*key);
         if (found == kSorts.end())
-            return Fail(
-                "--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: " +
-                *key);
+            return Fail(Format(
+                Text(
+                    "--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: %1"),
+                {*key}));
         options_.sort = found->second;
         return true;
     }
@@ -277,34 +281,34 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
     if (arg == "--base") {
         s.Sequence = true;
         s.AppendSeq = false;
-        return Text(arg, s.BaseFileName);
+        return TextValue(arg, s.BaseFileName);
     }
     if (arg == "--digits") return Number(arg, kMinNumberLength, kMaxNumberLength, s.NumberLength);
     if (arg == "--start") return Number(arg, kMinStartNumber, kMaxStartNumber, s.StartNumber);
     if (arg == "--auto-digits") return s.AutoUpDigit = true;
     if (arg == "--step") return Number(arg, kMinNumberStep, kMaxNumberStep, s.NumberStep);
     if (arg == "--number-first") return s.NumberFirst = true;
-    if (arg == "--prefix") return (s.Prefix = true) && Text(arg, s.Prefix_Value);
-    if (arg == "--suffix") return (s.Suffix = true) && Text(arg, s.Suffix_Value);
+    if (arg == "--prefix") return (s.Prefix = true) && TextValue(arg, s.Prefix_Value);
+    if (arg == "--suffix") return (s.Suffix = true) && TextValue(arg, s.Suffix_Value);
     if (arg == "--replace" || arg == "--regex") {
         s.Replace = true;
         s.Replace_Regex = arg == "--regex";
-        return Text(arg, s.Replace_Before) && Text(arg, s.Replace_After);
+        return TextValue(arg, s.Replace_Before) && TextValue(arg, s.Replace_After);
     }
     if (arg == "--first") return s.Replace_First = true;
     if (arg == "--upper" || arg == "--lower") {
-        if (caseGiven_) return Fail("--upper と --lower は同時に指定できません");
+        if (caseGiven_) return Fail(Text("--upper と --lower は同時に指定できません"));
         caseGiven_ = s.UpperLower = true;
         s.UpperLowerIndex = arg == "--upper" ? 0 : 1;
         return true;
     }
-    if (arg == "--ext") return (s.Extension = true) && Text(arg, s.Extention_Value);
-    if (arg == "--date-name") return (s.DateName = true) && Text(arg, s.DateName_Format);
+    if (arg == "--ext") return (s.Extension = true) && TextValue(arg, s.Extention_Value);
+    if (arg == "--date-name") return (s.DateName = true) && TextValue(arg, s.DateName_Format);
     if (arg == "--date-source") {
         const auto word = Value(arg);
         if (!word) return false;
         if (*word != "taken" && *word != "modified")
-            return Fail(arg + " には taken か modified を指定してください: " + *word);
+            return Fail(Format(Text("%1 には taken か modified を指定してください: %2"), {arg, *word}));
         s.DateName_Source = *word == "taken" ? kDateFromTaken : kDateFromModified;
         return true;
     }
@@ -329,10 +333,11 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
         s.TimestampType = 0;
         s.TimestampFromTaken = false;
         timeAbsolute_ = true;
-        if (!Text(arg, s.Datetime)) return false;
+        if (!TextValue(arg, s.Datetime)) return false;
         if (!ParseDatetimeField(s.Datetime))
-            return Fail("--time には \"yyyy/mm/dd hh:nn:ss\" の形で正しい日時を指定してください: " +
-                        s.Datetime);
+            return Fail(
+                Format(Text("--time には \"yyyy/mm/dd hh:nn:ss\" の形で正しい日時を指定してください: %1"),
+                       {s.Datetime}));
         return true;
     }
     if (arg == "--shift-hours" || arg == "--shift-minutes") {
@@ -357,7 +362,9 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
             case 's': s.AttrSystem = true; break;
             case 'A':
             case 'a': s.AttrArchive = true; break;
-            default: return Fail("--attr には R、H、S、A の文字だけを指定してください: " + *letters);
+            default:
+                return Fail(
+                    Format(Text("--attr には R、H、S、A の文字だけを指定してください: %1"), {*letters}));
             }
         }
         return true;
@@ -388,7 +395,8 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
         else if (*mode == "no")
             options_.overwrite = OverwritePolicy::No;
         else
-            return Fail("--overwrite には ask、yes、no のどれかを指定してください: " + *mode);
+            return Fail(
+                Format(Text("--overwrite には ask、yes、no のどれかを指定してください: %1"), {*mode}));
         return true;
     }
     known = false;
@@ -408,7 +416,7 @@ std::string_view OptionName(std::string_view arg) {
 std::string VersionText() { return "yotsubane-cli " YOTSUBANE_CLI_VERSION "\n"; }
 
 std::string UsageText() {
-    return R"(使い方: yotsubane-cli [オプション] [--] フォルダ
+    return Text(R"(使い方: yotsubane-cli [オプション] [--] フォルダ
 
 フォルダのファイルを一度にリネームします。名前は一時フォルダを通して変わるので、
 同じ一覧の中で名前を入れ替えることもできます。
@@ -507,7 +515,7 @@ yotsubane.ini と同じフォルダの presets）に NAME.ini として置きま
   2                     使い方の誤り、正しくないマスク、または受け付けない --order
   3                     桁の確認に「いいえ」
   128 + シグナル番号    中断（Ctrl+C で 130、SIGTERM で 143、SIGHUP で 129。Windows では 130）
-)";
+)");
 }
 
 } // namespace yotsubane::cli

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CliRun.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -115,8 +116,9 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
     }
     // The batch would meet the file twice: which place would it take?
     if (const std::size_t twice = FirstRepeated(names.list, fs); twice < names.list.size())
-        return Failed("--order に同じファイルが二度あります: " + names.list[twice]);
-    if (invalid) return Failed("--order の \"" + *invalid + "\" はフォルダの中のファイル名ではありません");
+        return Failed(Format(Text("--order に同じファイルが二度あります: %1"), {names.list[twice]}));
+    if (invalid)
+        return Failed(Format(Text("--order の \"%1\" はフォルダの中のファイル名ではありません"), {*invalid}));
     return names;
 }
 
@@ -127,18 +129,18 @@ Names ReadOrder(std::istream& in, const std::string& unreadable, char separator,
     // A read error is not an empty list.
     if (!bytes) return Failed(unreadable);
     const TDecodedText decoded = DecodeText(std::move(*bytes));
-    if (!decoded.error.empty()) return Failed(unreadable + "（" + decoded.error + "）");
+    if (!decoded.error.empty()) return Failed(Format(Text("%1（%2）"), {unreadable, decoded.error}));
     return NamesOfRecords(decoded.text, separator, fs);
 }
 
 Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs) {
-    if (file == "-") return ReadOrder(io.in, "--order の標準入力を読めません", separator, fs);
+    if (file == "-") return ReadOrder(io.in, Text("--order の標準入力を読めません"), separator, fs);
     if (fs.FolderExists(file))
-        return Failed("--order にはファイルを指定してください（フォルダです）: " + file);
+        return Failed(Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {file}));
     // Through a path made from UTF-8, so that Windows does not read the name
     // in its ANSI code page.
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary);
-    const std::string unreadable = "--order のファイルを読めません: " + file;
+    const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {file});
     if (!in) return Failed(unreadable);
     return ReadOrder(in, unreadable, separator, fs);
 }
@@ -152,7 +154,7 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (scan.failed) return Failed("フォルダを読めません: " + o.folder);
+    if (scan.failed) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
     Names names;
     names.list = std::move(scan.files);
     if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone
@@ -171,10 +173,10 @@ bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::o
     if (o.acceptDigits) return true;
     err << SequenceDigitsQuestion(digits) << '\n';
     if (!answers) {
-        err << "--yes を付けると " << digits << " 桁に変更して続行します。\n";
+        err << Format(Text("--yes を付けると %1 桁に変更して続行します。"), {std::to_string(digits)}) << '\n';
         return false;
     }
-    err << "[y] はい  [n] いいえ: " << std::flush;
+    err << Text("[y] はい  [n] いいえ: ") << std::flush;
     std::string line;
     return std::getline(*answers, line) && (line == "y" || line == "Y");
 }
@@ -214,11 +216,12 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
             if (writer.Carries(name)) continue;
-            Complain(io,
-                     (o.nullSeparated ? "タブを含む名前は -0 の表示にできません（--json を使ってください）: "
-                                      : "タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
-                                        "使ってください）: ") +
-                         std::string(name));
+            Complain(
+                io, Format(o.nullSeparated
+                               ? Text("タブを含む名前は -0 の表示にできません（--json を使ってください）: %1")
+                               : Text("タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
+                                      "使ってください）: %1"),
+                           {name}));
             return kExitUsage;
         }
     }
@@ -238,24 +241,29 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
-    io.err << "変更 " << changed << " 件、問題 " << problems << " 件\n";
+    io.err << Format(Text("変更 %1 件、問題 %2 件"), {std::to_string(changed), std::to_string(problems)})
+           << '\n';
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& name) { return TerminalText(name, io.errIsTerminal); };
-    for (const auto& name : t.failedNames) io.err << "失敗: " << onErr(name) << '\n';
-    for (const auto& name : t.stampFailedNames) io.err << "時刻・属性の変更に失敗: " << onErr(name) << '\n';
+    for (const auto& name : t.failedNames) io.err << Format(Text("失敗: %1"), {onErr(name)}) << '\n';
+    for (const auto& name : t.stampFailedNames)
+        io.err << Format(Text("時刻・属性の変更に失敗: %1"), {onErr(name)}) << '\n';
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
     const auto stampFailed = t.stampFailedNames.size();
     if (!o.quiet) {
-        io.out << "リネーム " << t.renamed << " 件、拒否 " << t.refused << " 件、失敗 " << t.failed << " 件";
-        if (stampFailed > 0) io.out << "、時刻・属性の失敗 " << stampFailed << " 件";
+        io.out << Format(Text("リネーム %1 件、拒否 %2 件、失敗 %3 件"),
+                         {std::to_string(t.renamed), std::to_string(t.refused), std::to_string(t.failed)});
+        if (stampFailed > 0)
+            io.out << Format(Text("、時刻・属性の失敗 %1 件"), {std::to_string(stampFailed)});
         io.out << '\n';
     }
     if (!t.tempFolderLeft.empty())
-        io.out << "一時フォルダ: " << TerminalText(t.tempFolderLeft, io.outIsTerminal) << '\n';
+        io.out << Format(Text("一時フォルダ: %1"), {TerminalText(t.tempFolderLeft, io.outIsTerminal)})
+               << '\n';
     const bool allDone = t.failed == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
     return allDone ? kExitDone : kExitFilesFailed;
 }
@@ -299,13 +307,14 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     host.Done();
     if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
         Complain(io, refused);
-        if (batch == TBatchStatus::Unfinished) io.err << "--recover で元の名前に戻せます。\n";
+        if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
         if (batch != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;
     }
     const int status = Report(o, host, io);
     if (!StopAsked(io)) return status;
-    return Stopped(io, !place.keepJournal ? "リネームを中断しました。"
-                                          : "リネームを中断しました。済んだ分は --undo で元に戻せます。");
+    return Stopped(io, !place.keepJournal
+                           ? Text("リネームを中断しました。")
+                           : Text("リネームを中断しました。済んだ分は --undo で元に戻せます。"));
 }
 
 int RunPresetCommand(const CliOptions& o, CliIo& io) {
@@ -315,7 +324,7 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
         return kExitDone;
     }
     if (o.presetsFolder.empty()) {
-        Complain(io, "プリセットを置くフォルダがありません（HOME も XDG_CONFIG_HOME もありません）");
+        Complain(io, Text("プリセットを置くフォルダがありません（HOME も XDG_CONFIG_HOME もありません）"));
         return kExitFilesFailed;
     }
     try {
@@ -325,20 +334,22 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
         return kExitFilesFailed;
     }
     if (!o.quiet)
-        io.out << "プリセット「" << TerminalText(*o.savePreset, io.outIsTerminal) << "」を保存しました\n";
+        io.out << Format(Text("プリセット「%1」を保存しました"),
+                         {TerminalText(*o.savePreset, io.outIsTerminal)})
+               << '\n';
     return kExitDone;
 }
 
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
-        Complain(io, "フォルダが見つかりません: " + o.folder);
+        Complain(io, Format(Text("フォルダが見つかりません: %1"), {o.folder}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);
     if (o.journalCommand != JournalCommand::None) {
         const int status = RunJournalCommand(o, io, fs);
-        return StopAsked(io) ? Stopped(io, "中断しました。") : status;
+        return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
     const Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
@@ -359,7 +370,7 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;
         o.settings.NumberLength = digits;
     }
-    if (StopAsked(io)) return Stopped(io, "中断しました。ファイルは変更していません。");
+    if (StopAsked(io)) return Stopped(io, Text("中断しました。ファイルは変更していません。"));
     if (o.dryRun) return PrintPlan(o, names, fs, io);
     return RunBatch(o, names, answers, io, fs);
 }
@@ -385,8 +396,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        io.err << kProgram << TerminalText(error->message, io.errIsTerminal)
-               << "\n詳しくは yotsubane-cli --help を見てください。\n";
+        io.err << kProgram << TerminalText(error->message, io.errIsTerminal) << '\n'
+               << Text("詳しくは yotsubane-cli --help を見てください。") << '\n';
         return kExitUsage;
     }
     return Run(std::get<CliOptions>(parsed), io, fs);

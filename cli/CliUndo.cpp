@@ -3,6 +3,7 @@
 // The command itself is the answer to the window's question.
 
 #include <ostream>
+#include "platform/Messages.h"
 
 #include "CliOptions.h"
 #include "CliRun.h"
@@ -36,13 +37,15 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
             io.out << TerminalText(step.substr(0, tab), io.outIsTerminal) << '\t'
                    << TerminalText(step.substr(tab + 1), io.outIsTerminal) << (o.nullSeparated ? '\0' : '\n');
         }
-        io.err << "移動 " << result.steps.size() << " 件、元に戻せないファイル " << result.leftAlone.size()
-               << " 件\n";
+        io.err << Format(Text("移動 %1 件、元に戻せないファイル %2 件"),
+                         {std::to_string(result.steps.size()), std::to_string(result.leftAlone.size())})
+               << '\n';
         return result.leftAlone.empty() ? kExitDone : kExitFilesFailed;
     }
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
-    if (!o.quiet) io.out << "元に戻したファイル " << result.restored << " 件\n";
+    if (!o.quiet)
+        io.out << Format(Text("元に戻したファイル %1 件"), {std::to_string(result.restored)}) << '\n';
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
@@ -62,18 +65,19 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     }
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
-            if (!o.quiet) io.out << "中断されたリネームはありません\n";
+            if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
         return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place);
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io))
-               << "\n--recover で元の名前に戻せます。\n";
+        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io)) << '\n'
+               << Text("--recover で元の名前に戻せます。") << '\n';
         return kExitFilesFailed;
     }
     if (last.UndoableFiles() == 0) {
-        io.err << kProgram << "元に戻せるリネームがありません: " << OnErr(o.folder, io) << '\n';
+        io.err << kProgram << Format(Text("元に戻せるリネームがありません: %1"), {OnErr(o.folder, io)})
+               << '\n';
         return kExitFilesFailed;
     }
     return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TerminalHost.h"
+#include "platform/Messages.h"
 
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
@@ -18,7 +19,7 @@ TerminalHost::TerminalHost(OverwritePolicy policy, std::istream* answers, std::o
 void TerminalHost::ShowProgress(int percent) {
     if (!showProgress_ || percent == lastPercent_) return;
     lastPercent_ = percent;
-    err_ << '\r' << percent << " ％完了" << std::flush;
+    err_ << '\r' << Format(Text("%1 ％完了"), {std::to_string(percent)}) << std::flush;
 }
 
 void TerminalHost::Done() {
@@ -42,7 +43,7 @@ TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string
     err_ << OverwriteMessage(TerminalText(oldName, errIsTerminal_), TerminalText(newName, errIsTerminal_))
          << '\n';
     for (;;) {
-        err_ << "[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: " << std::flush;
+        err_ << Text("[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: ") << std::flush;
         std::string line;
         if (!std::getline(*answers_, line)) {
             err_ << '\n';

@@ -18,11 +18,13 @@
 #include "StopSignals.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
+#include "platform/Messages.h"
 #include "platform/Trash.h"
 
 #ifdef _WIN32
 int main() {
     std::ios::sync_with_stdio(false);
+    yotsubane::UseUserLanguage();
     // First made, last gone: a closing console waits for everything below.
     const yotsubane::cli::StopSignals signals;
     yotsubane::cli::WinConsole console;
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
     // held at 256 KiB, every large block comes from the system and goes back.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // Before any thread: it sets the locale and the environment.
+    yotsubane::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const yotsubane::cli::StopSignals signals;
     std::ifstream terminal;

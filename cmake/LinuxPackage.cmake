@@ -51,13 +51,17 @@ if(YOTSUBANE_HELP2MAN)
   add_custom_command(OUTPUT ${yotsubane_cli_man}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
     # The help is Japanese: help2man reads it as UTF-8 only in such a locale.
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${YOTSUBANE_HELP2MAN} --no-info --locale=C.UTF-8
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=ja ${YOTSUBANE_HELP2MAN} --no-info --locale=C.UTF-8
       --include=${yotsubane_linux}/yotsubane-cli.h2m --output=${yotsubane_cli_man} $<TARGET_FILE:yotsubane-cli>
     DEPENDS yotsubane-cli ${yotsubane_linux}/yotsubane-cli.h2m VERBATIM)
   yotsubane_install_gzipped(${yotsubane_cli_man} ${CMAKE_INSTALL_MANDIR}/man1)
 else()
   message(STATUS "help2man is not installed: the man page of yotsubane-cli is not made")
 endif()
+
+# The English texts of the command line and the core, where gettext and the
+# programs (bin/../share/locale) look for them.
+install(FILES ${CMAKE_BINARY_DIR}/share/locale/en/LC_MESSAGES/yotsubane.mo DESTINATION ${CMAKE_INSTALL_DATADIR}/locale/en/LC_MESSAGES)
 
 # Completions where bash-completion, zsh and fish look for those of packages.
 set(yotsubane_completions ${PROJECT_SOURCE_DIR}/packaging/completions)

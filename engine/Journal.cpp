@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Journal.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -180,10 +181,10 @@ public:
             ++line;
             // A torn record has lost its line end, and is dropped above.
             if (!Line(Fields(text.substr(0, end))))
-                return Refused("行 " + std::to_string(line) + " が読めません");
+                return Refused(Format(Text("行 %1 が読めません"), {std::to_string(line)}));
             text.remove_prefix(end + 1);
         }
-        if (!journal_.started) return Refused("ファイルの一覧が完全ではありません");
+        if (!journal_.started) return Refused(Text("ファイルの一覧が完全ではありません"));
         return {std::move(journal_), {}};
     }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "RegexReplace.h"
+#include "platform/Messages.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -65,8 +66,8 @@ TRegexReplace::TRegexReplace(std::string_view pattern, std::string replacement, 
     compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
     if (!compiled_->code)
-        throw TRegexError("正規表現が正しくありません（" + std::to_string(CharacterAt(pattern, offset)) +
-                          " 文字目）: " + ErrorText(error));
+        throw TRegexError(Format(Text("正規表現が正しくありません（%1 文字目）: %2"),
+                                 {std::to_string(CharacterAt(pattern, offset)), ErrorText(error)}));
     // Without JIT (a platform it does not know) the interpreter matches.
     pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
     compiled_->context = pcre2_match_context_create(nullptr);
@@ -89,7 +90,7 @@ std::string TRegexReplace::Apply(std::string_view text) {
     if (found == PCRE2_ERROR_NOMATCH) return std::string(text);
     if (found < 0) {
         if (IsLimit(found)) Fail(found, PCRE2_UNSET);
-        throw TRegexError("正規表現で照合できません: " + ErrorText(found));
+        throw TRegexError(Format(Text("正規表現で照合できません: %1"), {ErrorText(found)}));
     }
     const std::uint32_t options =
         PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | (firstOnly_ ? 0u : PCRE2_SUBSTITUTE_GLOBAL);
@@ -110,16 +111,17 @@ std::string TRegexReplace::Apply(std::string_view text) {
         if (rc != PCRE2_ERROR_NOMEMORY) Fail(rc, length);
         out.assign(length, '\0'); // the length it needs, with the final zero
     }
-    throw TRegexError("置換の結果を作れません");
+    throw TRegexError(Text("置換の結果を作れません"));
 }
 
 void TRegexReplace::Fail(int code, std::size_t replacementOffset) const {
-    if (IsLimit(code)) throw TRegexError("正規表現の照合が限度を超えました: " + ErrorText(code));
+    if (IsLimit(code))
+        throw TRegexError(Format(Text("正規表現の照合が限度を超えました: %1"), {ErrorText(code)}));
     if (replacementOffset != PCRE2_UNSET)
-        throw TRegexError("置換文字列が正しくありません（" +
-                          std::to_string(CharacterAt(replacement_, replacementOffset)) +
-                          " 文字目）: " + ErrorText(code));
-    throw TRegexError("置換文字列が正しくありません: " + ErrorText(code));
+        throw TRegexError(
+            Format(Text("置換文字列が正しくありません（%1 文字目）: %2"),
+                   {std::to_string(CharacterAt(replacement_, replacementOffset)), ErrorText(code)}));
+    throw TRegexError(Format(Text("置換文字列が正しくありません: %1"), {ErrorText(code)}));
 }
 
 } // namespace yotsubane

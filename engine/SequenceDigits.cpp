@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "SequenceDigits.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,16 +30,17 @@ std::optional<std::string> SequenceRangeProblem(const TRenameSettings& settings,
     if (!settings.Sequence || fileCount <= 0) return std::nullopt;
     const std::int64_t last = LastNumber(settings, fileCount);
     if (last >= 0) return std::nullopt;
-    return "増分 " + std::to_string(settings.NumberStep) + " では、開始番号 " +
-           std::to_string(settings.StartNumber) + " から " + std::to_string(fileCount) +
-           " 個のファイルに番号を付けられません（最後の番号が " + std::to_string(last) +
-           " になります）。\n開始番号を大きくするか、増分を変えてください。";
+    return Format(
+        Text("増分 %1 では、開始番号 %2 から %3 個のファイルに番号を付けられません（最後の番号が %4 に"
+             "なります）。\n開始番号を大きくするか、増分を変えてください。"),
+        {std::to_string(settings.NumberStep), std::to_string(settings.StartNumber), std::to_string(fileCount),
+         std::to_string(last)});
 }
 
 std::string SequenceDigitsQuestion(int digits) {
-    const std::string n = std::to_string(digits);
-    return "連番の桁数が小さすぎます。最低でも " + n + "桁は必要です。\n\n " + n +
-           " 桁に変更して続行しますか？";
+    return Format(
+        Text("連番の桁数が小さすぎます。最低でも %1桁は必要です。\n\n %1 桁に変更して続行しますか？"),
+        {std::to_string(digits)});
 }
 
 } // namespace yotsubane

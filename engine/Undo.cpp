@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Undo.h"
+#include "platform/Messages.h"
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
@@ -106,7 +107,7 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
     if (!last.journal) return last;
     for (const auto& e : last.journal->entries) {
         if (e.name.empty() || fs.IsValidName(e.name)) continue;
-        last.problem = "フォルダの中のファイル名ではない名前があります: " + e.name;
+        last.problem = Format(Text("フォルダの中のファイル名ではない名前があります: %1"), {e.name});
         last.journal.reset();
         break;
     }
@@ -158,21 +159,22 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
 
 std::string RecoveryQuestion(const std::string& tempFolder) {
     // A batch that renamed every file directly made no folder to name.
-    if (tempFolder.empty()) return "前回のリネームが完了していません。途中までの変更を元に戻しますか？";
-    return "前回のリネームが完了していません。一時フォルダ " + tempFolder +
-           " のファイルを元の名前に戻しますか？";
+    if (tempFolder.empty()) return Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+    return Format(
+        Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
+        {tempFolder});
 }
 
 std::string UndoQuestion(int files) {
-    return "直前のリネーム（" + std::to_string(files) + "個のファイル）を元に戻しますか？";
+    return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {std::to_string(files)});
 }
 
 std::string LeftAloneMessage(const TReverseResult& result) {
     if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
-    std::string text = "次のファイルは元に戻せませんでした。";
+    std::string text = Text("次のファイルは元に戻せませんでした。");
     for (const auto& name : result.leftAlone) text += "\n" + name;
     if (!result.tempLeft.empty())
-        text += "\n\n一時フォルダ " + result.tempLeft + " にファイルが残っています。";
+        text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
     return text;
 }
 
@@ -181,15 +183,18 @@ std::string StatusMessage(TBatchStatus status, const std::string& folder, const 
     case TBatchStatus::Done:
     case TBatchStatus::Stopped: return {};
     case TBatchStatus::NoTempFolder:
-        return "一時フォルダを作成できません。フォルダに書き込めるか確認してください: " + folder;
+        return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
+                      {folder});
     case TBatchStatus::JournalFailed:
-        return "リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認してください: " +
-               place.stateFolder;
-    case TBatchStatus::Busy: return "このフォルダでは別のリネームが実行中です: " + folder;
+        return Format(Text("リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認して"
+                           "ください: %1"),
+                      {place.stateFolder});
+    case TBatchStatus::Busy: return Format(Text("このフォルダでは別のリネームが実行中です: %1"), {folder});
     case TBatchStatus::Unfinished:
-        return "前回のリネームが完了していません。先に元に戻してください: " + folder;
+        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder});
     case TBatchStatus::BadJournal:
-        return "このフォルダのリネームの記録が正しくないため、何も変更しませんでした: " + folder;
+        return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
+                      {folder});
     }
     return {};
 }

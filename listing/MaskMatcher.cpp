@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MaskMatcher.h"
+#include "platform/Messages.h"
 
 #include <bitset>
 #include <optional>
@@ -103,8 +104,8 @@ private:
 } // namespace
 
 TMaskError::TMaskError(const std::string& piece, std::size_t position)
-    : std::runtime_error(std::to_string(position) + " 番目の文字（'" + piece +
-                         "'）は正しくないマスク文字です"),
+    : std::runtime_error(
+          Format(Text("%1 番目の文字（'%2'）は正しくないマスク文字です"), {std::to_string(position), piece})),
       position_(position) {}
 
 // The piece as segments separated by stars, or the position of its fault.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "IniFile.h"
+#include "platform/Messages.h"
 
 #include <optional>
 #include <string_view>
@@ -133,10 +134,10 @@ Lines SplitLines(const std::string& content) {
 } // namespace
 
 TSettingsWriteError::TSettingsWriteError(const std::string& path)
-    : std::runtime_error(path + " に書き込めません") {}
+    : std::runtime_error(Format(Text("%1 に書き込めません"), {path})) {}
 
 TSettingsReadError::TSettingsReadError(const std::string& path, const std::string& why)
-    : std::runtime_error("設定ファイルを読み込めません: " + path + "（" + why + "）") {}
+    : std::runtime_error(Format(Text("設定ファイルを読み込めません: %1（%2）"), {path, why})) {}
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     auto content = settingsfile::ReadWholeFile(path_);

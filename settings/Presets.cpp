@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Presets.h"
+#include "platform/Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -44,16 +45,17 @@ bool EndsWithExtension(const std::string& file) {
 } // namespace
 
 std::string PresetNameProblem(const std::string& name) {
-    if (name.empty()) return "プリセットの名前を入力してください";
-    if (name == "." || name == "..") return "「.」と「..」はプリセットの名前にできません";
+    if (name.empty()) return Text("プリセットの名前を入力してください");
+    if (name == "." || name == "..") return Text("「.」と「..」はプリセットの名前にできません");
     if (name.find_first_of(kForbidden) != std::string::npos)
-        return "プリセットの名前に / \\ : * ? \" < > | は使えません";
-    if (HasControlCharacter(name)) return "プリセットの名前に制御文字は使えません";
-    if (!IsValidUtf8(name)) return "プリセットの名前が正しい UTF-8 ではありません";
-    if (name.back() == '.' || name.back() == ' ') return "プリセットの名前の最後に「.」や空白は使えません";
-    if (IsDeviceName(name)) return "CON、NUL、COM1 などの装置名はプリセットの名前にできません";
+        return Text("プリセットの名前に / \\ : * ? \" < > | は使えません");
+    if (HasControlCharacter(name)) return Text("プリセットの名前に制御文字は使えません");
+    if (!IsValidUtf8(name)) return Text("プリセットの名前が正しい UTF-8 ではありません");
+    if (name.back() == '.' || name.back() == ' ')
+        return Text("プリセットの名前の最後に「.」や空白は使えません");
+    if (IsDeviceName(name)) return Text("CON、NUL、COM1 などの装置名はプリセットの名前にできません");
     if (Utf8CharCount(name) > kMaxPresetNameLength)
-        return "プリセットの名前は " + std::to_string(kMaxPresetNameLength) + " 文字までです";
+        return Format(Text("プリセットの名前は %1 文字までです"), {std::to_string(kMaxPresetNameLength)});
     return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 #include <vector>
+#include "platform/Messages.h"
 
 #include "IntegerText.h"
 #include "Settings.h"
@@ -72,7 +73,7 @@ int ItemValue(const std::string& item) {
 } // namespace
 
 TConvertError::TConvertError(const std::string& item)
-    : std::runtime_error("'" + item + "' は整数ではありません") {}
+    : std::runtime_error(Format(Text("'%1' は整数ではありません"), {item})) {}
 
 TRect StrToRect(const std::string& text) {
     const auto items = SplitCommaText(text);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TextEncoding.h"
+#include "platform/Messages.h"
 
 #include <cstdint>
 #include <utility>
@@ -38,15 +39,15 @@ TDecodedText Failure(std::string error) { return {{}, std::move(error)}; }
 // `units` follows the mark; `offset` is where it starts in the file, so that
 // an error names the byte as an editor would count it.
 TDecodedText DecodeUtf16(std::string_view units, bool bigEndian, std::size_t offset) {
-    if (units.size() % 2 != 0) return Failure("UTF-16 のバイト数が奇数です");
+    if (units.size() % 2 != 0) return Failure(Text("UTF-16 のバイト数が奇数です"));
     const auto unitAt = [&](std::size_t i) {
         const auto first = static_cast<unsigned char>(units[i]);
         const auto second = static_cast<unsigned char>(units[i + 1]);
         return bigEndian ? (std::uint32_t{first} << 8) | second : (std::uint32_t{second} << 8) | first;
     };
     const auto unpaired = [&](std::size_t i) {
-        return Failure("UTF-16 の " + std::to_string(offset + i + 1) +
-                       " バイト目に対になっていないサロゲートがあります");
+        return Failure(Format(Text("UTF-16 の %1 バイト目に対になっていないサロゲートがあります"),
+                              {std::to_string(offset + i + 1)}));
     };
     TDecodedText decoded;
     decoded.text.reserve(units.size() * 3 / 2);

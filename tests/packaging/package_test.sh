@@ -26,7 +26,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 
 expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz
     usr/share/bash-completion/completions/yotsubane-cli usr/share/zsh/vendor-completions/_yotsubane-cli
-    usr/share/fish/vendor_completions.d/yotsubane-cli.fish)
+    usr/share/fish/vendor_completions.d/yotsubane-cli.fish usr/share/locale/en/LC_MESSAGES/yotsubane.mo)
 # The build makes the command line's man page only where help2man is.
 command -v help2man >/dev/null && expected+=(usr/share/man/man1/yotsubane-cli.1.gz)
 [ "$gui" = 1 ] && expected+=(usr/bin/yotsubane usr/bin/yotsubane-file-manager-actions
@@ -54,4 +54,7 @@ done
 version=$("$scratch/root/usr/bin/yotsubane-cli" --version)
 [[ $version == "yotsubane-cli "* ]] || { echo "the installed command line says: $version"; exit 1; }
 "$scratch/root/usr/bin/yotsubane-cli" --help >/dev/null
+# English from the catalogue beside the installed program.
+usage=$(YOTSUBANE_LANG=en "$scratch/root/usr/bin/yotsubane-cli" --help | head -n 1)
+[[ $usage == "Usage: yotsubane-cli "* ]] || { echo "the installed command line's English help says: $usage"; exit 1; }
 echo "package ok: $(basename "$deb")"

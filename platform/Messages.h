@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The texts the core and the command line show, in the user's language. The
+// Japanese text is both the source and the key of its translation, so that
+// Japanese output needs no catalogue at all.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace yotsubane {
+
+enum class Language { Japanese, English };
+
+// From an environment (a lookup that gives null for an unset variable):
+// YOTSUBANE_LANG=ja|en wins; else the first set of LANGUAGE (its first
+// entry), LC_ALL, LC_MESSAGES and LANG, Japanese when it starts with "ja".
+Language ChooseLanguage(const std::function<const char*(const char*)>& lookup);
+
+// Chooses from the process's environment and makes Text() answer in that
+// language. Call once at start-up, before any thread starts: it changes the
+// process's locale and environment.
+Language UseUserLanguage();
+
+// The translation of `japanese`, or `japanese` itself.
+const char* Text(const char* japanese);
+
+// `text` with %1 ... %9 replaced by `args`, so that a translation may put
+// them in another order. "%%" is one "%".
+std::string Format(std::string_view text, std::initializer_list<std::string_view> args);
+
+} // namespace yotsubane

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// The command line as a user starts it, in the language its environment
+// asks for.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace yotsubane::test {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class CliLanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 1; i <= 12; ++i) WriteFile(dir / ("f" + std::to_string(i) + ".txt"), "x");
+    }
+
+    // The program in an environment of `locale` alone (and a home of its
+    // own), with nothing on standard input.
+    Outcome Run(const std::string& locale, const std::vector<std::string>& args) const {
+        std::string command =
+            "env -i HOME=" + Quoted(home.Path()) + " " + locale + " " + YOTSUBANE_CLI_PROGRAM;
+        for (const auto& arg : args) command += " " + Quoted(arg);
+        command += " </dev/null 2>&1";
+        Outcome outcome;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return outcome;
+        std::array<char, 4096> buffer{};
+        for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+            outcome.output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+
+    TempDir dir;
+    TempDir home;
+};
+
+TEST_F(CliLanguageTest, HelpInTheChosenLanguage) {
+    const struct {
+        const char* locale;
+        const char* firstLine;
+    } cases[] = {
+        {"", "Usage: yotsubane-cli [OPTION]... [--] FOLDER\n"},
+        {"LANG=C", "Usage: yotsubane-cli [OPTION]... [--] FOLDER\n"},
+        {"LANG=en_US.UTF-8", "Usage: yotsubane-cli [OPTION]... [--] FOLDER\n"},
+        {"YOTSUBANE_LANG=en LANG=ja_JP.UTF-8", "Usage: yotsubane-cli [OPTION]... [--] FOLDER\n"},
+        {"LANG=ja_JP.UTF-8", "使い方: yotsubane-cli [オプション] [--] フォルダ\n"},
+        {"LANGUAGE=ja LC_ALL=C", "使い方: yotsubane-cli [オプション] [--] フォルダ\n"},
+        {"YOTSUBANE_LANG=ja LC_ALL=C", "使い方: yotsubane-cli [オプション] [--] フォルダ\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Run(c.locale, {"--help"});
+        EXPECT_EQ(run.status, 0) << c.locale;
+        EXPECT_TRUE(run.output.starts_with(c.firstLine)) << c.locale << "\n" << run.output.substr(0, 200);
+    }
+}
+
+TEST_F(CliLanguageTest, MessagesInEachLanguage) {
+    const std::string folder = dir.Path();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {{"--seq"},
+         2,
+         "yotsubane-cli: Give a folder\nSee yotsubane-cli --help for more.\n",
+         "yotsubane-cli: フォルダを指定してください\n詳しくは yotsubane-cli --help を見てください。\n"},
+        {{"--bogus", folder}, 2, "Unknown option: --bogus\n", "不明なオプションです: --bogus\n"},
+        {{"--digits", "x", folder},
+         2,
+         "--digits takes a whole number from 1 to 100: x\n",
+         "--digits には 1 から 100 までの整数を指定してください: x\n"},
+        {{"--upper", "--lower", folder},
+         2,
+         "--upper and --lower cannot be given together\n",
+         "--upper と --lower は同時に指定できません\n"},
+        {{folder},
+         2,
+         "Nothing to change (give --seq, --prefix or the like)\n",
+         "変更する内容がありません（--seq、--prefix などを指定してください）\n"},
+        {{"--seq", folder + "/none"}, 2, "Folder not found: ", "フォルダが見つかりません: "},
+        {{"--preset", "nope", folder}, 2, "No such preset: nope\n", "プリセットがありません: nope\n"},
+        {{"--save-preset", "a/b", "--seq"},
+         2,
+         "A preset name cannot hold / \\ : * ? \" < > |: a/b\n",
+         "プリセットの名前に / \\ : * ? \" < > | は使えません: a/b\n"},
+        {{"--seq", "--mask", "*.[txt", folder},
+         2,
+         "is not a valid mask character\n",
+         "は正しくないマスク文字です\n"},
+        {{"--regex", "(", "x", folder},
+         2,
+         "Bad regular expression (character 1): ",
+         "正規表現が正しくありません（1 文字目）: "},
+        {{"--seq", "--digits", "1", folder},
+         3,
+         "The sequence number has too few digits. It needs at least 2 digits.\n\n Change it to 2 digits and "
+         "go "
+         "on?\nWith --yes the number gets 2 digits and the renaming goes on.\n",
+         "連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 桁に変更して続行しますか？\n--yes "
+         "を付けると 2 "
+         "桁に変更して続行します。\n"},
+        {{"--dry-run", "--prefix", "x", folder},
+         0,
+         "12 changed, 0 with problems\n",
+         "変更 12 件、問題 0 件\n"},
+        {{"--undo", folder}, 1, "Nothing to undo: ", "元に戻せるリネームがありません: "},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [locale, expected] :
+             {std::pair{"LANG=C", c.english}, std::pair{"LANG=ja_JP.UTF-8", c.japanese}}) {
+            const Outcome run = Run(locale, c.args);
+            EXPECT_EQ(run.status, c.status) << c.args.front() << " " << locale;
+            EXPECT_NE(run.output.find(expected), std::string::npos) << c.args.front() << " " << locale << "\n"
+                                                                    << run.output;
+        }
+    }
+}
+
+// What scripts read stays as it is in every language.
+TEST_F(CliLanguageTest, DryRunWordsAreTheSame) {
+    WriteFile(dir / "xf1.txt", "x");
+    const std::vector<std::string> args{"--dry-run", "--prefix", "x", "--mask", "f1.txt", dir.Path()};
+    const Outcome english = Run("LANG=C", args);
+    const Outcome japanese = Run("LANG=ja_JP.UTF-8", args);
+    EXPECT_EQ(english.status, 1);
+    EXPECT_NE(english.output.find("f1.txt\txf1.txt\texists\n"), std::string::npos) << english.output;
+    EXPECT_NE(japanese.output.find("f1.txt\txf1.txt\texists\n"), std::string::npos) << japanese.output;
+}
+
+} // namespace
+} // namespace yotsubane::test
