@@ -2,6 +2,7 @@
 #include "LanguageChoice.h"
 
 #include <cstdlib>
+#include <map>
 #include <string_view>
 
 #ifdef _WIN32
@@ -10,10 +11,6 @@
 
 namespace yotsubane {
 namespace {
-
-TLanguage FromLocaleName(std::string_view name) {
-    return name.substr(0, 2) == "ja" ? TLanguage::Japanese : TLanguage::English;
-}
 
 std::optional<TLanguage> Requested(const TEnvironment& env) {
     const auto value = env("YOTSUBANE_LANG");
@@ -36,13 +33,12 @@ std::optional<TLanguage> SystemLanguage() {
 TLanguage ChooseLanguage(const TEnvironment& env, std::optional<TLanguage> systemLanguage) {
     if (const auto requested = Requested(env)) return *requested;
     if (systemLanguage) return *systemLanguage;
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    std::map<std::string, std::string> asked; // the values the lookup hands out stay alive here
+    return ChooseLanguage([&](const char* name) -> const char* {
+        if (std::string_view(name) == "YOTSUBANE_LANG") return nullptr; // not ja or en: no choice
         const auto value = env(name);
-        if (!value) continue;
-        // LANGUAGE is a list, "ja:en"; its first entry counts.
-        return FromLocaleName(std::string_view(*value).substr(0, value->find(':')));
-    }
-    return TLanguage::English;
+        return value ? asked.insert_or_assign(name, *value).first->second.c_str() : nullptr;
+    });
 }
 
 TLanguage ProgramLanguage() {
