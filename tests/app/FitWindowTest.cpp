@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "RecordingMessenger.h"
+#include "SmallDesktop.h"
 #include "StartWindow.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
@@ -231,18 +232,8 @@ private Q_SLOTS:
 
 } // namespace yotsubane
 
-// A desktop of 1024 x 768 instead of the offscreen platform's own screen.
 int main(int argc, char** argv) {
-    const yotsubane::test::TempDir config;
-    const std::string screens = config / "screens.json";
-    yotsubane::test::WriteFile(
-        screens, R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1024, "height": 768}]})");
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(screens));
-    QApplication app(argc, argv);
-    yotsubane::FitWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return yotsubane::test::RunOnSmallDesktop<yotsubane::FitWindowTest>(argc, argv);
 }
 
 #include "FitWindowTest.moc"
