@@ -26,7 +26,7 @@ std::vector<bool> FromModified(const TFileDates* dates, const TRenameSettings& s
     std::vector<bool> rows;
     if (!dates || !NeedsDateTaken(settings)) return rows;
     rows.reserve(dates->size());
-    for (const TFileDate& date : *dates) rows.push_back(!date.taken);
+    for (const TFileDate& date : *dates) rows.push_back(FallsBack(date, settings));
     return rows;
 }
 

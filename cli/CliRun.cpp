@@ -225,13 +225,12 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             return kExitUsage;
         }
     }
-    const bool wantsTaken = given && NeedsDateTaken(o.settings);
     int changed = 0;
     int unchanged = 0;
     int problems = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const TPlanStatus status = plan[i].status;
-        const bool fellBack = wantsTaken && status != TPlanStatus::Missing && !dates[i].taken;
+        const bool fellBack = given && status != TPlanStatus::Missing && FallsBack(dates[i], o.settings);
         writer.Row({names[i], plan[i].newName, status, fellBack});
         if (IsProblem(status))
             ++problems;

@@ -38,7 +38,7 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
                              const IFileSystem& naming, TDigits digits, const TFileDates* dates)
-    : listed_(listed), dates_(dates && dates->size() == listed.size() ? dates : nullptr),
+    : listed_(listed), dates_(FittingDates(dates, listed.size())),
       settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
 
 bool TBatchPlanner::IndexOldNames() {

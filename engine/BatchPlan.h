@@ -105,7 +105,7 @@ private:
     // spare name, its own names judged alone.
     bool MayChain(const TBatchPlan& plan, std::size_t i) const;
 
-    const TFileDate* DateOf(std::size_t i) const { return dates_ ? &(*dates_)[i] : nullptr; }
+    const TFileDate* DateOf(std::size_t i) const { return DateAt(dates_, i); }
 
     const std::vector<std::string>& listed_;
     const TFileDates* dates_; // null, or one for each listed file

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "DateName.h"
+#include "SequenceDigits.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -31,12 +32,10 @@ std::string ExtensionValue(const std::string& value) {
 // A number below zero (a step down past it, which a batch refuses) keeps
 // its sign, so that the preview shows it.
 std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
-    const std::int64_t number = counter.Number;
-    std::string digits = std::to_string(number < 0 ? -number : number);
-    const int length = static_cast<int>(digits.size());
+    std::string digits = ZeroPadded(counter.Number, static_cast<std::size_t>(counter.Width));
+    // Wider than set only when the number has more digits: then the width follows it, if asked.
+    const int length = static_cast<int>(digits.size()) - (counter.Number < 0 ? 1 : 0);
     if (autoUpDigit && length > counter.Width) counter.Width = length;
-    if (length < counter.Width) digits.insert(0, static_cast<std::size_t>(counter.Width - length), '0');
-    if (number < 0) digits.insert(0, 1, '-');
     counter.Number += counter.Step;
     return digits;
 }
@@ -107,11 +106,11 @@ bool ReplacesByRegex(const TRenameSettings& s) {
 std::optional<std::string> RegexProblem(const TRenameSettings& settings,
                                         const std::vector<std::string>& names, const TFileDates* dates) {
     if (!ReplacesByRegex(settings)) return std::nullopt;
-    const bool dated = dates && dates->size() == names.size();
+    const TFileDates* fitting = FittingDates(dates, names.size());
     try {
         TSequenceCounter counter = StartCounter(settings);
         for (std::size_t i = 0; i < names.size(); ++i)
-            ComposeNewName(names[i], settings, counter, dated ? &(*dates)[i] : nullptr);
+            ComposeNewName(names[i], settings, counter, DateAt(fitting, i));
     } catch (const TRegexError& e) {
         return e.what();
     }

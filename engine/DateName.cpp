@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "SequenceDigits.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -45,28 +46,21 @@ constexpr std::array<FieldToken, 13> kTokens{{{"yyyy", Field::Year4},
                                               {"n", Field::Minute},
                                               {"s", Field::Second}}};
 
-std::string Padded(long long value, std::size_t width) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    if (value < 0) digits.insert(0, 1, '-');
-    return digits;
-}
-
 std::string FieldText(Field field, const LocalDateTime& t, std::int32_t nanoseconds) {
     switch (field) {
-    case Field::Year4: return Padded(t.year, 4);
-    case Field::Year2: return Padded(((t.year % 100) + 100) % 100, 2);
-    case Field::Month2: return Padded(t.month, 2);
+    case Field::Year4: return ZeroPadded(t.year, 4);
+    case Field::Year2: return ZeroPadded(((t.year % 100) + 100) % 100, 2);
+    case Field::Month2: return ZeroPadded(t.month, 2);
     case Field::Month: return std::to_string(t.month);
-    case Field::Day2: return Padded(t.day, 2);
+    case Field::Day2: return ZeroPadded(t.day, 2);
     case Field::Day: return std::to_string(t.day);
-    case Field::Hour2: return Padded(t.hour, 2);
+    case Field::Hour2: return ZeroPadded(t.hour, 2);
     case Field::Hour: return std::to_string(t.hour);
-    case Field::Minute2: return Padded(t.minute, 2);
+    case Field::Minute2: return ZeroPadded(t.minute, 2);
     case Field::Minute: return std::to_string(t.minute);
-    case Field::Second2: return Padded(t.second, 2);
+    case Field::Second2: return ZeroPadded(t.second, 2);
     case Field::Second: return std::to_string(t.second);
-    case Field::Millis: return Padded(nanoseconds / 1'000'000, 3);
+    case Field::Millis: return ZeroPadded(nanoseconds / 1'000'000, 3);
     }
     return {};
 }
@@ -115,6 +109,10 @@ bool NeedsDates(const TRenameSettings& s) { return s.DateName || (s.Timestamp &&
 
 bool NeedsDateTaken(const TRenameSettings& s) {
     return (s.DateName && s.DateName_Source == kDateFromTaken) || (s.Timestamp && s.TimestampFromTaken);
+}
+
+bool FallsBack(const TFileDate& date, const TRenameSettings& settings) {
+    return !date.taken && NeedsDateTaken(settings);
 }
 
 } // namespace yotsubane

@@ -46,5 +46,8 @@ std::string DateNameOf(const TFileDate& date, const TRenameSettings& settings);
 // date taken, which only the file's metadata tells.
 bool NeedsDates(const TRenameSettings& settings);
 bool NeedsDateTaken(const TRenameSettings& settings);
+// Whether the file's name or time falls back to its modification time: the
+// settings want the date taken and the file has none.
+bool FallsBack(const TFileDate& date, const TRenameSettings& settings);
 
 } // namespace yotsubane

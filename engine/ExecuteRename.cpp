@@ -51,7 +51,7 @@ enum class Remembered { None, OverwriteAll, RefuseAll };
 // had no date; none when nothing needs them.
 TFileDates OwnDates(const std::string& folder, const std::vector<std::string>& names,
                     const TRenameSettings& settings, IFileSystem& fs, const TFileDates* given) {
-    if (!NeedsDates(settings) || (given && given->size() == names.size())) return {};
+    if (!NeedsDates(settings) || FittingDates(given, names.size())) return {};
     const bool taken = NeedsDateTaken(settings);
     TFileDates dates(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -81,7 +81,7 @@ public:
           observer_(extras.observer ? *extras.observer : noObserver_), trash_(extras.trash),
           stop_(extras.stop), folderFiles_(extras.folderFiles),
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
-          dates_(!ownDates_.empty() ? &ownDates_ : extras.dates),
+          dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
           planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {}
 
     // Names do not change: times and attributes in place, in list order.
@@ -439,8 +439,7 @@ private:
 
     // File i's time from its own date, planned with the names.
     void Stamp(std::size_t i, const std::string& path) {
-        const TFileDate* date = dates_ && dates_->size() == names_.size() ? &(*dates_)[i] : nullptr;
-        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, date))
+        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i)))
             host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1));
     }
 
@@ -472,7 +471,7 @@ private:
     bool journalBroke_ = false; // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
     const TFileDates ownDates_; // read by the batch when the caller gave none
-    const TFileDates* dates_;   // the caller's or its own; null when nothing needs them
+    const TFileDates* dates_;   // the caller's or its own, fitting the list; null when none fits
     TBatchPlanner planner_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;

@@ -2,6 +2,7 @@
 #pragma once
 // The dates of listed files that new names and times are made from.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -18,5 +19,16 @@ struct TFileDate {
 
 // One for each listed file, in list order.
 using TFileDates = std::vector<TFileDate>;
+
+// `dates` when it holds one date for each of `count` files, else null: a
+// table of another list is none.
+inline const TFileDates* FittingDates(const TFileDates* dates, std::size_t count) {
+    return dates && dates->size() == count ? dates : nullptr;
+}
+
+// File i's date of a table that fits, or null.
+inline const TFileDate* DateAt(const TFileDates* fitting, std::size_t i) {
+    return fitting ? &(*fitting)[i] : nullptr;
+}
 
 } // namespace yotsubane

@@ -19,6 +19,13 @@ int DigitsOf(std::int64_t number) {
 
 } // namespace
 
+std::string ZeroPadded(std::int64_t value, std::size_t width) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    if (value < 0) digits.insert(0, 1, '-');
+    return digits;
+}
+
 // Counting down, the first number is the widest.
 int NeededSequenceDigits(const TRenameSettings& settings, int fileCount) {
     if (!settings.Sequence || settings.AutoUpDigit || fileCount <= 0) return 0;

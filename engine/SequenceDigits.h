@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The question asked before a batch whose numbers need more digits than set.
+// The digits of numbers in names: the question asked before a batch whose
+// numbers need more digits than set, and numbers written to a width.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,5 +21,9 @@ std::optional<std::string> SequenceRangeProblem(const TRenameSettings& settings,
 
 // The text of the question for `digits` digits.
 std::string SequenceDigitsQuestion(int digits);
+
+// `value` with leading zeros up to `width` digits, never cut; a sign, for a
+// number below zero, before them.
+std::string ZeroPadded(std::int64_t value, std::size_t width);
 
 } // namespace yotsubane
