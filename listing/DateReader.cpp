@@ -17,7 +17,8 @@ constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kChunk = 16;
 
 void ReadOne(IFileSystem& fs, const std::string& path, const TDateReading& reading, TFileDate& date) {
-    if (const auto time = fs.ReadModifiedTime(path)) date.modified = *time;
+    if (reading.modified)
+        if (const auto time = fs.ReadModifiedTime(path)) date.modified = *time;
     if (reading.taken) date.taken = reading.readTaken(path);
 }
 

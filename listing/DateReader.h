@@ -25,6 +25,7 @@ struct TDateReading {
     const std::atomic<bool>* stop = nullptr;  // once set, the files not yet read stay unread
     TPhotoDateReader readTaken = ReadPhotoDate;
     std::size_t threads = 0; // 0: as many as the machine and the files call for
+    bool modified = true;    // the modification times; a list that has them leaves them out
 };
 
 // The threads a reading of `files` uses when it is left to choose: one per

@@ -280,7 +280,10 @@ bool TFileInfoList::ReadDates(const std::atomic<bool>* stop, std::atomic<std::si
         at[kind].push_back(i);
     }
     for (int kind = 0; kind < 2; ++kind) {
-        const TDateReading reading{kind == 0, done, stop, readTaken_};
+        // A scan of more than names has the times already; folders then need nothing.
+        if (kind == 1 && !namesOnly_) break;
+        TDateReading reading{kind == 0, done, stop, readTaken_};
+        reading.modified = namesOnly_;
         const TFileDates dates = ReadFileDates(*fs_, directory_, names[kind], reading);
         for (std::size_t j = 0; j < dates.size(); ++j) {
             TFileInfo& entry = entries_[at[kind][j]];

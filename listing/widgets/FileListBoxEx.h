@@ -43,6 +43,9 @@ public:
     void Open(const std::string& path, const std::string& mask);
     TSortOrder SortOrder() const;
     void SetSortOrder(TSortOrder order);
+    // Where the order by date taken reads each file's date from (the file's
+    // metadata unless told otherwise).
+    void ReadTakenWith(TPhotoDateReader reader) { list_.ReadTakenWith(std::move(reader)); }
 
     TSortDirection SortDirection() const { return sortDirection_; }
     void SetSortDirection(TSortDirection direction);

@@ -124,20 +124,21 @@ private Q_SLOTS:
     }
 
     // The dates taken for an order by them are read on another thread too:
-    // the reading of a file's time waits for a timer of the window's.
+    // the reading of a file's date waits for a timer of the window's.
     void theDatesTakenAreReadWhileTheWindowAnswers() {
         NumberedFiles(3, 1);
         TFileListBoxEx box(*fs_);
         box.SetDirectory(dir_->Path());
         std::atomic<bool> released{false};
-        fs_->FailWhen([&](const FsCall& c) {
-            if (c.op == FsOp::ReadModifiedTime)
-                while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return false;
+        box.ReadTakenWith([&](const std::string&) -> std::optional<TPhotoDate> {
+            while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::nullopt;
         });
         QTimer::singleShot(250, [&] { released = true; });
+        const std::size_t timesRead = fs_->CountOf(FsOp::ReadModifiedTime);
         box.SetSortOrder(TSortOrder::soTaken);
         QVERIFY(released);
+        QCOMPARE(fs_->CountOf(FsOp::ReadModifiedTime), timesRead); // the listing's times serve
         QCOMPARE(box.SortOrder(), TSortOrder::soTaken);
         QCOMPARE(box.Count(), 3);
     }
