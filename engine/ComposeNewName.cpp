@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ComposeNewName.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,7 +33,8 @@ std::string ExtensionValue(const std::string& value) {
 // A number below zero (a step down past it, which a batch refuses) keeps
 // its sign, so that the preview shows it.
 std::string SequenceText(TSequenceCounter& counter, bool autoUpDigit) {
-    std::string digits = ZeroPadded(counter.Number, static_cast<std::size_t>(counter.Width));
+    // A counter made by hand may hold a width below zero: no padding then.
+    std::string digits = ZeroPadded(counter.Number, static_cast<std::size_t>(std::max(counter.Width, 0)));
     // Wider than set only when the number has more digits: then the width follows it, if asked.
     const int length = static_cast<int>(digits.size()) - (counter.Number < 0 ? 1 : 0);
     if (autoUpDigit && length > counter.Width) counter.Width = length;

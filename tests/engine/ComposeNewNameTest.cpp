@@ -166,6 +166,10 @@ TEST(ComposeNewName, RunningNumberAndWidth) {
     EXPECT_EQ(ComposeNewName("f", s, counter), "f99");
     EXPECT_EQ(ComposeNewName("f", s, counter), "f100");
     EXPECT_EQ(counter.Width, 2);
+
+    // A counter made by hand with a width below zero pads nothing.
+    counter = {7, -3};
+    EXPECT_EQ(ComposeNewName("f", s, counter), "f7");
 }
 
 TEST(ComposeNewName, StepAndPlaceOfTheNumber) {
