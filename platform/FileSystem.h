@@ -44,6 +44,39 @@ struct DirEntry {
     TFileId id;
 };
 
+// How a volume checks names.
+enum class TNameRules : std::uint8_t {
+    Posix,   // any bytes but "/" and NUL, up to 255 bytes
+    Windows, // FAT, exFAT, NTFS also when reached from Linux: no \ / : * ? " < > | or
+             // control characters, no device names, up to 255 UTF-16 units
+};
+
+// Why an operation failed, in the terms a user is told.
+enum class TFailure : std::uint8_t {
+    None,
+    Exists,      // the name is taken
+    NotFound,    // the file or folder is not there (a pulled stick, too)
+    NameTooLong, // longer than the volume allows
+    BadName,     // a character or a name the volume cannot hold
+    DiskFull,
+    ReadOnly,    // the volume or the file is read-only
+    Denied,      // no permission
+    Busy,        // in use by another program
+    Unsupported, // the volume cannot do this
+    Io,          // the device failed
+    Other,
+};
+
+// What the volume of a folder gives, learned once per folder of a batch.
+struct TVolumeFacts {
+    std::string kind;       // the file system's name as the system reports it
+    bool stableIds = true;  // a file keeps its identity through a rename
+    bool foldsCase = false; // names that differ in ASCII case only are one name
+    bool keepsModes = true; // permission bits can be set and stay
+    TNameRules names = TNameRules::Posix;
+    std::int64_t timeStepNs = 1; // the step of the times it keeps (FAT: 2 s)
+};
+
 // Held while a folder is worked on by a handle; see IFileSystem::PinFolder.
 class TFolderPin {
 public:
@@ -80,6 +113,10 @@ public:
     virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
         return TExchange::Unsupported;
     }
+
+    // Why the last operation of this object that failed did so; Other when
+    // the platform cannot tell.
+    virtual TFailure LastFailure() const { return TFailure::Other; }
 
     virtual std::optional<std::uint32_t> ReadAttributes(const std::string& path) = 0;
     // Replaces every settable bit by `attributes`; bits the platform cannot
@@ -141,6 +178,14 @@ public:
     // Whether names that differ only in case are one name here: ASCII case,
     // and on Windows case as the volume folds it.
     virtual bool FoldsCase() const { return false; }
+    // What the volume holding `folder` gives. The default is a volume like
+    // this platform's own disks.
+    virtual TVolumeFacts VolumeOf(const std::string& /*folder*/) {
+        TVolumeFacts facts;
+        facts.foldsCase = FoldsCase();
+        if (facts.foldsCase) facts.names = TNameRules::Windows;
+        return facts;
+    }
     // One key for every spelling of one folder (case, prefixes, a final
     // separator) where the platform can tell; the path as given by default.
     virtual std::string FolderKey(const std::string& folder) const { return folder; }
