@@ -208,6 +208,8 @@ private:
             temp_ = *made;
             return TBatchStatus::Done;
         }
+        // Refused as it is: it goes again, empty, so none is left behind.
+        if (made) fs_.RemoveFolder(*made);
         if (started) observer_.BatchEnded();
         return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
