@@ -44,7 +44,7 @@ QString TrimControls(const QString& text) {
 } // namespace
 
 TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
-    : QMainWindow(parent), fs_(fs), messenger_(std::move(startup.messenger)),
+    : QMainWindow(parent), volume_(fs), fs_(volume_), messenger_(std::move(startup.messenger)),
       settingsPath_(std::move(startup.settingsPath)), stateFolder_(std::move(startup.stateFolder)),
       trash_(std::move(startup.trash)) {
     if (!messenger_) messenger_ = std::make_unique<TMessageBoxMessenger>(this);
@@ -118,6 +118,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         });
         connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
             if (std::exchange(readingShown_, false)) SetStatus(1, QString());
+            volume_.Open(FileListBoxEx1->Directory());
             Dates1->Forget();
             if (!busy_) Preview1->RowsChanged();
         });

@@ -15,6 +15,7 @@
 #include "ErrorReport.h"
 #include "WindowScopes.h"
 #include "platform/Trash.h"
+#include "platform/VolumeView.h"
 
 class QAction;
 class QActionGroup;
@@ -151,6 +152,8 @@ private:
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
 
+    // The file system as the open folder's volume judges names.
+    TVolumeView volume_;
     IFileSystem& fs_;
     std::unique_ptr<IMessenger> messenger_;
     std::string settingsPath_;

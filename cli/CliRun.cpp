@@ -27,6 +27,7 @@
 #include "listing/DateReader.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
+#include "platform/VolumeView.h"
 #include "settings/IniFile.h"
 #include "settings/Presets.h"
 #include "settings/TextEncoding.h"
@@ -339,6 +340,8 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
     return kExitDone;
 }
 
+int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
+
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
@@ -346,6 +349,14 @@ int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);
+    // Names are judged as the folder's volume keeps them: an SD card folds
+    // case and holds Windows names, whatever system reaches it.
+    TVolumeView volume(fs);
+    volume.Open(o.folder);
+    return RunInFolder(o, io, volume);
+}
+
+int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.journalCommand != JournalCommand::None) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "PosixFileSystem.h"
 
+#include "PosixVolume.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -18,6 +20,14 @@ namespace {
 std::string_view FinalName(std::string_view path) {
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// What any entry name must be; how long is the volume's to say (exFAT and
+// NTFS count 255 UTF-16 units, up to 765 bytes of UTF-8).
+bool IsEntryName(std::string_view name) {
+    constexpr std::size_t kLongestAnyVolumeTakes = 1024;
+    return !name.empty() && name != "." && name != ".." && name.size() <= kLongestAnyVolumeTakes &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
 std::uint32_t AttributesOf(const struct stat& st, std::string_view name) {
@@ -71,14 +81,17 @@ std::unique_ptr<TFolderPin> PosixFileSystem::PinFolder(const std::string& folder
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (ownNew ? O_NOFOLLOW : 0));
     if (fd < 0) return nullptr;
     struct stat st {};
-    const bool own = fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+    // A folder that only its owner can enter; on a volume that shows no
+    // modes (FAT, exFAT, NTFS, SMB) the one just made, by its identity.
+    const bool own = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                     ((st.st_mode & 077) == 0 || IsFolderJustMade(folder, st));
     if (ownNew && !own) {
         close(fd);
         return nullptr;
     }
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    pins_.push_back({std::move(path), fd});
+    pins_.push_back({std::move(path), fd, {}});
     return std::make_unique<PosixPin>(*this, fd);
 }
 
@@ -97,6 +110,56 @@ PosixFileSystem::At PosixFileSystem::Where(const std::string& path) const {
     return {AT_FDCWD, path.c_str()};
 }
 
+bool PosixFileSystem::IsFolderJustMade(const std::string& path, const struct stat& st) const {
+    return !made_.path.empty() && made_.path == path && made_.device == st.st_dev && made_.inode == st.st_ino;
+}
+
+PosixFileSystem::Refused* PosixFileSystem::RefusedAt(int fd) {
+    for (auto& pin : pins_)
+        if (pin.fd == fd) return &pin.refused;
+    return nullptr;
+}
+
+bool PosixFileSystem::Failed() const {
+    lastError_ = errno;
+    return false;
+}
+
+bool PosixFileSystem::Failed(int error) const {
+    lastError_ = error;
+    return false;
+}
+
+TFailure PosixFileSystem::LastFailure() const {
+    switch (lastError_) {
+    case 0: return TFailure::None;
+    case EEXIST:
+    case ENOTEMPTY: return TFailure::Exists;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+    case ESTALE:
+    case ENOTCONN: return TFailure::NotFound;
+    case ENAMETOOLONG: return TFailure::NameTooLong;
+    case EINVAL:
+    case EILSEQ: return TFailure::BadName;
+    case ENOSPC:
+    case EDQUOT: return TFailure::DiskFull;
+    case EROFS: return TFailure::ReadOnly;
+    case EACCES:
+    case EPERM: return TFailure::Denied;
+    case EBUSY:
+    case ETXTBSY: return TFailure::Busy;
+    case ENOSYS:
+    case EOPNOTSUPP: return TFailure::Unsupported;
+    case EIO: return TFailure::Io;
+    default: return TFailure::Other;
+    }
+}
+
+TVolumeFacts PosixFileSystem::VolumeOf(const std::string& folder) { return LearnPosixVolume(folder); }
+
 std::optional<struct stat> PosixFileSystem::Status(const std::string& path) const {
     const At at = Where(path);
     struct stat st {};
@@ -106,13 +169,14 @@ std::optional<struct stat> PosixFileSystem::Status(const std::string& path) cons
 
 // Where the file system cannot rename without replacing, a hard link gives the
 // same guarantee: it fails when the target exists.
-bool PosixFileSystem::MoveByLink(const std::string& from, const std::string& to) const {
+bool PosixFileSystem::MoveByLink(const std::string& from, const std::string& to) {
     const At a = Where(from);
     const At b = Where(to);
-    if (linkat(a.fd, a.name, b.fd, b.name, 0) != 0) return false;
+    if (linkat(a.fd, a.name, b.fd, b.name, 0) != 0) return Failed();
     if (unlinkat(a.fd, a.name, 0) == 0) return true;
+    const int error = errno;
     unlinkat(b.fd, b.name, 0);
-    return false;
+    return Failed(error);
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {
@@ -127,27 +191,44 @@ bool PosixFileSystem::FolderExists(const std::string& path) {
 
 bool PosixFileSystem::MakeFolder(const std::string& path) {
     const At at = Where(path);
-    return mkdirat(at.fd, at.name, 0700) == 0;
+    if (mkdirat(at.fd, at.name, 0700) != 0) return Failed();
+    struct stat st {};
+    if (fstatat(at.fd, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0) made_ = {path, st.st_dev, st.st_ino};
+    return true;
 }
 
 bool PosixFileSystem::RemoveFolder(const std::string& path) {
     const At at = Where(path);
-    return unlinkat(at.fd, at.name, AT_REMOVEDIR) == 0;
+    return unlinkat(at.fd, at.name, AT_REMOVEDIR) == 0 || Failed();
 }
 
 bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalName(to))) return false;
+    const std::string_view name = FinalName(to);
+    if (!IsEntryName(name)) return Failed(name.size() > NAME_MAX ? ENAMETOOLONG : EINVAL);
     const At a = Where(from);
     const At b = Where(to);
+    // Learnt once for a pinned folder: a share answers each refusal with a
+    // round trip of its own.
+    Refused unpinned;
+    Refused& refused = RefusedAt(b.fd) ? *RefusedAt(b.fd) : unpinned;
 #ifdef RENAME_NOREPLACE
-    if (renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (!refused.noReplace) {
+        if (renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) return Failed();
+        refused.noReplace = true;
+    }
 #endif
-    if (MoveByLink(from, to)) return true;
-    if (errno == EEXIST || Status(to)) return false;
-    // Neither call is available here: check, then rename. Only a file made in
+    if (!refused.link) {
+        if (MoveByLink(from, to)) return true;
+        if (lastError_ != EPERM && lastError_ != ENOSYS && lastError_ != EOPNOTSUPP) return false;
+        refused.link = true;
+    }
+    // Neither call is available here (FAT through FUSE): check, then rename.
+    // The folder's lock keeps our own runs out, the plan has checked the name
+    // against the volume's rules, and only a file another program makes in
     // between could be replaced.
-    return renameat(a.fd, a.name, b.fd, b.name) == 0;
+    if (Status(to)) return Failed(EEXIST);
+    return renameat(a.fd, a.name, b.fd, b.name) == 0 || Failed();
 }
 
 TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::string& b) {
@@ -155,6 +236,7 @@ TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::stri
     const At x = Where(a);
     const At y = Where(b);
     if (renameat2(x.fd, x.name, y.fd, y.name, RENAME_EXCHANGE) == 0) return TExchange::Exchanged;
+    lastError_ = errno;
     // NFS, FAT and many FUSE file systems answer EINVAL.
     return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? TExchange::Unsupported
                                                                      : TExchange::Failed;
@@ -166,20 +248,20 @@ TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::stri
 }
 
 bool PosixFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalName(to))) return false;
+    if (!IsEntryName(FinalName(to))) return Failed(EINVAL);
     const auto source = Status(from);
     const auto target = Status(to);
     // rename() between two links of one file succeeds and changes nothing.
     const At a = Where(from);
     const At b = Where(to);
     if (source && target && source->st_dev == target->st_dev && source->st_ino == target->st_ino)
-        return unlinkat(a.fd, a.name, 0) == 0;
-    return renameat(a.fd, a.name, b.fd, b.name) == 0;
+        return unlinkat(a.fd, a.name, 0) == 0 || Failed();
+    return renameat(a.fd, a.name, b.fd, b.name) == 0 || Failed();
 }
 
 bool PosixFileSystem::DeleteEntry(const std::string& path) {
     const At at = Where(path);
-    return unlinkat(at.fd, at.name, 0) == 0;
+    return unlinkat(at.fd, at.name, 0) == 0 || Failed();
 }
 
 std::optional<std::uint32_t> PosixFileSystem::ReadAttributes(const std::string& path) {
@@ -190,12 +272,22 @@ std::optional<std::uint32_t> PosixFileSystem::ReadAttributes(const std::string& 
 
 bool PosixFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
     const auto st = Status(path);
-    if (!st) return false;
+    if (!st) return Failed();
     if (S_ISLNK(st->st_mode)) return true; // a link's own mode means nothing
     const mode_t mode = st->st_mode & 07777;
     const mode_t wanted = (attributes & faReadOnly) ? (mode & ~mode_t{0222}) : (mode | mode_t{S_IWUSR});
+    return wanted == mode || ChangeMode(path, wanted, 0222);
+}
+
+// chmod, then a look: FAT, exFAT and ntfs-3g accept any mode and keep none.
+// Only the bits of `checked` are compared, as the system may drop others
+// (set-group-ID) on its own.
+bool PosixFileSystem::ChangeMode(const std::string& path, mode_t mode, mode_t checked) {
     const At at = Where(path);
-    return wanted == mode || fchmodat(at.fd, at.name, wanted, 0) == 0;
+    if (fchmodat(at.fd, at.name, mode, 0) != 0) return Failed();
+    const auto after = Status(path);
+    if (!after) return Failed();
+    return (after->st_mode & checked) == (mode & checked) || Failed(EOPNOTSUPP);
 }
 
 std::optional<FileTime> PosixFileSystem::ReadModifiedTime(const std::string& path) {
@@ -204,14 +296,26 @@ std::optional<FileTime> PosixFileSystem::ReadModifiedTime(const std::string& pat
     return ModifiedOf(*st);
 }
 
+// The access time is given as it is rather than left out: exfat-fuse and
+// fusefat drop a change whose access time is UTIME_OMIT. The time is read
+// back, since such volumes may also keep nothing and say nothing; a volume's
+// own steps (FAT's 2 seconds) are no failure.
 bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
+    const auto st = Status(path);
+    if (!st) return Failed();
     timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
+    times[0] = st->st_atim;
     times[1].tv_sec = static_cast<time_t>(time.seconds);
     times[1].tv_nsec = time.nanoseconds;
     const At at = Where(path);
-    return utimensat(at.fd, at.name, times, AT_SYMLINK_NOFOLLOW) == 0;
+    if (utimensat(at.fd, at.name, times, AT_SYMLINK_NOFOLLOW) != 0) return Failed();
+    const auto after = Status(path);
+    if (!after) return Failed();
+    constexpr std::int64_t kCoarsestStep = 2'000'000'000;
+    const FileTime kept = ModifiedOf(*after);
+    const std::int64_t apart =
+        (kept.seconds - time.seconds) * 1'000'000'000 + (kept.nanoseconds - time.nanoseconds);
+    return (apart > -kCoarsestStep && apart < kCoarsestStep) || Failed(EOPNOTSUPP);
 }
 
 bool PosixFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
@@ -284,11 +388,10 @@ std::optional<std::uint32_t> PosixFileSystem::ReadMode(const std::string& path) 
 
 bool PosixFileSystem::WriteMode(const std::string& path, std::uint32_t mode) {
     const auto st = Status(path);
-    if (!st) return false;
+    if (!st) return Failed();
     if (S_ISLNK(st->st_mode)) return true;
     const auto wanted = static_cast<mode_t>(mode & 07777);
-    const At at = Where(path);
-    return (st->st_mode & 07777) == wanted || fchmodat(at.fd, at.name, wanted, 0) == 0;
+    return (st->st_mode & 07777) == wanted || ChangeMode(path, wanted, 0777);
 }
 
 std::string PosixFileSystem::StoredName(std::string name) const {

@@ -22,6 +22,8 @@ public:
     bool MakeFolder(const std::string& path) override;
     bool RemoveFolder(const std::string& path) override;
     bool MoveEntry(const std::string& from, const std::string& to) override;
+    TFailure LastFailure() const override;
+    TVolumeFacts VolumeOf(const std::string& folder) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;
     TExchange ExchangeEntries(const std::string& a, const std::string& b) override;
@@ -54,13 +56,36 @@ public:
 
 private:
     std::optional<struct stat> Status(const std::string& path) const;
-    bool MoveByLink(const std::string& from, const std::string& to) const;
+    bool MoveByLink(const std::string& from, const std::string& to);
+    // False, keeping errno (or `error`) as the last failure's.
+    bool Failed() const;
+    bool Failed(int error) const;
+    bool ChangeMode(const std::string& path, mode_t mode, mode_t checked);
 
+    // What the moves into a pinned folder have learnt its volume cannot do,
+    // so that a share is not asked again for every file.
+    struct Refused {
+        bool noReplace = false;
+        bool link = false;
+    };
     struct Pinned {
         std::string path;
         int fd;
+        Refused refused;
     };
+    Refused* RefusedAt(int fd);
+    // The last folder made, by its identity, so that it can be trusted on a
+    // volume that shows no modes.
+    struct Made {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    bool IsFolderJustMade(const std::string& path, const struct stat& st) const;
+
     std::vector<Pinned> pins_;
+    Made made_;
+    mutable int lastError_ = 0;
 };
 
 } // namespace yotsubane

@@ -10,6 +10,7 @@
 #include "WinHandle.h"
 #include "WinPath.h"
 #include "WinText.h"
+#include "WindowsNames.h"
 
 namespace yotsubane {
 namespace {
@@ -20,8 +21,6 @@ constexpr DWORD kSettableBits =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 constexpr DWORD kKeptBits =
     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
-constexpr std::size_t kMaxNameUnits = 255;
-constexpr std::string_view kForbiddenChars = "\\/:*?\"<>|";
 
 std::optional<DWORD> AttributesAt(const std::wstring& path) {
     const DWORD attr = GetFileAttributesW(path.c_str());
@@ -32,33 +31,6 @@ std::optional<DWORD> AttributesAt(const std::wstring& path) {
 std::optional<DWORD> AttributesAt(const std::string& path) {
     const auto wide = ToLiteralPath(path);
     return wide ? AttributesAt(*wide) : std::nullopt;
-}
-
-// The digits Windows takes after COM and LPT: 1 to 9 and the superscripts
-// one to three (U+00B9, U+00B2, U+00B3, two bytes each in UTF-8).
-bool IsPortNumber(std::string_view digit) {
-    if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
-    return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
-}
-
-// CON, NUL, COM1 ... open the device instead of a file, with any extension
-// and with blanks before it.
-bool IsDeviceName(std::string_view name) {
-    std::string_view base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    static constexpr std::array<std::string_view, 6> kDevices = {"CON", "PRN",    "AUX",
-                                                                 "NUL", "CONIN$", "CONOUT$"};
-    for (const auto device : kDevices)
-        if (EqualsAsciiNoCase(base, device)) return true;
-    if (base.size() < 4 || !IsPortNumber(base.substr(3))) return false;
-    return EqualsAsciiNoCase(base.substr(0, 3), "COM") || EqualsAsciiNoCase(base.substr(0, 3), "LPT");
-}
-
-bool HasForbiddenChar(std::string_view name) {
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || kForbiddenChars.find(c) != std::string_view::npos)
-            return true;
-    return false;
 }
 
 // Opens the entry itself, never what a link points to.
@@ -245,18 +217,9 @@ bool WinFileSystem::ListFolder(const std::string& folder, const std::function<vo
 // A device name is stored under no name: Windows would open the device, so
 // such a name is refused as a new one, while a file that has it (made through
 // a literal path) is still a file of the folder.
-std::string WinFileSystem::StoredName(std::string name) const {
-    const auto last = name.find_last_not_of(". ");
-    name.erase(last == std::string::npos ? 0 : last + 1);
-    if (IsDeviceName(name)) name.clear();
-    return name;
-}
+std::string WinFileSystem::StoredName(std::string name) const { return WindowsStoredName(std::move(name)); }
 
-bool WinFileSystem::IsValidName(std::string_view name) const {
-    if (name.empty() || name == "." || name == ".." || HasForbiddenChar(name)) return false;
-    const auto wide = Widen(name);
-    return wide && wide->size() <= kMaxNameUnits;
-}
+bool WinFileSystem::IsValidName(std::string_view name) const { return IsValidWindowsName(name); }
 
 std::string WinFileSystem::JoinPath(std::string_view folder, std::string_view name) const {
     std::string path;

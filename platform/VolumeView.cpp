@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "VolumeView.h"
+
+#include "WindowsNames.h"
+
+namespace yotsubane {
+
+void TVolumeView::Open(const std::string& folder) {
+    if (opened_ && folder == folder_) return;
+    facts_ = base_.VolumeOf(folder);
+    folder_ = folder;
+    opened_ = true;
+}
+
+TVolumeFacts TVolumeView::VolumeOf(const std::string& folder) {
+    if (opened_ && folder == folder_) return facts_;
+    return base_.VolumeOf(folder);
+}
+
+// Windows drops final dots and blanks and cannot store a device name; the
+// volume does the same for it, whoever writes to it.
+std::string TVolumeView::StoredName(std::string name) const {
+    name = base_.StoredName(std::move(name));
+    return facts_.names == TNameRules::Windows ? WindowsStoredName(std::move(name)) : name;
+}
+
+// Windows counts 255 UTF-16 units, not bytes: 100 kana are 300 bytes.
+bool TVolumeView::IsValidName(std::string_view name) const {
+    return facts_.names == TNameRules::Windows ? IsValidWindowsName(name) : base_.IsValidName(name);
+}
+
+} // namespace yotsubane
