@@ -50,7 +50,7 @@ void TfrmRenameDialog::Button1Click() {
     if (Edit1->text() != FromBytes(OldName)) {
         const std::string newName = ToBytes(Edit1->text());
         const std::string stored = fs_.StoredName(newName);
-        const bool moved = fs_.IsValidName(stored) &&
+        const bool moved = fs_.CanHoldName(stored) &&
                            fs_.MoveEntry(fs_.JoinPath(Folder, OldName), fs_.JoinPath(Folder, stored));
         if (!moved) messenger_.Failure(tr("ファイル名の変更"), tr("ファイル名の変更に失敗しました。"));
     }

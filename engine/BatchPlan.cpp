@@ -87,7 +87,7 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         } else {
             const std::string newName =
                 naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
-            plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.IsValidName(newName));
+            plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
     }
 }

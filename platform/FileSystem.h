@@ -172,6 +172,10 @@ public:
     // False for names that cannot be one entry of a folder: empty, ".", "..",
     // holding a separator or NUL, or too long.
     virtual bool IsValidName(std::string_view name) const = 0;
+    // Whether a new entry may be given `name` (passed through StoredName):
+    // stricter than IsValidName where the volume keeps names of another
+    // system's rules, while its files of other names stay files to rename.
+    virtual bool CanHoldName(std::string_view name) const { return IsValidName(name); }
     // The folder path joined with a name; the separator is always added.
     virtual std::string JoinPath(std::string_view folder, std::string_view name) const = 0;
     virtual char Separator() const = 0;

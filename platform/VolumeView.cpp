@@ -24,9 +24,15 @@ std::string TVolumeView::StoredName(std::string name) const {
     return facts_.names == TNameRules::Windows ? WindowsStoredName(std::move(name)) : name;
 }
 
-// Windows counts 255 UTF-16 units, not bytes: 100 kana are 300 bytes.
+// A file already there under a name Windows cannot open ("a:b" made on NTFS
+// from Linux) is still one to rename, to a name it can. Windows counts 255
+// UTF-16 units, not bytes: 100 kana are 300 bytes.
 bool TVolumeView::IsValidName(std::string_view name) const {
-    return facts_.names == TNameRules::Windows ? IsValidWindowsName(name) : base_.IsValidName(name);
+    return base_.IsValidName(name) || (facts_.names == TNameRules::Windows && IsValidWindowsName(name));
+}
+
+bool TVolumeView::CanHoldName(std::string_view name) const {
+    return facts_.names == TNameRules::Windows ? IsValidWindowsName(name) : base_.CanHoldName(name);
 }
 
 } // namespace yotsubane

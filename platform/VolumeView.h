@@ -19,6 +19,7 @@ public:
 
     std::string StoredName(std::string name) const override;
     bool IsValidName(std::string_view name) const override;
+    bool CanHoldName(std::string_view name) const override;
     bool FoldsCase() const override { return base_.FoldsCase() || facts_.foldsCase; }
     TVolumeFacts VolumeOf(const std::string& folder) override;
 

@@ -152,8 +152,11 @@ TEST(VolumeViewTest, NamesAreJudgedByTheOpenFoldersVolume) {
     TVolumeView view(card);
     view.Open("/media/SD");
     EXPECT_TRUE(view.FoldsCase());
-    EXPECT_FALSE(view.IsValidName("a:b.jpg"));
+    EXPECT_FALSE(view.CanHoldName("a:b.jpg"));
+    EXPECT_TRUE(view.IsValidName("a:b.jpg")); // a file already there keeps its place in the list
+    EXPECT_TRUE(view.CanHoldName(Repeat("あ", 100) + ".jpg"));
     EXPECT_TRUE(view.IsValidName(Repeat("あ", 100) + ".jpg"));
+    EXPECT_FALSE(view.CanHoldName("a/b"));
     EXPECT_EQ(view.StoredName("trip. "), "trip");
     EXPECT_EQ(view.StoredName("aux.jpg"), "");
     EXPECT_FALSE(view.VolumeOf("/media/SD").stableIds);
@@ -163,8 +166,8 @@ TEST(VolumeViewTest, NamesAreJudgedByTheOpenFoldersVolume) {
 #ifndef _WIN32
     disk.Open("/dev/shm");
     EXPECT_FALSE(disk.FoldsCase());
-    EXPECT_TRUE(disk.IsValidName("a:b.jpg"));
-    EXPECT_FALSE(disk.IsValidName(Repeat("あ", 100) + ".jpg")); // 304 bytes
+    EXPECT_TRUE(disk.CanHoldName("a:b.jpg"));
+    EXPECT_FALSE(disk.CanHoldName(Repeat("あ", 100) + ".jpg")); // 304 bytes
     EXPECT_EQ(disk.StoredName("trip. "), "trip. ");
 #endif
 }

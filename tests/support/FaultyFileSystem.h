@@ -81,6 +81,7 @@ public:
     }
     std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
+    bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
     std::string JoinPath(std::string_view folder, std::string_view name) const override {
         return real_->JoinPath(folder, name);
     }
