@@ -182,6 +182,8 @@ TEST_P(VolumeCrashTest, EveryCutBatchComesBackExactly) {
         // Read-only needs modes: on a volume without them the batch must
         // refuse, which the volume scenarios check.
         if (NeedsModes(GetParam()) && !media.List().front().modes) continue;
+        const test::HangGuard guard(WorkloadName(GetParam()) + " on " + volume.name,
+                                    std::chrono::seconds(60 + 60 * static_cast<long>(cases)));
         const std::string failures = RunCases(SetupFor(GetParam(), media), cases, "Volumes",
                                               WorkloadName(GetParam()) + " on " + volume.name);
         EXPECT_TRUE(failures.empty()) << volume.name << ":\n" << failures;

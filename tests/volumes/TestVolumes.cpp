@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "support/TempDir.h"
@@ -55,6 +56,26 @@ bool FoldsCase(const std::string& folder) {
     WriteFile(probe / "case", "");
     struct stat st {};
     return stat((probe / "CASE").c_str(), &st) == 0;
+}
+
+HangGuard::HangGuard(std::string what, std::chrono::seconds limit)
+    : what_(std::move(what)), limit_(limit), thread_([this] { Watch(); }) {}
+
+HangGuard::~HangGuard() {
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void HangGuard::Watch() {
+    std::unique_lock lock(mutex_);
+    if (wake_.wait_for(lock, limit_, [this] { return done_; })) return;
+    std::cerr << what_ << ": no answer from the volume for " << limit_.count()
+              << " s (its driver hangs; volumes.sh down kills it)" << std::endl;
+    std::_Exit(1);
 }
 
 } // namespace yotsubane::test

@@ -9,14 +9,10 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
 #include "CliProcess.h"
 #include "FolderState.h"
@@ -28,40 +24,6 @@ namespace {
 
 using crash::CliProcess;
 using crash::RunResult;
-
-// fusefat can deadlock, and every call on its volume then waits for ever: a
-// scenario that hangs ends the test with a message instead of its timeout.
-class HangGuard {
-public:
-    explicit HangGuard(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
-    ~HangGuard() {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    HangGuard(const HangGuard&) = delete;
-    HangGuard& operator=(const HangGuard&) = delete;
-
-private:
-    static constexpr std::chrono::seconds kLimit{120};
-
-    void Watch() {
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, kLimit, [this] { return done_; })) return;
-        std::cerr << what_ << ": no answer from the volume for " << kLimit.count()
-                  << " s (its driver hangs; volumes.sh down kills it)" << std::endl;
-        std::_Exit(1);
-    }
-
-    std::string what_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 // What the volumes can hold, by the names volumes.sh gives them.
 bool TakesWindowsNamesOnly(const std::string& volume) { return volume != "sshfs"; }
@@ -268,7 +230,8 @@ TEST_P(VolumeScenarioTest, OnEveryVolume) {
         SCOPED_TRACE(volume.name);
         const int before = FailuresSoFar();
         {
-            const HangGuard guard(std::string(GetParam().name) + " on " + volume.name);
+            const HangGuard guard(std::string(GetParam().name) + " on " + volume.name,
+                                  std::chrono::seconds(120));
             const Scene scene(volume);
             GetParam().check(scene);
         }
