@@ -115,8 +115,9 @@ std::string RunResult::Describe() const {
     return text;
 }
 
-CliProcess::CliProcess(std::string cli, std::string preload, std::string caseRoot)
-    : cli_(std::move(cli)), preload_(std::move(preload)), root_(std::move(caseRoot)) {}
+CliProcess::CliProcess(std::string cli, std::string preload, std::string caseRoot, std::string outputs)
+    : cli_(std::move(cli)), preload_(std::move(preload)), root_(std::move(caseRoot)),
+      outputs_(outputs.empty() ? root_ : std::move(outputs)) {}
 
 void CliProcess::MakeHomes() const {
     for (const char* name : {"/state", "/data", "/home"}) test::MakeDir(root_ + name);
@@ -142,14 +143,14 @@ std::vector<std::string> CliProcess::Environment(const KillPlan& plan) const {
         env.push_back("YOTSUBANE_KILL_SIGNAL=" + plan.raised);
     }
     if (plan.slowMicroseconds) env.push_back("YOTSUBANE_SLOW_US=" + std::to_string(plan.slowMicroseconds));
-    if (plan.count) env.push_back("YOTSUBANE_COUNT_FILE=" + root_ + "/counts.txt");
+    if (plan.count) env.push_back("YOTSUBANE_COUNT_FILE=" + outputs_ + "/counts.txt");
     return env;
 }
 
 RunResult CliProcess::Run(const std::vector<std::string>& args, const KillPlan& plan) const {
-    const std::string outPath = root_ + "/out.txt";
-    const std::string errPath = root_ + "/err.txt";
-    const std::string countPath = root_ + "/counts.txt";
+    const std::string outPath = outputs_ + "/out.txt";
+    const std::string errPath = outputs_ + "/err.txt";
+    const std::string countPath = outputs_ + "/counts.txt";
     unlink(countPath.c_str());
     SpawnActions actions;
     actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);

@@ -45,8 +45,10 @@ struct RunResult {
 
 class CliProcess {
 public:
-    // `caseRoot` gets the state/, data/ and home/ folders of the child.
-    CliProcess(std::string cli, std::string preload, std::string caseRoot);
+    // `caseRoot` gets the state/, data/ and home/ folders of the child, and
+    // its output unless `outputs` is given: a file written over at every run
+    // is best kept off a FUSE volume (fusefat hangs on removing one).
+    CliProcess(std::string cli, std::string preload, std::string caseRoot, std::string outputs = {});
 
     RunResult Run(const std::vector<std::string>& args, const KillPlan& plan = {}) const;
 
@@ -61,6 +63,7 @@ private:
     std::string cli_;
     std::string preload_;
     std::string root_;
+    std::string outputs_;
 };
 
 std::string SignalName(int signal);

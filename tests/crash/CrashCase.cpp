@@ -40,7 +40,7 @@ public:
     explicit CrashCase(const CaseSetup& setup)
         : setup_(setup), rng_(Seeded(setup)), medium_(DrawMedium()), root_(medium_.scratch + "/case"),
           folder_(root_ + "/folder"), orderFile_(root_ + "/order.list"),
-          cli_(setup.cli, setup.preload, root_) {}
+          cli_(setup.cli, setup.preload, root_, outputs_.Path()) {}
 
     CaseResult Run() {
         try {
@@ -87,7 +87,7 @@ private:
         test::MakeDir(root_);
         test::MakeDir(folder_);
         cli_.MakeHomes();
-        LayOut(workload_, folder_, orderFile_);
+        LayOut(workload_, folder_, orderFile_, medium_.modes);
     }
 
     RunResult Batch(const KillPlan& plan) {
@@ -241,6 +241,7 @@ private:
     std::string root_;
     std::string folder_;
     std::string orderFile_;
+    test::TempDir outputs_; // on the local disk
     CliProcess cli_;
     Workload workload_;
     FolderState start_;

@@ -24,10 +24,12 @@ inline constexpr Cut kCuts[] = {Cut::CallKill, Cut::TimedKill, Cut::CallSignal, 
 
 std::string CutName(Cut cut);
 
-// A place the case's folder can be made in: a scratch folder on tmpfs or on disk.
+// A place the case's folder can be made in: a scratch folder on tmpfs, on
+// disk or on one of the test volumes (exFAT, FAT32, NTFS, sshfs).
 struct Medium {
     std::string name;
     std::string scratch;
+    bool modes = true; // chmod holds there
 };
 
 struct CaseSetup {

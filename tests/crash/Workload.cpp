@@ -150,7 +150,9 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     throw std::logic_error("unknown workload");
 }
 
-void LayOut(const Workload& workload, const std::string& folder, const std::string& orderFile) {
+bool NeedsModes(WorkloadKind kind) { return kind == WorkloadKind::Stamps; }
+
+void LayOut(const Workload& workload, const std::string& folder, const std::string& orderFile, bool modes) {
     if (!workload.order.empty()) {
         std::string list;
         for (const auto& name : workload.order) list += name + "\n";
@@ -159,7 +161,7 @@ void LayOut(const Workload& workload, const std::string& folder, const std::stri
     for (const auto& file : workload.files) {
         const std::string path = folder + "/" + file.name;
         test::WriteFile(path, file.content);
-        if (chmod(path.c_str(), file.mode) != 0) throw std::runtime_error("chmod " + path);
+        if (modes && chmod(path.c_str(), file.mode) != 0) throw std::runtime_error("chmod " + path);
         test::SetMtime(path, file.seconds, file.nanoseconds);
     }
 }

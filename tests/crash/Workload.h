@@ -46,8 +46,13 @@ struct Workload {
 // About `files` files (some kinds want an even number), drawn from `rng`.
 Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng);
 
-// Makes the files in the empty `folder`, and the order list at `orderFile`.
-void LayOut(const Workload& workload, const std::string& folder, const std::string& orderFile);
+// Makes the files in the empty `folder`, and the order list at `orderFile`;
+// their modes only where the volume keeps modes.
+void LayOut(const Workload& workload, const std::string& folder, const std::string& orderFile,
+            bool modes = true);
+
+// Whether the workload needs a volume that keeps modes (it sets read-only).
+bool NeedsModes(WorkloadKind kind);
 
 // The batch's arguments, with the order list at `orderFile`.
 std::vector<std::string> BatchArguments(const Workload& workload, const std::string& folder,

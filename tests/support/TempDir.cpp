@@ -157,9 +157,12 @@ std::multiset<std::string> ContentsOf(const std::string& folder) {
 }
 
 void SetMtime(const std::string& path, std::int64_t seconds, long nanoseconds) {
+    // The access time is given as it is, not left out with UTIME_OMIT: the
+    // exFAT and FAT drivers of FUSE drop such a call whole.
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) throw SystemError("lstat", path);
     timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
+    times[0] = st.st_atim;
     times[1].tv_sec = static_cast<time_t>(seconds);
     times[1].tv_nsec = nanoseconds;
     if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
