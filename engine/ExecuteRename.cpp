@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ExecuteRename.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -107,6 +109,7 @@ public:
     TBatchStatus RunThrough() {
         inTemp_.assign(names_.size(), false);
         chained_.assign(names_.size(), false);
+        landed_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(true); opened != TBatchStatus::Done) return opened;
         for (std::size_t i = 0; i < names_.size(); ++i) {
             // Only files take part: a listed folder stays where it is.
@@ -147,6 +150,7 @@ public:
         moveFirst_ = true;
         inTemp_.assign(names_.size(), false);
         chained_.assign(names_.size(), false);
+        landed_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -230,7 +234,13 @@ private:
     // from the temporary folder, a file that did not go in uses no number.
     TBatchStatus RenameAll(bool planFromTemp) {
         Unwinding([&] {
-            if (planFromTemp) plan_ = planner_.Plan(inTemp_, TRouting::AllThroughTemp);
+            if (planFromTemp) {
+                plan_ = planner_.Plan(inTemp_, TRouting::AllThroughTemp);
+                // Files of chains are in the temporary folder again, or
+                // stranded under the name they had.
+                byLandedName_.reset();
+                for (std::size_t j = 0; j < names_.size(); ++j) landed_[j] = Stranded(j).has_value();
+            }
             for (std::size_t i = 0; i < names_.size(); ++i) {
                 reached_ = i;
                 if (!StopRequested() || StillToFinish(i)) RenameOne(i);
@@ -291,7 +301,7 @@ private:
     bool RunChain(std::span<const std::uint32_t> files) {
         for (const std::uint32_t i : files) {
             if (!fs_.MoveEntry(OldPath(i), NewPath(i))) return false;
-            chained_[i] = true;
+            Landed(i);
         }
         return true;
     }
@@ -312,10 +322,10 @@ private:
                 if (done > 0) displaced_ = {files[done], firstFile};
                 return false;
             }
-            chained_[files[done++]] = true;
+            Landed(files[done++]);
         }
         if (done + 1 == files.size()) {
-            chained_[files[done]] = true;
+            Landed(files[done]);
             return true;
         }
         return SetAside(files.subspan(done), firstFile);
@@ -333,11 +343,11 @@ private:
         inTemp_[waiting] = true;
         for (std::size_t k = files.size() - 1; k > 0; --k) {
             if (!fs_.MoveEntry(OldPath(files[k]), NewPath(files[k]))) return false;
-            chained_[files[k]] = true;
+            Landed(files[k]);
         }
         if (!fs_.MoveEntry(WorkPath(waiting), NewPath(waiting))) return false;
         inTemp_[waiting] = false;
-        chained_[waiting] = true;
+        Landed(waiting);
         return true;
     }
 
@@ -395,6 +405,9 @@ private:
         // asked about the new name only when the move is refused.
         bool moved = moveFirst_ && fs_.MoveEntry(From(i), newPath);
         if (!moved && fs_.FileExists(newPath)) {
+            // Never one file of the batch over another: no answer could make
+            // that right.
+            if (HeldByAnother(i, newName)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
             if (!MayOverwrite(names_[i], newName))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
             moved = Replace(i, newPath, newName);
@@ -445,7 +458,53 @@ private:
             host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1));
     }
 
+    // Whether another file of the batch has `name` now, taken or still its
+    // own: then `i` fails rather than overwrite it, whatever the answer
+    // would be. Asked only when a name is found taken, so the tables are
+    // made then, and kept from then on.
+    bool HeldByAnother(std::size_t i, std::string_view name) {
+        if (!byLandedName_) {
+            byLandedName_.emplace(fs_.FoldsCase(), names_.size());
+            for (std::size_t j = 0; j < names_.size(); ++j)
+                if (landed_[j]) NoteLanded(j);
+        }
+        const TNameTable::Hit taken = byLandedName_->Find(byLandedName_->KeyOf(name));
+        if (taken.found) return taken.value != i;
+        if (!byOldName_) {
+            byOldName_.emplace(TNameTable::Over(names_, fs_.FoldsCase()));
+            for (std::size_t j = 0; j < names_.size(); ++j) {
+                const TNameTable::Key key = byOldName_->KeyOf(names_[j]);
+                if (!byOldName_->Find(key).found)
+                    byOldName_->AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(j));
+            }
+        }
+        const TNameTable::Hit own = byOldName_->Find(byOldName_->KeyOf(name));
+        return own.found && own.value != i && AtOldName(own.value);
+    }
+    // A listed file the batch has not moved is taken to be where it was.
+    bool AtOldName(std::size_t j) const { return !inTemp_[j] && !landed_[j] && !Stranded(j); }
+    // Where file j is, once it has taken a name: a stranded file keeps the
+    // one it could not leave; every other the one the plan gave it.
+    std::string_view LandedName(std::size_t j) const {
+        for (const auto& [file, name] : stranded_)
+            if (file == j) return name;
+        return plan_.NewName(j);
+    }
+    void NoteLanded(std::size_t j) {
+        byLandedName_->Add(byLandedName_->KeyOf(LandedName(j)), TNameTable::Kind::File,
+                           static_cast<std::uint32_t>(j));
+    }
+    void Landed(std::size_t i) {
+        chained_[i] = true;
+        landed_[i] = true;
+        if (byLandedName_) NoteLanded(i);
+    }
+
     void Finish(std::size_t i, const std::string& newName, TFileOutcome outcome) {
+        if (outcome == TFileOutcome::Renamed && i < landed_.size() && !landed_[i]) {
+            landed_[i] = true;
+            if (byLandedName_) NoteLanded(i);
+        }
         observer_.FileDone(i, newName, outcome);
         host_.FileFinished(names_[i], newName, outcome);
     }
@@ -491,7 +550,12 @@ private:
     };
     std::optional<Displaced> displaced_;
     // Files that stayed out of the temporary folder under a name not theirs.
-    std::vector<std::pair<std::size_t, std::string>> stranded_;
+    // A deque: the table of names taken views them.
+    std::deque<std::pair<std::size_t, std::string>> stranded_;
+    // Which files have taken a name, and by that name once asked.
+    std::vector<bool> landed_;
+    std::optional<TNameTable> byLandedName_;
+    std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
 };

@@ -23,7 +23,7 @@ enum class TPlanStatus : std::uint8_t {
     Unchanged, // the new name is the old one
     Renamed,
     Exists,    // a file outside the batch has the name: the overwrite question comes
-    Duplicate, // an earlier file of the batch gets the same name: this one will ask
+    Duplicate, // an earlier file of the batch gets the same name: this one keeps its own
     Invalid,   // no such name can exist here, or a folder has it
     Case,      // differs only in case from another name, on a volume that folds case
     Missing,   // not in the folder: passed over, using no number

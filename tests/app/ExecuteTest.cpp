@@ -185,17 +185,19 @@ private Q_SLOTS:
         }
     }
 
+    // The file in the way is not listed: only such a file can be overwritten.
     void theOverwriteQuestionNamesBothFiles() {
         TempDir dir;
-        Files(dir, {"a.txt", "a.doc"});
+        Files(dir, {"a", "a.x"});
         auto w = Start(dir);
+        ShowOnlySingleLetters(*w);
         TRenameSettings s = ClearedRenameSettings();
         s.Extension = true;
         s.Extention_Value = "x";
         w->Options().Apply(s);
         w->mnuExecuteClick();
         QCOMPARE(messenger_->questions,
-                 QStringList{QString::fromStdString(OverwriteMessage("a.txt", "a.x"))});
+                 QStringList{QString::fromStdString(OverwriteMessage("a", "a.x"))});
     }
 
     void onlyTimeAndAttributes() {

@@ -52,7 +52,9 @@ TEST_F(BatchTest, AnUnchangedNameGoesOutAndBack) {
 }
 
 // Two files of the batch get the same new name: the second asks.
-TEST_F(BatchTest, ASecondFileWithTheSameNewNameAsks) {
+// One file of the batch never overwrites another, whatever the answer
+// would be: the second keeps its name and nobody is asked.
+TEST_F(BatchTest, ASecondFileWithTheSameNewNameKeepsItsOwn) {
     for (const A answer : {A::oaYes, A::oaNo}) {
         StartOver({"a.txt", "a.doc"});
         const auto before = ContentsOf(dir.Path());
@@ -61,18 +63,10 @@ TEST_F(BatchTest, ASecondFileWithTheSameNewNameAsks) {
         s.Extention_Value = "x";
         host.answers = {answer};
         ASSERT_TRUE(Run({"a.txt", "a.doc"}, s));
-        ASSERT_EQ(host.questions.size(), 1u);
-        EXPECT_EQ(host.questions[0].oldName, "a.doc");
-        EXPECT_EQ(host.questions[0].newName, "a.x");
-        if (answer == A::oaYes) {
-            EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a.x"});
-            EXPECT_EQ(ContentAt("a.x"), "a.doc#");
-            ExpectNothingLost(before, {"a.txt#"});
-        } else {
-            EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a.doc", "a.x"}));
-            EXPECT_EQ(ContentAt("a.x"), "a.txt#");
-            ExpectNothingLost(before);
-        }
+        EXPECT_TRUE(host.questions.empty());
+        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a.doc", "a.x"}));
+        EXPECT_EQ(ContentAt("a.x"), "a.txt#");
+        ExpectNothingLost(before);
     }
 }
 

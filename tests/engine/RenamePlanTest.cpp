@@ -38,7 +38,7 @@ protected:
         std::size_t asks = 0;
         for (std::size_t i = 0; i < listed.size(); ++i) {
             const TPlanStatus status = plan[i].status;
-            if (status == TPlanStatus::Exists || status == TPlanStatus::Duplicate) ++asks;
+            if (status == TPlanStatus::Exists) ++asks;
             if (status == TPlanStatus::Missing) continue;
             const std::string at(IsProblem(status) ? listed[i] : plan[i].newName);
             const auto names = ListNames(dir.Path());

@@ -346,7 +346,20 @@ private:
         return Overwrite(name, from, newName);
     }
 
+    // Whether the file at `name` is one of the list's, wherever it is now.
+    bool ListedFileAt(const std::string& name) const {
+        const auto at = fs_.Entries().find(name);
+        if (at == fs_.Entries().end()) return false;
+        const std::string& content = at->second.content;
+        const auto colon = content.find(':');
+        return colon != std::string::npos &&
+               std::find(c_.list.begin(), c_.list.end(), content.substr(colon + 1)) != c_.list.end();
+    }
+
+    // A file of the batch is never overwritten by another, and nobody is
+    // asked.
     Step Overwrite(const std::string& name, const std::string& from, const std::string& newName) {
+        if (ListedFileAt(newName)) return Step::Failed;
         if (!MayOverwrite(name, newName)) return Step::Refused;
         return fs_.Replace(from, newName) ? Step::Moved : Step::Failed;
     }
