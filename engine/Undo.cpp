@@ -4,6 +4,7 @@
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
+#include "RecordedMoves.h"
 #include "Restore.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
@@ -87,9 +88,16 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
         RemoveFile(held.last.path);
         return RunRenameBatch(folder, names, settings, host, fs, extras);
     }
-    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds);
+    // Where files change identity when renamed, the journal follows them
+    // through every move instead.
+    const bool byNames = !fs.VolumeOf(folder).stableIds;
+    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds, byNames);
     extras.observer = &journal;
-    return RunRenameBatch(folder, names, settings, host, fs, extras);
+    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+    TRecordedFileSystem recorded(fs, folder, journal);
+    std::optional<TRecordedTrash> recordedTrash;
+    if (place.trash) extras.trash = &recordedTrash.emplace(*place.trash, recorded, journal);
+    return RunRenameBatch(folder, names, settings, host, recorded, extras);
 }
 
 TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {

@@ -12,6 +12,9 @@
 // move of a batch whose new names are taken, each answered Yes); "undo"
 // (the batch runs whole, then its undo dies); "recover" (a recovery of the
 // folder's cut-off batch dies).
+//
+// MODE may start with "renumbered/": the files get new numbers when renamed,
+// and the journal follows them by names.
 
 #include <signal.h>
 
@@ -22,6 +25,7 @@
 #include "engine/Undo.h"
 #include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RenumberingFileSystem.h"
 
 namespace {
 
@@ -58,17 +62,22 @@ TRenameSettings Swapping() {
 int main(int argc, char** argv) {
     if (argc < 7) return 2;
     const std::string folder = argv[1];
-    const std::string mode = argv[4];
+    std::string mode = argv[4];
+    const std::string renumberedMode = "renumbered/";
+    const bool renumbered = mode.rfind(renumberedMode, 0) == 0;
+    if (renumbered) mode.erase(0, renumberedMode.size());
     const int k = std::atoi(argv[5]);
     const std::vector<std::string> names(argv + 6, argv + argc);
     const auto trash = MakeNativeTrash(argv[3]);
     const TJournalPlace place{argv[2], trash.get()};
-    test::FaultyFileSystem fs;
+    test::FaultyFileSystem faulty;
+    test::RenumberingFileSystem renumbering(faulty);
+    IFileSystem& fs = renumbered ? static_cast<IFileSystem&>(renumbering) : faulty;
     int moves = 0;
     bool armed = mode != "undo" && mode != "out";
     const test::FsOp killedAt = mode == "swap" ? test::FsOp::ExchangeEntries : test::FsOp::MoveEntry;
-    if (mode == "in" || mode == "out") fs.RefuseExchanges();
-    fs.FailWhen([&](const test::FsCall& call) {
+    if (mode == "in" || mode == "out") faulty.RefuseExchanges();
+    faulty.FailWhen([&](const test::FsCall& call) {
         if (armed && call.op == killedAt && ++moves == k) raise(SIGKILL);
         return false;
     });

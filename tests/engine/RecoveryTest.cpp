@@ -20,23 +20,35 @@ namespace {
 
 const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.txt", "1.txt"};
 
-class RecoveryTest : public JournalTest {
+// Each case on a volume that keeps identities, and on one that gives files
+// new numbers when they are renamed, where journals follow them by names.
+class RecoveryTest : public JournalTest, public ::testing::WithParamInterface<bool> {
 protected:
+    RecoveryTest() : JournalTest(GetParam()) {}
+    bool ByNames() const { return GetParam(); }
+
     // Runs the batch in a child that kills itself in `phase` at `k`.
     void RunKilled(const std::string& phase, int k, const std::vector<std::string>& names = kNames) {
-        if (phase != "recover") MakeFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER, dir.Path(),
-                                         state.Path(), NativePath(home.Path() + "/Trash"),
-                                         phase,        std::to_string(k)};
+        ASSERT_TRUE(Killed(phase, k, names)) << phase << k;
+    }
+    // The same, false when the run ended before its k-th move.
+    bool Killed(const std::string& phase, int k, const std::vector<std::string>& names) {
+        if (phase.rfind("recover", 0) != 0) MakeFiles(names);
+        std::vector<std::string> args = {BATCH_KILLER,
+                                         dir.Path(),
+                                         state.Path(),
+                                         NativePath(home.Path() + "/Trash"),
+                                         (ByNames() ? "renumbered/" : "") + phase,
+                                         std::to_string(k)};
         args.insert(args.end(), names.begin(), names.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << phase << k;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     void ExpectAllHome() {
@@ -45,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
+TEST_P(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
     for (const int k : {1, 3, 6}) {
         RunKilled("in", k);
         const TFolderJournal last = Last();
@@ -60,7 +72,7 @@ TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
     }
 }
 
-TEST_F(RecoveryTest, KilledWhileRenaming) {
+TEST_P(RecoveryTest, KilledWhileRenaming) {
     for (const int k : {1, 2, 4, 6}) {
         RunKilled("out", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
@@ -71,7 +83,8 @@ TEST_F(RecoveryTest, KilledWhileRenaming) {
 }
 
 // Each pair swaps in one exchange: a kill before any of them, or between two.
-TEST_F(RecoveryTest, KilledBetweenTwoExchanges) {
+TEST_P(RecoveryTest, KilledBetweenTwoExchanges) {
+    if (ByNames()) GTEST_SKIP() << "by names, no two names are exchanged";
     for (const int k : {1, 2, 3}) {
         RunKilled("swap", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
@@ -83,7 +96,7 @@ TEST_F(RecoveryTest, KilledBetweenTwoExchanges) {
 
 // a.txt and b.txt are renamed directly (to 1.txt and 8.txt), the others
 // through the temporary folder.
-TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
+TEST_P(RecoveryTest, KilledDuringABatchOfBothPaths) {
     const std::vector<std::string> names = {"a.txt", "6.txt", "5.txt", "4.txt",
                                             "3.txt", "2.txt", "1.txt", "b.txt"};
     for (const int k : {2, 3, 5, 8}) {
@@ -99,7 +112,7 @@ TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
     }
 }
 
-TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
+TEST_P(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
     RunKilled("out", 3, names);
     ASSERT_TRUE(Last().Interrupted());
@@ -112,7 +125,7 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     EXPECT_EQ(Files(), Made(names));
 }
 
-TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
+TEST_P(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
     RunKilled("in", 2); // one file waits in the temporary folder
     const auto files = Files();
     EXPECT_TRUE(Last().Interrupted());
@@ -123,7 +136,7 @@ TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
 
 // A record appended after the start may be cut off by the kill; it is
 // dropped, and every file still comes home by its identity.
-TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
+TEST_P(RecoveryTest, ALastLineCutOffLosesNoFile) {
     RunKilled("out", 4); // 6.txt, 5.txt and 4.txt renamed to 1.txt, 2.txt, 3.txt
     const std::string path = Last().path;
     std::ofstream(path, std::ios::binary | std::ios::app) << "R\t12\t3.txt";
@@ -135,7 +148,7 @@ TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
 
 // Each new name is taken by a file outside the batch, answered Yes: a kill
 // at any move finds the overwritten file in the trash or still in place.
-TEST_F(RecoveryTest, KilledWhileOverwriting) {
+TEST_P(RecoveryTest, KilledWhileOverwriting) {
     const std::vector<std::string> names = {"b.txt", "a.txt"};
     for (const int k : {1, 2, 3, 4}) {
         RemoveTree(dir.Path());
@@ -155,7 +168,7 @@ TEST_F(RecoveryTest, KilledWhileOverwriting) {
 
 // An undo cut off is recovered to where the batch had left the folder; a
 // recovery cut off is run again.
-TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
+TEST_P(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
     for (const int k : {1, 3, 5}) {
         RemoveTree(dir.Path());
         MakeDir(dir.Path());
@@ -184,7 +197,7 @@ TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
 }
 
 // Killed after its last move but before its end was written.
-TEST_F(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
+TEST_P(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
     MakeFiles(kNames);
     ASSERT_TRUE(Run(kNames, BareNumbers()));
     const std::string path = Last().path;
@@ -198,7 +211,8 @@ TEST_F(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
 
 // A move by link cut off between the link and the unlink: one file under
 // its old and its new name, the other still in the temporary folder.
-TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
+TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
+    if (ByNames()) GTEST_SKIP() << "a journal by identity, made by hand";
     MakeFiles({"a", "b"});
     TJournal j;
     j.folder = dir.Path();
@@ -215,6 +229,11 @@ TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RecoveryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& volume) {
+                             return volume.param ? "ByNames" : "ByIdentity";
+                         });
 
 } // namespace
 } // namespace yotsubane::test
