@@ -19,6 +19,12 @@ namespace yotsubane::test {
 namespace {
 
 const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.txt", "1.txt"};
+// A cycle of three, one file set aside in the temporary folder, and a chain:
+// 5.txt to 4.txt, then z.txt to 5.txt.
+const std::vector<std::string> kMixed = {"2.txt", "3.txt", "1.txt", "5.txt", "z.txt"};
+// How a move is cut off: before it, after it, or between the link and the
+// unlink of a move by link.
+const std::string kCuts[] = {"", "+done", "+linked"};
 
 // Each case on a volume that keeps identities, and on one that gives files
 // new numbers when they are renamed, where journals follow them by names.
@@ -49,6 +55,11 @@ protected:
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, 0), child);
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    void StartOver() {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
     }
 
     void ExpectAllHome() {
@@ -228,6 +239,80 @@ TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));
+}
+
+// Each move of a batch in turn cut off; a batch that overwrites, too.
+TEST_P(RecoveryTest, EveryMoveOfABatchCutOffIsTakenBack) {
+    struct Batch {
+        std::string mode;
+        std::vector<std::string> names;
+        std::vector<std::string> inTheWay;
+        int moves;
+    };
+    const Batch batches[] = {{"in", kMixed, {}, 6}, {"over", {"b.txt", "a.txt"}, {"1.txt", "2.txt"}, 4}};
+    for (const auto& batch : batches) {
+        std::vector<std::string> all = batch.names;
+        all.insert(all.end(), batch.inTheWay.begin(), batch.inTheWay.end());
+        std::vector<std::string> cuts(std::begin(kCuts), std::end(kCuts));
+        if (!batch.inTheWay.empty()) cuts.insert(cuts.end(), {"+trash", "+trashed"});
+        for (const std::string& cut : cuts) {
+            int k = 1;
+            for (;; ++k) {
+                StartOver();
+                MakeFiles(batch.inTheWay);
+                if (!Killed(batch.mode + cut, k, batch.names)) break;
+                const std::string step = batch.mode + cut + std::to_string(k);
+                ASSERT_TRUE(Last().Interrupted()) << step;
+                const TReverseResult result = Recover();
+                EXPECT_TRUE(result.leftAlone.empty()) << step;
+                EXPECT_TRUE(result.tempLeft.empty()) << step;
+                EXPECT_EQ(Files(), Made(all)) << step;
+                EXPECT_FALSE(Last().journal.has_value()) << step;
+            }
+            // Every move had its turn; two files went to the trash.
+            EXPECT_EQ(k, (cut.rfind("+trash", 0) == 0 ? 2 : batch.moves) + 1) << batch.mode << cut;
+        }
+    }
+}
+
+// Each move of an undo in turn cut off: recovered to where the batch left
+// the folder.
+TEST_P(RecoveryTest, EveryMoveOfAnUndoCutOffIsRecovered) {
+    const std::map<std::string, std::string> renamed = {{"1.txt", "2.txt#"},
+                                                        {"2.txt", "3.txt#"},
+                                                        {"3.txt", "1.txt#"},
+                                                        {"4.txt", "5.txt#"},
+                                                        {"5.txt", "z.txt#"}};
+    for (const std::string& cut : kCuts) {
+        int k = 1;
+        for (;; ++k) {
+            StartOver();
+            if (!Killed("undo" + cut, k, kMixed)) break;
+            ASSERT_TRUE(Last().Interrupted()) << cut << k;
+            EXPECT_TRUE(Recover().leftAlone.empty()) << cut << k;
+            EXPECT_EQ(Files(), renamed) << cut << k;
+            EXPECT_FALSE(Last().journal.has_value()) << cut << k;
+        }
+        EXPECT_GT(k, 4) << cut;
+        EXPECT_EQ(Files(), Made(kMixed)) << cut; // the undo that ran whole
+    }
+}
+
+// A recovery cut off at each of its moves in turn, then run again.
+TEST_P(RecoveryTest, EveryMoveOfARecoveryCutOffIsRunAgain) {
+    for (const std::string& cut : kCuts) {
+        int k = 1;
+        for (;; ++k) {
+            StartOver();
+            RunKilled("in", 5, kMixed);
+            if (!Killed("recover" + cut, k, kMixed)) break;
+            ASSERT_TRUE(Last().Interrupted()) << cut << k;
+            EXPECT_TRUE(Recover().leftAlone.empty()) << cut << k;
+            EXPECT_EQ(Files(), Made(kMixed)) << cut << k;
+            EXPECT_FALSE(Last().journal.has_value()) << cut << k;
+        }
+        EXPECT_GT(k, 2) << cut;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, RecoveryTest, ::testing::Bool(),
