@@ -61,6 +61,15 @@ TReverseResult Refused(TBatchStatus status) {
     return result;
 }
 
+// A record cut off at the end (by a power cut) is dropped before anything
+// is appended, so that the next record cannot run into it.
+std::optional<TJournalFile> OpenToAppend(const std::string& path) {
+    const auto text = ReadOwnFile(path);
+    if (text && !text->empty() && text->back() != '\n')
+        return TJournalFile::Replace(path, std::string_view(*text).substr(0, text->rfind('\n') + 1));
+    return TJournalFile::OpenForAppend(path);
+}
+
 bool AnyStamp(const TJournal& j) {
     for (const auto& e : j.entries)
         if (e.stamp) return true;
@@ -158,7 +167,7 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
     if (!held.last.Interrupted()) return {};
     TRestoreOutcome outcome;
     {
-        TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
+        TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));
         outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
     } // closed before it goes: Windows keeps an open file
     if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);

@@ -177,6 +177,17 @@ TEST_P(RecoveryTest, KilledWhileOverwriting) {
     }
 }
 
+// A recovery appends after a record cut off, not onto it: cut off itself,
+// it is run again.
+TEST_P(RecoveryTest, ARecoveryAfterALineCutOffCanBeRunAgain) {
+    RunKilled("in", 4);
+    std::ofstream(Last().path, std::ios::binary | std::ios::app) << "P\t3.txt";
+    RunKilled("recover", 1);
+    ASSERT_TRUE(Last().Interrupted()) << Last().problem;
+    EXPECT_TRUE(Recover().leftAlone.empty());
+    ExpectAllHome();
+}
+
 // An undo cut off is recovered to where the batch had left the folder; a
 // recovery cut off is run again.
 TEST_P(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
