@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/FileSystem.h"
 
@@ -185,6 +187,8 @@ public:
             text.remove_prefix(end + 1);
         }
         if (!journal_.started) return Refused(Text("ファイルの一覧が完全ではありません"));
+        if (pending_ && pending_->entry != kNoEntry && !journal_.ended)
+            journal_.doubt = TStepInDoubt{pending_->entry, pending_->from, pending_->to};
         return {std::move(journal_), {}};
     }
 
@@ -196,14 +200,20 @@ private:
         const char kind = f[0][0];
         if (!begun_) return kind == kBegin && f.size() == 7 && Begin(f);
         if (!journal_.started) {
+            if (kind == kByNames && f.size() == 1 && journal_.entries.empty() && !journal_.byNames)
+                return journal_.byNames = true;
             if (kind == kFile && f.size() == 6) return File(f);
             if (kind == kAway && f.size() == 3) return Away(f);
-            if (kind == kStarted && f.size() == 1) return journal_.started = Index();
+            if (kind == kStarted && f.size() == 1) return journal_.started = Index() && Places();
             return false;
         }
         if (journal_.ended) return false;
+        if (kind == kCancelled && f.size() == 1 && journal_.byNames) return Cancel();
+        // Any record but a cancellation tells that the move before it was made.
+        Commit();
         if (kind == kTemp && f.size() == 2) return Temp(f[1]);
-        if (kind == kTrashed && f.size() == 4) return Trashed(f);
+        if (kind == kTrashed && f.size() == 4) return journal_.byNames ? TrashedByName(f) : Trashed(f);
+        if (kind == kStep && f.size() == 3 && journal_.byNames) return Step(f);
         if (kind == kEnded && f.size() == 2) {
             const auto changed = Number<int>(f[1]);
             if (!changed || *changed < 0) return false;
@@ -239,7 +249,7 @@ private:
         TJournalEntry e;
         const auto id = Number<std::uint64_t>(f[1]);
         const auto name = Unescaped(f[2]);
-        if (!id || !name || !IsPlainName(*name)) return false;
+        if (!id || !name || !IsPlainName(*name) || (journal_.byNames && *id != 0)) return false;
         e.file = *id;
         e.name = *name;
         if (f[3] != "-") {
@@ -257,10 +267,99 @@ private:
         TJournalEntry e;
         const auto id = Number<std::uint64_t>(f[1]);
         const auto place = Unescaped(f[2]);
-        if (!id || *id == 0 || !place || !IsTrashPlace(*place)) return false;
+        if (!id || (*id == 0) != journal_.byNames || !place || !IsTrashPlace(*place)) return false;
         e.file = *id;
         e.trashed.push_back(*place);
         return Add(std::move(e));
+    }
+
+    // By names, a file is the one the records put at the place given, or
+    // else one in the way, to have that name back.
+    bool TrashedByName(const Fields& f) {
+        const auto id = Number<std::uint64_t>(f[1]);
+        const auto from = Unescaped(f[2]);
+        const auto place = Unescaped(f[3]);
+        if (!id || *id != 0 || !from || !IsPlace(*from) || !place) return false;
+        if (!place->empty() && !IsTrashPlace(*place)) return false;
+        std::size_t index = kNoEntry;
+        if (const auto found = at_.find(*from); found != at_.end()) {
+            index = found->second;
+        } else {
+            if (!IsPlainName(*from) || HasName(*from)) return false;
+            TJournalEntry e;
+            e.name = *from;
+            index = journal_.entries.size();
+            at_.emplace(e.name, index);
+            victimNames_.insert(e.name);
+            journal_.entries.push_back(std::move(e));
+            journal_.at.push_back(*from);
+        }
+        TJournalEntry& e = journal_.entries[index];
+        if (place->empty()) {
+            e.trashIntents.push_back(*from);
+            return true;
+        }
+        e.trashed.push_back(*place);
+        trashPlaces_.insert(*place);
+        pending_ = Pending{index, *from, *place};
+        return true;
+    }
+
+    bool Step(const Fields& f) {
+        const auto from = Unescaped(f[1]);
+        const auto to = Unescaped(f[2]);
+        if (!from || !to || *from == *to || !IsPlace(*from) || !IsPlace(*to)) return false;
+        const auto found = at_.find(*from);
+        pending_ = Pending{found == at_.end() ? kNoEntry : found->second, *from, *to};
+        return true;
+    }
+
+    bool Cancel() {
+        if (!pending_) return false;
+        pending_.reset();
+        return true;
+    }
+
+    // The move recorded last was made: its file is at its new place, and a
+    // file of the journal replaced there is gone.
+    void Commit() {
+        if (!pending_) return;
+        const Pending step = std::move(*pending_);
+        pending_.reset();
+        if (step.entry == kNoEntry) return;
+        at_.erase(step.from);
+        const auto [held, placed] = at_.try_emplace(step.to, step.entry);
+        if (!placed) {
+            journal_.at[held->second].clear();
+            held->second = step.entry;
+        }
+        journal_.at[step.entry] = step.to;
+    }
+
+    // A name of the folder, a name in one of its recorded temporary folders,
+    // or a place in the trash recorded before.
+    bool IsPlace(const std::string& place) const {
+        if (IsPlainName(place)) return true;
+        if (place.size() > 8 && place[7] == '/' && IsPlainName(std::string_view(place).substr(8))) {
+            const auto& temps = journal_.tempFolders;
+            return std::find(temps.begin(), temps.end(), place.substr(0, 7)) != temps.end();
+        }
+        return trashPlaces_.count(place) != 0;
+    }
+
+    // By names, each file starts at its name or its place in the trash.
+    bool Places() {
+        if (!journal_.byNames) return true;
+        const auto& entries = journal_.entries;
+        at_.reserve(entries.size());
+        journal_.at.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const TJournalEntry& e = entries[i];
+            journal_.at.push_back(e.InTrashAtStart() ? e.trashed.back() : e.name);
+            if (e.InTrashAtStart()) trashPlaces_.insert(e.trashed.back());
+            if (!at_.emplace(journal_.at.back(), i).second) return false;
+        }
+        return true;
     }
 
     // A file already listed may lie there now; any other was a file in the
@@ -340,6 +439,18 @@ private:
     std::vector<std::pair<std::uint64_t, std::size_t>> byId_;
     std::map<std::uint64_t, std::size_t> victims_;
     std::set<std::string> victimNames_;
+    // By names: which file each place holds, after every move but the last
+    // recorded, which waits in `pending_` until a record after it shows it
+    // was made.
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    struct Pending {
+        std::size_t entry; // kNoEntry: no file of the journal was there
+        std::string from;
+        std::string to;
+    };
+    std::unordered_map<std::string, std::size_t> at_;
+    std::unordered_set<std::string> trashPlaces_;
+    std::optional<Pending> pending_;
 };
 
 } // namespace
@@ -383,6 +494,10 @@ std::string BeginRecord(const TJournal& j) {
     out += '\t';
     AppendNumber(out, j.begun.nanoseconds);
     out += '\n';
+    if (j.byNames) {
+        out += kByNames;
+        out += '\n';
+    }
     return out;
 }
 
@@ -461,6 +576,44 @@ std::string EndRecord(int changed) {
     AppendNumber(out, changed);
     out += '\n';
     return out;
+}
+
+std::string StepRecord(std::string_view from, std::string_view to) {
+    std::string out;
+    AppendStepRecord(out, from, to);
+    return out;
+}
+
+void AppendStepRecord(std::string& out, std::string_view from, std::string_view to) {
+    out += kStep;
+    out += '\t';
+    AppendEscaped(out, from);
+    out += '\t';
+    AppendEscaped(out, to);
+    out += '\n';
+}
+
+std::string CancelledRecord() { return std::string(1, kCancelled) + '\n'; }
+
+std::string PathOfPlace(const std::string& folder, std::string_view place, const IFileSystem& fs) {
+    if (IsPlainName(place)) return fs.JoinPath(folder, place);
+    if (place.size() > 8 && place[7] == '/' && IsTempName(place.substr(0, 7)))
+        return fs.JoinPath(fs.JoinPath(folder, place.substr(0, 7)), place.substr(8));
+    return std::string(place);
+}
+
+std::string PlaceOfPath(const std::string& folder, std::string_view path, const IFileSystem& fs) {
+    return PlaceUnder(fs.JoinPath(folder, {}), path, fs.Separator());
+}
+
+std::string PlaceUnder(std::string_view prefix, std::string_view path, char separator) {
+    if (path.substr(0, prefix.size()) != prefix) return std::string(path);
+    const std::string_view rest = path.substr(prefix.size());
+    if (IsPlainName(rest)) return std::string(rest);
+    if (rest.size() > 8 && rest[7] == separator && IsTempName(rest.substr(0, 7)) &&
+        IsPlainName(rest.substr(8)))
+        return std::string(rest.substr(0, 7)) + "/" + std::string(rest.substr(8));
+    return std::string(path);
 }
 
 // Room for every record at its longest but for escapes: one growth of a

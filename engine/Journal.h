@@ -29,6 +29,11 @@ inline constexpr char kTemp = 'M';    // another temporary folder, made later
 inline constexpr char kTrashed =
     'R'; // a file is about to go to this place in the trash (empty: a place is being reserved)
 inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
+// On a volume whose files change identity when renamed: files are found by
+// their names, followed through every move that the run records.
+inline constexpr char kByNames = 'N';   // right after B: the journal is one by names
+inline constexpr char kStep = 'P';      // the file at one place is about to move to another
+inline constexpr char kCancelled = 'C'; // the move or trashing just recorded did not happen
 } // namespace journal
 
 enum class TJournalKind : char {
@@ -56,6 +61,14 @@ struct TJournalEntry {
     bool InTrashAtStart() const { return name.empty(); }
 };
 
+// The last move of a journal by names, recorded but not known to have been
+// made: a run cut off between the record and the next one.
+struct TStepInDoubt {
+    std::size_t entry = 0;
+    std::string from; // places as in TJournal::at
+    std::string to;
+};
+
 struct TJournal {
     TJournalKind kind = TJournalKind::Batch;
     std::string folder;
@@ -67,6 +80,13 @@ struct TJournal {
     bool ended = false;
     int changed = 0; // files the finished run changed
     std::vector<TJournalEntry> entries;
+    // Files are found by their names and the recorded moves, not by identity.
+    bool byNames = false;
+    // By names, one for each entry: where the records put it (a name,
+    // "tmpNNNN/name" or a place in the trash), before the move in doubt;
+    // empty when another file took its place for good.
+    std::vector<std::string> at;
+    std::optional<TStepInDoubt> doubt;
 };
 
 // Why a journal was refused; empty when it is sound.
@@ -98,6 +118,18 @@ std::string AwayRecord(const TJournalEntry& e);
 std::string TempRecord(std::string_view tempName);
 std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath);
 std::string EndRecord(int changed);
+// A move from one place to another, as TJournal::at names them.
+std::string StepRecord(std::string_view from, std::string_view to);
+// The same, appended to `out`, which a writer reuses.
+void AppendStepRecord(std::string& out, std::string_view from, std::string_view to);
+std::string CancelledRecord();
+// The file's place as a path, and a path as a place of the journal's
+// folder: a name, "tmpNNNN/name", or else the path itself (a place in the
+// trash).
+std::string PathOfPlace(const std::string& folder, std::string_view place, const IFileSystem& fs);
+std::string PlaceOfPath(const std::string& folder, std::string_view path, const IFileSystem& fs);
+// The same, the folder given as the start of the paths in it.
+std::string PlaceUnder(std::string_view prefix, std::string_view path, char separator);
 // Header, begin, every file and the start mark: the part synced before
 // anything moves.
 std::string StartBlock(const TJournal& j);

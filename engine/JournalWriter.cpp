@@ -130,8 +130,9 @@ std::string LastPart(const std::string& path) {
 }
 
 TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange,
-                               const std::vector<TFileId>* listedIds)
-    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange), listedIds_(listedIds) {}
+                               const std::vector<TFileId>* listedIds, bool byNames)
+    : path_(std::move(path)), fs_(fs), stampsChange_(stampsChange), listedIds_(listedIds), byNames_(byNames) {
+}
 
 // Each listed file that is there, once; a second name of one file is
 // found by its name only.
@@ -140,6 +141,7 @@ std::string TJournalWriter::StartText(const std::string& folder, const std::stri
     TJournal head;
     head.folder = folder;
     head.begun = Now();
+    head.byNames = byNames_;
     if (const auto id = fs_.FileIdOf(folder)) head.device = id->device;
     if (!tempFolder.empty()) head.tempFolders.push_back(LastPart(tempFolder));
     std::size_t nameBytes = 0;
@@ -168,7 +170,8 @@ void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
             return names[k] == names[i] ? Met::SameName : Met::OtherName;
         });
         if (met == Met::SameName) continue;
-        block.File(met == Met::None && id.device == device ? id.file : 0, names[i], std::nullopt);
+        block.File(met == Met::None && id.device == device && !byNames_ ? id.file : 0, names[i],
+                   std::nullopt);
     }
 }
 
@@ -182,7 +185,7 @@ void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string
         Known& known = index[k];
         known.taken = true;
         std::uint64_t file = 0;
-        if (known.id.Known() && known.id.device == device) {
+        if (known.id.Known() && known.id.device == device && !byNames_) {
             const Met met = written.Add(known.id, k, [&](std::size_t other) {
                 return index[other].id == known.id ? Met::OtherName : Met::None;
             });
@@ -214,7 +217,24 @@ bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
 bool TJournalWriter::WillTrash(const std::string& path, const std::string& trashPlace) {
     const auto id = fs_.FileIdOf(path);
     if (!file_ || !id) return false;
-    return file_->Append(TrashedRecord(id->file, LastPart(path), trashPlace)) && file_->Sync();
+    return file_->Append(TrashedRecord(byNames_ ? 0 : id->file, LastPart(path), trashPlace)) && file_->Sync();
+}
+
+bool TMoveRecords::Moving(TJournalFile& file, std::string_view from, std::string_view to) {
+    record_.clear();
+    AppendStepRecord(record_, from, to);
+    if (!file.Append(record_)) return false;
+    if (++unsynced_ < kMovesPerSync) return true;
+    unsynced_ = 0;
+    return file.Sync();
+}
+
+bool TJournalWriter::WillMove(std::string_view from, std::string_view to) {
+    return file_ && moves_.Moving(*file_, from, to);
+}
+
+void TJournalWriter::MoveFailed() {
+    if (file_) TMoveRecords::Failed(*file_);
 }
 
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
@@ -229,6 +249,23 @@ void TJournalWriter::BatchEnded() {
     if (!file_) return;
     if (file_->Append(EndRecord(changed_))) file_->Sync();
     file_.reset();
+}
+
+TJournalAppender::~TJournalAppender() {
+    if (file_ && moves_.AnyUnsynced()) file_->Sync();
+}
+
+bool TJournalAppender::Append(const std::string& record) {
+    moves_.Synced();
+    return file_ && file_->Append(record) && file_->Sync();
+}
+
+bool TJournalAppender::WillMove(std::string_view from, std::string_view to) {
+    return file_ && moves_.Moving(*file_, from, to);
+}
+
+void TJournalAppender::MoveFailed() {
+    if (file_) TMoveRecords::Failed(*file_);
 }
 
 } // namespace yotsubane

@@ -3,7 +3,8 @@
 // Keeps a batch's journal: the whole list, with each file's identity, synced
 // before the first file moves; the place of each overwritten file in the
 // trash, synced before it goes there; the end. Nothing per renamed file, as
-// recovery finds every file by its identity.
+// recovery finds every file by its identity, but where identities do not
+// survive a rename: there each move is recorded before it is made.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "BatchObserver.h"
 #include "Journal.h"
+#include "RecordedMoves.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 
@@ -19,15 +21,34 @@ namespace yotsubane {
 
 class IFileSystem;
 
-class TJournalWriter : public TBatchObserver {
+// Moves are recorded with write() and synced in groups: a kill loses none,
+// a power cut at most one group.
+inline constexpr int kMovesPerSync = 256;
+
+class TMoveRecords {
+public:
+    bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    static void Failed(TJournalFile& file) { file.Append(CancelledRecord()); }
+    // A sync of the file has just put every record on the disk.
+    void Synced() { unsynced_ = 0; }
+    bool AnyUnsynced() const { return unsynced_ > 0; }
+
+private:
+    int unsynced_ = 0;
+    std::string record_; // the last one, its room kept for the next
+};
+
+class TJournalWriter : public TBatchObserver, public IMoveLog {
 public:
     // `stampsChange`: the batch gives files new times or attributes, so the
     // old ones are recorded too; a rename alone changes neither. `listedIds`:
     // each listed file's identity as the caller has just read it, in list
     // order (a zero id for a name that is no file), so that a rename alone
     // needs no listing of the folder.
+    // `byNames`: the volume gives files new identities when they are
+    // renamed; the journal records every move (IMoveLog) instead.
     TJournalWriter(std::string path, IFileSystem& fs, bool stampsChange,
-                   const std::vector<TFileId>* listedIds = nullptr);
+                   const std::vector<TFileId>* listedIds = nullptr, bool byNames = false);
 
     bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
@@ -36,6 +57,8 @@ public:
     bool WillTrash(const std::string& path, const std::string& trashPlace) override;
     void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
     void BatchEnded() override;
+    bool WillMove(std::string_view from, std::string_view to) override;
+    void MoveFailed() override;
 
 private:
     // The start block written straight from the list: nothing per file but
@@ -56,17 +79,27 @@ private:
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;
+    bool byNames_;
+    TMoveRecords moves_;
 };
 
 // Appends records to a journal that a recovery or an undo carries out; each
 // record is synced before the step it tells of.
-class TJournalAppender {
+// Moves, recorded only where files are found by names, are synced in
+// groups as a batch's are.
+class TJournalAppender : public IMoveLog {
 public:
     explicit TJournalAppender(std::optional<TJournalFile> file) : file_(std::move(file)) {}
-    bool Append(const std::string& record) { return file_ && file_->Append(record) && file_->Sync(); }
+    ~TJournalAppender() override;
+    TJournalAppender(const TJournalAppender&) = delete;
+    TJournalAppender& operator=(const TJournalAppender&) = delete;
+    bool Append(const std::string& record);
+    bool WillMove(std::string_view from, std::string_view to) override;
+    void MoveFailed() override;
 
 private:
     std::optional<TJournalFile> file_;
+    TMoveRecords moves_;
 };
 
 // The last part of a path.

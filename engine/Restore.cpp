@@ -10,7 +10,9 @@
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
 #include "NameTable.h"
+#include "RecordedMoves.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
@@ -29,16 +31,18 @@ constexpr int kForeign = -1;
 // Where the files of a journal are now: one listing of the folder and of
 // each temporary folder, and a look at each place in the trash; where the
 // trash names a folder to search, one listing of it for the files found
-// nowhere else.
+// nowhere else. In a journal by names, each file is where its recorded
+// moves put it, `settled` telling where the move in doubt left its file.
 class Locator {
 public:
-    Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr) : j_(j), fs_(fs), trash_(trash) {
+    Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr, const std::string* settled = nullptr)
+        : j_(j), fs_(fs), trash_(trash), settled_(settled) {
         fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
             names_.emplace(std::string(name), kForeign);
-            if (!isDirectory && id.device == j.device && id.Known())
+            if (!isDirectory && id.device == j.device && id.Known() && !j.byNames)
                 folderIds_[id.file].push_back(std::string(name));
         });
-        for (std::size_t t = 0; t < j.tempFolders.size(); ++t) {
+        for (std::size_t t = 0; t < j.tempFolders.size() && !j.byNames; ++t) {
             const std::string& temp = j.tempFolders[t];
             // Listed once, or each file in it would seem to have two names.
             if (std::find(j.tempFolders.begin(), j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t),
@@ -57,6 +61,7 @@ public:
     // has several names (a move by link cut off before the unlink).
     std::vector<Place> PlacesOf(const TJournalEntry& e) const {
         std::vector<Place> places;
+        if (j_.byNames) return PlacesByMoves(e);
         if (e.file == 0) return PlacesByName(e);
         if (const auto found = folderIds_.find(e.file); found != folderIds_.end())
             for (const auto& name : found->second)
@@ -117,12 +122,37 @@ private:
         return {};
     }
 
+    // Where the recorded moves put it. A file that waited in a temporary
+    // folder is listed by the start of an undo under the name it goes back
+    // to, and found there.
+    std::vector<Place> PlacesByMoves(const TJournalEntry& e) const {
+        // `e` is one of the journal's entries: its records are at its index.
+        const auto index = static_cast<std::size_t>(&e - j_.entries.data());
+        if (index >= j_.at.size()) return {};
+        const bool inDoubt = settled_ && j_.doubt && index == j_.doubt->entry;
+        const std::string& at = inDoubt ? *settled_ : j_.at[index];
+        if (at.empty()) return {};
+        const std::string path = PathOfPlace(j_.folder, at, fs_);
+        if (fs_.FileExists(path)) {
+            if (path == at) return {{Where::Trash, {}, path}};
+            if (at.find('/') != std::string::npos) return {{Where::Temp, {}, path}};
+            return {{Where::Folder, at, path}};
+        }
+        if (at != e.name) return {};
+        for (const auto& temp : j_.tempFolders) {
+            const std::string waiting = fs_.JoinPath(fs_.JoinPath(j_.folder, temp), e.name);
+            if (fs_.FileExists(waiting)) return {{Where::Temp, {}, waiting}};
+        }
+        return {};
+    }
+
     const TJournal& j_;
     IFileSystem& fs_;
     std::unordered_map<std::string, int> names_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
     ITrash* trash_;
+    const std::string* settled_;
     // Listed when first searched.
     mutable std::unordered_map<std::string, std::unordered_map<std::uint64_t, std::string>> trashFolders_;
 };
@@ -154,8 +184,56 @@ private:
     const std::string& Target(std::size_t i) const { return j_.entries[i].name; }
     static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
 
+    // The last move of a journal by names, when nothing after it shows that
+    // it was made: made when its file has left its old place. A file under
+    // both names (a move by link cut off before the unlink) keeps the old
+    // one, the new one dropped only when it is sure to be the same file.
+    // When not made, the journal is told, so that a run after this one reads
+    // the same. The place the file is at.
+    std::optional<std::string> SettleDoubt() {
+        if (!j_.doubt) return std::nullopt;
+        const TStepInDoubt& d = *j_.doubt;
+        const std::string from = PathOfPlace(j_.folder, d.from, fs_);
+        const std::string to = PathOfPlace(j_.folder, d.to, fs_);
+        if (!fs_.FileExists(from)) return d.to;
+        // Only a move in the folder makes a second name: not one out of the trash.
+        const bool inFolder = from != d.from && to != d.to;
+        if (inFolder && fs_.FileExists(to) && SecondName(d.from, d.to)) {
+            if (planOnly_)
+                out_.steps.push_back(to + "\t-");
+            else
+                fs_.DeleteEntry(to);
+        }
+        if (!planOnly_) log_.Append(CancelledRecord());
+        return d.from;
+    }
+
+    // Without identities, a second name of a file is told by its size, its
+    // time and its contents; a file in the way of the move that only looks
+    // like it is never dropped, nor one too large to compare.
+    bool SecondName(const std::string& kept, const std::string& extra) const {
+        constexpr std::int64_t kLargestCompared = 64 << 20;
+        const auto looks = LooksOf(kept);
+        if (!looks || looks != LooksOf(extra) || looks->first > kLargestCompared) return false;
+        const auto keptText = ReadWholeFile(PathOfPlace(j_.folder, kept, fs_));
+        return keptText && keptText == ReadWholeFile(PathOfPlace(j_.folder, extra, fs_));
+    }
+
+    // The size and time of the file at a place in the folder or a temporary folder.
+    std::optional<std::pair<std::int64_t, FileTime>> LooksOf(const std::string& place) const {
+        const bool inTemp = place.size() > 8 && place[7] == '/';
+        const std::string folder = inTemp ? fs_.JoinPath(j_.folder, place.substr(0, 7)) : j_.folder;
+        const std::string name = inTemp ? place.substr(8) : place;
+        std::optional<std::pair<std::int64_t, FileTime>> looks;
+        fs_.ListFolder(folder, [&](DirEntry&& e) {
+            if (e.name == name && !e.isDirectory) looks.emplace(e.size, e.modified);
+        });
+        return looks;
+    }
+
     void Locate() {
-        const Locator locator(j_, fs_, trash_);
+        const std::optional<std::string> settled = SettleDoubt();
+        const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
         occupant_ = locator.Names();
         state_.resize(j_.entries.size());
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {
@@ -288,11 +366,13 @@ private:
         if (planOnly_) {
             out_.steps.push_back(Shown(s.at) + "\t(trash)");
         } else {
-            if (!trash_ || !log_.Append(TrashedRecord(j_.entries[i].file, LastPart(s.at.path), {})))
-                return Fail(i);
+            // By names, the file is told by its place.
+            const std::string from =
+                j_.byNames ? PlaceOfPath(j_.folder, s.at.path, fs_) : LastPart(s.at.path);
+            if (!trash_ || !log_.Append(TrashedRecord(j_.entries[i].file, from, {}))) return Fail(i);
             const auto slot = trash_->Reserve(s.at.path);
             if (!slot) return Fail(i);
-            if (!log_.Append(TrashedRecord(j_.entries[i].file, LastPart(s.at.path), slot->filesPath)) ||
+            if (!log_.Append(TrashedRecord(j_.entries[i].file, from, slot->filesPath)) ||
                 !trash_->Commit(*slot, s.at.path)) {
                 trash_->Release(*slot);
                 return Fail(i);
@@ -364,7 +444,7 @@ private:
             const TJournalEntry& e = j_.entries[i];
             for (const auto& place : e.trashed)
                 if (place != state_[i].at.path && !fs_.FileExists(place)) trash_->Forget(place);
-            for (const auto& name : e.trashIntents) trash_->ForgetUnused(fs_.JoinPath(j_.folder, name));
+            for (const auto& name : e.trashIntents) trash_->ForgetUnused(PathOfPlace(j_.folder, name, fs_));
         }
     }
 
@@ -400,9 +480,15 @@ FileTime Now() {
                 std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
 }
 
+// By names, the restore's own moves are recorded too, so that one cut off
+// is followed as far as it went.
 TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
                                bool planOnly) {
-    return RestoreRun(journal, fs, trash, log, planOnly).Run();
+    if (!journal.byNames || planOnly) return RestoreRun(journal, fs, trash, log, planOnly).Run();
+    TRecordedFileSystem recorded(fs, journal.folder, log);
+    std::optional<TRecordedTrash> recordedTrash;
+    if (trash) recordedTrash.emplace(*trash, recorded, log);
+    return RestoreRun(journal, recorded, recordedTrash ? &*recordedTrash : nullptr, log, false).Run();
 }
 
 TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps) {
@@ -410,6 +496,7 @@ TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps)
     now.kind = TJournalKind::Undo;
     now.folder = journal.folder;
     now.device = journal.device;
+    now.byNames = journal.byNames;
     now.begun = Now();
     const Locator locator(journal, fs);
     std::vector<std::vector<Place>> places;

@@ -4,6 +4,7 @@
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
+#include "RecordedMoves.h"
 #include "Restore.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
@@ -60,6 +61,15 @@ TReverseResult Refused(TBatchStatus status) {
     return result;
 }
 
+// A record cut off at the end (by a power cut) is dropped before anything
+// is appended, so that the next record cannot run into it.
+std::optional<TJournalFile> OpenToAppend(const std::string& path) {
+    const auto text = ReadOwnFile(path);
+    if (text && !text->empty() && text->back() != '\n')
+        return TJournalFile::Replace(path, std::string_view(*text).substr(0, text->rfind('\n') + 1));
+    return TJournalFile::OpenForAppend(path);
+}
+
 bool AnyStamp(const TJournal& j) {
     for (const auto& e : j.entries)
         if (e.stamp) return true;
@@ -87,9 +97,16 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
         RemoveFile(held.last.path);
         return RunRenameBatch(folder, names, settings, host, fs, extras);
     }
-    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds);
+    // Where files change identity when renamed, the journal follows them
+    // through every move instead.
+    const bool byNames = !fs.VolumeOf(folder).stableIds;
+    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds, byNames);
     extras.observer = &journal;
-    return RunRenameBatch(folder, names, settings, host, fs, extras);
+    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+    TRecordedFileSystem recorded(fs, folder, journal);
+    std::optional<TRecordedTrash> recordedTrash;
+    if (place.trash) extras.trash = &recordedTrash.emplace(*place.trash, recorded, journal);
+    return RunRenameBatch(folder, names, settings, host, recorded, extras);
 }
 
 TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
@@ -150,7 +167,7 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
     if (!held.last.Interrupted()) return {};
     TRestoreOutcome outcome;
     {
-        TJournalAppender log(planOnly ? std::nullopt : TJournalFile::OpenForAppend(held.last.path));
+        TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));
         outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
     } // closed before it goes: Windows keeps an open file
     if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);

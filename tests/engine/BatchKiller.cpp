@@ -12,16 +12,26 @@
 // move of a batch whose new names are taken, each answered Yes); "undo"
 // (the batch runs whole, then its undo dies); "recover" (a recovery of the
 // folder's cut-off batch dies).
+//
+// MODE may start with "renumbered/": the files get new numbers when renamed,
+// and the journal follows them by names. It may end with "+done" (the k-th
+// move is made, then the run dies) or "+linked" (only its link is made, as a
+// move by link cut off before the unlink); otherwise it dies before the move.
+// With "+trash" or "+trashed" it dies at the k-th file sent to the trash
+// instead, before or after it moves.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Undo.h"
 #include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RenumberingFileSystem.h"
 
 namespace {
 
@@ -43,6 +53,31 @@ private:
     int calls_ = 0;
 };
 
+class KillingTrash : public ITrash {
+public:
+    KillingTrash(ITrash& inner, int killAt, bool after) : inner_(inner), killAt_(killAt), after_(after) {}
+    std::optional<TTrashSlot> Reserve(const std::string& path) override { return inner_.Reserve(path); }
+    bool Commit(const TTrashSlot& slot, const std::string& path) override {
+        const bool dies = ++commits_ == killAt_;
+        if (dies && !after_) raise(SIGKILL);
+        const bool committed = inner_.Commit(slot, path);
+        if (dies) raise(SIGKILL);
+        return committed;
+    }
+    void Release(const TTrashSlot& slot) override { inner_.Release(slot); }
+    bool Restore(const std::string& trashedPath, const std::string& path) override {
+        return inner_.Restore(trashedPath, path);
+    }
+    void Forget(const std::string& trashedPath) override { inner_.Forget(trashedPath); }
+    void ForgetUnused(const std::string& path) override { inner_.ForgetUnused(path); }
+
+private:
+    ITrash& inner_;
+    int killAt_;
+    bool after_;
+    int commits_ = 0;
+};
+
 // The names swap in reverse: the last listed file gets "1", and so on.
 TRenameSettings Swapping() {
     TRenameSettings settings = ClearedRenameSettings();
@@ -58,18 +93,34 @@ TRenameSettings Swapping() {
 int main(int argc, char** argv) {
     if (argc < 7) return 2;
     const std::string folder = argv[1];
-    const std::string mode = argv[4];
+    std::string mode = argv[4];
+    const std::string renumberedMode = "renumbered/";
+    const bool renumbered = mode.rfind(renumberedMode, 0) == 0;
+    if (renumbered) mode.erase(0, renumberedMode.size());
+    std::string cut;
+    if (const auto plus = mode.find('+'); plus != std::string::npos) {
+        cut = mode.substr(plus + 1);
+        mode.erase(plus);
+    }
     const int k = std::atoi(argv[5]);
     const std::vector<std::string> names(argv + 6, argv + argc);
-    const auto trash = MakeNativeTrash(argv[3]);
-    const TJournalPlace place{argv[2], trash.get()};
-    test::FaultyFileSystem fs;
+    const auto nativeTrash = MakeNativeTrash(argv[3]);
+    const bool atTrash = cut == "trash" || cut == "trashed";
+    KillingTrash trash(*nativeTrash, atTrash ? k : 0, cut == "trashed");
+    const TJournalPlace place{argv[2], &trash};
+    test::FaultyFileSystem faulty;
+    test::RenumberingFileSystem renumbering(faulty);
+    IFileSystem& fs = renumbered ? static_cast<IFileSystem&>(renumbering) : faulty;
+    const auto real = MakeNativeFileSystem();
     int moves = 0;
     bool armed = mode != "undo" && mode != "out";
     const test::FsOp killedAt = mode == "swap" ? test::FsOp::ExchangeEntries : test::FsOp::MoveEntry;
-    if (mode == "in" || mode == "out") fs.RefuseExchanges();
-    fs.FailWhen([&](const test::FsCall& call) {
-        if (armed && call.op == killedAt && ++moves == k) raise(SIGKILL);
+    if (mode == "in" || mode == "out") faulty.RefuseExchanges();
+    faulty.FailWhen([&](const test::FsCall& call) {
+        if (!armed || atTrash || call.op != killedAt || ++moves != k) return false;
+        if (cut == "done") real->MoveEntry(call.path, call.to);
+        if (cut == "linked") link(call.path.c_str(), call.to.c_str());
+        raise(SIGKILL);
         return false;
     });
     if (mode == "recover") {

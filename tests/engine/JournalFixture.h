@@ -13,12 +13,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "support/RecordingHost.h"
+#include "support/RenumberingFileSystem.h"
 #include "support/TempDir.h"
 
 namespace yotsubane::test {
 
 class JournalTest : public ::testing::Test {
 protected:
+    // `renumbered`: the folder's files get new numbers when they are renamed,
+    // and journals find them by their names.
+    explicit JournalTest(bool renumbered = false)
+        : fs(renumbered ? static_cast<IFileSystem&>(renumbering) : *native) {}
+
     void MakeFiles(const std::vector<std::string>& names) {
         for (const auto& name : names) WriteFile(dir / name, name + "#");
     }
@@ -67,7 +73,8 @@ protected:
     TempDir home;
     RecordingHost host;
     std::unique_ptr<IFileSystem> native = MakeNativeFileSystem();
-    IFileSystem& fs = *native;
+    RenumberingFileSystem renumbering{*native};
+    IFileSystem& fs;
     std::unique_ptr<ITrash> trash = MakeNativeTrash(NativePath(home.Path() + "/Trash"));
 };
 

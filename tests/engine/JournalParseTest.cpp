@@ -9,6 +9,7 @@ namespace yotsubane {
 namespace {
 
 const std::string kBegin = "yotsubane-journal 2\nB\t/w/f%09x\t7\ttmp0003\tb\t100\t5\n";
+const std::string kByNamesBegin = kBegin + "N\n";
 
 TEST(JournalParseTest, WhatIsWrittenIsReadBack) {
     TJournal j;
@@ -93,6 +94,67 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
             EXPECT_EQ(read.journal->ended, c.ended) << c.text;
         }
     }
+}
+
+// By names: each file starts at its name and follows the moves recorded; a
+// cancelled move is not made, and the last one is in doubt.
+TEST(JournalParseTest, AJournalByNamesFollowsEveryMove) {
+    const std::string start = kByNamesBegin + "F\t0\ta\t-\t-\t-\nF\t0\tb\t-\t-\t-\nF\t0\tc\t-\t-\t-\nS\n";
+    const std::string moves =
+        StepRecord("a", "tmp0003/a") + StepRecord("b", "a") + StepRecord("c", "x") + CancelledRecord() +
+        TrashedRecord(0, "c", {}) + TrashedRecord(0, "c", "/t/files/c") + StepRecord("tmp0003/a", "b") +
+        TrashedRecord(0, "y", "/t/files/y") + StepRecord("/t/files/c", "c") + StepRecord("b", "z");
+    const TJournalText read = ParseJournal(start + moves);
+    ASSERT_TRUE(read.journal) << read.problem;
+    const TJournal& j = *read.journal;
+    EXPECT_TRUE(j.byNames);
+    ASSERT_EQ(j.entries.size(), 4u);
+    // a went through the temporary folder to b; c to the trash and back; y,
+    // a file in the way, to the trash.
+    EXPECT_EQ(j.at, (std::vector<std::string>{"b", "a", "c", "/t/files/y"}));
+    EXPECT_EQ(j.entries[3].name, "y");
+    EXPECT_EQ(j.entries[2].trashIntents, std::vector<std::string>{"c"});
+    ASSERT_TRUE(j.doubt);
+    EXPECT_EQ(j.doubt->entry, 0u);
+    EXPECT_EQ(j.doubt->to, "z");
+    // Once a record follows it, the last move was made; cancelled, it was not.
+    EXPECT_EQ(ParseJournal(start + moves + EndRecord(3)).journal->at[0], "z");
+    EXPECT_FALSE(ParseJournal(start + moves + EndRecord(3)).journal->doubt);
+    const TJournalText cancelled = ParseJournal(start + moves + CancelledRecord());
+    EXPECT_EQ(cancelled.journal->at[0], "b");
+    EXPECT_FALSE(cancelled.journal->doubt);
+}
+
+// A move names places of the folder only: its names, names in its recorded
+// temporary folders, places in the trash that the journal recorded.
+TEST(JournalParseTest, AMoveOutsideTheJournalsPlacesIsRefused) {
+    const std::string start = kByNamesBegin + "F\t0\ta\t-\t-\t-\nS\n";
+    struct Case {
+        std::string records;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"P\ta\tb\nP\tb\ttmp0003/b\nM\ttmp0005\nP\ttmp0003/b\ttmp0005/b\n", true},
+        {"P\ta\ttmp0004/a\n", false}, // a temporary folder not recorded
+        {"P\ta\ttmp0003/../a\n", false},
+        {"P\ta\t/t/files/a\n", false}, // a trash place not recorded
+        {"P\ta\t../a\n", false},
+        {"P\ta\ta\n", false},
+        {"P\ta\n", false},
+        {"C\n", false}, // nothing to cancel
+        {"P\ta\tb\nC\nC\n", false},
+        {"R\t5\ta\t/t/files/a\n", false},         // an identity in a journal by names
+        {"R\t0\ttmp0003/q\t/t/files/q\n", false}, // a file in the way lies in the folder
+        {"R\t0\ta\t/t/files/a\nP\t/t/files/a\ta\n", true},
+    };
+    for (const auto& c : cases) {
+        const TJournalText read = ParseJournal(start + c.records);
+        EXPECT_EQ(read.journal.has_value(), c.sound) << c.records;
+    }
+    // Files are known by names only, and moves only in a journal by names.
+    EXPECT_FALSE(ParseJournal(kByNamesBegin + "F\t7\ta\t-\t-\t-\nS\n").journal);
+    EXPECT_FALSE(ParseJournal(kBegin + "F\t1\ta\t-\t-\t-\nS\nP\ta\tb\n").journal);
+    EXPECT_FALSE(ParseJournal(kBegin + "F\t1\ta\t-\t-\t-\nN\nS\n").journal);
 }
 
 } // namespace

@@ -19,24 +19,47 @@ namespace yotsubane::test {
 namespace {
 
 const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.txt", "1.txt"};
+// A cycle of three, one file set aside in the temporary folder, and a chain:
+// 5.txt to 4.txt, then z.txt to 5.txt.
+const std::vector<std::string> kMixed = {"2.txt", "3.txt", "1.txt", "5.txt", "z.txt"};
+// How a move is cut off: before it, after it, or between the link and the
+// unlink of a move by link.
+const std::string kCuts[] = {"", "+done", "+linked"};
 
-class RecoveryTest : public JournalTest {
+// Each case on a volume that keeps identities, and on one that gives files
+// new numbers when they are renamed, where journals follow them by names.
+class RecoveryTest : public JournalTest, public ::testing::WithParamInterface<bool> {
 protected:
+    RecoveryTest() : JournalTest(GetParam()) {}
+    bool ByNames() const { return GetParam(); }
+
     // Runs the batch in a child that kills itself in `phase` at `k`.
     void RunKilled(const std::string& phase, int k, const std::vector<std::string>& names = kNames) {
-        if (phase != "recover") MakeFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER, dir.Path(),
-                                         state.Path(), NativePath(home.Path() + "/Trash"),
-                                         phase,        std::to_string(k)};
+        ASSERT_TRUE(Killed(phase, k, names)) << phase << k;
+    }
+    // The same, false when the run ended before its k-th move.
+    bool Killed(const std::string& phase, int k, const std::vector<std::string>& names) {
+        if (phase.rfind("recover", 0) != 0) MakeFiles(names);
+        std::vector<std::string> args = {BATCH_KILLER,
+                                         dir.Path(),
+                                         state.Path(),
+                                         NativePath(home.Path() + "/Trash"),
+                                         (ByNames() ? "renumbered/" : "") + phase,
+                                         std::to_string(k)};
         args.insert(args.end(), names.begin(), names.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << phase << k;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    void StartOver() {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
     }
 
     void ExpectAllHome() {
@@ -45,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
+TEST_P(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
     for (const int k : {1, 3, 6}) {
         RunKilled("in", k);
         const TFolderJournal last = Last();
@@ -60,7 +83,7 @@ TEST_F(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
     }
 }
 
-TEST_F(RecoveryTest, KilledWhileRenaming) {
+TEST_P(RecoveryTest, KilledWhileRenaming) {
     for (const int k : {1, 2, 4, 6}) {
         RunKilled("out", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
@@ -71,7 +94,8 @@ TEST_F(RecoveryTest, KilledWhileRenaming) {
 }
 
 // Each pair swaps in one exchange: a kill before any of them, or between two.
-TEST_F(RecoveryTest, KilledBetweenTwoExchanges) {
+TEST_P(RecoveryTest, KilledBetweenTwoExchanges) {
+    if (ByNames()) GTEST_SKIP() << "by names, no two names are exchanged";
     for (const int k : {1, 2, 3}) {
         RunKilled("swap", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
@@ -83,7 +107,7 @@ TEST_F(RecoveryTest, KilledBetweenTwoExchanges) {
 
 // a.txt and b.txt are renamed directly (to 1.txt and 8.txt), the others
 // through the temporary folder.
-TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
+TEST_P(RecoveryTest, KilledDuringABatchOfBothPaths) {
     const std::vector<std::string> names = {"a.txt", "6.txt", "5.txt", "4.txt",
                                             "3.txt", "2.txt", "1.txt", "b.txt"};
     for (const int k : {2, 3, 5, 8}) {
@@ -99,7 +123,7 @@ TEST_F(RecoveryTest, KilledDuringABatchOfBothPaths) {
     }
 }
 
-TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
+TEST_P(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
     RunKilled("out", 3, names);
     ASSERT_TRUE(Last().Interrupted());
@@ -112,7 +136,7 @@ TEST_F(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     EXPECT_EQ(Files(), Made(names));
 }
 
-TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
+TEST_P(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
     RunKilled("in", 2); // one file waits in the temporary folder
     const auto files = Files();
     EXPECT_TRUE(Last().Interrupted());
@@ -123,7 +147,7 @@ TEST_F(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
 
 // A record appended after the start may be cut off by the kill; it is
 // dropped, and every file still comes home by its identity.
-TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
+TEST_P(RecoveryTest, ALastLineCutOffLosesNoFile) {
     RunKilled("out", 4); // 6.txt, 5.txt and 4.txt renamed to 1.txt, 2.txt, 3.txt
     const std::string path = Last().path;
     std::ofstream(path, std::ios::binary | std::ios::app) << "R\t12\t3.txt";
@@ -135,7 +159,7 @@ TEST_F(RecoveryTest, ALastLineCutOffLosesNoFile) {
 
 // Each new name is taken by a file outside the batch, answered Yes: a kill
 // at any move finds the overwritten file in the trash or still in place.
-TEST_F(RecoveryTest, KilledWhileOverwriting) {
+TEST_P(RecoveryTest, KilledWhileOverwriting) {
     const std::vector<std::string> names = {"b.txt", "a.txt"};
     for (const int k : {1, 2, 3, 4}) {
         RemoveTree(dir.Path());
@@ -153,9 +177,20 @@ TEST_F(RecoveryTest, KilledWhileOverwriting) {
     }
 }
 
+// A recovery appends after a record cut off, not onto it: cut off itself,
+// it is run again.
+TEST_P(RecoveryTest, ARecoveryAfterALineCutOffCanBeRunAgain) {
+    RunKilled("in", 4);
+    std::ofstream(Last().path, std::ios::binary | std::ios::app) << "P\t3.txt";
+    RunKilled("recover", 1);
+    ASSERT_TRUE(Last().Interrupted()) << Last().problem;
+    EXPECT_TRUE(Recover().leftAlone.empty());
+    ExpectAllHome();
+}
+
 // An undo cut off is recovered to where the batch had left the folder; a
 // recovery cut off is run again.
-TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
+TEST_P(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
     for (const int k : {1, 3, 5}) {
         RemoveTree(dir.Path());
         MakeDir(dir.Path());
@@ -184,7 +219,7 @@ TEST_F(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
 }
 
 // Killed after its last move but before its end was written.
-TEST_F(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
+TEST_P(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
     MakeFiles(kNames);
     ASSERT_TRUE(Run(kNames, BareNumbers()));
     const std::string path = Last().path;
@@ -198,7 +233,8 @@ TEST_F(RecoveryTest, AFinishedBatchWithoutItsEndIsTakenBack) {
 
 // A move by link cut off between the link and the unlink: one file under
 // its old and its new name, the other still in the temporary folder.
-TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
+TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
+    if (ByNames()) GTEST_SKIP() << "a journal by identity, made by hand";
     MakeFiles({"a", "b"});
     TJournal j;
     j.folder = dir.Path();
@@ -215,6 +251,85 @@ TEST_F(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));
 }
+
+// Each move of a batch in turn cut off; a batch that overwrites, too.
+TEST_P(RecoveryTest, EveryMoveOfABatchCutOffIsTakenBack) {
+    struct Batch {
+        std::string mode;
+        std::vector<std::string> names;
+        std::vector<std::string> inTheWay;
+        int moves;
+    };
+    const Batch batches[] = {{"in", kMixed, {}, 6}, {"over", {"b.txt", "a.txt"}, {"1.txt", "2.txt"}, 4}};
+    for (const auto& batch : batches) {
+        std::vector<std::string> all = batch.names;
+        all.insert(all.end(), batch.inTheWay.begin(), batch.inTheWay.end());
+        std::vector<std::string> cuts(std::begin(kCuts), std::end(kCuts));
+        if (!batch.inTheWay.empty()) cuts.insert(cuts.end(), {"+trash", "+trashed"});
+        for (const std::string& cut : cuts) {
+            int k = 1;
+            for (;; ++k) {
+                StartOver();
+                MakeFiles(batch.inTheWay);
+                if (!Killed(batch.mode + cut, k, batch.names)) break;
+                const std::string step = batch.mode + cut + std::to_string(k);
+                ASSERT_TRUE(Last().Interrupted()) << step;
+                const TReverseResult result = Recover();
+                EXPECT_TRUE(result.leftAlone.empty()) << step;
+                EXPECT_TRUE(result.tempLeft.empty()) << step;
+                EXPECT_EQ(Files(), Made(all)) << step;
+                EXPECT_FALSE(Last().journal.has_value()) << step;
+            }
+            // Every move had its turn; two files went to the trash.
+            EXPECT_EQ(k, (cut.rfind("+trash", 0) == 0 ? 2 : batch.moves) + 1) << batch.mode << cut;
+        }
+    }
+}
+
+// Each move of an undo in turn cut off: recovered to where the batch left
+// the folder.
+TEST_P(RecoveryTest, EveryMoveOfAnUndoCutOffIsRecovered) {
+    const std::map<std::string, std::string> renamed = {{"1.txt", "2.txt#"},
+                                                        {"2.txt", "3.txt#"},
+                                                        {"3.txt", "1.txt#"},
+                                                        {"4.txt", "5.txt#"},
+                                                        {"5.txt", "z.txt#"}};
+    for (const std::string& cut : kCuts) {
+        int k = 1;
+        for (;; ++k) {
+            StartOver();
+            if (!Killed("undo" + cut, k, kMixed)) break;
+            ASSERT_TRUE(Last().Interrupted()) << cut << k;
+            EXPECT_TRUE(Recover().leftAlone.empty()) << cut << k;
+            EXPECT_EQ(Files(), renamed) << cut << k;
+            EXPECT_FALSE(Last().journal.has_value()) << cut << k;
+        }
+        EXPECT_GT(k, 4) << cut;
+        EXPECT_EQ(Files(), Made(kMixed)) << cut; // the undo that ran whole
+    }
+}
+
+// A recovery cut off at each of its moves in turn, then run again.
+TEST_P(RecoveryTest, EveryMoveOfARecoveryCutOffIsRunAgain) {
+    for (const std::string& cut : kCuts) {
+        int k = 1;
+        for (;; ++k) {
+            StartOver();
+            RunKilled("in", 5, kMixed);
+            if (!Killed("recover" + cut, k, kMixed)) break;
+            ASSERT_TRUE(Last().Interrupted()) << cut << k;
+            EXPECT_TRUE(Recover().leftAlone.empty()) << cut << k;
+            EXPECT_EQ(Files(), Made(kMixed)) << cut << k;
+            EXPECT_FALSE(Last().journal.has_value()) << cut << k;
+        }
+        EXPECT_GT(k, 2) << cut;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RecoveryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& volume) {
+                             return volume.param ? "ByNames" : "ByIdentity";
+                         });
 
 } // namespace
 } // namespace yotsubane::test

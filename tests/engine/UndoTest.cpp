@@ -7,11 +7,20 @@ namespace {
 
 using Contents = std::map<std::string, std::string>;
 
-TEST_F(JournalTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
+// Each case on a volume that keeps identities, and on one that gives files
+// new numbers when they are renamed, where journals follow them by names.
+class UndoTest : public JournalTest, public ::testing::WithParamInterface<bool> {
+protected:
+    UndoTest() : JournalTest(GetParam()) {}
+    bool ByNames() const { return GetParam(); }
+};
+
+TEST_P(UndoTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
     MakeFiles({"a.txt", "b.txt", "c.txt"});
     ASSERT_TRUE(Run({"a.txt", "b.txt", "c.txt"}, Numbering(2, 1)));
     const Contents numbered = Files();
     EXPECT_EQ(Last().UndoableFiles(), 3);
+    EXPECT_EQ(Last().journal->byNames, ByNames());
     EXPECT_EQ(UndoQuestion(3), "直前のリネーム（3個のファイル）を元に戻しますか？");
 
     const TReverseResult undone = Undo();
@@ -24,7 +33,7 @@ TEST_F(JournalTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
     EXPECT_EQ(ListNames(dir.Path()).size(), 3u);
 }
 
-TEST_F(JournalTest, SwappedNamesSwapBack) {
+TEST_P(UndoTest, SwappedNamesSwapBack) {
     MakeFiles({"1.txt", "2.txt"});
     ASSERT_TRUE(Run({"2.txt", "1.txt"}, BareNumbers()));
     EXPECT_EQ(Files(), (Contents{{"1.txt", "2.txt#"}, {"2.txt", "1.txt#"}}));
@@ -35,19 +44,21 @@ TEST_F(JournalTest, SwappedNamesSwapBack) {
 // A file that cannot move, not even into the temporary folder, sends the rest
 // in, and the numbers after it move up: y.txt is to get 3.txt, but gets
 // 2.txt. The journal must hold the name it got, not the planned one.
-TEST_F(JournalTest, ANumberMovedUpByAFailedMoveInIsUndone) {
+TEST_P(UndoTest, ANumberMovedUpByAFailedMoveInIsUndone) {
     MakeFiles({"x.txt", "1.txt", "y.txt"});
     FaultyFileSystem faulty;
     faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::MoveEntry && c.path.ends_with("1.txt"); });
-    ASSERT_EQ(
-        ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host, faulty, Place()),
-        TBatchStatus::Done);
+    RenumberingFileSystem renumberedFaulty(faulty);
+    IFileSystem& batchFs = ByNames() ? static_cast<IFileSystem&>(renumberedFaulty) : faulty;
+    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host, batchFs,
+                                     Place()),
+              TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"1.txt", "1.txt#"}, {"2.txt", "y.txt#"}, {"x.txt", "x.txt#"}}));
     EXPECT_EQ(Undo().restored, 1);
     EXPECT_EQ(Files(), Made({"x.txt", "1.txt", "y.txt"}));
 }
 
-TEST_F(JournalTest, TheOverwrittenFileComesBackFromTheTrash) {
+TEST_P(UndoTest, TheOverwrittenFileComesBackFromTheTrash) {
 #ifdef _WIN32
     GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
 #endif
@@ -70,7 +81,7 @@ TEST_F(JournalTest, TheOverwrittenFileComesBackFromTheTrash) {
     EXPECT_EQ(Files(), Made({"a", "a1", "b"}));
 }
 
-TEST_F(JournalTest, TimesAndAttributesComeBack) {
+TEST_P(UndoTest, TimesAndAttributesComeBack) {
     MakeFiles({"a.txt", "b.txt"});
     SetMtime(dir / "a.txt", 1000000000, 123456700);
     SetMtime(dir / "b.txt", 1100000000);
@@ -91,7 +102,7 @@ TEST_F(JournalTest, TimesAndAttributesComeBack) {
     EXPECT_TRUE(IsReadOnly(dir / "b.txt"));
 }
 
-TEST_F(JournalTest, TimesChangedInPlaceComeBack) {
+TEST_P(UndoTest, TimesChangedInPlaceComeBack) {
     MakeFiles({"a.txt"});
     SetMtime(dir / "a.txt", 1000000000);
     TRenameSettings s = ClearedRenameSettings();
@@ -106,7 +117,8 @@ TEST_F(JournalTest, TimesChangedInPlaceComeBack) {
 
 // Files are known by their identity, not their names: a file put in the
 // place of one the batch renamed is not taken for it.
-TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
+TEST_P(UndoTest, FilesChangedSinceAreListedAndTheRestUndone) {
+    if (ByNames()) GTEST_SKIP() << "by names, a file under a name of the journal's is taken for its file";
 #ifdef _WIN32
     GTEST_SKIP() << "wine takes file numbers from Unix inodes and gives them again at once; "
                     "NTFS file references change their sequence number";
@@ -131,7 +143,8 @@ TEST_F(JournalTest, FilesChangedSinceAreListedAndTheRestUndone) {
 
 // Two files whose names the user swapped after the batch go back with their
 // own contents.
-TEST_F(JournalTest, NamesSwappedSinceTheBatchComeBackWithTheirContents) {
+TEST_P(UndoTest, NamesSwappedSinceTheBatchComeBackWithTheirContents) {
+    if (ByNames()) GTEST_SKIP() << "by names, only the journal's moves are followed";
     MakeFiles({"a", "b"});
     ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
     fs.MoveEntry(dir / "a1", dir / "x");
@@ -158,6 +171,11 @@ TEST_F(JournalTest, TheJournalLivesInTheStateFolderPerFolder) {
     EXPECT_NE(first, JournalPathFor(state.Path(), other.Path(), fs));
     EXPECT_NE(first.find(dir.Path().substr(dir.Path().find_last_of("/\\") + 1)), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, UndoTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& volume) {
+                             return volume.param ? "ByNames" : "ByIdentity";
+                         });
 
 } // namespace
 } // namespace yotsubane::test

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where files change identity when renamed (sshfs, FAT and exFAT through
+// FUSE), a journal finds them by following every move: these stand in for
+// the file system and the trash of a run and record each move before it is
+// made, and a cancellation after one that failed.
+
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+
+namespace yotsubane {
+
+// Takes the records; places as TJournal::at names them.
+class IMoveLog {
+public:
+    virtual ~IMoveLog() = default;
+    // False when the record cannot be written: the move is then not made.
+    virtual bool WillMove(std::string_view from, std::string_view to) = 0;
+    virtual void MoveFailed() = 0;
+};
+
+// Moves in `folder` and its temporary folders are recorded; an exchange of
+// two names is refused (a batch then sets one file aside), since after a
+// kill both names are there whether it happened or not. Every other call
+// passes through.
+class TRecordedFileSystem : public IFileSystem {
+public:
+    TRecordedFileSystem(IFileSystem& inner, const std::string& folder, IMoveLog& log)
+        : inner_(inner), prefix_(inner.JoinPath(folder, {})), log_(log) {}
+
+    bool MoveEntry(const std::string& from, const std::string& to) override;
+    bool ReplaceEntry(const std::string& from, const std::string& to) override;
+    TExchange ExchangeEntries(const std::string&, const std::string&) override {
+        return TExchange::Unsupported;
+    }
+
+    bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
+    bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
+    bool MakeFolder(const std::string& path) override { return inner_.MakeFolder(path); }
+    bool RemoveFolder(const std::string& path) override { return inner_.RemoveFolder(path); }
+    bool DeleteEntry(const std::string& path) override { return inner_.DeleteEntry(path); }
+    TFailure LastFailure() const override { return failure_ ? *failure_ : inner_.LastFailure(); }
+    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
+        return inner_.ReadAttributes(path);
+    }
+    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override {
+        return inner_.WriteAttributes(path, attributes);
+    }
+    std::optional<FileTime> ReadModifiedTime(const std::string& path) override {
+        return inner_.ReadModifiedTime(path);
+    }
+    bool WriteModifiedTime(const std::string& path, FileTime time) override {
+        return inner_.WriteModifiedTime(path, time);
+    }
+    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override {
+        return inner_.ListFolder(folder, onEntry);
+    }
+    bool ListNameKinds(const std::string& folder,
+                       const std::function<void(std::string_view, bool)>& onEntry) override {
+        return inner_.ListNameKinds(folder, onEntry);
+    }
+    std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override {
+        return inner_.PinFolder(folder, ownNew);
+    }
+    std::optional<TFileId> FileIdOf(const std::string& path) override { return inner_.FileIdOf(path); }
+    bool ListIds(const std::string& folder,
+                 const std::function<void(std::string_view, bool, TFileId)>& onEntry) override {
+        return inner_.ListIds(folder, onEntry);
+    }
+    std::optional<FileTime> BirthTime(const std::string& path) override { return inner_.BirthTime(path); }
+    std::optional<std::uint32_t> ReadMode(const std::string& path) override { return inner_.ReadMode(path); }
+    bool WriteMode(const std::string& path, std::uint32_t mode) override {
+        return inner_.WriteMode(path, mode);
+    }
+    std::string StoredName(std::string name) const override { return inner_.StoredName(std::move(name)); }
+    bool IsValidName(std::string_view name) const override { return inner_.IsValidName(name); }
+    std::string JoinPath(std::string_view folder, std::string_view name) const override {
+        return inner_.JoinPath(folder, name);
+    }
+    char Separator() const override { return inner_.Separator(); }
+    bool FoldsCase() const override { return inner_.FoldsCase(); }
+    TVolumeFacts VolumeOf(const std::string& folder) override { return inner_.VolumeOf(folder); }
+    std::string FolderKey(const std::string& folder) const override { return inner_.FolderKey(folder); }
+
+    // The place of `path` in the journal's terms.
+    std::string PlaceOf(std::string_view path) const;
+
+private:
+    // The move recorded, made by `move`, and cancelled when it failed; a
+    // move that the journal cannot name is not made.
+    template <typename Move> bool Recorded(const std::string& from, const std::string& to, Move move);
+
+    IFileSystem& inner_;
+    const std::string prefix_; // the folder, with a separator: the start of every path in it
+    IMoveLog& log_;
+    std::optional<TFailure> failure_; // set when this layer refused the move
+};
+
+// Files coming back from the trash are recorded as moves, and a file that
+// the trash could not take has its recorded trashing cancelled.
+class TRecordedTrash : public ITrash {
+public:
+    TRecordedTrash(ITrash& inner, const TRecordedFileSystem& fs, IMoveLog& log)
+        : inner_(inner), fs_(fs), log_(log) {}
+
+    std::optional<TTrashSlot> Reserve(const std::string& path) override { return inner_.Reserve(path); }
+    bool Commit(const TTrashSlot& slot, const std::string& path) override;
+    void Release(const TTrashSlot& slot) override { inner_.Release(slot); }
+    bool Restore(const std::string& trashedPath, const std::string& path) override;
+    void Forget(const std::string& trashedPath) override { inner_.Forget(trashedPath); }
+    void ForgetUnused(const std::string& path) override { inner_.ForgetUnused(path); }
+    std::optional<std::string> SearchFolder(const std::string& trashedPath) override {
+        return inner_.SearchFolder(trashedPath);
+    }
+
+private:
+    ITrash& inner_;
+    const TRecordedFileSystem& fs_;
+    IMoveLog& log_;
+};
+
+} // namespace yotsubane
