@@ -196,8 +196,7 @@ private Q_SLOTS:
         s.Extention_Value = "x";
         w->Options().Apply(s);
         w->mnuExecuteClick();
-        QCOMPARE(messenger_->questions,
-                 QStringList{QString::fromStdString(OverwriteMessage("a", "a.x"))});
+        QCOMPARE(messenger_->questions, QStringList{QString::fromStdString(OverwriteMessage("a", "a.x"))});
     }
 
     void onlyTimeAndAttributes() {
