@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FileSystem.h"
+#include "platform/ForwardingFileSystem.h"
 #include "platform/Trash.h"
 
 namespace yotsubane {
@@ -26,10 +26,10 @@ public:
 // two names is refused (a batch then sets one file aside), since after a
 // kill both names are there whether it happened or not. Every other call
 // passes through.
-class TRecordedFileSystem : public IFileSystem {
+class TRecordedFileSystem : public TForwardingFileSystem {
 public:
     TRecordedFileSystem(IFileSystem& inner, const std::string& folder, IMoveLog& log)
-        : inner_(inner), prefix_(inner.JoinPath(folder, {})), log_(log) {}
+        : TForwardingFileSystem(inner), inner_(inner), prefix_(inner.JoinPath(folder, {})), log_(log) {}
 
     bool MoveEntry(const std::string& from, const std::string& to) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
@@ -37,53 +37,7 @@ public:
         return TExchange::Unsupported;
     }
 
-    bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-    bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
-    bool MakeFolder(const std::string& path) override { return inner_.MakeFolder(path); }
-    bool RemoveFolder(const std::string& path) override { return inner_.RemoveFolder(path); }
-    bool DeleteEntry(const std::string& path) override { return inner_.DeleteEntry(path); }
     TFailure LastFailure() const override { return failure_ ? *failure_ : inner_.LastFailure(); }
-    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
-        return inner_.ReadAttributes(path);
-    }
-    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override {
-        return inner_.WriteAttributes(path, attributes);
-    }
-    std::optional<FileTime> ReadModifiedTime(const std::string& path) override {
-        return inner_.ReadModifiedTime(path);
-    }
-    bool WriteModifiedTime(const std::string& path, FileTime time) override {
-        return inner_.WriteModifiedTime(path, time);
-    }
-    bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override {
-        return inner_.ListFolder(folder, onEntry);
-    }
-    bool ListNameKinds(const std::string& folder,
-                       const std::function<void(std::string_view, bool)>& onEntry) override {
-        return inner_.ListNameKinds(folder, onEntry);
-    }
-    std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override {
-        return inner_.PinFolder(folder, ownNew);
-    }
-    std::optional<TFileId> FileIdOf(const std::string& path) override { return inner_.FileIdOf(path); }
-    bool ListIds(const std::string& folder,
-                 const std::function<void(std::string_view, bool, TFileId)>& onEntry) override {
-        return inner_.ListIds(folder, onEntry);
-    }
-    std::optional<FileTime> BirthTime(const std::string& path) override { return inner_.BirthTime(path); }
-    std::optional<std::uint32_t> ReadMode(const std::string& path) override { return inner_.ReadMode(path); }
-    bool WriteMode(const std::string& path, std::uint32_t mode) override {
-        return inner_.WriteMode(path, mode);
-    }
-    std::string StoredName(std::string name) const override { return inner_.StoredName(std::move(name)); }
-    bool IsValidName(std::string_view name) const override { return inner_.IsValidName(name); }
-    std::string JoinPath(std::string_view folder, std::string_view name) const override {
-        return inner_.JoinPath(folder, name);
-    }
-    char Separator() const override { return inner_.Separator(); }
-    bool FoldsCase() const override { return inner_.FoldsCase(); }
-    TVolumeFacts VolumeOf(const std::string& folder) override { return inner_.VolumeOf(folder); }
-    std::string FolderKey(const std::string& folder) const override { return inner_.FolderKey(folder); }
 
     // The place of `path` in the journal's terms.
     std::string PlaceOf(std::string_view path) const;

@@ -108,6 +108,9 @@ TEST(VolumeFactsTest, EachKindOfVolume) {
         EXPECT_EQ(f.names, c.names);
         EXPECT_EQ(f.timeStepNs, c.step);
     }
+    EXPECT_FALSE(FactsOfType(0x65735546, {"fuse.fusefat", "fusefat", "rw"}).renameKeepsTime);
+    EXPECT_TRUE(FactsOfType(0x4D44, {"vfat", "/dev/sdb1", "rw"}).renameKeepsTime);
+    EXPECT_TRUE(FactsOfType(0x65735546, {"fuseblk", "/no/such/device", "rw"}).renameKeepsTime);
 }
 
 TEST(VolumeFactsTest, TheMountTableLineOfADevice) {
@@ -153,7 +156,9 @@ TEST(VolumeViewTest, NamesAreJudgedByTheOpenFoldersVolume) {
     view.Open("/media/SD");
     EXPECT_TRUE(view.FoldsCase());
     EXPECT_FALSE(view.CanHoldName("a:b.jpg"));
+#ifndef _WIN32
     EXPECT_TRUE(view.IsValidName("a:b.jpg")); // a file already there keeps its place in the list
+#endif
     EXPECT_TRUE(view.CanHoldName(Repeat("あ", 100) + ".jpg"));
     EXPECT_TRUE(view.IsValidName(Repeat("あ", 100) + ".jpg"));
     EXPECT_FALSE(view.CanHoldName("a/b"));

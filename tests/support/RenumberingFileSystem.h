@@ -5,66 +5,22 @@
 // real one and the entry's path, so that every process sees the same
 // numbers and none survives a move. It says so in VolumeOf.
 
-#include "platform/FileSystem.h"
+#include "platform/ForwardingFileSystem.h"
 
 namespace yotsubane::test {
 
-class RenumberingFileSystem : public IFileSystem {
+class RenumberingFileSystem : public TForwardingFileSystem {
 public:
     // `saysStable`: VolumeOf claims stable identities all the same (for a
     // benchmark's side that keeps the identity journal).
     explicit RenumberingFileSystem(IFileSystem& inner, bool saysStable = false)
-        : inner_(inner), saysStable_(saysStable) {}
+        : TForwardingFileSystem(inner), inner_(inner), saysStable_(saysStable) {}
 
     std::optional<TFileId> FileIdOf(const std::string& path) override;
     bool ListIds(const std::string& folder,
                  const std::function<void(std::string_view, bool, TFileId)>& onEntry) override;
     bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) override;
     TVolumeFacts VolumeOf(const std::string& folder) override;
-
-    bool FileExists(const std::string& path) override { return inner_.FileExists(path); }
-    bool FolderExists(const std::string& path) override { return inner_.FolderExists(path); }
-    bool MakeFolder(const std::string& path) override { return inner_.MakeFolder(path); }
-    bool RemoveFolder(const std::string& path) override { return inner_.RemoveFolder(path); }
-    bool MoveEntry(const std::string& from, const std::string& to) override {
-        return inner_.MoveEntry(from, to);
-    }
-    bool ReplaceEntry(const std::string& from, const std::string& to) override {
-        return inner_.ReplaceEntry(from, to);
-    }
-    bool DeleteEntry(const std::string& path) override { return inner_.DeleteEntry(path); }
-    TExchange ExchangeEntries(const std::string& a, const std::string& b) override {
-        return inner_.ExchangeEntries(a, b);
-    }
-    TFailure LastFailure() const override { return inner_.LastFailure(); }
-    std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
-        return inner_.ReadAttributes(path);
-    }
-    bool WriteAttributes(const std::string& path, std::uint32_t attributes) override {
-        return inner_.WriteAttributes(path, attributes);
-    }
-    std::optional<FileTime> ReadModifiedTime(const std::string& path) override {
-        return inner_.ReadModifiedTime(path);
-    }
-    bool WriteModifiedTime(const std::string& path, FileTime time) override {
-        return inner_.WriteModifiedTime(path, time);
-    }
-    std::unique_ptr<TFolderPin> PinFolder(const std::string& folder, bool ownNew) override {
-        return inner_.PinFolder(folder, ownNew);
-    }
-    std::optional<FileTime> BirthTime(const std::string& path) override { return inner_.BirthTime(path); }
-    std::optional<std::uint32_t> ReadMode(const std::string& path) override { return inner_.ReadMode(path); }
-    bool WriteMode(const std::string& path, std::uint32_t mode) override {
-        return inner_.WriteMode(path, mode);
-    }
-    std::string StoredName(std::string name) const override { return inner_.StoredName(std::move(name)); }
-    bool IsValidName(std::string_view name) const override { return inner_.IsValidName(name); }
-    std::string JoinPath(std::string_view folder, std::string_view name) const override {
-        return inner_.JoinPath(folder, name);
-    }
-    char Separator() const override { return inner_.Separator(); }
-    bool FoldsCase() const override { return inner_.FoldsCase(); }
-    std::string FolderKey(const std::string& folder) const override { return inner_.FolderKey(folder); }
 
 private:
     IFileSystem& inner_;
