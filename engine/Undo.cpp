@@ -99,8 +99,12 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
     }
     // Where files change identity when renamed, the journal follows them
     // through every move instead.
-    const bool byNames = !fs.VolumeOf(folder).stableIds;
-    TJournalWriter journal(held.last.path, fs, settings.Timestamp || settings.Attribute, listedIds, byNames);
+    const TVolumeFacts volume = fs.VolumeOf(folder);
+    const bool byNames = !volume.stableIds;
+    // A volume whose renames touch the time (fusefat) needs the times kept
+    // for an undo, as if the batch set them.
+    const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
+    TJournalWriter journal(held.last.path, fs, stamps, listedIds, byNames);
     extras.observer = &journal;
     if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
     TRecordedFileSystem recorded(fs, folder, journal);

@@ -75,6 +75,7 @@ struct TVolumeFacts {
     bool keepsModes = true; // permission bits can be set and stay
     TNameRules names = TNameRules::Posix;
     std::int64_t timeStepNs = 1; // the step of the times it keeps (FAT: 2 s)
+    bool renameKeepsTime = true; // false where a rename sets the modification time (fusefat)
 };
 
 // Held while a folder is worked on by a handle; see IFileSystem::PinFolder.

@@ -228,7 +228,24 @@ bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) 
     // against the volume's rules, and only a file another program makes in
     // between could be replaced.
     if (Status(to)) return Failed(EEXIST);
-    return renameat(a.fd, a.name, b.fd, b.name) == 0 || Failed();
+    const auto before = refused.keepsTime ? std::nullopt : Status(from);
+    if (renameat(a.fd, a.name, b.fd, b.name) != 0) return Failed();
+    if (before) KeepTimes(to, *before, refused);
+    return true;
+}
+
+// fusefat gives a renamed file the present time: the file keeps its own.
+// A volume seen to keep it is not asked again.
+void PosixFileSystem::KeepTimes(const std::string& path, const struct stat& before, Refused& refused) {
+    const auto after = Status(path);
+    if (!after) return;
+    if (after->st_mtim.tv_sec == before.st_mtim.tv_sec && after->st_mtim.tv_nsec == before.st_mtim.tv_nsec) {
+        refused.keepsTime = true;
+        return;
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    const At at = Where(path);
+    utimensat(at.fd, at.name, times, AT_SYMLINK_NOFOLLOW);
 }
 
 TExchange PosixFileSystem::ExchangeEntries(const std::string& a, const std::string& b) {

@@ -67,6 +67,7 @@ private:
     struct Refused {
         bool noReplace = false;
         bool link = false;
+        bool keepsTime = false; // a plain rename was seen to keep the time
     };
     struct Pinned {
         std::string path;
@@ -74,6 +75,7 @@ private:
         Refused refused;
     };
     Refused* RefusedAt(int fd);
+    void KeepTimes(const std::string& path, const struct stat& before, Refused& refused);
     // The last folder made, by its identity, so that it can be trusted on a
     // volume that shows no modes.
     struct Made {

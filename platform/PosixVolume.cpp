@@ -98,7 +98,12 @@ TVolumeFacts FuseFacts(const TMountType& mount) {
     const std::string format = served ? FormatOfSource(mount.source) : t;
     if (Has(format, "exfat")) return Windows(t, false, true, kExfatStep);
     if (Has(format, "ntfs")) return Windows(t, false, false, kNtfsStep);
-    if (Has(format, "fat")) return Windows(t, false, true, kFatStep);
+    if (Has(format, "fat")) {
+        TVolumeFacts fat = Windows(t, false, true, kFatStep);
+        // fusefat gives a renamed file the present time.
+        fat.renameKeepsTime = !Has(t, "fusefat");
+        return fat;
+    }
     // The block devices people mount through FUSE hold Windows' formats.
     if (t == "fuseblk") return Windows(t, false, false, kNtfsStep);
     TVolumeFacts f;
