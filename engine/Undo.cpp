@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include "ExecuteRename.h"
+#include "FailureText.h"
 #include "JournalWriter.h"
 #include "Restore.h"
 #include "platform/FileSystem.h"
@@ -178,11 +179,15 @@ std::string LeftAloneMessage(const TReverseResult& result) {
     return text;
 }
 
-std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place) {
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why) {
     switch (status) {
     case TBatchStatus::Done:
     case TBatchStatus::Stopped: return {};
     case TBatchStatus::NoTempFolder:
+        // The cause, where the file system told it, in place of what to check.
+        if (const std::string cause = FailureText(why); !cause.empty())
+            return Format(Text("一時フォルダを作成できません（%2）: %1"), {folder, cause});
         return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
                       {folder});
     case TBatchStatus::JournalFailed:

@@ -83,7 +83,9 @@ std::string RecoveryQuestion(const std::string& tempFolder);
 std::string UndoQuestion(int files);
 // The one message about files left alone; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);
-// Why a run was refused; empty for Done and Stopped.
-std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place);
+// Why a run was refused; empty for Done and Stopped. `why` is what the file
+// system said, where it refused the temporary folder.
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why = TFailure::None);
 
 } // namespace yotsubane
