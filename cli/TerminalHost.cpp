@@ -72,7 +72,8 @@ void TerminalHost::TempFolderFailed(TFailure why) { tally_.tempFolderWhy = why; 
 
 void TerminalHost::FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
                               TFailure why) {
-    const std::string reason = std::exchange(notTrashed_, false) ? NotTrashedText() : FailureText(why);
+    const std::string reason =
+        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName);
     FileFinished(listedName, newName, outcome);
     tally_.failedFiles.push_back({std::string(listedName), std::string(newName), reason});
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "FailureText.h"
 
+#include <cstdio>
+
 #include "platform/Messages.h"
+#include "platform/WindowsNames.h"
 
 namespace yotsubane {
 
@@ -23,6 +26,17 @@ std::string FailureText(TFailure why, std::string_view character) {
     case TFailure::Io: return Text("装置の入出力エラーです");
     }
     return {};
+}
+
+std::string NameFailureText(TFailure why, std::string_view newName) {
+    const auto refused = why == TFailure::BadName ? FirstRefusedCharacter(newName) : std::nullopt;
+    if (!refused) return FailureText(why);
+    const auto code = static_cast<unsigned char>(*refused);
+    if (code >= 0x20) return FailureText(why, std::string_view(&*refused, 1));
+    // A control character is named by its code: shown, it would break the line.
+    char named[8];
+    std::snprintf(named, sizeof named, "U+%04X", code);
+    return FailureText(why, named);
 }
 
 std::string NotTrashedText() { return Text("上書きされるファイルをごみ箱に移せません"); }

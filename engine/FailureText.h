@@ -15,6 +15,10 @@ namespace yotsubane {
 // name that the volume refuses, when the caller knows it.
 std::string FailureText(TFailure why, std::string_view character = {});
 
+// The reason a file could not take `newName`: for BadName with the first
+// character of it that Windows rules refuse, when it has one.
+std::string NameFailureText(TFailure why, std::string_view newName);
+
 // Why a file did not take a name that an existing file had: that file could
 // not go to the trash, so it was kept.
 std::string NotTrashedText();

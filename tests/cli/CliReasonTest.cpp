@@ -126,6 +126,30 @@ TEST_F(CliReasonTest, EachFailureOfEachCallIsToldWithItsReason) {
     }
 }
 
+// A name the volume refuses names the character it refuses (a control
+// character by its code, so that the line stays one line).
+TEST_F(CliReasonTest, ARefusedNameNamesItsCharacter) {
+    const struct {
+        const char* prefix;
+        std::string shown;
+    } cases[] = {
+        {"x:", In("このボリュームでは使えない文字です: ':'", "The volume cannot hold the character ':'")},
+        {"x\x01",
+         In("このボリュームでは使えない文字です: 'U+0001'", "The volume cannot hold the character 'U+0001'")},
+        {"x_", In("このボリュームでは使えない名前です", "The volume cannot hold this name")},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        WriteFile(dir / "f1", "1");
+        FaultyFileSystem fs;
+        fs.FailWhen(OpIs(FsOp::MoveEntry), TFailure::BadName);
+        EXPECT_EQ(Run({"--prefix", c.prefix, "--mask", "f1"}, fs), cli::kExitFilesFailed) << c.prefix;
+        EXPECT_EQ(err.str(), In("失敗: ", "Failed: ") + "f1 → " + c.prefix + "f1: " + c.shown + "\n")
+            << c.prefix;
+    }
+}
+
 // A failure the system gives no reason for is told as a failure alone.
 TEST_F(CliReasonTest, AFailureWithoutAReasonNamesTheFileAlone) {
     WriteFile(dir / "f1", "1");
