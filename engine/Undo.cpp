@@ -50,6 +50,8 @@ TReverseResult FromOutcome(TRestoreOutcome outcome) {
     result.restored = outcome.restored;
     result.leftAlone = std::move(outcome.leftAlone);
     result.leftAlone.insert(result.leftAlone.end(), outcome.missing.begin(), outcome.missing.end());
+    result.why = std::move(outcome.why);
+    result.why.resize(result.leftAlone.size(), TFailure::NotFound);
     result.tempLeft = std::move(outcome.tempLeft);
     result.steps = std::move(outcome.steps);
     return result;
@@ -173,7 +175,10 @@ std::string UndoQuestion(int files) {
 std::string LeftAloneMessage(const TReverseResult& result) {
     if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
     std::string text = Text("次のファイルは元に戻せませんでした。");
-    for (const auto& name : result.leftAlone) text += "\n" + name;
+    for (std::size_t k = 0; k < result.leftAlone.size(); ++k) {
+        const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
+        text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
+    }
     if (!result.tempLeft.empty())
         text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
     return text;

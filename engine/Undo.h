@@ -61,6 +61,8 @@ struct TReverseResult {
     int restored = 0;
     // Files left as they were, by the names they have.
     std::vector<std::string> leftAlone;
+    // Why, one for each of leftAlone (NotFound for a file found nowhere).
+    std::vector<TFailure> why;
     // The temporary folder, when files are left in it.
     std::string tempLeft;
     // What would be done, one "from\tto" a step, when only planned.

@@ -56,11 +56,13 @@ protected:
         std::istringstream in;
         cli::CliIo io{in, out, err, nullptr, false, false};
         io.trash = trash;
+        io.stateFolder = stateFolder;
         args.push_back(dir.Path());
         return cli::RunCli(args, io, fs);
     }
 
     TempDir dir;
+    std::string stateFolder; // none: no journal
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -124,6 +126,21 @@ TEST_F(CliReasonTest, EachFailureOfEachCallIsToldWithItsReason) {
             EXPECT_EQ(err.str(), site.lineStart + In(reason.ja, reason.en) + "\n") << shown;
         }
     }
+}
+
+// A file that cannot go back says why, beside its name.
+TEST_F(CliReasonTest, AnUndoTellsWhyAFileStays) {
+    const TempDir state;
+    stateFolder = state.Path();
+    WriteFile(dir / "f1", "1");
+    WriteFile(dir / "f2", "2");
+    FaultyFileSystem fs;
+    ASSERT_EQ(Run({"--prefix", "x_", "--mask", "f?"}, fs), cli::kExitDone);
+    fs.FailWhen(On(FsOp::MoveEntry, "f1"), TFailure::ReadOnly);
+    EXPECT_EQ(Run({"--undo"}, fs), cli::kExitFilesFailed);
+    EXPECT_EQ(err.str(), In("次のファイルは元に戻せませんでした。\nx_f1: 読み取り専用です\n",
+                            "These files could not be undone.\nx_f1: The volume or file is read-only\n"));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f2", "x_f1"}));
 }
 
 // A name the volume refuses names the character it refuses (a control
