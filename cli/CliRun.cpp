@@ -156,7 +156,12 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (scan.failed) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
+    if (scan.failed) {
+        // The cause, where the file system told it.
+        const std::string why = FailureText(fs.LastFailure());
+        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
+        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {o.folder, why}));
+    }
     Names names;
     names.list = std::move(scan.files);
     if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone

@@ -128,6 +128,17 @@ TEST_F(CliReasonTest, EachFailureOfEachCallIsToldWithItsReason) {
     }
 }
 
+// A folder that cannot be read says why.
+TEST_F(CliReasonTest, AFolderThatCannotBeReadTellsWhy) {
+    FaultyFileSystem fs;
+    fs.FailWhen(OpIs(FsOp::ListFolder), TFailure::Io);
+    EXPECT_EQ(Run({"--seq"}, fs), cli::kExitUsage);
+    EXPECT_EQ(err.str(), "yotsubane-cli: " +
+                             In("フォルダを読めません（装置の入出力エラーです）: ",
+                                "Cannot read the folder (The device reported an I/O error): ") +
+                             dir.Path() + "\n");
+}
+
 // A file that cannot go back says why, beside its name.
 TEST_F(CliReasonTest, AnUndoTellsWhyAFileStays) {
     const TempDir state;
