@@ -3,6 +3,7 @@
 // The one place where an error that a command does not handle is shown.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,11 @@ public:
     // The overwrite dialog with `message` as its question.
     virtual TOverwriteAnswer AskOverwrite(const QString& message) = 0;
 };
+
+// The error list of a batch: the files that kept their names and those that
+// missed their time or attributes, a line each with its reason, the first
+// few of each shown and the rest counted. Empty when both are.
+QString FailedFilesReport(const QStringList& failed, const QStringList& notStamped);
 
 // Runs a command; an error it raises goes to the error report. False after one.
 bool RunReported(IMessenger& messenger, const std::function<void()>& command);

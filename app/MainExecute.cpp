@@ -70,6 +70,7 @@ void TfrmMain::mnuExecuteClick() {
         batch.EnablePanels();
         UpdateUndoItem();
         if (!refused.empty()) messenger_->Error(FromBytes(refused));
+        if (const QString failures = host.FailureList(); !failures.isEmpty()) messenger_->Error(failures);
     });
 }
 

@@ -7,6 +7,8 @@
 
 #include "ErrorReport.h"
 #include "engine/BatchMessages.h"
+#include "engine/FailureText.h"
+#include "listing/widgets/NameText.h"
 
 namespace yotsubane {
 
@@ -35,5 +37,21 @@ TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName,
 void TWindowRenameHost::ReportFilesLeft(const std::string& tempFolderPath) {
     messenger_.Error(QString::fromStdString(FilesLeftMessage(tempFolderPath)));
 }
+
+void TWindowRenameHost::NotTrashed(std::string_view /*newName*/) { notTrashed_ = true; }
+
+void TWindowRenameHost::FileFailed(std::string_view listedName, std::string_view newName,
+                                   TFileOutcome outcome, TFailure why) {
+    const std::string reason =
+        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName);
+    if (outcome == TFileOutcome::LeftInTemp) return;
+    failed_ << FromBytes(FailedFileLine(listedName, newName, reason));
+}
+
+void TWindowRenameHost::StampFailed(std::string_view name, TFailure why) {
+    notStamped_ << FromBytes(FailedFileLine(name, {}, FailureText(why)));
+}
+
+QString TWindowRenameHost::FailureList() const { return FailedFilesReport(failed_, notStamped_); }
 
 } // namespace yotsubane

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window as the host of a batch: progress in the status bar with the
-// window kept responsive, the overwrite dialog, the files-left message.
+// window kept responsive, the overwrite dialog, the files-left message and
+// the list of files that failed, each with its reason.
 
+#include <QStringList>
 #include <chrono>
 #include <functional>
 
@@ -22,8 +24,20 @@ public:
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
+    void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
+                    TFailure why) override;
+    void StampFailed(std::string_view name, TFailure why) override;
+    void NotTrashed(std::string_view newName) override;
+
+    // The error list: every file that did not get its name, time or
+    // attributes, with the reason; empty when there is none. Files left in
+    // the temporary folder are not in it: the files-left message tells of them.
+    QString FailureList() const;
 
 private:
+    QStringList failed_;      // "OLD → NEW: REASON"
+    QStringList notStamped_;  // "NAME: REASON"
+    bool notTrashed_ = false; // the file being finished failed for the trash
     std::function<void(const QString&)> showStatus_;
     IMessenger& messenger_;
     int shown_ = -1; // the percentage in the status bar

@@ -19,6 +19,7 @@
 #include "engine/ComposeNewName.h"
 #include "engine/DateName.h"
 #include "engine/ExecuteRename.h"
+#include "engine/FailureText.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
@@ -155,7 +156,12 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (scan.failed) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
+    if (scan.failed) {
+        // The cause, where the file system told it.
+        const std::string why = FailureText(fs.LastFailure());
+        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
+        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {o.folder, why}));
+    }
     Names names;
     names.list = std::move(scan.files);
     if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone
@@ -249,11 +255,14 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& name) { return TerminalText(name, io.errIsTerminal); };
-    for (const auto& name : t.failedNames) io.err << Format(Text("失敗: %1"), {onErr(name)}) << '\n';
-    for (const auto& name : t.stampFailedNames)
-        io.err << Format(Text("時刻・属性の変更に失敗: %1"), {onErr(name)}) << '\n';
+    const auto line = [&](const FailedFile& f) {
+        return FailedFileLine(onErr(f.oldName), onErr(f.newName), onErr(f.reason));
+    };
+    for (const auto& file : t.failedFiles) io.err << Format(Text("失敗: %1"), {line(file)}) << '\n';
+    for (const auto& file : t.stampFailed)
+        io.err << Format(Text("時刻・属性の変更に失敗: %1"), {line(file)}) << '\n';
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
-    const auto stampFailed = t.stampFailedNames.size();
+    const auto stampFailed = t.stampFailed.size();
     if (!o.quiet) {
         io.out << Format(Text("リネーム %1 件、拒否 %2 件、失敗 %3 件"),
                          {std::to_string(t.renamed), std::to_string(t.refused), std::to_string(t.failed)});
@@ -305,7 +314,8 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
         o.folder, names.list, o.settings, host, fs, place, names.rest ? &folderFiles : nullptr,
         names.rest ? &names.ids : nullptr, dates.empty() ? nullptr : &dates);
     host.Done();
-    if (const std::string refused = StatusMessage(batch, o.folder, place); !refused.empty()) {
+    if (const std::string refused = StatusMessage(batch, o.folder, place, host.Result().tempFolderWhy);
+        !refused.empty()) {
         Complain(io, refused);
         if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
         if (batch != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;

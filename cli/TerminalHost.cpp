@@ -4,6 +4,7 @@
 
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
+#include "engine/FailureText.h"
 
 #include <istream>
 #include <ostream>
@@ -60,9 +61,21 @@ void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
     tally_.tempFolderLeft = tempFolderPath;
 }
 
-void TerminalHost::StampFailed(std::string_view name) {
-    tally_.stampFailedNames.emplace_back(name);
+void TerminalHost::StampFailed(std::string_view name, TFailure why) {
+    tally_.stampFailed.push_back({std::string(name), {}, FailureText(why)});
     stampFailed_ = true;
+}
+
+void TerminalHost::NotTrashed(std::string_view /*newName*/) { notTrashed_ = true; }
+
+void TerminalHost::TempFolderFailed(TFailure why) { tally_.tempFolderWhy = why; }
+
+void TerminalHost::FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
+                              TFailure why) {
+    const std::string reason =
+        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName);
+    FileFinished(listedName, newName, outcome);
+    tally_.failedFiles.push_back({std::string(listedName), std::string(newName), reason});
 }
 
 void TerminalHost::FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) {
@@ -76,10 +89,7 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
     case TFileOutcome::Refused: ++tally_.refused; return;
     case TFileOutcome::Failed:
     case TFileOutcome::LeftInTemp:
-    case TFileOutcome::Skipped:
-        ++tally_.failed;
-        tally_.failedNames.emplace_back(listedName);
-        return;
+    case TFileOutcome::Skipped: ++tally_.failed; return;
     }
 }
 

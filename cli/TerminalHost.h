@@ -13,14 +13,24 @@
 
 namespace yotsubane::cli {
 
+// A file that did not get what was asked for, and why (empty when the
+// system did not say).
+struct FailedFile {
+    std::string oldName;
+    std::string newName; // empty when none was composed, or for a stamp
+    std::string reason;
+};
+
 struct Tally {
     int renamed = 0;
     int refused = 0;
     int failed = 0;
-    std::vector<std::string> failedNames;
+    std::vector<FailedFile> failedFiles;
     // Files that took their names but not the new time or attributes.
-    std::vector<std::string> stampFailedNames;
+    std::vector<FailedFile> stampFailed;
     std::string tempFolderLeft;
+    // Why no temporary folder could be made.
+    TFailure tempFolderWhy = TFailure::None;
 };
 
 class TerminalHost : public TRenameHost {
@@ -35,7 +45,11 @@ public:
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override;
-    void StampFailed(std::string_view name) override;
+    void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
+                    TFailure why) override;
+    void StampFailed(std::string_view name, TFailure why) override;
+    void NotTrashed(std::string_view newName) override;
+    void TempFolderFailed(TFailure why) override;
 
     // Ends the progress line.
     void Done();
@@ -53,6 +67,8 @@ private:
     int lastPercent_ = -1;
     // The file being finished took its name but not its stamp.
     bool stampFailed_ = false;
+    // The file being finished failed because the file in its way stayed out of the trash.
+    bool notTrashed_ = false;
     Tally tally_;
 };
 

@@ -48,6 +48,10 @@ namespace {
 
 enum class Remembered { None, OverwriteAll, RefuseAll };
 
+// The longest name a volume holds, in bytes (UTF-16 units on Windows, of
+// which a name has no more than it has bytes).
+constexpr std::size_t kMaxNameBytes = 255;
+
 // The dates the settings need, read from the listed files when the caller
 // gave none that fit the list, so that no file is named or stamped as if it
 // had no date; none when nothing needs them.
@@ -94,7 +98,8 @@ public:
             ShowProgress(i);
             const std::string path = fs_.JoinPath(folder_, names_[i]);
             if (!IsPlainName(names_[i]) || !fs_.FileExists(path)) {
-                Finish(i, {}, TFileOutcome::Skipped);
+                Finish(i, {}, TFileOutcome::Skipped,
+                       IsPlainName(names_[i]) ? TFailure::NotFound : TFailure::BadName);
                 continue;
             }
             Stamp(i, path);
@@ -185,8 +190,17 @@ private:
 
     bool MoveIn(std::size_t i) {
         inTemp_[i] = fs_.MoveEntry(OldPath(i), WorkPath(i));
+        if (!inTemp_[i]) NoteFailure(i);
         return inTemp_[i];
     }
+
+    // Why file i's last move failed, asked right after it: a later call that
+    // fails (a check of what is in the way) must not stand for it.
+    void NoteFailure(std::size_t i) {
+        if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
+        why_[i] = fs_.LastFailure();
+    }
+    TFailure WhyOf(std::size_t i) const { return i < why_.size() ? why_[i] : TFailure::None; }
 
     // The journal first, naming the temporary folder before it is made, so
     // that a kill in between leaves nothing that recovery does not know of;
@@ -393,9 +407,10 @@ private:
             return Finish(i, *stranded, TFileOutcome::Renamed);
         }
         // Only a file that went in, or one renamed directly, is ours to move.
-        if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped);
+        if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped, SkippedWhy(i));
         const std::string newName(plan_.NewName(i));
-        if (!plan_.ValidName(i)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
+        if (!plan_.ValidName(i))
+            return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), InvalidNameWhy(newName));
         const std::string newPath = fs_.JoinPath(folder_, newName);
         if (plan_.Route(i) == TRoute::Unchanged) {
             Stamp(i, newPath);
@@ -404,17 +419,20 @@ private:
         // The move never replaces: where it may go first, the file system is
         // asked about the new name only when the move is refused.
         bool moved = moveFirst_ && fs_.MoveEntry(From(i), newPath);
+        if (!moved && moveFirst_) NoteFailure(i);
         if (!moved && fs_.FileExists(newPath)) {
             // Never one file of the batch over another: no answer could make
             // that right.
-            if (HeldByAnother(i, newName)) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
+            if (HeldByAnother(i, newName))
+                return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), TFailure::TakenInBatch);
             if (!MayOverwrite(names_[i], newName))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
             moved = Replace(i, newPath, newName);
         } else if (!moved && !moveFirst_) {
             moved = fs_.MoveEntry(From(i), newPath);
+            if (!moved) NoteFailure(i);
         }
-        if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed));
+        if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), WhyOf(i));
         inTemp_[i] = false;
         Stamp(i, newPath);
         Finish(i, newName, TFileOutcome::Renamed);
@@ -440,7 +458,7 @@ private:
         case TReplaceResult::Replaced: return true;
         case TReplaceResult::NotTrashed: host_.NotTrashed(newName); break;
         case TReplaceResult::NotRecorded: stopped_ = journalBroke_ = true; break;
-        case TReplaceResult::MoveFailed: break;
+        case TReplaceResult::MoveFailed: NoteFailure(i); break;
         }
         return false;
     }
@@ -455,7 +473,7 @@ private:
     // File i's time from its own date, planned with the names.
     void Stamp(std::size_t i, const std::string& path) {
         if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i)))
-            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1));
+            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), fs_.LastFailure());
     }
 
     // Whether another file of the batch has `name` now, taken or still its
@@ -500,13 +518,35 @@ private:
         if (byLandedName_) NoteLanded(i);
     }
 
-    void Finish(std::size_t i, const std::string& newName, TFileOutcome outcome) {
+    // A file passed over: not there, not a plain name, or one that could
+    // not go into the temporary folder.
+    TFailure SkippedWhy(std::size_t i) const {
+        if (WhyOf(i) != TFailure::None) return WhyOf(i);
+        if (!IsPlainName(names_[i])) return TFailure::BadName;
+        return plan_.Route(i) == TRoute::Missing ? TFailure::NotFound : TFailure::None;
+    }
+
+    // A new name the volume cannot hold: too long, or with a character or
+    // form no name may have.
+    static TFailure InvalidNameWhy(std::string_view name) {
+        const bool malformed = name.empty() || name == "." || name == ".." ||
+                               name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
+        return !malformed && name.size() > kMaxNameBytes ? TFailure::NameTooLong : TFailure::BadName;
+    }
+
+    // `why` tells a failed, stranded or skipped file's reason.
+    void Finish(std::size_t i, const std::string& newName, TFileOutcome outcome,
+                TFailure why = TFailure::None) {
         if (outcome == TFileOutcome::Renamed && i < landed_.size() && !landed_[i]) {
             landed_[i] = true;
             if (byLandedName_) NoteLanded(i);
         }
         observer_.FileDone(i, newName, outcome);
-        host_.FileFinished(names_[i], newName, outcome);
+        if (outcome == TFileOutcome::Failed || outcome == TFileOutcome::LeftInTemp ||
+            outcome == TFileOutcome::Skipped)
+            host_.FileFailed(names_[i], newName, outcome, why);
+        else
+            host_.FileFinished(names_[i], newName, outcome);
     }
 
     // After an unexpected error: every file not yet handled goes home.
@@ -541,6 +581,7 @@ private:
     std::unique_ptr<TFolderPin> tempPin_;
     std::vector<bool> inTemp_;
     std::vector<bool> chained_; // at its new name, renamed with its chain or cycle
+    std::vector<TFailure> why_; // why each file's last move failed; empty until one did
     std::size_t reached_ = 0;   // the file whose turn it is in list order
     bool exchanges_ = true;     // until the file system refuses one
     // A file of a cycle cut short, left at the first file's name.
@@ -578,9 +619,13 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings)) return batch.RunInPlace();
-    if (extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect())
-        return batch.RunDirect();
-    return batch.RunThrough();
+    const TBatchStatus status = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()
+                                    ? batch.RunDirect()
+                                    : batch.RunThrough();
+    // Nothing was touched after the folder could not be made: the last
+    // failure is still the one that made it fail.
+    if (status == TBatchStatus::NoTempFolder) host.TempFolderFailed(fs.LastFailure());
+    return status;
 }
 
 } // namespace yotsubane

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace yotsubane {
 
 enum class TOverwriteAnswer { oaYes, oaNo, oaYesToAll, oaNoToAll };
@@ -31,11 +33,24 @@ public:
     // After each listed file; `newName` is empty when none was composed.
     virtual void FileFinished(std::string_view /*listedName*/, std::string_view /*newName*/,
                               TFileOutcome /*outcome*/) {}
-    // The file took its name but not the new time or attributes asked for.
-    virtual void StampFailed(std::string_view /*name*/) {}
+    // In place of FileFinished for a file that failed, was left in the
+    // temporary folder or was skipped, with why: what the file system said
+    // of the call that failed, None when no call did (a name the plan found
+    // the volume cannot hold is BadName).
+    virtual void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
+                            TFailure /*why*/) {
+        FileFinished(listedName, newName, outcome);
+    }
+    // The file took its name but not the new time or attributes asked for,
+    // for the reason `why`.
+    virtual void StampFailed(std::string_view /*name*/, TFailure /*why*/) {}
     // The file that has `newName` could not go to the trash, so it was not
-    // overwritten; the listed file failed and kept its old name.
+    // overwritten; the listed file failed and kept its old name. Told
+    // before that file's FileFailed.
     virtual void NotTrashed(std::string_view /*newName*/) {}
+    // No temporary folder could be made, for the reason `why`; the batch
+    // then ends with nothing touched.
+    virtual void TempFolderFailed(TFailure /*why*/) {}
 };
 
 } // namespace yotsubane

@@ -274,17 +274,19 @@ private:
         for (std::size_t i = 0; i < state_.size(); ++i) {
             if (!state_[i].pending || ToTrash(i)) continue;
             const auto holder = occupant_.find(Target(i));
-            if (holder != occupant_.end() && holder->second == kForeign) Stick(i);
+            if (holder != occupant_.end() && holder->second == kForeign) Stick(i, TFailure::Exists);
         }
     }
 
-    void Stick(std::size_t first) {
+    // `why` for the first; each that waits for its place in turn finds it held.
+    void Stick(std::size_t first, TFailure why) {
         for (std::optional<std::size_t> i = first; i;) {
             State& s = state_[*i];
             if (s.stuck) return;
             s.stuck = true;
             s.pending = false;
             out_.leftAlone.push_back(Shown(s.at));
+            out_.why.push_back(*i == first ? why : TFailure::Exists);
             i.reset();
             if (s.at.where != Where::Folder) return;
             const auto waiting = wants_.find(s.at.name);
@@ -337,8 +339,8 @@ private:
         return waiting->second;
     }
 
-    std::optional<std::size_t> Fail(std::size_t i) {
-        Stick(i);
+    std::optional<std::size_t> Fail(std::size_t i, TFailure why = TFailure::Other) {
+        Stick(i, why);
         return std::nullopt;
     }
 
@@ -351,7 +353,7 @@ private:
         } else {
             const bool back = s.at.where == Where::Trash && trash_ ? trash_->Restore(s.at.path, to)
                                                                    : fs_.MoveEntry(s.at.path, to);
-            if (!back) return Fail(i);
+            if (!back) return Fail(i, s.at.where == Where::Trash ? TFailure::Other : fs_.LastFailure());
         }
         const Place from = s.at;
         s.at = {Where::Folder, Target(i), to};
@@ -394,7 +396,7 @@ private:
         if (planOnly_)
             out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
         else if (!fs_.MoveEntry(s.at.path, to))
-            return Fail(i);
+            return Fail(i, fs_.LastFailure());
         const Place from = s.at;
         s.at = {Where::Temp, {}, to};
         return Leave(from);

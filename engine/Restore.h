@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Journal.h"
+#include "platform/FileSystem.h"
 
 namespace yotsubane {
 
@@ -20,6 +21,8 @@ struct TRestoreOutcome {
     // Files that stay where they are, by the names they have: their place is
     // held by a file the journal does not know, or a move failed.
     std::vector<std::string> leftAlone;
+    // Why, one for each of leftAlone: Exists for a place held by another file.
+    std::vector<TFailure> why;
     // Files of the journal found nowhere: nothing more can be done for them.
     std::vector<std::string> missing;
     std::string tempLeft; // a temporary folder that still holds files

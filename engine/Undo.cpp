@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include "ExecuteRename.h"
+#include "FailureText.h"
 #include "JournalWriter.h"
 #include "RecordedMoves.h"
 #include "Restore.h"
@@ -50,6 +51,8 @@ TReverseResult FromOutcome(TRestoreOutcome outcome) {
     result.restored = outcome.restored;
     result.leftAlone = std::move(outcome.leftAlone);
     result.leftAlone.insert(result.leftAlone.end(), outcome.missing.begin(), outcome.missing.end());
+    result.why = std::move(outcome.why);
+    result.why.resize(result.leftAlone.size(), TFailure::NotFound);
     result.tempLeft = std::move(outcome.tempLeft);
     result.steps = std::move(outcome.steps);
     return result;
@@ -193,17 +196,24 @@ std::string UndoQuestion(int files) {
 std::string LeftAloneMessage(const TReverseResult& result) {
     if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
     std::string text = Text("次のファイルは元に戻せませんでした。");
-    for (const auto& name : result.leftAlone) text += "\n" + name;
+    for (std::size_t k = 0; k < result.leftAlone.size(); ++k) {
+        const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
+        text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
+    }
     if (!result.tempLeft.empty())
         text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
     return text;
 }
 
-std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place) {
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why) {
     switch (status) {
     case TBatchStatus::Done:
     case TBatchStatus::Stopped: return {};
     case TBatchStatus::NoTempFolder:
+        // The cause, where the file system told it, in place of what to check.
+        if (const std::string cause = FailureText(why); !cause.empty())
+            return Format(Text("一時フォルダを作成できません（%2）: %1"), {folder, cause});
         return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
                       {folder});
     case TBatchStatus::JournalFailed:

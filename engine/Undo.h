@@ -61,6 +61,8 @@ struct TReverseResult {
     int restored = 0;
     // Files left as they were, by the names they have.
     std::vector<std::string> leftAlone;
+    // Why, one for each of leftAlone (NotFound for a file found nowhere).
+    std::vector<TFailure> why;
     // The temporary folder, when files are left in it.
     std::string tempLeft;
     // What would be done, one "from\tto" a step, when only planned.
@@ -83,7 +85,9 @@ std::string RecoveryQuestion(const std::string& tempFolder);
 std::string UndoQuestion(int files);
 // The one message about files left alone; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);
-// Why a run was refused; empty for Done and Stopped.
-std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place);
+// Why a run was refused; empty for Done and Stopped. `why` is what the file
+// system said, where it refused the temporary folder.
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why = TFailure::None);
 
 } // namespace yotsubane

@@ -65,6 +65,7 @@ enum class TFailure : std::uint8_t {
     Unsupported, // the volume cannot do this
     Io,          // the device failed
     Other,
+    TakenInBatch, // another file of the same batch has taken the name
 };
 
 // What the volume of a folder gives, learned once per folder of a batch.

@@ -72,6 +72,46 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
+// What a Win32 error means to the user.
+TFailure FailureOf(DWORD error) {
+    switch (error) {
+    case ERROR_SUCCESS: return TFailure::None;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return TFailure::Exists;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_INVALID_DRIVE: return TFailure::NotFound;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return TFailure::NameTooLong;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY: return TFailure::BadName;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return TFailure::DiskFull;
+    case ERROR_WRITE_PROTECT: return TFailure::ReadOnly;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD: return TFailure::Denied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY: return TFailure::Busy;
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SAME_DEVICE: return TFailure::Unsupported;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_GEN_FAILURE:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_SEEK:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT: return TFailure::Io;
+    default: return TFailure::Other;
+    }
+}
+
 TFileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return TFileId{info.dwVolumeSerialNumber,
                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
@@ -143,37 +183,58 @@ bool WinFileSystem::FolderExists(const std::string& path) {
     return attr && (*attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool WinFileSystem::Noted(bool ok) {
+    if (!ok) last_ = FailureOf(GetLastError());
+    return ok;
+}
+
+bool WinFileSystem::Refused(TFailure why) {
+    last_ = why;
+    return false;
+}
+
+TFailure WinFileSystem::NameFailure(std::string_view name) const {
+    if (IsValidName(name)) return TFailure::None;
+    const bool formed = !name.empty() && name != "." && name != ".." && !FirstRefusedCharacter(name);
+    const auto units = formed ? Utf16Units(name) : std::nullopt;
+    return units && *units > kMaxWindowsNameUnits ? TFailure::NameTooLong : TFailure::BadName;
+}
+
 bool WinFileSystem::MakeFolder(const std::string& path) {
     const auto wide = ToLiteralPath(path);
-    return wide && CreateDirectoryW(wide->c_str(), nullptr);
+    if (!wide) return Refused(TFailure::BadName);
+    return Noted(CreateDirectoryW(wide->c_str(), nullptr));
 }
 
 bool WinFileSystem::RemoveFolder(const std::string& path) {
     const auto wide = ToLiteralPath(path);
-    return wide && RemoveDirectoryW(wide->c_str());
+    if (!wide) return Refused(TFailure::BadName);
+    return Noted(RemoveDirectoryW(wide->c_str()));
 }
 
 bool WinFileSystem::MoveEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalNameOf(to))) return false;
+    if (const TFailure bad = NameFailure(FinalNameOf(to)); bad != TFailure::None) return Refused(bad);
     const auto source = ToLiteralPath(from);
     const auto target = ToLiteralPath(to);
-    return source && target && MoveFileExW(source->c_str(), target->c_str(), 0);
+    if (!source || !target) return Refused(TFailure::BadName);
+    return Noted(MoveFileExW(source->c_str(), target->c_str(), 0));
 }
 
 bool WinFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
-    if (!IsValidName(FinalNameOf(to))) return false;
+    if (const TFailure bad = NameFailure(FinalNameOf(to)); bad != TFailure::None) return Refused(bad);
     const auto source = ToLiteralPath(from);
     const auto target = ToLiteralPath(to);
-    if (!source || !target) return false;
+    if (!source || !target) return Refused(TFailure::BadName);
     // Where the rename between two links of one file changes nothing, the
     // source name alone has to go.
-    if (AreTwoLinksOfOneFile(*source, *target)) return DeleteFileW(source->c_str());
-    return MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (AreTwoLinksOfOneFile(*source, *target)) return Noted(DeleteFileW(source->c_str()));
+    return Noted(MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
 bool WinFileSystem::DeleteEntry(const std::string& path) {
     const auto wide = ToLiteralPath(path);
-    return wide && DeleteFileW(wide->c_str());
+    if (!wide) return Refused(TFailure::BadName);
+    return Noted(DeleteFileW(wide->c_str()));
 }
 
 std::optional<std::uint32_t> WinFileSystem::ReadAttributes(const std::string& path) {
@@ -184,12 +245,12 @@ std::optional<std::uint32_t> WinFileSystem::ReadAttributes(const std::string& pa
 
 bool WinFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
     const auto wide = ToLiteralPath(path);
-    if (!wide) return false;
+    if (!wide) return Refused(TFailure::BadName);
     const auto current = AttributesAt(*wide);
-    if (!current) return false;
+    if (!Noted(current.has_value())) return false;
     const DWORD wanted = (*current & kKeptBits) | (attributes & kSettableBits);
     if ((*current & (kKeptBits | kSettableBits)) == wanted) return true;
-    return SetFileAttributesW(wide->c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
+    return Noted(SetFileAttributesW(wide->c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted));
 }
 
 std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path) {
@@ -202,9 +263,11 @@ std::optional<FileTime> WinFileSystem::ReadModifiedTime(const std::string& path)
 bool WinFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
     const auto written = ToFiletime(time);
     const auto wide = ToLiteralPath(path);
-    if (!written || !wide) return false;
+    if (!wide) return Refused(TFailure::BadName);
+    // A time that no FILETIME can hold.
+    if (!written) return Refused(TFailure::Unsupported);
     const auto handle = OpenEntry(*wide, FILE_WRITE_ATTRIBUTES);
-    return handle && SetFileTime(handle.get(), nullptr, nullptr, &*written);
+    return Noted(handle && SetFileTime(handle.get(), nullptr, nullptr, &*written));
 }
 
 bool WinFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {

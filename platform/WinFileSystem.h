@@ -33,6 +33,17 @@ public:
     std::string FolderKey(const std::string& folder) const override;
     char Separator() const override { return '\\'; }
     bool FoldsCase() const override { return true; }
+    TFailure LastFailure() const override { return last_; }
+
+private:
+    // `ok`, the reason kept from GetLastError when it is false.
+    bool Noted(bool ok);
+    // False, with `why` as the reason.
+    bool Refused(TFailure why);
+    // Where a name cannot be one at all, why; None for a good name.
+    TFailure NameFailure(std::string_view name) const;
+
+    TFailure last_ = TFailure::None;
 };
 
 } // namespace yotsubane

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>yotsubane::ErrorReport</name>
+    <message>
+        <source>次のファイルはリネームできませんでした。</source>
+        <translation>These files could not be renamed.</translation>
+    </message>
+    <message>
+        <source>次のファイルは時刻・属性を変更できませんでした。</source>
+        <translation>The time or attributes of these files could not be changed.</translation>
+    </message>
+    <message numerus="yes">
+        <source>ほか %n 件</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>yotsubane::TAboutBox</name>
     <message>
         <source>バージョン情報</source>

@@ -144,7 +144,14 @@ private Q_SLOTS:
         w->mnuExecuteClick();
         ExpectUsable(*w);
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
-        QVERIFY(errors_.isEmpty());
+        // One error list names both files and their new names (the reason
+        // after each is what the file system said).
+        QCOMPARE(errors_.size(), 1);
+        const QStringList lines = errors_.front().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("次のファイルはリネームできませんでした。"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("a.txt → a000000.txt")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("b.txt → b000001.txt")), qPrintable(lines[2]));
         QCOMPARE(w->FileList().Count(), 2);
     }
 };

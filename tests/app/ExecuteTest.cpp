@@ -254,6 +254,53 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir.Path()), (Names{"a", "a1", "b2"}));
     }
 
+    // After the batch, one error list: each file that kept its name, with
+    // its new name and the reason, and each that missed its time; a long
+    // list shows its first lines and counts the rest.
+    void failedFilesAreListedWithTheirReasons() {
+        TempDir dir;
+        std::vector<std::string> names = {"reason_a.txt", "reason_b.txt"};
+        for (int i = 0; i < 22; ++i) names.push_back("reason_many" + std::to_string(100 + i) + ".txt");
+        Files(dir, names);
+        const auto endsWith = [](std::string name) {
+            return [name = std::move(name)](const test::FsCall& c) {
+                return c.op == test::FsOp::MoveEntry && c.to.ends_with("/" + name);
+            };
+        };
+        fs_.FailWhen(endsWith("x_reason_a.txt"), TFailure::DiskFull);
+        fs_.FailWhen(
+            [](const test::FsCall& c) {
+                return c.op == test::FsOp::WriteModifiedTime && c.path.ends_with("/x_reason_b.txt");
+            },
+            TFailure::ReadOnly);
+        fs_.FailWhen(
+            [](const test::FsCall& c) {
+                return c.op == test::FsOp::MoveEntry && c.to.find("/x_reason_many") != std::string::npos;
+            },
+            TFailure::Busy);
+        auto w = Start(dir);
+        TRenameSettings s = ClearedRenameSettings();
+        s.Prefix = true;
+        s.Prefix_Value = "x_";
+        s.Timestamp = true;
+        s.Datetime = "2024/01/02 03:04:05";
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QCOMPARE(errors_.size(), 1);
+        const QStringList lines = errors_.front().split(QLatin1Char('\n'));
+        QCOMPARE(lines.mid(0, 3),
+                 (QStringList{QStringLiteral("次のファイルはリネームできませんでした。"),
+                              QStringLiteral("reason_a.txt → x_reason_a.txt: ディスクがいっぱいです"),
+                              QStringLiteral("reason_many100.txt → x_reason_many100.txt: "
+                                             "ほかのプログラムが使用中です")}));
+        QCOMPARE(lines.mid(21),
+                 (QStringList{QStringLiteral("ほか 3 件"), QString(),
+                              QStringLiteral("次のファイルは時刻・属性を変更できませんでした。"),
+                              QStringLiteral("x_reason_b.txt: 読み取り専用です")}));
+        QVERIFY(ListNames(dir.Path()).count("x_reason_b.txt") == 1);
+        QVERIFY(!w->Busy());
+    }
+
     void filesLeftAreReportedOnce() {
         TempDir dir;
         Files(dir, {"a.txt", "b.txt", "c.txt"});

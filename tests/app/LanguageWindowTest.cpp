@@ -20,6 +20,7 @@
 #include "StartWindow.h"
 #include "app/About.h"
 #include "app/AskOverwrite.h"
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
@@ -141,6 +142,34 @@ private Q_SLOTS:
                                 w->StatusText(0),
                                 TfrmMain::tr("%n個のファイル", nullptr, 1)};
         QCOMPARE(shown, texts);
+    }
+
+    // The error list after a batch: its headings and the count of the lines
+    // it leaves out, in the window's language.
+    void theErrorListSpeaksTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Japanese") << QByteArray("ja")
+                                  << QStringList{"次のファイルはリネームできませんでした。", "ほか 1 件",
+                                                 "次のファイルは時刻・属性を変更できませんでした。"};
+        QTest::newRow("English") << QByteArray("en")
+                                 << QStringList{
+                                        "These files could not be renamed.", "and 1 more",
+                                        "The time or attributes of these files could not be changed."};
+    }
+    void theErrorListSpeaksTheChosenLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, texts);
+        TempDir dir;
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start(language, dir, translation);
+        QStringList failed;
+        for (int i = 0; i < 21; ++i) failed << QStringLiteral("f%1 → g%1").arg(i);
+        const QStringList lines =
+            FailedFilesReport(failed, {QStringLiteral("h: x")}).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 25);
+        QCOMPARE((QStringList{lines[0], lines[21], lines[23]}), texts);
+        QCOMPARE(lines[20], QStringLiteral("f19 → g19"));
     }
 
     // In English no two items of a menu, nor two controls of the option

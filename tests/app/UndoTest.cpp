@@ -110,7 +110,8 @@ private Q_SLOTS:
         messenger_->yesNo = {true};
         UndoItem(*w)->trigger();
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "a1.txt", "b.txt"}));
-        QCOMPARE(errors_, QStringList{QStringLiteral("次のファイルは元に戻せませんでした。\na1.txt")});
+        QCOMPARE(errors_, QStringList{QStringLiteral(
+                              "次のファイルは元に戻せませんでした。\na1.txt: 同じ名前のファイルがあります")});
     }
 
     void anInterruptedBatchIsOfferedBackAtOpening() {

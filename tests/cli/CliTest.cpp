@@ -669,8 +669,8 @@ TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
     const std::vector<std::string> args = {"--seq",  "--digits", "1",         "--start", "1",
                                            "--desc", "--mask",   "[px]?[qy]", dir.Path()};
     EXPECT_EQ(Run(args, "", true, &faulty), cli::kExitFilesFailed);
-    for (const char* shown :
-         {" x\\ny をリネームしようとしましたが", "リネーム後のファイル名： x\\ny1", "失敗: p\\\\q\n"}) {
+    for (const char* shown : {" x\\ny をリネームしようとしましたが", "リネーム後のファイル名： x\\ny1",
+                              "失敗: p\\\\q → p\\\\q2\n"}) {
         EXPECT_NE(err.str().find(shown), npos) << shown << '\n' << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"p\\q", "x\ny", "x\ny1"}));

@@ -138,7 +138,10 @@ TEST_P(UndoTest, FilesChangedSinceAreListedAndTheRestUndone) {
     EXPECT_EQ(result.restored, 1);
     EXPECT_EQ(result.leftAlone, (std::vector<std::string>{"c3", "a", "b"}));
     EXPECT_EQ(Files(), (Contents{{"b2", "other"}, {"c", "outside"}, {"c3", "c#"}, {"d", "d#"}}));
-    EXPECT_EQ(LeftAloneMessage(result), "次のファイルは元に戻せませんでした。\nc3\na\nb");
+    EXPECT_EQ(LeftAloneMessage(result), "次のファイルは元に戻せませんでした。\n"
+                                        "c3: 同じ名前のファイルがあります\n"
+                                        "a: 見つかりません（取り外されたかもしれません）\n"
+                                        "b: 見つかりません（取り外されたかもしれません）");
 }
 
 // Two files whose names the user swapped after the batch go back with their

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <winioctl.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -381,6 +382,41 @@ TEST_F(WinFileSystemTest, AReadOnlyFileCannotBeDeleted) {
     ASSERT_TRUE(fs->WriteAttributes(dir / "f", 0));
     EXPECT_TRUE(fs->DeleteEntry(dir / "f"));
     EXPECT_FALSE(fs->DeleteEntry(dir / "f"));
+}
+
+// Each refusal that a real folder can show tells why, from the Win32 error
+// or from the name the layer refused before asking.
+TEST_F(WinFileSystemTest, EachFailureTellsWhy) {
+    WriteFile(dir / "a", "a");
+    WriteFile(dir / "b", "b");
+    WriteFile(dir / "locked", "l");
+    ASSERT_TRUE(fs->WriteAttributes(dir / "locked", faReadOnly));
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+        TFailure why;
+    } cases[] = {
+        {"a taken name", [&] { return fs->MoveEntry(dir / "a", dir / "b"); }, TFailure::Exists},
+        {"a missing file", [&] { return fs->MoveEntry(dir / "gone", dir / "c"); }, TFailure::NotFound},
+        {"a missing folder", [&] { return fs->MoveEntry(dir / "a", dir / "none\\c"); }, TFailure::NotFound},
+        {"a colon", [&] { return fs->MoveEntry(dir / "a", dir / "c:d"); }, TFailure::BadName},
+        {"256 units", [&] { return fs->MoveEntry(dir / "a", dir / std::string(256, 'n')); },
+         TFailure::NameTooLong},
+        {"a read-only file", [&] { return fs->DeleteEntry(dir / "locked"); }, TFailure::Denied},
+        {"the time of a missing file",
+         [&] {
+             return fs->WriteModifiedTime(dir / "gone", FileTime{1, 0});
+         },
+         TFailure::NotFound},
+        {"the attributes of a missing file", [&] { return fs->WriteAttributes(dir / "gone", faHidden); },
+         TFailure::NotFound},
+        {"a folder that is there", [&] { return fs->MakeFolder(dir.Path()); }, TFailure::Exists},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(fs->LastFailure(), c.why) << c.what;
+    }
+    ASSERT_TRUE(fs->WriteAttributes(dir / "locked", 0));
 }
 
 TEST_F(WinFileSystemTest, HiddenSystemAndArchiveBitsAreSetAndReadBack) {

@@ -15,7 +15,16 @@ std::size_t FaultyFileSystem::CountOf(FsOp op) const {
 bool FaultyFileSystem::Fails(FsOp op, const std::string& path, const std::string& to) {
     calls_.push_back({op, path, to});
     const FsCall& call = calls_.back();
-    return std::any_of(rules_.begin(), rules_.end(), [&](const Rule& r) { return r(call); });
+    const auto fault =
+        std::find_if(rules_.begin(), rules_.end(), [&](const Fault& f) { return f.rule(call); });
+    if (fault == rules_.end()) return false;
+    last_ = fault->why;
+    return true;
+}
+
+bool FaultyFileSystem::Real(bool ok) {
+    if (!ok) last_ = real_->LastFailure();
+    return ok;
 }
 
 bool FaultyFileSystem::FileExists(const std::string& path) {
@@ -31,51 +40,53 @@ bool FaultyFileSystem::FolderExists(const std::string& path) {
 }
 
 bool FaultyFileSystem::MakeFolder(const std::string& path) {
-    return !Fails(FsOp::MakeFolder, path) && real_->MakeFolder(path);
+    return !Fails(FsOp::MakeFolder, path) && Real(real_->MakeFolder(path));
 }
 
 bool FaultyFileSystem::RemoveFolder(const std::string& path) {
-    return !Fails(FsOp::RemoveFolder, path) && real_->RemoveFolder(path);
+    return !Fails(FsOp::RemoveFolder, path) && Real(real_->RemoveFolder(path));
 }
 
 bool FaultyFileSystem::MoveEntry(const std::string& from, const std::string& to) {
-    return !Fails(FsOp::MoveEntry, from, to) && real_->MoveEntry(from, to);
+    return !Fails(FsOp::MoveEntry, from, to) && Real(real_->MoveEntry(from, to));
 }
 
 TExchange FaultyFileSystem::ExchangeEntries(const std::string& a, const std::string& b) {
     if (refuseExchanges_) return TExchange::Unsupported;
     if (Fails(FsOp::ExchangeEntries, a, b)) return TExchange::Failed;
-    return real_->ExchangeEntries(a, b);
+    const TExchange result = real_->ExchangeEntries(a, b);
+    if (result == TExchange::Failed) last_ = real_->LastFailure();
+    return result;
 }
 
 bool FaultyFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
-    return !Fails(FsOp::ReplaceEntry, from, to) && real_->ReplaceEntry(from, to);
+    return !Fails(FsOp::ReplaceEntry, from, to) && Real(real_->ReplaceEntry(from, to));
 }
 
 bool FaultyFileSystem::DeleteEntry(const std::string& path) {
-    return !Fails(FsOp::DeleteEntry, path) && real_->DeleteEntry(path);
+    return !Fails(FsOp::DeleteEntry, path) && Real(real_->DeleteEntry(path));
 }
 
 std::optional<std::uint32_t> FaultyFileSystem::ReadAttributes(const std::string& path) {
     if (Fails(FsOp::ReadAttributes, path)) return std::nullopt;
-    return real_->ReadAttributes(path);
+    return Real(real_->ReadAttributes(path));
 }
 
 bool FaultyFileSystem::WriteAttributes(const std::string& path, std::uint32_t attributes) {
-    return !Fails(FsOp::WriteAttributes, path) && real_->WriteAttributes(path, attributes);
+    return !Fails(FsOp::WriteAttributes, path) && Real(real_->WriteAttributes(path, attributes));
 }
 
 std::optional<FileTime> FaultyFileSystem::ReadModifiedTime(const std::string& path) {
     if (Fails(FsOp::ReadModifiedTime, path)) return std::nullopt;
-    return real_->ReadModifiedTime(path);
+    return Real(real_->ReadModifiedTime(path));
 }
 
 bool FaultyFileSystem::WriteModifiedTime(const std::string& path, FileTime time) {
-    return !Fails(FsOp::WriteModifiedTime, path) && real_->WriteModifiedTime(path, time);
+    return !Fails(FsOp::WriteModifiedTime, path) && Real(real_->WriteModifiedTime(path, time));
 }
 
 bool FaultyFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
-    return !Fails(FsOp::ListFolder, folder) && real_->ListFolder(folder, onEntry);
+    return !Fails(FsOp::ListFolder, folder) && Real(real_->ListFolder(folder, onEntry));
 }
 
 FaultyFileSystem::Rule OpIs(FsOp op) {

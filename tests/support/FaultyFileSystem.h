@@ -39,9 +39,9 @@ public:
     FaultyFileSystem();
 
     // A rule sees each call before it is made; true makes the call fail (or
-    // answer false) without touching the disk.
+    // answer false) without touching the disk, and LastFailure then tell `why`.
     using Rule = std::function<bool(const FsCall&)>;
-    void FailWhen(Rule rule) { rules_.push_back(std::move(rule)); }
+    void FailWhen(Rule rule, TFailure why = TFailure::Other) { rules_.push_back({std::move(rule), why}); }
     // Makes FolderExists answer true for matching calls.
     void PretendFolderWhen(Rule rule) { pretendFolders_.push_back(std::move(rule)); }
 
@@ -77,8 +77,10 @@ public:
     std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
     std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }
     bool WriteMode(const std::string& path, std::uint32_t mode) override {
-        return real_->WriteMode(path, mode);
+        return Real(real_->WriteMode(path, mode));
     }
+    // The reason of the last call that failed: a rule's, or the real file system's.
+    TFailure LastFailure() const override { return last_; }
     std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
     bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
@@ -91,9 +93,20 @@ public:
 private:
     // Records the call; true when a rule makes it fail.
     bool Fails(FsOp op, const std::string& path, const std::string& to = {});
+    // What the real file system answered, its reason kept when it failed.
+    bool Real(bool ok);
+    template <typename T> std::optional<T> Real(std::optional<T> value) {
+        if (!value) last_ = real_->LastFailure();
+        return value;
+    }
 
+    struct Fault {
+        Rule rule;
+        TFailure why;
+    };
     std::unique_ptr<IFileSystem> real_;
-    std::vector<Rule> rules_;
+    std::vector<Fault> rules_;
+    TFailure last_ = TFailure::None;
     std::vector<Rule> pretendFolders_;
     std::vector<FsCall> calls_;
     bool refuseExchanges_ = false;

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "FailureText.h"
+
+#include <cstdio>
+
+#include "platform/Messages.h"
+#include "platform/WindowsNames.h"
+
+namespace yotsubane {
+
+std::string FailureText(TFailure why, std::string_view character) {
+    switch (why) {
+    case TFailure::None:
+    case TFailure::Other: return {};
+    case TFailure::Exists: return Text("同じ名前のファイルがあります");
+    case TFailure::NotFound: return Text("見つかりません（取り外されたかもしれません）");
+    case TFailure::NameTooLong: return Text("名前が長すぎます");
+    case TFailure::BadName:
+        if (character.empty()) return Text("このボリュームでは使えない名前です");
+        return Format(Text("このボリュームでは使えない文字です: '%1'"), {character});
+    case TFailure::DiskFull: return Text("ディスクがいっぱいです");
+    case TFailure::ReadOnly: return Text("読み取り専用です");
+    case TFailure::Denied: return Text("アクセスが拒否されました");
+    case TFailure::Busy: return Text("ほかのプログラムが使用中です");
+    case TFailure::Unsupported: return Text("このボリュームではできません");
+    case TFailure::Io: return Text("装置の入出力エラーです");
+    case TFailure::TakenInBatch: return Text("リストのほかのファイルがこの名前を使っています");
+    }
+    return {};
+}
+
+std::string NameFailureText(TFailure why, std::string_view newName) {
+    const auto refused = why == TFailure::BadName ? FirstRefusedCharacter(newName) : std::nullopt;
+    if (!refused) return FailureText(why);
+    const auto code = static_cast<unsigned char>(*refused);
+    if (code >= 0x20) return FailureText(why, std::string_view(&*refused, 1));
+    // A control character is named by its code: shown, it would break the line.
+    char named[8];
+    std::snprintf(named, sizeof named, "U+%04X", code);
+    return FailureText(why, named);
+}
+
+std::string NotTrashedText() { return Text("上書きされるファイルをごみ箱に移せません"); }
+
+std::string FailedFileLine(std::string_view oldName, std::string_view newName, std::string_view reason) {
+    std::string line(oldName);
+    if (!newName.empty() && newName != oldName) line.append(" → ").append(newName);
+    if (!reason.empty()) line.append(": ").append(reason);
+    return line;
+}
+
+} // namespace yotsubane
