@@ -224,7 +224,9 @@ bool TMoveRecords::Moving(TJournalFile& file, std::string_view from, std::string
     record_.clear();
     AppendStepRecord(record_, from, to);
     if (!file.Append(record_)) return false;
-    if (++unsynced_ < kMovesPerSync) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (unsynced_++ == 0) firstUnsynced_ = now;
+    if (now - firstUnsynced_ < kMoveSyncInterval) return true;
     unsynced_ = 0;
     return file.Sync();
 }

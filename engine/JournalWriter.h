@@ -6,6 +6,7 @@
 // recovery finds every file by its identity, but where identities do not
 // survive a rename: there each move is recorded before it is made.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,9 +22,10 @@ namespace yotsubane {
 
 class IFileSystem;
 
-// Moves are recorded with write() and synced in groups: a kill loses none,
-// a power cut at most one group.
-inline constexpr int kMovesPerSync = 256;
+// Moves are recorded with write() and synced at most once a second: a kill
+// loses none, a power cut the moves of the last second. A sync for every
+// 256 moves cost a third more than the renames on exFAT.
+inline constexpr std::chrono::milliseconds kMoveSyncInterval{1000};
 
 class TMoveRecords {
 public:
@@ -35,6 +37,7 @@ public:
 
 private:
     int unsynced_ = 0;
+    std::chrono::steady_clock::time_point firstUnsynced_;
     std::string record_; // the last one, its room kept for the next
 };
 
