@@ -55,7 +55,13 @@ TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
     FormCreate(startup.args);
 }
 
-TfrmMain::~TfrmMain() = default;
+// The parts that read on threads of their own go first, while the volume
+// view they read through, a member, still lives; the base deletes the rest.
+TfrmMain::~TfrmMain() {
+    delete Preview1;
+    delete Dates1;
+    delete FileListBoxEx1;
+}
 
 bool TfrmMain::Guarded(const std::function<void()>& command) { return RunReported(*messenger_, command); }
 
@@ -246,12 +252,14 @@ bool TfrmMain::ApplyFilterSteps(bool changed) {
 
 void TfrmMain::FileListBoxEx1Change() {
     if (busy_) return;
-    Undo1->FolderShown(FileListBoxEx1->Directory());
     if (!folderOpened_) {
         folderOpened_ = true;
+        // Opened now, so that the journal is asked about this very folder.
+        Undo1->FolderShown(FileListBoxEx1->Directory());
         ApplySortMenu();
         return;
     }
+    Undo1->FolderShown(FileListBoxEx1->Directory());
     setWindowTitle(kProgramTitle + QStringLiteral(" - ") + FromBytes(FileListBoxEx1->Directory()));
     ShowFileCount();
 }

@@ -23,7 +23,7 @@ void TfrmMain::mnuExecuteClick() {
     // A batch cut off comes first: no new one runs over its files. One that
     // another process is running is no cut-off batch: the batch below refuses.
     const std::string folder = FileListBoxEx1->Directory();
-    if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->AskRecovery(folder);
+    if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->RecoverBeforeBatch(folder);
     TRenameSettings settings = OptionPanel1->Gather();
     if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
     // The batch renames by the dates the preview showed, so it waits for them.

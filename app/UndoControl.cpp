@@ -37,14 +37,20 @@ bool TUndoControl::CutOff(const std::string& folder) const {
 }
 
 // Not while another process holds the folder: its batch is running, not cut off.
-void TUndoControl::AskRecovery(const std::string& folder) {
-    if (busy_.busy || folder != folder_() || FolderBusy(folder, Place(), fs_)) return;
+bool TUndoControl::AskRecovery(const std::string& folder) {
+    if (busy_.busy || folder != folder_() || FolderBusy(folder, Place(), fs_)) return true;
     const TFolderJournal last = LoadFolderJournal(folder, Place(), fs_);
-    if (!last.Interrupted()) return;
+    if (!last.Interrupted()) return true;
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
-    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return;
+    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return false;
     Reverse([&] { return RecoverBatch(folder, fs_, Place()); });
+    return true;
+}
+
+void TUndoControl::RecoverBeforeBatch(const std::string& folder) {
+    if (!AskRecovery(folder))
+        messenger_.Error(FromBytes(StatusMessage(TBatchStatus::Unfinished, folder, Place())));
 }
 
 void TUndoControl::Undo() {

@@ -30,7 +30,11 @@ public:
     void FolderShown(const std::string& folder);
     // Whether the folder's last batch was cut off and no other run holds it.
     bool CutOff(const std::string& folder) const;
-    void AskRecovery(const std::string& folder);
+    // False when the recovery was asked for and declined.
+    bool AskRecovery(const std::string& folder);
+    // Before a new batch over a cut-off one: the recovery question, and why
+    // nothing happens when it is declined.
+    void RecoverBeforeBatch(const std::string& folder);
     void Undo();
     // Tells again whether there is anything to undo.
     void Update();

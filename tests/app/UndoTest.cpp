@@ -135,6 +135,37 @@ private Q_SLOTS:
         QVERIFY(!UndoItem(*w)->isEnabled());
     }
 
+    // The folder shown first, after a start, is looked at like any other.
+    void undoIsReadyAfterARestart() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        {
+            auto w = Start(dir);
+            w->Options().Apply(Numbering());
+            w->mnuExecuteClick();
+            QVERIFY(UndoItem(*w)->isEnabled());
+        }
+        auto w = Start(dir);
+        QVERIFY(UndoItem(*w)->isEnabled());
+    }
+
+    // F5 over a cut-off batch whose recovery is declined says why nothing
+    // happens.
+    void aDeclinedRecoveryBeforeABatchSaysWhy() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        WriteFile(dir / "b.txt", "b");
+        LeaveInterrupted(dir, {"a.txt", "b.txt"});
+        WriteFile(dir / "c.txt", "c");
+        auto w = Start(dir); // answered No
+        w->Options().Apply(Numbering());
+        w->mnuExecuteClick(); // asked again, answered No
+        QCOMPARE(messenger_->questions.size(), 2);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.first().startsWith(QStringLiteral("前回のリネームが完了していません")));
+        QCOMPARE(ListNames(dir.Path()), (Names{"c.txt", "tmp0000"}));
+    }
+
     // No new batch over a cut-off one: F5 asks the recovery question first.
     // While another process holds the folder, its batch is running, not cut
     // off: nothing is asked.
