@@ -28,6 +28,18 @@ struct Place {
 
 constexpr int kForeign = -1;
 
+// The journal's temporary folders that are the user's, each once: one that
+// someone else made under a recorded name is not the journal's, and is
+// neither searched, used nor removed.
+std::vector<std::string> OwnTemps(const TJournal& j, const IFileSystem& fs) {
+    std::vector<std::string> own;
+    for (const auto& name : j.tempFolders)
+        if (std::find(own.begin(), own.end(), name) == own.end() &&
+            IsUsersFolder(j.folder, fs.JoinPath(j.folder, name)))
+            own.push_back(name);
+    return own;
+}
+
 // Where the files of a journal are now: one listing of the folder and of
 // each temporary folder, and a look at each place in the trash; where the
 // trash names a folder to search, one listing of it for the files found
@@ -36,20 +48,15 @@ constexpr int kForeign = -1;
 class Locator {
 public:
     Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr, const std::string* settled = nullptr)
-        : j_(j), fs_(fs), trash_(trash), settled_(settled) {
+        : j_(j), fs_(fs), temps_(OwnTemps(j, fs)), trash_(trash), settled_(settled) {
         fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
             names_.emplace(std::string(name), kForeign);
             if (!isDirectory && id.device == j.device && id.Known() && !j.byNames)
                 folderIds_[id.file].push_back(std::string(name));
         });
-        for (std::size_t t = 0; t < j.tempFolders.size() && !j.byNames; ++t) {
-            const std::string& temp = j.tempFolders[t];
-            // Listed once, or each file in it would seem to have two names.
-            if (std::find(j.tempFolders.begin(), j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t),
-                          temp) != j.tempFolders.begin() + static_cast<std::ptrdiff_t>(t))
-                continue;
+        for (const auto& temp : temps_) {
+            if (j.byNames) break;
             const std::string path = fs_.JoinPath(j.folder, temp);
-            if (!fs_.FolderExists(path)) continue;
             fs_.ListIds(path, [&](std::string_view name, bool isDirectory, TFileId id) {
                 if (!isDirectory && id.device == j.device && id.Known())
                     tempIds_[id.file].push_back(fs_.JoinPath(path, name));
@@ -115,7 +122,7 @@ private:
         if (e.name.empty()) return {};
         const std::string home = fs_.JoinPath(j_.folder, e.name);
         if (fs_.FileExists(home)) return {{Where::Folder, e.name, home}};
-        for (const auto& temp : j_.tempFolders) {
+        for (const auto& temp : temps_) {
             const std::string path = fs_.JoinPath(fs_.JoinPath(j_.folder, temp), e.name);
             if (fs_.FileExists(path)) return {{Where::Temp, {}, path}};
         }
@@ -133,13 +140,16 @@ private:
         const std::string& at = inDoubt ? *settled_ : j_.at[index];
         if (at.empty()) return {};
         const std::string path = PathOfPlace(j_.folder, at, fs_);
+        const bool inTemp = path != at && at.find('/') != std::string::npos;
+        if (inTemp && std::find(temps_.begin(), temps_.end(), at.substr(0, at.find('/'))) == temps_.end())
+            return {};
         if (fs_.FileExists(path)) {
             if (path == at) return {{Where::Trash, {}, path}};
             if (at.find('/') != std::string::npos) return {{Where::Temp, {}, path}};
             return {{Where::Folder, at, path}};
         }
         if (at != e.name) return {};
-        for (const auto& temp : j_.tempFolders) {
+        for (const auto& temp : temps_) {
             const std::string waiting = fs_.JoinPath(fs_.JoinPath(j_.folder, temp), e.name);
             if (fs_.FileExists(waiting)) return {{Where::Temp, {}, waiting}};
         }
@@ -148,6 +158,7 @@ private:
 
     const TJournal& j_;
     IFileSystem& fs_;
+    const std::vector<std::string> temps_;
     std::unordered_map<std::string, int> names_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
@@ -160,7 +171,7 @@ private:
 class RestoreRun {
 public:
     RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(j.tempFolders) {}
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)) {}
 
     TRestoreOutcome Run() {
         Locate();

@@ -20,23 +20,37 @@ struct Held {
     TBatchStatus refused = TBatchStatus::Done;
 };
 
+// Why the folder's lock file cannot be trusted; empty when it can.
+std::string LockProblem(const std::string& journalPath) {
+    const std::string lock = LockPathFor(journalPath);
+    const std::string problem = StateFileProblem(lock, CurrentUser());
+    if (problem.empty()) return {};
+    return Format(Text("ロックファイル %1: %2"), {lock, problem});
+}
+
 // `forBatch`: a finished journal is only to be replaced, so it is not read
 // through.
 Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs, bool forBatch = false) {
     Held held;
-    if (!EnsurePrivateFolder(place.stateFolder)) {
+    if (!PrepareStateFolder(place.stateFolder).empty()) {
         held.refused = TBatchStatus::JournalFailed;
         return held;
     }
     const std::string path = JournalPathFor(place.stateFolder, folder, fs);
+    if (std::string problem = LockProblem(path); !problem.empty()) {
+        held.last.path = path;
+        held.last.problem = std::move(problem);
+        held.refused = TBatchStatus::BadJournal;
+        return held;
+    }
     held.lock = TFileLock::TryLock(LockPathFor(path));
     if (!held.lock) {
         held.refused = TBatchStatus::Busy;
         return held;
     }
     if (forBatch) {
-        const auto text = ReadOwnFile(path);
-        if (!text || EndsFinished(*text)) {
+        const TStateFile read = ReadStateFile(path, CurrentUser());
+        if (read.problem.empty() && (!read.text || EndsFinished(*read.text))) {
             held.last.path = path;
             return held;
         }
@@ -120,9 +134,13 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
     if (place.stateFolder.empty() || folder.empty()) return {};
     TFolderJournal last;
     last.path = JournalPathFor(place.stateFolder, folder, fs);
-    const auto text = ReadOwnFile(last.path);
-    if (!text) return last;
-    TJournalText parsed = ParseJournal(*text);
+    // A journal or lock that someone else could have put there is not acted on.
+    last.problem = LockProblem(last.path);
+    if (!last.problem.empty()) return last;
+    TStateFile read = ReadStateFile(last.path, CurrentUser());
+    last.problem = std::move(read.problem);
+    if (!read.text) return last;
+    TJournalText parsed = ParseJournal(*read.text);
     last.problem = std::move(parsed.problem);
     // A journal is for one folder, under any of its spellings; a clash of
     // hashes must not act on another.
@@ -217,6 +235,9 @@ std::string StatusMessage(TBatchStatus status, const std::string& folder, const 
         return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
                       {folder});
     case TBatchStatus::JournalFailed:
+        if (const std::string problem = StateFolderProblem(place.stateFolder, CurrentUser());
+            !problem.empty())
+            return Format(Text("何も変更しませんでした: %1"), {problem});
         return Format(Text("リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認して"
                            "ください: %1"),
                       {place.stateFolder});

@@ -9,6 +9,12 @@
 #include <sstream>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "Messages.h"
+#ifndef _WIN32
+#include "PosixVolume.h"
+#endif
 
 #ifdef _WIN32
 #include <windows.h>
@@ -179,23 +185,106 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 #endif
 
-std::optional<std::string> ReadOwnFile(const std::string& path) {
 #ifdef _WIN32
+TStateFile ReadStateFile(const std::string& path, unsigned /*user*/) {
     const auto attributes = GetFileAttributesW(ToLiteralPath(path).value_or(L"").c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return std::nullopt;
-    return ReadThrough(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        return {std::nullopt, Text("リンクです")};
+    return {ReadThrough(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT), {}};
+}
+
+std::string StateFileProblem(const std::string& path, unsigned /*user*/) {
+    const auto attributes = GetFileAttributesW(ToLiteralPath(path).value_or(L"").c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return Text("リンクです");
+    return {};
+}
+
+// The profile's folders are the user's by their access lists.
+std::string StateFolderProblem(const std::string& /*path*/, unsigned /*user*/) { return {}; }
+unsigned CurrentUser() { return 0; }
+bool IsUsersFolder(const std::string& /*parent*/, const std::string& path) {
+    const auto wide = ToLiteralPath(path);
+    const DWORD attributes = wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 #else
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+namespace {
+
+std::string ParentFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why an entry, as lstat or fstat saw it, cannot be trusted as `user`'s own.
+// A volume that keeps no modes (exFAT, FAT, NTFS through FUSE) shows every
+// entry as the mounting user's with the mount's mode: its owners and modes
+// tell nothing, and `volumeFolder`, a folder on it, tells so.
+std::string TrustProblem(const struct stat& st, bool folder, uid_t user, const std::string& volumeFolder) {
+    if (S_ISLNK(st.st_mode)) return Text("リンクです");
+    if (folder && !S_ISDIR(st.st_mode)) return Text("フォルダではありません");
+    if (!folder && !S_ISREG(st.st_mode)) return Text("通常のファイルではありません");
+    std::string problem;
+    if (st.st_uid != user)
+        problem = Text("別のユーザーのものです");
+    else if (st.st_mode & S_IWOTH)
+        problem = Text("ほかのユーザーが書き込めます");
+    else if (st.st_mode & S_IWGRP)
+        problem = Text("グループのユーザーが書き込めます");
+    if (problem.empty() || !LearnPosixVolume(volumeFolder).keepsModes) return {};
+    return problem;
+}
+
+} // namespace
+
+// Opened without blocking, so that a fifo put in its place cannot hang the run.
+TStateFile ReadStateFile(const std::string& path, unsigned user) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errno == ELOOP ? Text("リンクです") : std::string()};
+    struct stat st {};
+    std::string problem =
+        fstat(fd, &st) == 0 ? TrustProblem(st, false, user, ParentFolder(path)) : Text("読み取れません");
+    if (!problem.empty()) {
+        close(fd);
+        return {std::nullopt, std::move(problem)};
+    }
     std::string text;
     char buffer[65536];
     ssize_t n = 0;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
     close(fd);
-    if (n < 0) return std::nullopt;
-    return text;
+    if (n < 0) return {};
+    return {std::move(text), {}};
+}
+
+std::string StateFileProblem(const std::string& path, unsigned user) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return {};
+    return TrustProblem(st, false, user, ParentFolder(path));
+}
+
+std::string StateFolderProblem(const std::string& path, unsigned user) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return Format(Text("記録フォルダ %1 を作成できません"), {path});
+    const std::string reason = TrustProblem(st, true, user, path);
+    if (reason.empty()) return {};
+    return Format(Text("記録フォルダ %1 は信頼できません（%2）"), {path, reason});
+}
+
+unsigned CurrentUser() { return geteuid(); }
+
+bool IsUsersFolder(const std::string& parent, const std::string& path) {
+    struct stat st {};
+    struct stat above {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return st.st_uid == geteuid() || (lstat(parent.c_str(), &above) == 0 && st.st_uid == above.st_uid);
+}
 #endif
+
+std::optional<std::string> ReadOwnFile(const std::string& path) {
+    return ReadStateFile(path, CurrentUser()).text;
 }
 
 #ifdef _WIN32
@@ -222,28 +311,60 @@ bool RemoveFile(const std::string& path) {
 }
 #endif
 
+#ifdef _WIN32
 bool MakeFolders(const std::string& path) {
     std::error_code error;
     const auto p = PathOf(path);
     std::filesystem::create_directories(p, error);
-    if (!std::filesystem::is_directory(p, error)) return false;
-#ifndef _WIN32
-    std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
-#endif
-    return true;
+    return std::filesystem::is_directory(p, error);
 }
 
-bool EnsurePrivateFolder(const std::string& path) {
-    if (!MakeFolders(path)) return false;
-#ifdef _WIN32
-    return true;
-#else
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-    return (st.st_mode & 022) == 0 || chmod(path.c_str(), st.st_mode & ~mode_t{022}) == 0;
-#endif
+std::string PrepareStateFolder(const std::string& path) {
+    if (MakeFolders(path)) return {};
+    return Format(Text("記録フォルダ %1 を作成できません"), {path});
 }
+#else
+namespace {
+
+bool Present(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The folders from the first missing one down to `path`, each made with
+// mode 0700 (one that appears meanwhile is taken as found); empty when one
+// cannot be made. `path` itself is the last, made or found.
+std::optional<std::vector<std::string>> MakeMissing(const std::string& path) {
+    std::vector<std::string> missing;
+    for (std::string at = path; at != "." && at != "/" && !Present(at); at = ParentFolder(at))
+        missing.push_back(at);
+    std::vector<std::string> made(missing.rbegin(), missing.rend());
+    for (const auto& folder : made)
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (made.empty()) made.push_back(path);
+    return made;
+}
+
+} // namespace
+
+bool MakeFolders(const std::string& path) {
+    struct stat st {};
+    return MakeMissing(path) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder that someone else can write to could hold a journal of theirs,
+// which a recovery would follow: it is refused, not mended, since what is in
+// it already cannot be told from the user's own.
+std::string PrepareStateFolder(const std::string& path) {
+    const auto made = MakeMissing(path);
+    if (!made) return Format(Text("記録フォルダ %1 を作成できません"), {path});
+    for (const auto& folder : *made)
+        if (std::string problem = StateFolderProblem(folder, CurrentUser()); !problem.empty()) return problem;
+    return {};
+}
+#endif
+
+bool EnsurePrivateFolder(const std::string& path) { return PrepareStateFolder(path).empty(); }
 
 #ifdef _WIN32
 // Opened without sharing: a second holder cannot open it at all.
@@ -261,9 +382,12 @@ TFileLock::~TFileLock() {
 }
 #else
 std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Someone else's lock file is theirs to hold or to take away.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !TrustProblem(st, false, geteuid(), ParentFolder(path)).empty() ||
+        flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
         return std::nullopt;
     }

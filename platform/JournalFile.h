@@ -37,16 +37,43 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
-// The same, refusing a link.
+
+// A file of the state folder as read for `user`: one that is a link, not a
+// plain file, someone else's or writable by others is refused, since it may
+// have been put there to make a run act on the user's files.
+struct TStateFile {
+    std::optional<std::string> text; // empty when there is none, or it is refused
+    std::string problem;             // why it is refused, in the user's language
+};
+TStateFile ReadStateFile(const std::string& path, unsigned user);
+// The same for the effective user, without the reason.
 std::optional<std::string> ReadOwnFile(const std::string& path);
+// Why the entry at `path` cannot be trusted as a file of `user`'s state
+// folder; empty when it can or nothing is there.
+std::string StateFileProblem(const std::string& path, unsigned user);
+// Why `path` cannot be the state folder of `user` (a link, not a folder,
+// someone else's, writable by others), naming the folder; empty when it can.
+std::string StateFolderProblem(const std::string& path, unsigned user);
+// The user the program runs as (the effective one): who the state is for.
+unsigned CurrentUser();
+// Whether `path` is a real folder (no link) that the user made, as far as
+// the volume tells: owned by the user, or by the owner of `parent`, who can
+// move its files anyway (as sshfs shows the remote owner). Volumes without
+// owners show every file as the user's.
+bool IsUsersFolder(const std::string& parent, const std::string& path);
+
 // Whether anything is at `path`, without opening it.
 bool PathExists(const std::string& path);
 // Removes a file; false when it was not there or cannot be removed.
 bool RemoveFile(const std::string& path);
-// Makes the folder and every missing folder above it, private to the user.
+// Makes the folder and every missing folder above it, each private to the
+// user; folders that were there are left as they are.
 bool MakeFolders(const std::string& path);
-// Makes the folder as MakeFolders does and checks that it is a real folder
-// of the user's that no one else can write to; false otherwise.
+// Makes the state folder as MakeFolders does and checks it and each folder
+// it made: why one cannot be trusted (StateFolderProblem), or that it cannot
+// be made; empty when all is well. Nothing is changed on a folder found.
+std::string PrepareStateFolder(const std::string& path);
+// PrepareStateFolder without the reason.
 bool EnsurePrivateFolder(const std::string& path);
 
 // An exclusive lock held through a lock file while the object lives, across

@@ -169,13 +169,21 @@ bool EnsureTrash(MadeFolders& made, const std::string& trash) {
     return true;
 }
 
-// $topdir/.Trash/$uid where the administrator made a shared, sticky .Trash,
-// else $topdir/.Trash-$uid.
+// A shared .Trash that the administrator made: a real folder, sticky so that
+// no one takes another's folder in it away, and root's (or the user's own).
+// Anyone else who owns it could move the user's trashed files away.
+bool IsSharedTrash(const std::string& path) {
+    const auto st = LinkStatus(path);
+    return st && S_ISDIR(st->st_mode) && (st->st_mode & S_ISVTX) &&
+           (st->st_uid == 0 || st->st_uid == getuid());
+}
+
+// $topdir/.Trash/$uid where the administrator made a shared .Trash, else
+// $topdir/.Trash-$uid.
 std::optional<std::string> VolumeTrash(MadeFolders& made, const std::string& top) {
     const std::string uid = std::to_string(getuid());
     const std::string shared = Join(top, ".Trash");
-    const auto st = LinkStatus(shared);
-    if (st && S_ISDIR(st->st_mode) && (st->st_mode & S_ISVTX)) {
+    if (IsSharedTrash(shared)) {
         const std::string own = shared + "/" + uid;
         if (EnsureTrash(made, own)) return own;
     }

@@ -3,9 +3,15 @@
 // the folder's lock, an unfinished or untrusted journal, a journal that
 // cannot be written, a stop, a trash that cannot take a file.
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "JournalFixture.h"
 #include "engine/JournalWriter.h"
@@ -17,6 +23,13 @@ namespace yotsubane::test {
 namespace {
 
 using Contents = std::map<std::string, std::string>;
+
+#ifndef _WIN32
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+#endif
 
 class BatchGuardTest : public JournalTest {
 protected:
@@ -106,19 +119,131 @@ TEST_F(BatchGuardTest, AJournalIsNotTrusted) {
     RemoveTree(dir / "../escaped.txt");
 }
 
-TEST_F(BatchGuardTest, AJournalThatIsALinkIsNotFollowed) {
+// A journal or lock in the state folder that someone else could have put
+// there is refused, whatever it says, and nothing it names is touched.
+TEST_F(BatchGuardTest, AJournalOrLockThatIsNotTheUsersIsRefused) {
 #ifdef _WIN32
-    GTEST_SKIP() << "links cannot be made under wine";
-#endif
-    MakeFiles({"a"});
+    GTEST_SKIP() << "links and owners cannot be made under wine";
+#else
+    if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root";
     TempDir elsewhere;
-    WriteFile(elsewhere / "target", "keep");
-    EnsurePrivateFolder(state.Path());
-    ASSERT_TRUE(MakeSymlink(elsewhere / "target", Last().path));
-    EXPECT_FALSE(Last().journal.has_value());
-    ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
+    struct Case {
+        const char* label;
+        bool lock; // the lock file, else the journal
+        std::function<void(const std::string& path)> plant;
+        const char* reason;
+    };
+    const auto owned = [](const std::string& path) { ASSERT_EQ(lchown(path.c_str(), 12345, 12345), 0); };
+    const Case cases[] = {
+        {"a journal of another user", false, owned, "別のユーザーのものです"},
+        {"a journal its group can write", false, [](const std::string& p) { chmod(p.c_str(), 0620); },
+         "グループのユーザーが書き込めます"},
+        {"a journal that is a link", false,
+         [&](const std::string& p) {
+             WriteFile(elsewhere / "target", "keep");
+             std::remove(p.c_str());
+             ASSERT_TRUE(MakeSymlink(elsewhere / "target", p));
+         },
+         "リンクです"},
+        {"a lock of another user", true, owned, "別のユーザーのものです"},
+        {"a lock that is a link", true,
+         [&](const std::string& p) {
+             std::remove(p.c_str());
+             ASSERT_TRUE(MakeSymlink(elsewhere / "target", p));
+         },
+         "リンクです"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a", "b"});
+        // An unfinished journal, sound but for its place, that would take "x" back to "b".
+        ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "x"));
+        const auto id = fs.FileIdOf(dir / "x");
+        ASSERT_TRUE(id);
+        WriteJournal("yotsubane-journal 2\nB\t" + dir.Path() + "\t" + std::to_string(id->device) +
+                     "\t\tb\t0\t0\nF\t" + std::to_string(id->file) + "\tb\t-\t-\t-\nS\n");
+        chmod(Last().path.c_str(), 0600);
+        ASSERT_TRUE(Last().Interrupted()) << Last().problem;
+        const std::string path = c.lock ? LockPathFor(Last().path) : Last().path;
+        if (c.lock) WriteFile(path, "");
+        c.plant(path);
+        const TFolderJournal last = Last();
+        EXPECT_FALSE(last.journal.has_value()) << c.label;
+        EXPECT_NE(last.problem.find(c.reason), std::string::npos) << c.label << ": " << last.problem;
+        EXPECT_EQ(Batch({"a"}, Numbering(1, 1), fs), TBatchStatus::BadJournal) << c.label;
+        EXPECT_EQ(Undo().status, TBatchStatus::BadJournal) << c.label;
+        EXPECT_EQ(Recover().status, TBatchStatus::BadJournal) << c.label;
+        EXPECT_EQ(Files(), (Contents{{"a", "a#"}, {"x", "b#"}})) << c.label;
+        EXPECT_TRUE(PathExists(path)) << c.label;
+        RemoveFile(path);
+        RemoveFile(c.lock ? Last().path : LockPathFor(path));
+    }
     EXPECT_EQ(ReadFile(elsewhere / "target"), "keep");
-    EXPECT_EQ(Undo().restored, 1);
+#endif
+}
+
+// A state folder that someone else can write to, or that is not the user's,
+// is refused with its name and why, and left as it is: a journal in it may
+// be anyone's. Every folder the program makes for it is private.
+TEST_F(BatchGuardTest, AStateFolderOthersCouldWriteToIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners and modes are not POSIX under wine";
+#else
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+    MakeFiles({"a", "b"});
+    ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
+    const Contents done = Files();
+    const std::string real = state.Path() + ".real";
+    struct Case {
+        const char* label;
+        std::function<void()> arrange;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"group-writable", [&] { chmod(state.Path().c_str(), 0770); }, "グループのユーザーが書き込めます"},
+        {"other-writable", [&] { chmod(state.Path().c_str(), 01777); }, "ほかのユーザーが書き込めます"},
+        {"another user's", [&] { ASSERT_EQ(chown(state.Path().c_str(), 12345, 12345), 0); },
+         "別のユーザーのものです"},
+        {"a link",
+         [&] {
+             ASSERT_EQ(std::rename(state.Path().c_str(), real.c_str()), 0);
+             ASSERT_TRUE(MakeSymlink(real, state.Path()));
+         },
+         "リンクです"},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        struct stat before {};
+        ASSERT_EQ(lstat(state.Path().c_str(), &before), 0);
+        EXPECT_EQ(Batch({"a1", "b2"}, Numbering(1, 5), fs), TBatchStatus::JournalFailed) << c.label;
+        EXPECT_EQ(Undo().status, TBatchStatus::JournalFailed) << c.label;
+        EXPECT_EQ(Recover().status, TBatchStatus::JournalFailed) << c.label;
+        EXPECT_EQ(Files(), done) << c.label;
+        const std::string message = StatusMessage(TBatchStatus::JournalFailed, dir.Path(), Place());
+        EXPECT_NE(message.find(state.Path()), std::string::npos) << c.label << ": " << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.label << ": " << message;
+        struct stat after {};
+        ASSERT_EQ(lstat(state.Path().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.label;
+        // Put right again for the next case.
+        if (S_ISLNK(after.st_mode)) {
+            std::remove(state.Path().c_str());
+            ASSERT_EQ(std::rename(real.c_str(), state.Path().c_str()), 0);
+        }
+        ASSERT_EQ(chown(state.Path().c_str(), 0, 0), 0);
+        chmod(state.Path().c_str(), 0700);
+    }
+    // As seen by another user, the root's own folder is not theirs.
+    EXPECT_FALSE(StateFolderProblem(state.Path(), 12345).empty());
+    EXPECT_TRUE(StateFolderProblem(state.Path(), CurrentUser()).empty());
+    // Folders made for a state folder are the user's alone.
+    const std::string made = state / "made/below";
+    ASSERT_TRUE(PrepareStateFolder(made).empty());
+    EXPECT_EQ(ModeOf(state / "made") & 07777, 0700u);
+    EXPECT_EQ(ModeOf(made) & 07777, 0700u);
+    EXPECT_EQ(Undo().restored, 2);
+#endif
 }
 
 // Stopped between two files: what waits in the temporary folder takes its

@@ -18,11 +18,15 @@
 // move is made, then the run dies) or "+linked" (only its link is made, as a
 // move by link cut off before the unlink); otherwise it dies before the move.
 // With "+trash" or "+trashed" it dies at the k-th file sent to the trash
-// instead, before or after it moves.
+// instead, before or after it moves. With "+planted" another user (uid
+// 12345) makes the first temporary folder, with a file "1.txt" in it, just
+// before the batch does, once the journal has named it.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -88,6 +92,19 @@ TRenameSettings Swapping() {
     return settings;
 }
 
+// Someone else's folder where the batch is about to make its own.
+void PlantForeignFolder(const std::string& path) {
+    constexpr uid_t kOtherUser = 12345;
+    mkdir(path.c_str(), 0755);
+    const std::string decoy = path + "/1.txt";
+    if (FILE* file = std::fopen(decoy.c_str(), "w")) {
+        std::fputs("planted", file);
+        std::fclose(file);
+    }
+    lchown(decoy.c_str(), kOtherUser, kOtherUser);
+    lchown(path.c_str(), kOtherUser, kOtherUser);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +133,12 @@ int main(int argc, char** argv) {
     bool armed = mode != "undo" && mode != "out";
     const test::FsOp killedAt = mode == "swap" ? test::FsOp::ExchangeEntries : test::FsOp::MoveEntry;
     if (mode == "in" || mode == "out") faulty.RefuseExchanges();
+    bool planted = cut != "planted";
     faulty.FailWhen([&](const test::FsCall& call) {
+        if (!planted && call.op == test::FsOp::MakeFolder) {
+            planted = true;
+            PlantForeignFolder(call.path);
+        }
         if (!armed || atTrash || call.op != killedAt || ++moves != k) return false;
         if (cut == "done") real->MoveEntry(call.path, call.to);
         if (cut == "linked") link(call.path.c_str(), call.to.c_str());

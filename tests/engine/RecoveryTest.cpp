@@ -145,6 +145,27 @@ TEST_P(RecoveryTest, NoLeavesEverythingAndAsksAgain) {
     EXPECT_EQ(ListNames(dir / "tmp0000").size(), 1u);
 }
 
+// Another user makes tmp0000 after the journal named it and before the batch
+// made it, with a file of a journal's name in it: the batch goes on in
+// tmp0001, and after a kill the recovery neither takes the planted file nor
+// waits for the folder to go, and ends the journal.
+TEST_P(RecoveryTest, ATemporaryFolderOfAnotherUserIsNotTheJournals) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+    for (const int k : {1, 4}) {
+        StartOver();
+        RunKilled("in+planted", k);
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        ASSERT_EQ(Last().journal->tempFolders.front(), "tmp0000") << k;
+        const TReverseResult result = Recover();
+        EXPECT_TRUE(result.leftAlone.empty()) << k;
+        EXPECT_TRUE(result.tempLeft.empty()) << k;
+        EXPECT_FALSE(Last().journal.has_value()) << k;
+        EXPECT_EQ(ReadFile(dir / "tmp0000/1.txt"), "planted") << k;
+        RemoveTree(dir / "tmp0000");
+        EXPECT_EQ(Files(), Made(kNames)) << k;
+    }
+}
+
 // A record appended after the start may be cut off by the kill; it is
 // dropped, and every file still comes home by its identity.
 TEST_P(RecoveryTest, ALastLineCutOffLosesNoFile) {

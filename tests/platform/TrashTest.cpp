@@ -393,6 +393,14 @@ const TVolumeCase kVolumeCases[] = {
          chmod((top + "/.Trash").c_str(), 01777);
      },
      true},
+    // Its owner could move the user's trashed files away.
+    {"StickySharedTrashOfAnotherUser",
+     [](const std::string& top, const TempDir&) {
+         MakeDir(top + "/.Trash");
+         chmod((top + "/.Trash").c_str(), 01777);
+         if (chown((top + "/.Trash").c_str(), 12345, 12345) != 0) GTEST_SKIP() << "chown needs root";
+     },
+     false},
     {"SharedTrashWithoutStickyBit",
      [](const std::string& top, const TempDir&) {
          MakeDir(top + "/.Trash");
@@ -439,6 +447,7 @@ TEST_P(VolumeTrashTest, AFileOnAnotherDeviceGoesToItsVolumesTrash) {
     const VolumeTopScope cleanup(top);
     TempDir volume(top);
     GetParam().arrange(top, volume);
+    if (IsSkipped()) return;
     WriteFile(volume / "f", "on the volume");
 
     const auto trash = MakeNativeTrash(home / "Trash");
