@@ -78,8 +78,8 @@ int Reap(pid_t child) {
     return status;
 }
 
-// With YOTSUBANE_CRASH_KEEP set, every run's command, outcome and the
-// journals it left are appended to $YOTSUBANE_CRASH_KEEP/runs.txt: the case
+// With YOTSUBANE_CRASH_KEEP set, every run's command, outcome, the folder
+// and the journals it left are appended to $YOTSUBANE_CRASH_KEEP/runs.txt: the case
 // folder itself is gone when a failure is read.
 void KeepJournals(const std::vector<std::string>& args, const RunResult& result, const std::string& state) {
     const char* keep = std::getenv("YOTSUBANE_CRASH_KEEP");
@@ -89,7 +89,15 @@ void KeepJournals(const std::vector<std::string>& args, const RunResult& result,
     for (const auto& arg : args) out << arg << ' ';
     out << "-> " << result.Outcome() << "\n" << result.out << result.err;
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(state, error))
+    namespace fs = std::filesystem;
+    // The folder, the last argument: each file's name, size and time.
+    for (const auto& entry : fs::recursive_directory_iterator(args.back(), error)) {
+        struct stat st {};
+        if (lstat(entry.path().c_str(), &st) != 0) continue;
+        out << "  " << entry.path().lexically_relative(args.back()).string() << ' ' << st.st_size << ' '
+            << st.st_mtim.tv_sec << "\n";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(state, error))
         if (entry.path().extension() == ".log")
             out << "--- " << entry.path().filename().string() << "\n" << ReadIfThere(entry.path().string());
 }
