@@ -61,16 +61,11 @@ TReverseResult Refused(TBatchStatus status) {
     return result;
 }
 
-// A journal this short is written anew rather than opened to append:
-// fusefat refuses (EPERM) any write to a file shorter than a sector once it
-// is opened again, and a rewrite of a few kilobytes costs nothing.
-constexpr std::size_t kRewrittenBelow = 4096;
-
 // A record cut off at the end (by a power cut) is dropped before anything
 // is appended, so that the next record cannot run into it.
 std::optional<TJournalFile> OpenToAppend(const std::string& path) {
     const auto text = ReadOwnFile(path);
-    if (text && !text->empty() && (text->back() != '\n' || text->size() < kRewrittenBelow))
+    if (text && !text->empty() && text->back() != '\n')
         return TJournalFile::Replace(path, std::string_view(*text).substr(0, text->rfind('\n') + 1));
     return TJournalFile::OpenForAppend(path);
 }
