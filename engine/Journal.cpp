@@ -212,7 +212,8 @@ private:
         // Any record but a cancellation tells that the move before it was made.
         Commit();
         if (kind == kTemp && f.size() == 2) return Temp(f[1]);
-        if (kind == kTrashed && f.size() == 4) return journal_.byNames ? TrashedByName(f) : Trashed(f);
+        if (kind == kTrashed && (f.size() == 4 || f.size() == 7))
+            return journal_.byNames ? TrashedByName(f) : Trashed(f);
         if (kind == kStep && f.size() == 3 && journal_.byNames) return Step(f);
         if (kind == kEnded && f.size() == 2) {
             const auto changed = Number<int>(f[1]);
@@ -252,15 +253,28 @@ private:
         if (!id || !name || !IsPlainName(*name) || (journal_.byNames && *id != 0)) return false;
         e.file = *id;
         e.name = *name;
-        if (f[3] != "-") {
-            const auto seconds = Number<std::int64_t>(f[3]);
-            const auto nanoseconds = Number<std::int32_t>(f[4]);
-            const auto mode = Number<std::uint32_t>(f[5]);
-            if (!seconds || !nanoseconds || !mode || *nanoseconds < 0 || *nanoseconds > 999999999)
-                return false;
-            e.stamp = TStamp{{*seconds, *nanoseconds}, *mode};
-        }
+        if (f[3] != "-" && !(e.stamp = StampOf(f, 3))) return false;
         return Add(std::move(e));
+    }
+
+    // Seconds, nanoseconds and mode from field `first` on.
+    static std::optional<TStamp> StampOf(const Fields& f, std::size_t first) {
+        const auto seconds = Number<std::int64_t>(f[first]);
+        const auto nanoseconds = Number<std::int32_t>(f[first + 1]);
+        const auto mode = Number<std::uint32_t>(f[first + 2]);
+        if (!seconds || !nanoseconds || !mode || *nanoseconds < 0 || *nanoseconds > 999999999)
+            return std::nullopt;
+        return TStamp{{*seconds, *nanoseconds}, *mode};
+    }
+
+    // The time and mode an R record may carry, only with its place in the
+    // trash; a file of the list keeps those its F record gave.
+    static bool NoteStamp(const Fields& f, std::string_view place, TJournalEntry& e) {
+        if (f.size() == 4) return true;
+        const auto stamp = StampOf(f, 4);
+        if (!stamp || place.empty()) return false;
+        if (!e.stamp) e.stamp = stamp;
+        return true;
     }
 
     bool Away(const Fields& f) {
@@ -295,6 +309,7 @@ private:
             journal_.at.push_back(*from);
         }
         TJournalEntry& e = journal_.entries[index];
+        if (!NoteStamp(f, *place, e)) return false;
         if (place->empty()) {
             e.trashIntents.push_back(*from);
             return true;
@@ -375,16 +390,14 @@ private:
                 e.trashIntents.push_back(*name);
             else
                 e.trashed.push_back(*place);
+            return NoteStamp(f, *place, e);
         };
-        if (const auto known = Known(*id)) {
-            note(journal_.entries[*known]);
-            return true;
-        }
+        if (const auto known = Known(*id)) return note(journal_.entries[*known]);
         if (HasName(*name)) return false;
         TJournalEntry e;
         e.file = *id;
         e.name = *name;
-        note(e);
+        if (!note(e)) return false;
         victims_.emplace(e.file, journal_.entries.size());
         victimNames_.insert(e.name);
         journal_.entries.push_back(std::move(e));
@@ -503,6 +516,15 @@ std::string BeginRecord(const TJournal& j) {
 
 namespace {
 
+void AppendStamp(std::string& out, const TStamp& stamp) {
+    out += '\t';
+    AppendNumber(out, stamp.modified.seconds);
+    out += '\t';
+    AppendNumber(out, stamp.modified.nanoseconds);
+    out += '\t';
+    AppendNumber(out, stamp.mode);
+}
+
 void AppendFile(std::string& out, std::uint64_t file, std::string_view name,
                 const std::optional<TStamp>& stamp) {
     out += kFile;
@@ -510,16 +532,10 @@ void AppendFile(std::string& out, std::uint64_t file, std::string_view name,
     AppendNumber(out, file);
     out += '\t';
     AppendEscaped(out, name);
-    if (stamp) {
-        out += '\t';
-        AppendNumber(out, stamp->modified.seconds);
-        out += '\t';
-        AppendNumber(out, stamp->modified.nanoseconds);
-        out += '\t';
-        AppendNumber(out, stamp->mode);
-    } else {
+    if (stamp)
+        AppendStamp(out, *stamp);
+    else
         out += "\t-\t-\t-";
-    }
     out += '\n';
 }
 
@@ -558,7 +574,8 @@ std::string TempRecord(std::string_view tempName) {
     return out;
 }
 
-std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath) {
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
+                          const std::optional<TStamp>& stamp) {
     std::string out(1, kTrashed);
     out += '\t';
     AppendNumber(out, file);
@@ -566,6 +583,7 @@ std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string
     AppendEscaped(out, name);
     out += '\t';
     AppendEscaped(out, trashPath);
+    if (stamp) AppendStamp(out, *stamp);
     out += '\n';
     return out;
 }

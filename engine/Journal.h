@@ -26,8 +26,9 @@ inline constexpr char kFile = 'F';    // a file and the name it is to have back
 inline constexpr char kAway = 'W';    // a file in the trash that the run brings out
 inline constexpr char kStarted = 'S'; // the list is complete and on disk
 inline constexpr char kTemp = 'M';    // another temporary folder, made later
-inline constexpr char kTrashed =
-    'R'; // a file is about to go to this place in the trash (empty: a place is being reserved)
+// A file is about to go to this place in the trash (empty: a place is being
+// reserved); by names, with its time and mode.
+inline constexpr char kTrashed = 'R';
 inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
 // On a volume whose files change identity when renamed: files are found by
 // their names, followed through every move that the run records.
@@ -116,7 +117,10 @@ std::string BeginRecord(const TJournal& j);
 std::string FileRecord(const TJournalEntry& e);
 std::string AwayRecord(const TJournalEntry& e);
 std::string TempRecord(std::string_view tempName);
-std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath);
+// With `stamp`, the time and mode of a file about to go to the trash on a
+// volume whose moves may touch them.
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
+                          const std::optional<TStamp>& stamp = std::nullopt);
 std::string EndRecord(int changed);
 // A move from one place to another, as TJournal::at names them.
 std::string StepRecord(std::string_view from, std::string_view to);

@@ -214,10 +214,20 @@ bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
     return file_ && file_->Append(TempRecord(LastPart(tempFolder))) && file_->Sync();
 }
 
+// By names, the move into the trash may touch the file's time (fusefat's
+// rename does) and a kill may come before it is put back: the time and
+// mode go with the place. By identity the file keeps them.
 bool TJournalWriter::WillTrash(const std::string& path, const std::string& trashPlace) {
     const auto id = fs_.FileIdOf(path);
     if (!file_ || !id) return false;
-    return file_->Append(TrashedRecord(byNames_ ? 0 : id->file, LastPart(path), trashPlace)) && file_->Sync();
+    std::optional<TStamp> stamp;
+    if (byNames_ && !trashPlace.empty()) {
+        const auto modified = fs_.ReadModifiedTime(path);
+        const auto mode = fs_.ReadMode(path);
+        if (modified && mode) stamp = TStamp{*modified, *mode};
+    }
+    return file_->Append(TrashedRecord(byNames_ ? 0 : id->file, LastPart(path), trashPlace, stamp)) &&
+           file_->Sync();
 }
 
 bool TMoveRecords::Moving(TJournalFile& file, std::string_view from, std::string_view to) {

@@ -197,19 +197,17 @@ private:
 
     // The last move of a journal by names, when nothing after it shows that
     // it was made: made when its file has left its old place. A file under
-    // both names (a move by link cut off before the unlink) keeps the old
-    // one, the new one dropped only when it is sure to be the same file.
-    // When not made, the journal is told, so that a run after this one reads
-    // the same. The place the file is at.
+    // both names (a move by link cut off before the unlink, into or out of
+    // the trash as well) keeps the old one, the new one dropped only when it
+    // is sure to be the same file. When not made, the journal is told, so
+    // that a run after this one reads the same. The place the file is at.
     std::optional<std::string> SettleDoubt() {
         if (!j_.doubt) return std::nullopt;
         const TStepInDoubt& d = *j_.doubt;
         const std::string from = PathOfPlace(j_.folder, d.from, fs_);
         const std::string to = PathOfPlace(j_.folder, d.to, fs_);
         if (!fs_.FileExists(from)) return d.to;
-        // Only a move in the folder makes a second name: not one out of the trash.
-        const bool inFolder = from != d.from && to != d.to;
-        if (inFolder && fs_.FileExists(to) && SecondName(d.from, d.to)) {
+        if (fs_.FileExists(to) && SecondName(from, to)) {
             if (planOnly_)
                 out_.steps.push_back(to + "\t-");
             else
@@ -226,15 +224,16 @@ private:
         constexpr std::int64_t kLargestCompared = 64 << 20;
         const auto looks = LooksOf(kept);
         if (!looks || looks != LooksOf(extra) || looks->first > kLargestCompared) return false;
-        const auto keptText = ReadWholeFile(PathOfPlace(j_.folder, kept, fs_));
-        return keptText && keptText == ReadWholeFile(PathOfPlace(j_.folder, extra, fs_));
+        const auto keptText = ReadWholeFile(kept);
+        return keptText && keptText == ReadWholeFile(extra);
     }
 
-    // The size and time of the file at a place in the folder or a temporary folder.
-    std::optional<std::pair<std::int64_t, FileTime>> LooksOf(const std::string& place) const {
-        const bool inTemp = place.size() > 8 && place[7] == '/';
-        const std::string folder = inTemp ? fs_.JoinPath(j_.folder, place.substr(0, 7)) : j_.folder;
-        const std::string name = inTemp ? place.substr(8) : place;
+    // The size and time of the file at `path`, as its folder lists it.
+    std::optional<std::pair<std::int64_t, FileTime>> LooksOf(const std::string& path) const {
+        const auto cut = path.rfind(fs_.Separator());
+        if (cut == std::string::npos) return std::nullopt;
+        const std::string folder = path.substr(0, cut);
+        const std::string name = path.substr(cut + 1);
         std::optional<std::pair<std::int64_t, FileTime>> looks;
         fs_.ListFolder(folder, [&](DirEntry&& e) {
             if (e.name == name && !e.isDirectory) looks.emplace(e.size, e.modified);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -77,6 +78,30 @@ int Reap(pid_t child) {
     return status;
 }
 
+// With YOTSUBANE_CRASH_KEEP set, every run's command, outcome, the folder
+// and the journals it left are appended to $YOTSUBANE_CRASH_KEEP/runs.txt: the case
+// folder itself is gone when a failure is read.
+void KeepJournals(const std::vector<std::string>& args, const RunResult& result, const std::string& state) {
+    const char* keep = std::getenv("YOTSUBANE_CRASH_KEEP");
+    if (!keep || !*keep) return;
+    std::ofstream out(std::string(keep) + "/runs.txt", std::ios::app | std::ios::binary);
+    out << "=== ";
+    for (const auto& arg : args) out << arg << ' ';
+    out << "-> " << result.Outcome() << "\n" << result.out << result.err;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    // The folder, the last argument: each file's name, size and time.
+    for (const auto& entry : fs::recursive_directory_iterator(args.back(), error)) {
+        struct stat st {};
+        if (lstat(entry.path().c_str(), &st) != 0) continue;
+        out << "  " << entry.path().lexically_relative(args.back()).string() << ' ' << st.st_size << ' '
+            << st.st_mtim.tv_sec << "\n";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(state, error))
+        if (entry.path().extension() == ".log")
+            out << "--- " << entry.path().filename().string() << "\n" << ReadIfThere(entry.path().string());
+}
+
 } // namespace
 
 std::string SignalName(int signal) {
@@ -136,6 +161,8 @@ std::vector<std::string> CliProcess::Environment(const KillPlan& plan) const {
     env.push_back("XDG_DATA_HOME=" + root_ + "/data");
     env.push_back("HOME=" + root_ + "/home");
     env.push_back("LD_PRELOAD=" + preload_);
+    // The answers read are the Japanese ones, whatever the caller's locale.
+    env.push_back("YOTSUBANE_LANG=ja");
     if (!plan.op.empty()) {
         env.push_back("YOTSUBANE_KILL_OP=" + plan.op);
         env.push_back("YOTSUBANE_KILL_AT=" + std::to_string(plan.at));
@@ -179,6 +206,7 @@ RunResult CliProcess::Run(const std::vector<std::string>& args, const KillPlan& 
     result.out = ReadIfThere(outPath);
     result.err = ReadIfThere(errPath);
     if (plan.count) result.counts = ParseCounts(ReadIfThere(countPath));
+    KeepJournals(args, result, StateHome());
     return result;
 }
 

@@ -7,7 +7,8 @@
 // first seed (one case alone reruns a failure), YOTSUBANE_CRASH_MAX_FILES the
 // largest folder. YOTSUBANE_CRASH_SHM and YOTSUBANE_CRASH_DISK choose the
 // folders the cases are made in; YOTSUBANE_CRASH_DETAILS=1 shows every failing
-// case in full, not the first few alone. The volumes that $YOTSUBANE_VOLUMES
+// case in full, not the first few alone; YOTSUBANE_CRASH_KEEP names a folder
+// that gets every run's journals (runs.txt). The volumes that $YOTSUBANE_VOLUMES
 // lists (exFAT, FAT32, NTFS, sshfs through FUSE) get a few cases each, or
 // YOTSUBANE_CRASH_CASES when it is set.
 

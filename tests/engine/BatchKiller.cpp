@@ -18,10 +18,14 @@
 // move is made, then the run dies) or "+linked" (only its link is made, as a
 // move by link cut off before the unlink); otherwise it dies before the move.
 // With "+trash" or "+trashed" it dies at the k-th file sent to the trash
-// instead, before or after it moves. With "+planted" another user (uid
-// 12345) makes the first temporary folder, with a file "1.txt" in it, just
-// before the batch does, once the journal has named it.
+// instead, before or after it moves; with "+trashlinked" once the file is
+// linked there, before the unlink; with "+trashtouched" after it moved and
+// got the present time, as fusefat's rename gives it, not yet put back.
+// With "+planted" another user (uid 12345) makes the first temporary
+// folder, with a file "1.txt" in it, just before the batch does, once the
+// journal has named it.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,12 +63,18 @@ private:
 
 class KillingTrash : public ITrash {
 public:
-    KillingTrash(ITrash& inner, int killAt, bool after) : inner_(inner), killAt_(killAt), after_(after) {}
+    KillingTrash(ITrash& inner, int killAt, std::string cut)
+        : inner_(inner), killAt_(killAt), cut_(std::move(cut)) {}
     std::optional<TTrashSlot> Reserve(const std::string& path) override { return inner_.Reserve(path); }
     bool Commit(const TTrashSlot& slot, const std::string& path) override {
         const bool dies = ++commits_ == killAt_;
-        if (dies && !after_) raise(SIGKILL);
+        if (dies && cut_ == "trash") raise(SIGKILL);
+        if (dies && cut_ == "trashlinked") {
+            link(path.c_str(), slot.filesPath.c_str());
+            raise(SIGKILL);
+        }
         const bool committed = inner_.Commit(slot, path);
+        if (dies && cut_ == "trashtouched") utimensat(AT_FDCWD, slot.filesPath.c_str(), nullptr, 0);
         if (dies) raise(SIGKILL);
         return committed;
     }
@@ -78,7 +88,7 @@ public:
 private:
     ITrash& inner_;
     int killAt_;
-    bool after_;
+    std::string cut_;
     int commits_ = 0;
 };
 
@@ -122,8 +132,8 @@ int main(int argc, char** argv) {
     const int k = std::atoi(argv[5]);
     const std::vector<std::string> names(argv + 6, argv + argc);
     const auto nativeTrash = MakeNativeTrash(argv[3]);
-    const bool atTrash = cut == "trash" || cut == "trashed";
-    KillingTrash trash(*nativeTrash, atTrash ? k : 0, cut == "trashed");
+    const bool atTrash = cut.rfind("trash", 0) == 0;
+    KillingTrash trash(*nativeTrash, atTrash ? k : 0, cut);
     const TJournalPlace place{argv[2], &trash};
     test::FaultyFileSystem faulty;
     test::RenumberingFileSystem renumbering(faulty);

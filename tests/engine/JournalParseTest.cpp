@@ -100,10 +100,11 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
 // cancelled move is not made, and the last one is in doubt.
 TEST(JournalParseTest, AJournalByNamesFollowsEveryMove) {
     const std::string start = kByNamesBegin + "F\t0\ta\t-\t-\t-\nF\t0\tb\t-\t-\t-\nF\t0\tc\t-\t-\t-\nS\n";
-    const std::string moves =
-        StepRecord("a", "tmp0003/a") + StepRecord("b", "a") + StepRecord("c", "x") + CancelledRecord() +
-        TrashedRecord(0, "c", {}) + TrashedRecord(0, "c", "/t/files/c") + StepRecord("tmp0003/a", "b") +
-        TrashedRecord(0, "y", "/t/files/y") + StepRecord("/t/files/c", "c") + StepRecord("b", "z");
+    const std::string moves = StepRecord("a", "tmp0003/a") + StepRecord("b", "a") + StepRecord("c", "x") +
+                              CancelledRecord() + TrashedRecord(0, "c", {}) +
+                              TrashedRecord(0, "c", "/t/files/c") + StepRecord("tmp0003/a", "b") +
+                              TrashedRecord(0, "y", "/t/files/y", TStamp{{1500, 7}, 0640}) +
+                              StepRecord("/t/files/c", "c") + StepRecord("b", "z");
     const TJournalText read = ParseJournal(start + moves);
     ASSERT_TRUE(read.journal) << read.problem;
     const TJournal& j = *read.journal;
@@ -113,6 +114,11 @@ TEST(JournalParseTest, AJournalByNamesFollowsEveryMove) {
     // a file in the way, to the trash.
     EXPECT_EQ(j.at, (std::vector<std::string>{"b", "a", "c", "/t/files/y"}));
     EXPECT_EQ(j.entries[3].name, "y");
+    // Its time and mode, recorded as it went, are given back with its name.
+    ASSERT_TRUE(j.entries[3].stamp);
+    EXPECT_EQ(j.entries[3].stamp->modified, (FileTime{1500, 7}));
+    EXPECT_EQ(j.entries[3].stamp->mode, 0640u);
+    EXPECT_FALSE(j.entries[2].stamp);
     EXPECT_EQ(j.entries[2].trashIntents, std::vector<std::string>{"c"});
     ASSERT_TRUE(j.doubt);
     EXPECT_EQ(j.doubt->entry, 0u);
@@ -146,6 +152,10 @@ TEST(JournalParseTest, AMoveOutsideTheJournalsPlacesIsRefused) {
         {"R\t5\ta\t/t/files/a\n", false},         // an identity in a journal by names
         {"R\t0\ttmp0003/q\t/t/files/q\n", false}, // a file in the way lies in the folder
         {"R\t0\ta\t/t/files/a\nP\t/t/files/a\ta\n", true},
+        {"R\t0\tq\t/t/files/q\t5\t0\t420\n", true}, // with its time and mode
+        {"R\t0\tq\t\t5\t0\t420\n", false},          // a stamp, but no place yet
+        {"R\t0\tq\t/t/files/q\t5\t0\n", false},     // half a stamp
+        {"R\t0\tq\t/t/files/q\t5\t-1\t420\n", false},
     };
     for (const auto& c : cases) {
         const TJournalText read = ParseJournal(start + c.records);

@@ -57,9 +57,22 @@ protected:
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
+    // An empty folder and trash: a batch that ran whole left files there.
     void StartOver() {
         RemoveTree(dir.Path());
         MakeDir(dir.Path());
+        for (const char* part : {"/Trash/files", "/Trash/info"}) {
+            const std::string trashed = home.Path() + part;
+            if (!fs.FolderExists(trashed)) continue;
+            for (const auto& name : ListNames(trashed)) RemoveTree(trashed + "/" + name);
+        }
+    }
+
+    void ExpectTrashEmpty(const std::string& step) {
+        for (const char* part : {"/Trash/files", "/Trash/info"}) {
+            const std::string trashed = home.Path() + part;
+            EXPECT_TRUE(!fs.FolderExists(trashed) || ListNames(trashed).empty()) << step << part;
+        }
     }
 
     void ExpectAllHome() {
@@ -191,10 +204,25 @@ TEST_P(RecoveryTest, KilledWhileOverwriting) {
         const TReverseResult result = Recover();
         EXPECT_TRUE(result.leftAlone.empty()) << k;
         EXPECT_EQ(Files(), Made({"1.txt", "2.txt", "a.txt", "b.txt"})) << k;
-        for (const char* part : {"/Trash/files", "/Trash/info"}) {
-            const std::string trashed = home.Path() + part;
-            EXPECT_TRUE(!fs.FolderExists(trashed) || ListNames(trashed).empty()) << k << part;
-        }
+        ExpectTrashEmpty(std::to_string(k));
+    }
+}
+
+// By names, a file in the way keeps its time through a kill between its
+// move to the trash, which gave it the present time, and the time put back.
+TEST_P(RecoveryTest, AFileInTheWayGetsItsTimeBackFromTheTrash) {
+    if (!ByNames()) GTEST_SKIP() << "by identity, a move keeps the time";
+    const FileTime old{1300000000, 0};
+    for (const int k : {1, 2}) {
+        StartOver();
+        MakeFiles({"1.txt", "2.txt"});
+        for (const char* name : {"1.txt", "2.txt"}) ASSERT_TRUE(fs.WriteModifiedTime(dir / name, old));
+        RunKilled("over+trashtouched", k, {"b.txt", "a.txt"});
+        ASSERT_TRUE(Last().Interrupted()) << k;
+        EXPECT_TRUE(Recover().leftAlone.empty()) << k;
+        EXPECT_EQ(Files(), Made({"1.txt", "2.txt", "a.txt", "b.txt"})) << k;
+        for (const char* name : {"1.txt", "2.txt"})
+            EXPECT_EQ(fs.ReadModifiedTime(dir / name), old) << k << name;
     }
 }
 
@@ -286,7 +314,7 @@ TEST_P(RecoveryTest, EveryMoveOfABatchCutOffIsTakenBack) {
         std::vector<std::string> all = batch.names;
         all.insert(all.end(), batch.inTheWay.begin(), batch.inTheWay.end());
         std::vector<std::string> cuts(std::begin(kCuts), std::end(kCuts));
-        if (!batch.inTheWay.empty()) cuts.insert(cuts.end(), {"+trash", "+trashed"});
+        if (!batch.inTheWay.empty()) cuts.insert(cuts.end(), {"+trash", "+trashed", "+trashlinked"});
         for (const std::string& cut : cuts) {
             int k = 1;
             for (;; ++k) {
@@ -300,6 +328,7 @@ TEST_P(RecoveryTest, EveryMoveOfABatchCutOffIsTakenBack) {
                 EXPECT_TRUE(result.tempLeft.empty()) << step;
                 EXPECT_EQ(Files(), Made(all)) << step;
                 EXPECT_FALSE(Last().journal.has_value()) << step;
+                ExpectTrashEmpty(step);
             }
             // Every move had its turn; two files went to the trash.
             EXPECT_EQ(k, (cut.rfind("+trash", 0) == 0 ? 2 : batch.moves) + 1) << batch.mode << cut;
