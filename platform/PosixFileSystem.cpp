@@ -210,7 +210,8 @@ bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) 
     // Learnt once for a pinned folder: a share answers each refusal with a
     // round trip of its own.
     Refused unpinned;
-    Refused& refused = RefusedAt(b.fd) ? *RefusedAt(b.fd) : unpinned;
+    Refused* const pinned = RefusedAt(b.fd);
+    Refused& refused = pinned ? *pinned : unpinned;
 #ifdef RENAME_NOREPLACE
     if (!refused.noReplace) {
         if (renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0) return true;

@@ -144,8 +144,11 @@ CliProcess::CliProcess(std::string cli, std::string preload, std::string caseRoo
     : cli_(std::move(cli)), preload_(std::move(preload)), root_(std::move(caseRoot)),
       outputs_(outputs.empty() ? root_ : std::move(outputs)) {}
 
+// A fresh state folder for every case, as the case root is.
 void CliProcess::MakeHomes() const {
-    for (const char* name : {"/state", "/data", "/home"}) test::MakeDir(root_ + name);
+    for (const char* name : {"/data", "/home"}) test::MakeDir(root_ + name);
+    test::RemoveTree(StateHome());
+    test::MakeDir(StateHome());
 }
 
 std::vector<std::string> CliProcess::Environment(const KillPlan& plan) const {
@@ -157,7 +160,7 @@ std::vector<std::string> CliProcess::Environment(const KillPlan& plan) const {
     // sanitizer's runtime.
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
                   "verify_asan_link_order=0");
-    env.push_back("XDG_STATE_HOME=" + root_ + "/state");
+    env.push_back("XDG_STATE_HOME=" + StateHome());
     env.push_back("XDG_DATA_HOME=" + root_ + "/data");
     env.push_back("HOME=" + root_ + "/home");
     env.push_back("LD_PRELOAD=" + preload_);

@@ -45,14 +45,16 @@ struct RunResult {
 
 class CliProcess {
 public:
-    // `caseRoot` gets the state/, data/ and home/ folders of the child, and
-    // its output unless `outputs` is given: a file written over at every run
-    // is best kept off a FUSE volume (fusefat hangs on removing one).
+    // `caseRoot` gets the data/ and home/ folders of the child, and its
+    // output and state/ unless `outputs` is given: a file written over at
+    // every run is best kept off a FUSE volume (fusefat hangs on removing
+    // one), and the journals live where a user's do, on the local disk
+    // (fusefat refuses to write a short file opened again).
     CliProcess(std::string cli, std::string preload, std::string caseRoot, std::string outputs = {});
 
     RunResult Run(const std::vector<std::string>& args, const KillPlan& plan = {}) const;
 
-    std::string StateHome() const { return root_ + "/state"; }
+    std::string StateHome() const { return outputs_ + "/state"; }
     std::string Trash() const { return root_ + "/data/Trash"; }
     // Makes the folders the child's environment names.
     void MakeHomes() const;
