@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RefusingTrash.h"
 #include "support/TempDir.h"
 
 #ifdef YOTSUBANE_TEST_ENGLISH
@@ -28,16 +29,6 @@ constexpr bool kEnglish = false;
 
 // The text in the language of this build of the test.
 std::string In(const char* japanese, const char* english) { return kEnglish ? english : japanese; }
-
-// A trash that takes nothing: a volume without one, or one that is full.
-class RefusingTrash : public ITrash {
-public:
-    std::optional<TTrashSlot> Reserve(const std::string&) override { return std::nullopt; }
-    bool Commit(const TTrashSlot&, const std::string&) override { return false; }
-    void Release(const TTrashSlot&) override {}
-    bool Restore(const std::string&, const std::string&) override { return false; }
-    void Forget(const std::string&) override {}
-};
 
 class CliReasonTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "engine/Restore.h"
 #include "platform/JournalFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RefusingTrash.h"
 
 namespace yotsubane::test {
 namespace {
@@ -297,15 +298,6 @@ TEST_F(BatchGuardTest, AStopComesBetweenTwoFiles) {
         EXPECT_EQ(Files(), Made(c.names)) << c.label;
     }
 }
-
-class RefusingTrash : public ITrash {
-public:
-    std::optional<TTrashSlot> Reserve(const std::string&) override { return std::nullopt; }
-    bool Commit(const TTrashSlot&, const std::string&) override { return false; }
-    void Release(const TTrashSlot&) override {}
-    bool Restore(const std::string&, const std::string&) override { return false; }
-    void Forget(const std::string&) override {}
-};
 
 // Deleted for good only without a trash, which is the user's choice.
 TEST_F(BatchGuardTest, AFileTheTrashCannotTakeIsNotOverwritten) {
