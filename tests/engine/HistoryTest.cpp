@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The folder's history: batches undone and redone one by one, a batch that
 // changes nothing, the limit, a batch after undos.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "JournalFixture.h"
 #include "engine/BatchSummary.h"
@@ -233,6 +237,45 @@ TEST_P(HistoryTest, ARunCutOffAroundItsEndIsTakenInOrForgotten) {
         EXPECT_EQ(State(), states[1]) << ended;
         ExpectOnlyTheEntriesJournals();
     }
+}
+
+// A history that someone else could have written, or that is damaged, is
+// not acted on: no undo, no redo, no batch, nothing moved.
+TEST_P(HistoryTest, AHistoryThatCannotBeTrustedMovesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and modes cannot be made under wine";
+#else
+    TempDir elsewhere;
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& path)> plant;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"others can write it", [](const std::string& p) { chmod(p.c_str(), 0606); }, "書き込めます"},
+        {"a link",
+         [&](const std::string& p) {
+             WriteFile(elsewhere / "target", ReadFile(p));
+             std::remove(p.c_str());
+             ASSERT_TRUE(MakeSymlink(elsewhere / "target", p));
+         },
+         "リンクです"},
+        {"a damaged line", [](const std::string& p) { WriteFile(p, ReadFile(p) + "H\t../../x\n"); },
+         "履歴の形式が正しくありません"},
+    };
+    for (const auto& c : cases) {
+        StartOver();
+        const std::vector<FolderState> states = ThreeBatches();
+        Undo();
+        const std::string path = HistoryPathFor(Last().path);
+        c.plant(path);
+        EXPECT_NE(LoadHistory(dir.Path(), Place(), fs).problem.find(c.reason), std::string::npos) << c.label;
+        EXPECT_EQ(Undo().status, TBatchStatus::BadJournal) << c.label;
+        EXPECT_EQ(Redo().status, TBatchStatus::BadJournal) << c.label;
+        EXPECT_FALSE(Run({"done_trip_001.jpg"}, Numbering())) << c.label;
+        EXPECT_EQ(State(), states[2]) << c.label;
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, HistoryTest, ::testing::Bool(),
