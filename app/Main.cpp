@@ -80,7 +80,13 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
             fs_, stateFolder_, trash_.get(), *messenger_, BusyParts(),
             [this] { return folderOpened_ ? FileListBoxEx1->Directory() : std::string(); },
             [this] { mnuRefreshClick(); }, this);
-        connect(Undo1, &TUndoControl::UndoableChanged, mnuUndo, &QAction::setEnabled);
+        connect(Undo1, &TUndoControl::ItemsChanged, this, [this](const TUndoItems& items) {
+            mnuUndo->setText(items.undo);
+            mnuUndo->setEnabled(items.canUndo);
+            mnuRedo->setText(items.redo);
+            mnuRedo->setEnabled(items.canRedo);
+            mnuHistory->setEnabled(items.anyHistory);
+        });
         FileDrop1 = new TFileDrop(this);
         FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
         connect(

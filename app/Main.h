@@ -14,6 +14,7 @@
 
 #include "ErrorReport.h"
 #include "WindowScopes.h"
+#include "engine/History.h"
 #include "platform/Trash.h"
 #include "platform/VolumeView.h"
 
@@ -91,8 +92,11 @@ public:
     void ApplySortMenu();
     void Panel1Resize();
     void mnuExecuteClick();
-    // Undo of the folder's last batch; the recovery of one that was cut off.
+    // Undo and redo through the folder's history; the recovery of a batch
+    // that was cut off.
     void mnuUndoClick();
+    void mnuRedoClick();
+    void mnuHistoryClick();
     void UpdateUndoItem();
 
     // List editing.
@@ -168,6 +172,7 @@ private:
         bool remembered = false; // from the settings, not the command line
     };
     std::optional<TStartFolder> startFolder_;
+    int historyLimit_ = kDefaultHistoryLimit;
     int dropIndex_ = 0;
     bool dropMarkShown_ = false;
     int dropMarkLeft_ = 0;
@@ -198,6 +203,8 @@ private:
 
     QAction* mnuOpenFolder = nullptr;
     QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
+    QAction* mnuHistory = nullptr;
     QAction* mnuRefresh = nullptr;
     QAction* mnuClose = nullptr;
     QAction* mnuDelete = nullptr;

@@ -122,6 +122,12 @@ void TfrmMain::BuildMenus() {
     mnuUndo = AddItem(edit, "mnuUndo", tr("元に戻す(&Z)"), kNoImage, &TfrmMain::mnuUndoClick);
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuUndo->setEnabled(false);
+    mnuRedo = AddItem(edit, "mnuRedo", tr("やり直し(&Y)"), kNoImage, &TfrmMain::mnuRedoClick);
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    mnuRedo->setEnabled(false);
+    mnuHistory = AddItem(edit, "mnuHistory", tr("履歴(&H)..."), kNoImage, &TfrmMain::mnuHistoryClick);
+    mnuHistory->setEnabled(false);
     edit->addSeparator();
     mnuDelete = AddItem(edit, "mnuDelete", tr("リネーム対象から外す(&R)"), 5, &TfrmMain::mnuDeleteClick);
     mnuDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));

@@ -10,6 +10,7 @@
 
 #include "Main.h"
 #include "OptionPanel.h"
+#include "UndoControl.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
 #include "settings/IniFile.h"
@@ -60,6 +61,8 @@ void TfrmMain::LoadSettings() {
     OptionPanel1->Apply(ReadRenameSettings(ini, CurrentDatetimeText()));
     mnuShowPreview->setChecked(ReadShowPreview(ini));
     mnuShowPreviewClick();
+    historyLimit_ = ReadHistoryLimit(ini);
+    Undo1->SetHistoryLimit(historyLimit_);
 
     const std::string last = ReadLastOpenDir(ini);
     if (last.empty() || !fs_.FolderExists(last) || startFolder_) return;
@@ -75,6 +78,7 @@ void TfrmMain::SaveSettings() {
     if (folderOpened_) WriteLastOpenDir(ini, FullPath(FileListBoxEx1->Directory()));
     WriteShowPreview(ini, mnuShowPreview->isChecked());
     WriteAddedRenameSettings(ini, options);
+    WriteHistoryLimit(ini, historyLimit_);
     ini.Save();
 }
 

@@ -17,12 +17,33 @@ TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* tra
     : QObject(parent), fs_(fs), stateFolder_(std::move(stateFolder)), trash_(trash), messenger_(messenger),
       busy_(busy), folder_(std::move(folder)), refresh_(std::move(refresh)) {}
 
-TJournalPlace TUndoControl::Place() const { return {stateFolder_, trash_}; }
-
-void TUndoControl::Update() {
-    const std::string folder = folder_();
-    Q_EMIT UndoableChanged(!folder.empty() && LoadFolderJournal(folder, Place(), fs_).UndoableFiles() > 0);
+TJournalPlace TUndoControl::Place() const {
+    TJournalPlace place{stateFolder_, trash_};
+    place.historyLimit = historyLimit_;
+    return place;
 }
+
+THistory TUndoControl::History() const {
+    const std::string folder = folder_();
+    return folder.empty() ? THistory{} : LoadHistory(folder, Place(), fs_).history;
+}
+
+// "元に戻す: 連番 12 件": what the step takes back, by its summary and count.
+TUndoItems TUndoControl::ItemsFor(const THistory& history) {
+    TUndoItems items;
+    const THistoryEntry* undo = history.NextUndo();
+    const THistoryEntry* redo = history.NextRedo();
+    items.canUndo = undo != nullptr;
+    items.canRedo = redo != nullptr;
+    items.anyHistory = !history.entries.empty();
+    items.undo = undo ? tr("元に戻す(&Z): %1 %2 件").arg(FromBytes(undo->summary)).arg(undo->files)
+                      : tr("元に戻す(&Z)");
+    items.redo = redo ? tr("やり直し(&Y): %1 %2 件").arg(FromBytes(redo->summary)).arg(redo->files)
+                      : tr("やり直し(&Y)");
+    return items;
+}
+
+void TUndoControl::Update() { Q_EMIT ItemsChanged(ItemsFor(History())); }
 
 // The question waits until the list is filled.
 void TUndoControl::FolderShown(const std::string& folder) {
@@ -54,33 +75,66 @@ void TUndoControl::RecoverBeforeBatch(const std::string& folder) {
 }
 
 void TUndoControl::Undo() {
-    const std::string folder = folder_();
-    if (busy_.busy || folder.empty()) return;
-    const int files = LoadFolderJournal(folder, Place(), fs_).UndoableFiles();
-    if (files == 0) return Update();
-    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(files)))) return;
-    Reverse([&] { return UndoLastBatch(folder, fs_, Place()); });
+    if (busy_.busy) return;
+    const THistory history = History();
+    const THistoryEntry* entry = history.NextUndo();
+    if (!entry) return Update();
+    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(entry->files)))) return;
+    Reverse([&] { return UndoLastBatch(folder_(), fs_, Place()); });
 }
 
-// Busy while the files move, not while the outcome is told.
-void TUndoControl::Reverse(const std::function<TReverseResult()>& reverse) {
+void TUndoControl::Redo() {
+    if (busy_.busy) return;
+    const THistory history = History();
+    const THistoryEntry* entry = history.NextRedo();
+    if (!entry) return Update();
+    if (!messenger_.AskYesNo(FromBytes(RedoQuestion(entry->files)))) return;
+    Reverse([&] { return RedoBatch(folder_(), fs_, Place()); });
+}
+
+void TUndoControl::UndoTo(int id) {
+    if (busy_.busy) return;
+    const THistory history = History();
+    int steps = 0;
+    for (const auto& e : history.entries) steps += e.id >= id && !e.undone ? 1 : 0;
+    if (steps == 0) return Update();
+    if (!messenger_.AskYesNo(
+            tr("%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？").arg(id).arg(steps)))
+        return;
+    for (int k = 0; k < steps; ++k) {
+        const THistoryEntry* next = History().NextUndo();
+        if (!next || next->id < id) break;
+        if (!Reverse([&] { return UndoLastBatch(folder_(), fs_, Place()); })) break;
+    }
+}
+
+// Busy while the files move, not while the outcome is told. True when every
+// file went back.
+bool TUndoControl::Reverse(const std::function<TReverseResult()>& reverse) {
+    bool whole = false;
     RunReported(messenger_, [&] {
         TReverseResult result;
         {
             const TBusyScope busy(busy_);
             result = reverse();
         }
-        FinishReverse(result);
+        whole = FinishReverse(result);
     });
+    return whole;
 }
 
-void TUndoControl::FinishReverse(const TReverseResult& result) {
+bool TUndoControl::FinishReverse(const TReverseResult& result) {
     refresh_();
     Update();
-    if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty())
+    if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty()) {
         messenger_.Error(FromBytes(refused));
-    else if (const std::string message = LeftAloneMessage(result); !message.empty())
+        return false;
+    }
+    if (const std::string message = LeftAloneMessage(result); !message.empty()) {
         messenger_.Error(FromBytes(message));
+        return false;
+    }
+    return result.restored > 0;
 }
 
 } // namespace yotsubane

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Undo of the folder's last batch, and the recovery of a batch that was cut
-// off, asked for when a folder opens.
+// Undo and redo through the folder's history, and the recovery of a batch
+// that was cut off, asked for when a folder opens.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <string>
+
+#include "engine/History.h"
 
 #include "WindowScopes.h"
 
@@ -17,6 +20,15 @@ class ITrash;
 struct TJournalPlace;
 struct TReverseResult;
 
+// What the edit menu's items say and whether they can be chosen.
+struct TUndoItems {
+    QString undo;
+    QString redo;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool anyHistory = false;
+};
+
 class TUndoControl : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +38,8 @@ public:
                  QObject* parent);
 
     TJournalPlace Place() const;
+    // Batches kept per folder, as the settings say.
+    void SetHistoryLimit(int limit) { historyLimit_ = limit; }
     // Looks at the journal of a folder shown in the list, once per folder.
     void FolderShown(const std::string& folder);
     // Whether the folder's last batch was cut off and no other run holds it.
@@ -35,16 +49,24 @@ public:
     // Before a new batch over a cut-off one: the recovery question, and why
     // nothing happens when it is declined.
     void RecoverBeforeBatch(const std::string& folder);
+    // Each after one question: the newest entry not undone taken back, the
+    // oldest undone done again, every entry from the newest to `id` taken
+    // back (stopping at one that does not go back whole).
     void Undo();
-    // Tells again whether there is anything to undo.
+    void Redo();
+    void UndoTo(int id);
+    // The folder's history, empty with no folder or one that cannot be read.
+    THistory History() const;
+    // Tells again what there is to undo and redo.
     void Update();
+    static TUndoItems ItemsFor(const THistory& history);
 
 Q_SIGNALS:
-    void UndoableChanged(bool undoable);
+    void ItemsChanged(const yotsubane::TUndoItems& items);
 
 private:
-    void Reverse(const std::function<TReverseResult()>& reverse);
-    void FinishReverse(const TReverseResult& result);
+    bool Reverse(const std::function<TReverseResult()>& reverse);
+    bool FinishReverse(const TReverseResult& result);
 
     IFileSystem& fs_;
     std::string stateFolder_;
@@ -54,6 +76,7 @@ private:
     std::function<std::string()> folder_;
     std::function<void()> refresh_;
     std::string journalFolder_; // the folder whose journal was last looked at
+    int historyLimit_ = kDefaultHistoryLimit;
 };
 
 } // namespace yotsubane

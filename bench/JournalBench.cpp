@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "BenchFolder.h"
@@ -33,7 +34,11 @@ struct JournalBench {
         : folder(ShmParent(), static_cast<int>(state.range(0))) {
         MakeFolders(stateFolder);
     }
-    ~JournalBench() { RemoveFile(JournalPathFor(stateFolder, folder.Path(), *fs)); }
+    // The journal, the history and every journal it keeps.
+    ~JournalBench() {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(stateFolder), ignored);
+    }
     JournalBench(const JournalBench&) = delete;
     JournalBench& operator=(const JournalBench&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "CliVersion.h"
@@ -44,7 +45,10 @@ public:
             if (help_) return HelpRequested{};
             if (version_) return VersionRequested{};
         }
-        if (options_.json) {
+        if (journalCommands_ > 1)
+            return UsageError{
+                Text("--undo、--redo、--undo-to、--history、--recover は一つだけ指定してください")};
+        if (options_.json && options_.journalCommand != JournalCommand::History) {
             if (options_.journalCommand != JournalCommand::None)
                 return UsageError{Text("--json は --undo / --recover と同時に指定できません")};
             options_.dryRun = true; // the plan is all it can show
@@ -149,6 +153,7 @@ private:
     bool timeRelative_ = false;
     bool timeFromTaken_ = false;
     bool caseGiven_ = false;
+    int journalCommands_ = 0;
 };
 
 // "--opt value" or "--opt=value"; an "=" given to an option that takes no
@@ -381,8 +386,16 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
     if (arg == "--json") return options_.json = true;
     if (arg == "--no-undo") return options_.noUndo = true;
     if (arg == "--no-trash") return options_.noTrash = true;
-    if (arg == "--undo" || arg == "--recover") {
-        options_.journalCommand = arg == "--undo" ? JournalCommand::Undo : JournalCommand::Recover;
+    static const std::map<std::string, JournalCommand> kCommands = {{"--undo", JournalCommand::Undo},
+                                                                    {"--redo", JournalCommand::Redo},
+                                                                    {"--undo-to", JournalCommand::UndoTo},
+                                                                    {"--history", JournalCommand::History},
+                                                                    {"--recover", JournalCommand::Recover}};
+    if (const auto command = kCommands.find(arg); command != kCommands.end()) {
+        options_.journalCommand = command->second;
+        ++journalCommands_;
+        if (command->second == JournalCommand::UndoTo)
+            return Number(arg, 1, std::numeric_limits<int>::max(), options_.undoTo);
         return true;
     }
     if (arg == "--overwrite") {
@@ -475,12 +488,14 @@ std::string UsageText() {
                         変えない（撮影日時が要るのに無いファイルは、4 つ目の欄に
                         「(更新日時)」）。終了コードは、全てリネームできれば 0、問題の
                         あるファイルがあれば 1
-                        （--undo / --recover と一緒なら、行う移動を表示するだけ）
+                        （--undo、--redo、--undo-to、--recover と一緒なら、行う移動を
+                        表示するだけ）
   -0, --null            名前を改行ではなく NUL で区切る（--order の入力と --dry-run
                         の出力の各行の終わり。find -print0 と組み合わせる）
       --json            名前の一覧を JSON Lines で表示する（--dry-run を含む）:
                         ファイルごとに {"old","new","status","fallback"}、最後に
                         {"summary":{"renamed","unchanged","problems"}}
+                        （--history と一緒なら、履歴を一件一行で）
   -y, --yes             連番の桁を広げる確認に「はい」と答える
   --overwrite ask|yes|no 既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）
   --no-trash            上書きされるファイルをごみ箱に移さず削除する（--overwrite yes と一緒に）
@@ -489,7 +504,11 @@ std::string UsageText() {
   -V, --version         バージョンを表示する
   -h, --help            この説明を表示する
 元に戻す:
-  --undo                フォルダの直前のリネームを元に戻す（もう一度で元に戻したリネームをやり直す）
+  --undo                フォルダのリネームを一つ元に戻す（もう一度でその前のリネームも）
+  --redo                元に戻したリネームを一つやり直す
+  --undo-to N           履歴の N 番の前まで、新しいものから順に元に戻す
+  --history             フォルダの履歴を新しい順に表示する（番号、日時、ファイル数、内容。
+                        元に戻したものには undone）。履歴は一つのフォルダに 100 件まで
   --recover             中断されたリネームを元に戻す（途中で止まっても、もう一度で続きから）
 
 プリセットは ~/.config/yotsubane/presets/（$XDG_CONFIG_HOME があればその下、Windows では
@@ -509,10 +528,14 @@ yotsubane.ini と同じフォルダの presets）に NAME.ini として置きま
 （NO_COLOR があれば色なし。Windows では色なし）。
 
 終了コード:
-  0                     全て完了（--dry-run では、全てのファイルをリネームできる）
+  0                     全て完了（--dry-run では、全てのファイルをリネームできる。
+                        --undo、--redo、--undo-to では全て戻せた）
   1                     失敗、一時フォルダに残ったファイル、または時刻・属性を変えられ
-                        なかったファイルあり（--dry-run では、問題のあるファイルあり）
-  2                     使い方の誤り、正しくないマスク、または受け付けない --order
+                        なかったファイルあり（--dry-run では、問題のあるファイルあり。
+                        --undo、--redo、--undo-to では戻せないファイルがあるか、戻す
+                        リネームが無い）
+  2                     使い方の誤り、正しくないマスク、受け付けない --order、または
+                        履歴に無い --undo-to の番号
   3                     桁の確認に「いいえ」
   128 + シグナル番号    中断（Ctrl+C で 130、SIGTERM で 143、SIGHUP で 129。Windows では 130）
 )");

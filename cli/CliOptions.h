@@ -14,8 +14,9 @@
 namespace yotsubane::cli {
 
 enum class OverwritePolicy { Ask, Yes, No };
-// Instead of a batch: undo the folder's last one, or recover one cut off.
-enum class JournalCommand { None, Undo, Recover };
+// Instead of a batch: a step back or forward in the folder's history, back
+// to before one entry, the history shown, or a batch cut off recovered.
+enum class JournalCommand { None, Undo, Redo, UndoTo, History, Recover };
 
 struct CliOptions {
     std::string folder;
@@ -34,6 +35,7 @@ struct CliOptions {
     bool noUndo = false;  // no journal: the batch cannot be undone or recovered
     bool noTrash = false; // overwritten files are deleted, not put in the trash
     JournalCommand journalCommand = JournalCommand::None;
+    int undoTo = 0; // the entry of --undo-to
     // Instead of a batch: keep the rename options under a name, or list the names.
     std::optional<std::string> savePreset;
     bool listPresets = false;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// --undo and --recover: the folder's last batch taken back without a window.
-// The command itself is the answer to the window's question.
+// --undo, --redo, --undo-to, --history and --recover: the folder's history
+// walked without a window. The command itself is the answer to the window's
+// question.
 
+#include <algorithm>
 #include <ostream>
 #include "platform/Messages.h"
 
+#include "CliHistory.h"
 #include "CliOptions.h"
 #include "CliRun.h"
 #include "TerminalText.h"
@@ -25,7 +28,9 @@ TReverseResult Shown(TReverseResult result, const CliIo& io) {
     return result;
 }
 
-int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place) {
+// `done` names what the step did, with the number of files.
+int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
+           const char* done) {
     if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
@@ -44,8 +49,7 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
     }
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
-    if (!o.quiet)
-        io.out << Format(Text("元に戻したファイル %1 件"), {std::to_string(result.restored)}) << '\n';
+    if (!o.quiet) io.out << Format(done, {std::to_string(result.restored)}) << '\n';
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
@@ -53,34 +57,93 @@ std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
     return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
 }
 
+int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
+    io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
+           << OnErr(problem, io) << '\n';
+    return kExitFilesFailed;
+}
+
+// Back to before entry `o.undoTo`: the newer entries undone one by one,
+// newest first, stopping at the first that cannot be taken back whole. A dry
+// run lists them and the moves of the first alone: each later one's depend
+// on where the one before leaves the files.
+int UndoTo(const CliOptions& o, CliIo& io, IFileSystem& fs, const TJournalPlace& place,
+           const THistory& history) {
+    const auto target = std::find_if(history.entries.begin(), history.entries.end(),
+                                     [&](const THistoryEntry& e) { return e.id == o.undoTo; });
+    if (target == history.entries.end()) {
+        io.err << kProgram
+               << Format(Text("履歴に %1 番はありません（--history で番号を確かめてください）"),
+                         {std::to_string(o.undoTo)})
+               << '\n';
+        return kExitUsage;
+    }
+    std::vector<const THistoryEntry*> steps;
+    for (auto e = history.entries.rbegin(); e != history.entries.rend() && e->id >= o.undoTo; ++e)
+        if (!e->undone) steps.push_back(&*e);
+    if (steps.empty()) {
+        if (!o.quiet)
+            io.out << Format(Text("%1 番は既に元に戻してあります"), {std::to_string(o.undoTo)}) << '\n';
+        return kExitDone;
+    }
+    if (o.dryRun) {
+        for (const auto* e : steps)
+            io.err << Format(Text("元に戻す %1 番: %2"), {std::to_string(e->id), OnErr(EntryLabel(*e), io)})
+                   << '\n';
+        return Finish(UndoLastBatch(o.folder, fs, place, true), o, io, place,
+                      Text("元に戻したファイル %1 件"));
+    }
+    for (const auto* e : steps) {
+        const TReverseResult result = UndoLastBatch(o.folder, fs, place);
+        const int status = Finish(result, o, io, place, Text("元に戻したファイル %1 件"));
+        if (status != kExitDone || result.restored == 0) {
+            io.err << kProgram << Format(Text("%1 番で止めました"), {std::to_string(e->id)}) << '\n';
+            return kExitFilesFailed;
+        }
+    }
+    return kExitDone;
+}
+
 } // namespace
 
 int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     const TJournalPlace place{io.stateFolder, io.trash};
     const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
-    if (!last.problem.empty()) {
-        io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
-               << last.path << ": " << last.problem << '\n';
-        return kExitFilesFailed;
-    }
+    if (!last.problem.empty()) return Untrusted(o, io, place, last.path + ": " + last.problem);
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place);
+        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place,
+                      Text("元に戻したファイル %1 件"));
+    }
+    const TFolderHistory history = LoadHistory(o.folder, place, fs);
+    if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
+    if (o.journalCommand == JournalCommand::History) {
+        PrintHistory(history.history, o.json, io);
+        return kExitDone;
     }
     if (last.Interrupted()) {
         io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io)) << '\n'
                << Text("--recover で元の名前に戻せます。") << '\n';
         return kExitFilesFailed;
     }
-    if (last.UndoableFiles() == 0) {
-        io.err << kProgram << Format(Text("元に戻せるリネームがありません: %1"), {OnErr(o.folder, io)})
+    if (o.journalCommand == JournalCommand::UndoTo) return UndoTo(o, io, fs, place, history.history);
+    const bool redo = o.journalCommand == JournalCommand::Redo;
+    if (!(redo ? history.history.NextRedo() : history.history.NextUndo())) {
+        io.err << kProgram
+               << Format(redo ? Text("やり直せるリネームがありません: %1")
+                              : Text("元に戻せるリネームがありません: %1"),
+                         {OnErr(o.folder, io)})
                << '\n';
         return kExitFilesFailed;
     }
-    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place);
+    if (redo)
+        return Finish(RedoBatch(o.folder, fs, place, o.dryRun), o, io, place,
+                      Text("やり直したファイル %1 件"));
+    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place,
+                  Text("元に戻したファイル %1 件"));
 }
 
 } // namespace yotsubane::cli

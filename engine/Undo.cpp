@@ -2,8 +2,10 @@
 #include "Undo.h"
 #include "platform/Messages.h"
 
+#include "BatchSummary.h"
 #include "ExecuteRename.h"
 #include "FailureText.h"
+#include "HistoryStore.h"
 #include "JournalWriter.h"
 #include "RecordedMoves.h"
 #include "Restore.h"
@@ -13,10 +15,11 @@
 namespace yotsubane {
 namespace {
 
-// The folder's journal and its lock, for one run.
+// The folder's journal, its history and its lock, for one run.
 struct Held {
     std::optional<TFileLock> lock;
     TFolderJournal last;
+    THistoryFile history;
     TBatchStatus refused = TBatchStatus::Done;
 };
 
@@ -48,6 +51,19 @@ Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs
         held.refused = TBatchStatus::Busy;
         return held;
     }
+    // The last run's journal goes to its place in the history first: the
+    // folder's journal is then the one of this run alone.
+    held.history = ReadHistoryFile(path);
+    if (!held.history.problem.empty()) {
+        held.last.path = path;
+        held.last.problem = held.history.problem;
+        held.refused = TBatchStatus::BadJournal;
+        return held;
+    }
+    if (!SettleHistory(held.history, place.historyLimit)) {
+        held.refused = TBatchStatus::JournalFailed;
+        return held;
+    }
     if (forBatch) {
         const TStateFile read = ReadStateFile(path, CurrentUser());
         if (read.problem.empty() && (!read.text || EndsFinished(*read.text))) {
@@ -58,6 +74,30 @@ Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs
     held.last = LoadFolderJournal(folder, place, fs);
     if (!held.last.problem.empty()) held.refused = TBatchStatus::BadJournal;
     return held;
+}
+
+// A journal of the state folder, with the trust and the checks that the
+// folder's own journal gets.
+TFolderJournal LoadJournalAt(const std::string& path, const std::string& folder, IFileSystem& fs) {
+    TFolderJournal last;
+    last.path = path;
+    TStateFile read = ReadStateFile(last.path, CurrentUser());
+    last.problem = std::move(read.problem);
+    if (!read.text) return last;
+    TJournalText parsed = ParseJournal(*read.text);
+    last.problem = std::move(parsed.problem);
+    // A journal is for one folder, under any of its spellings; a clash of
+    // hashes must not act on another.
+    if (parsed.journal && fs.FolderKey(parsed.journal->folder) != fs.FolderKey(folder)) return last;
+    last.journal = std::move(parsed.journal);
+    if (!last.journal) return last;
+    for (const auto& e : last.journal->entries) {
+        if (e.name.empty() || fs.IsValidName(e.name)) continue;
+        last.problem = Format(Text("フォルダの中のファイル名ではない名前があります: %1"), {e.name});
+        last.journal.reset();
+        break;
+    }
+    return last;
 }
 
 TReverseResult FromOutcome(TRestoreOutcome outcome) {
@@ -93,6 +133,73 @@ bool AnyStamp(const TJournal& j) {
     return false;
 }
 
+// The batch with its journal at `path`.
+TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::string>& names,
+                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                            const std::string& path, TBatchExtras extras,
+                            const std::vector<TFileId>* listedIds) {
+    // Where files change identity when renamed, the journal follows them
+    // through every move instead.
+    const TVolumeFacts volume = fs.VolumeOf(folder);
+    const bool byNames = !volume.stableIds;
+    // A volume whose renames touch the time (fusefat) needs the times kept
+    // for an undo, as if the batch set them.
+    const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
+    TJournalWriter journal(path, fs, stamps, listedIds, byNames);
+    extras.observer = &journal;
+    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+    TRecordedFileSystem recorded(fs, folder, journal);
+    std::optional<TRecordedTrash> recordedTrash;
+    if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
+    if (extras.trash) extras.trash = &*recordedTrash;
+    return RunRenameBatch(folder, names, settings, host, recorded, extras);
+}
+
+// Takes the folder from where `j`'s run left it back to its start, with a
+// journal of its own at the folder's journal name, which the history keeps
+// for the opposite step.
+TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFileSystem& fs,
+                       const TJournalPlace& place) {
+    if (!BeginRun(held.history, op, id)) return Refused(TBatchStatus::JournalFailed);
+    TRestoreOutcome outcome;
+    {
+        // Cut off, this journal is recovered to where the run left the folder.
+        TJournal present = PresentState(j, fs, AnyStamp(j));
+        present.tempFolders = j.tempFolders;
+        auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
+        if (!file) {
+            FinishRun(held.history, place.historyLimit);
+            return Refused(TBatchStatus::JournalFailed);
+        }
+        TJournalAppender log(std::move(file));
+        outcome = RestoreJournal(j, fs, place.trash, log, false);
+        log.Append(EndRecord(outcome.restored));
+    } // closed before it is renamed: Windows keeps an open file
+    FinishRun(held.history, place.historyLimit);
+    return FromOutcome(std::move(outcome));
+}
+
+// The entry that `op` acts on next: its journal undone (or its undo undone).
+TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                            bool planOnly, THistoryOp op) {
+    Held held = Hold(folder, place, fs);
+    if (held.refused != TBatchStatus::Done) return Refused(held.refused);
+    if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
+    const THistory& h = held.history.history;
+    const THistoryEntry* entry = op == THistoryOp::Undo ? h.NextUndo() : h.NextRedo();
+    if (!entry) return {};
+    const int id = entry->id;
+    const TFolderJournal loaded = LoadJournalAt(
+        HistoryFilePath(held.history, op == THistoryOp::Undo ? entry->journal : entry->redo), folder, fs);
+    if (!loaded.problem.empty()) return Refused(TBatchStatus::BadJournal);
+    if (!loaded.journal || !loaded.journal->ended) return Refused(TBatchStatus::BadJournal);
+    if (planOnly) {
+        TJournalAppender none(std::nullopt);
+        return FromOutcome(RestoreJournal(*loaded.journal, fs, place.trash, none, true));
+    }
+    return Reverse(held, *loaded.journal, op, id, fs, place);
+}
+
 } // namespace
 
 TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
@@ -106,54 +213,44 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
     extras.folderFiles = folderFiles;
     extras.dates = dates;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    const Held held = Hold(folder, place, fs, true);
+    Held held = Hold(folder, place, fs, true);
     if (held.refused != TBatchStatus::Done) return held.refused;
     if (held.last.Interrupted()) return TBatchStatus::Unfinished;
     if (!place.keepJournal) {
         // An older journal must not undo this batch's files later.
         RemoveFile(held.last.path);
+        if (!ForgetHistory(held.history)) return TBatchStatus::JournalFailed;
         return RunRenameBatch(folder, names, settings, host, fs, extras);
     }
-    // Where files change identity when renamed, the journal follows them
-    // through every move instead.
-    const TVolumeFacts volume = fs.VolumeOf(folder);
-    const bool byNames = !volume.stableIds;
-    // A volume whose renames touch the time (fusefat) needs the times kept
-    // for an undo, as if the batch set them.
-    const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
-    TJournalWriter journal(held.last.path, fs, stamps, listedIds, byNames);
-    extras.observer = &journal;
-    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    TRecordedFileSystem recorded(fs, folder, journal);
-    std::optional<TRecordedTrash> recordedTrash;
-    if (place.trash) extras.trash = &recordedTrash.emplace(*place.trash, recorded, journal);
-    return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    THistoryEntry made;
+    made.time = Now();
+    made.folder = folder;
+    made.summary = BatchSummary(settings);
+    if (!BeginRun(held.history, THistoryOp::Batch, 0, std::move(made))) return TBatchStatus::JournalFailed;
+    const TBatchStatus status =
+        RunWithJournal(folder, names, settings, host, fs, held.last.path, extras, listedIds);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    FinishRun(held.history, place.historyLimit);
+    return status;
 }
 
 TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
     if (place.stateFolder.empty() || folder.empty()) return {};
-    TFolderJournal last;
-    last.path = JournalPathFor(place.stateFolder, folder, fs);
+    const std::string path = JournalPathFor(place.stateFolder, folder, fs);
     // A journal or lock that someone else could have put there is not acted on.
-    last.problem = LockProblem(last.path);
-    if (!last.problem.empty()) return last;
-    TStateFile read = ReadStateFile(last.path, CurrentUser());
-    last.problem = std::move(read.problem);
-    if (!read.text) return last;
-    TJournalText parsed = ParseJournal(*read.text);
-    last.problem = std::move(parsed.problem);
-    // A journal is for one folder, under any of its spellings; a clash of
-    // hashes must not act on another.
-    if (parsed.journal && fs.FolderKey(parsed.journal->folder) != fs.FolderKey(folder)) return last;
-    last.journal = std::move(parsed.journal);
-    if (!last.journal) return last;
-    for (const auto& e : last.journal->entries) {
-        if (e.name.empty() || fs.IsValidName(e.name)) continue;
-        last.problem = Format(Text("フォルダの中のファイル名ではない名前があります: %1"), {e.name});
-        last.journal.reset();
-        break;
+    if (std::string problem = LockProblem(path); !problem.empty()) {
+        TFolderJournal last;
+        last.path = path;
+        last.problem = std::move(problem);
+        return last;
     }
-    return last;
+    return LoadJournalAt(path, folder, fs);
+}
+
+TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
+    if (place.stateFolder.empty() || folder.empty()) return {};
+    const THistoryFile file = ReadHistoryFile(JournalPathFor(place.stateFolder, folder, fs));
+    return {SettledView(file, place.historyLimit), file.problem};
 }
 
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs) {
@@ -164,30 +261,17 @@ bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFi
 
 TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
                              bool planOnly) {
-    const Held held = Hold(folder, place, fs);
-    if (held.refused != TBatchStatus::Done) return Refused(held.refused);
-    if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
-    if (held.last.UndoableFiles() == 0) return {};
-    const TJournal& j = *held.last.journal;
-    if (planOnly) {
-        TJournalAppender none(std::nullopt);
-        return FromOutcome(RestoreJournal(j, fs, place.trash, none, true));
-    }
-    // The undo's own journal replaces the batch's before anything moves: cut
-    // off, it is recovered to where the batch left the folder.
-    TJournal present = PresentState(j, fs, AnyStamp(j));
-    present.tempFolders = j.tempFolders;
-    auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
-    if (!file) return Refused(TBatchStatus::JournalFailed);
-    TJournalAppender log(std::move(file));
-    TRestoreOutcome outcome = RestoreJournal(j, fs, place.trash, log, false);
-    log.Append(EndRecord(outcome.restored));
-    return FromOutcome(std::move(outcome));
+    return ReverseEntry(folder, fs, place, planOnly, THistoryOp::Undo);
+}
+
+TReverseResult RedoBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                         bool planOnly) {
+    return ReverseEntry(folder, fs, place, planOnly, THistoryOp::Redo);
 }
 
 TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
                             bool planOnly) {
-    const Held held = Hold(folder, place, fs);
+    Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
     TRestoreOutcome outcome;
@@ -195,7 +279,11 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
         TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));
         outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
     } // closed before it goes: Windows keeps an open file
-    if (!planOnly && outcome.Complete()) RemoveFile(held.last.path);
+    if (!planOnly && outcome.Complete()) {
+        RemoveFile(held.last.path);
+        // The run taken back leaves the history as it was before it.
+        FinishRun(held.history, place.historyLimit);
+    }
     return FromOutcome(std::move(outcome));
 }
 
@@ -209,6 +297,10 @@ std::string RecoveryQuestion(const std::string& tempFolder) {
 
 std::string UndoQuestion(int files) {
     return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {std::to_string(files)});
+}
+
+std::string RedoQuestion(int files) {
+    return Format(Text("元に戻したリネーム（%1個のファイル）をやり直しますか？"), {std::to_string(files)});
 }
 
 std::string LeftAloneMessage(const TReverseResult& result) {

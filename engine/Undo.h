@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BatchObserver.h"
+#include "History.h"
 #include "Journal.h"
 #include "RenameHost.h"
 #include "RenameSettings.h"
@@ -27,6 +28,7 @@ struct TJournalPlace {
     ITrash* trash = nullptr;
     const std::atomic<bool>* stop = nullptr; // stops a batch between two files
     bool keepJournal = true;                 // false: lock and check, but keep no journal (nothing to undo)
+    int historyLimit = kDefaultHistoryLimit; // batches kept per folder, the oldest dropped
 };
 
 // ExecuteRename with the folder's lock and journal and the trash; refused,
@@ -56,6 +58,13 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
 // Whether another run, in this process or another, holds the folder now.
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs);
 
+// The folder's batches, as undo and redo see them.
+struct TFolderHistory {
+    THistory history;
+    std::string problem; // the history is there but cannot be trusted
+};
+TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place, IFileSystem& fs);
+
 struct TReverseResult {
     TBatchStatus status = TBatchStatus::Done;
     int restored = 0;
@@ -69,11 +78,15 @@ struct TReverseResult {
     std::vector<std::string> steps;
 };
 
-// Every file of the finished run back to the name, time and mode it had,
-// found by its identity; itself a run with a journal, so that a second undo
-// redoes it. A file in a place that another file now holds is left alone.
+// The newest batch of the history not undone taken back: every file to the
+// name, time and mode it had, found by its identity. Itself a run with a
+// journal, kept for its redo; a second undo takes back the batch before. A
+// file in a place that another file now holds is left alone.
 TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
                              bool planOnly = false);
+// The oldest undone batch done again, as its undo had found the files.
+TReverseResult RedoBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
+                         bool planOnly = false);
 
 // The interrupted run taken back: every file found by its identity goes to
 // the name, time and mode it had when the run began. It can be run again
@@ -83,6 +96,7 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
 
 std::string RecoveryQuestion(const std::string& tempFolder);
 std::string UndoQuestion(int files);
+std::string RedoQuestion(int files);
 // The one message about files left alone; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);
 // Why a run was refused; empty for Done and Stopped. `why` is what the file

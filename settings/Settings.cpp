@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "IniFile.h"
+#include "engine/History.h"
 #include "platform/FileTime.h"
 
 namespace yotsubane {
@@ -168,5 +169,18 @@ namespace yotsubane {
 bool ReadShowPreview(const TIniFile& ini) { return ini.ReadBool(kSettingsSection, "ShowPreview", true); }
 
 void WriteShowPreview(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowPreview", show); }
+
+} // namespace yotsubane
+
+namespace yotsubane {
+
+int ReadHistoryLimit(const TIniFile& ini) {
+    const int limit = ini.ReadInteger(kSettingsSection, "HistoryLimit", kDefaultHistoryLimit);
+    return limit >= 1 && limit <= kMaxHistoryLimit ? limit : kDefaultHistoryLimit;
+}
+
+void WriteHistoryLimit(TIniFile& ini, int limit) {
+    ini.WriteInteger(kSettingsSection, "HistoryLimit", limit);
+}
 
 } // namespace yotsubane

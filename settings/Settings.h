@@ -60,6 +60,13 @@ void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 bool ReadShowPreview(const TIniFile& ini);
 void WriteShowPreview(TIniFile& ini, bool show);
 
+// "HistoryLimit": how many batches the history keeps per folder, 1 ..
+// kMaxHistoryLimit; the default when missing or out of range. Written after
+// the written keys, as the added options are.
+inline constexpr int kMaxHistoryLimit = 10000;
+int ReadHistoryLimit(const TIniFile& ini);
+void WriteHistoryLimit(TIniFile& ini, int limit);
+
 // "LastOpenDir": empty when missing.
 std::string ReadLastOpenDir(const TIniFile& ini);
 void WriteLastOpenDir(TIniFile& ini, const std::string& folder);

@@ -213,6 +213,41 @@
     </message>
 </context>
 <context>
+    <name>yotsubane::THistoryDialog</name>
+    <message>
+        <source>元に戻し済み</source>
+        <translation>Undone</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>番号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>ファイル数</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>What was done</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>この前まで戻す(&amp;B)</source>
+        <translation>&amp;Back to before it</translation>
+    </message>
+</context>
+<context>
     <name>yotsubane::TOptionPanel</name>
     <message>
         <source>連番(&amp;S)</source>
@@ -395,6 +430,29 @@
     <message>
         <source>衝突 %1件</source>
         <translation>Conflicts: %1</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TUndoControl</name>
+    <message>
+        <source>元に戻す(&amp;Z): %1 %2 件</source>
+        <translation>&amp;Undo: %1 %2 files</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;Z)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;Y): %1 %2 件</source>
+        <translation>Red&amp;o: %1 %2 files</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;Y)</source>
+        <translation>Red&amp;o</translation>
+    </message>
+    <message>
+        <source>%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？</source>
+        <translation>Undo the %2 renamings from entry %1 on, newest first?</translation>
     </message>
 </context>
 <context>
@@ -587,6 +645,14 @@
     <message>
         <source>変更後の名前</source>
         <translation>New name</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;Y)</source>
+        <translation>Red&amp;o</translation>
+    </message>
+    <message>
+        <source>履歴(&amp;H)...</source>
+        <translation>&amp;History...</translation>
     </message>
 </context>
 <context>

@@ -44,7 +44,10 @@ complete -c yotsubane-cli -l overwrite -x -a 'ask yes no' -d 'When a new name is
 complete -c yotsubane-cli -l no-trash -d 'Delete overwritten files for good'
 complete -c yotsubane-cli -l no-undo -d 'Keep no journal'
 complete -c yotsubane-cli -s q -l quiet -d 'No progress and no summary'
-complete -c yotsubane-cli -l undo -d 'Undo the last batch of the folder'
+complete -c yotsubane-cli -l undo -d 'Undo the newest batch not undone'
+complete -c yotsubane-cli -l redo -d 'Redo the batch undone last'
+complete -c yotsubane-cli -l undo-to -x -d 'Undo back to before the entry N'
+complete -c yotsubane-cli -l history -d "Print the folder's history"
 complete -c yotsubane-cli -l recover -d 'Take back an interrupted batch'
 complete -c yotsubane-cli -s V -l version -d 'Print the version'
 complete -c yotsubane-cli -s h -l help -d 'Print the help'

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "RecordingMessenger.h"
 #include "StartWindow.h"
@@ -48,6 +52,8 @@ class UndoTest : public QObject {
         return w;
     }
     static QAction* UndoItem(TfrmMain& w) { return w.findChild<QAction*>(QStringLiteral("mnuUndo")); }
+    static QAction* RedoItem(TfrmMain& w) { return w.findChild<QAction*>(QStringLiteral("mnuRedo")); }
+    static QAction* HistoryItem(TfrmMain& w) { return w.findChild<QAction*>(QStringLiteral("mnuHistory")); }
     static TRenameSettings Numbering() {
         TRenameSettings s = ClearedRenameSettings();
         s.Sequence = true;
@@ -96,7 +102,111 @@ private Q_SLOTS:
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
         QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
         QVERIFY(errors_.isEmpty());
-        QVERIFY(undo->isEnabled()); // the undo can be undone in turn
+        QVERIFY(!undo->isEnabled()); // nothing before it; the undo is redone by やり直し
+        QVERIFY(RedoItem(*w)->isEnabled());
+    }
+
+    // Three batches, then undo and redo in turn: after each step the items
+    // name what they would take back or do again, and a restart of the
+    // window finds them the same.
+    void theItemsFollowEachStepAndARestart() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        WriteFile(dir / "b.txt", "b");
+        auto w = Start(dir);
+        QAction* redo = RedoItem(*w);
+        QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+        QVERIFY(!HistoryItem(*w)->isEnabled());
+        TRenameSettings prefix = ClearedRenameSettings();
+        prefix.Prefix = true;
+        prefix.Prefix_Value = "p_";
+        TRenameSettings upper = ClearedRenameSettings();
+        upper.UpperLower = true;
+        for (const auto& settings : {Numbering(), prefix, upper}) {
+            w->Options().Apply(settings);
+            w->mnuExecuteClick();
+        }
+        const QString numbered = QStringLiteral("連番 1 桁 2 件");
+        const QString prefixed = QStringLiteral("接頭語 p_ 2 件");
+        const QString uppered = QStringLiteral("大文字 2 件");
+        struct Step {
+            char action; // u undo, r redo, s restart
+            Names names;
+            QString undo; // empty: disabled
+            QString redo;
+        };
+        const Names upperNames{"P_A1.TXT", "P_B2.TXT"};
+        const Names prefixNames{"p_a1.txt", "p_b2.txt"};
+        const Names numberNames{"a1.txt", "b2.txt"};
+        const Names camera{"a.txt", "b.txt"};
+        const std::vector<Step> steps = {
+            {'s', upperNames, uppered, {}},
+            {'u', prefixNames, prefixed, uppered},
+            {'u', numberNames, numbered, prefixed},
+            {'s', numberNames, numbered, prefixed},
+            {'r', prefixNames, prefixed, uppered},
+            {'u', numberNames, numbered, prefixed},
+            {'u', camera, {}, numbered},
+            {'u', camera, {}, numbered},
+            {'s', camera, {}, numbered},
+            {'r', numberNames, numbered, prefixed},
+            {'r', prefixNames, prefixed, uppered},
+            {'r', upperNames, uppered, {}},
+            {'r', upperNames, uppered, {}},
+        };
+        int k = 0;
+        for (const auto& step : steps) {
+            const QByteArray at = QByteArray::number(k++) + " " + step.action;
+            messenger_->yesNo = {true};
+            if (step.action == 's') w = Start(dir);
+            if (step.action == 'u') UndoItem(*w)->trigger();
+            if (step.action == 'r') RedoItem(*w)->trigger();
+            QVERIFY2(ListNames(dir.Path()) == step.names, at.constData());
+            QVERIFY2(UndoItem(*w)->isEnabled() == !step.undo.isEmpty(), at.constData());
+            QVERIFY2(RedoItem(*w)->isEnabled() == !step.redo.isEmpty(), at.constData());
+            const QString undoText = step.undo.isEmpty() ? QStringLiteral("元に戻す(&Z)")
+                                                         : QStringLiteral("元に戻す(&Z): ") + step.undo;
+            const QString redoText = step.redo.isEmpty() ? QStringLiteral("やり直し(&Y)")
+                                                         : QStringLiteral("やり直し(&Y): ") + step.redo;
+            QCOMPARE(UndoItem(*w)->text(), undoText);
+            QCOMPARE(RedoItem(*w)->text(), redoText);
+            QVERIFY2(HistoryItem(*w)->isEnabled(), at.constData());
+        }
+        QVERIFY(errors_.isEmpty());
+    }
+
+    // 履歴...: the entry chosen is gone back to, after one question.
+    void theHistoryGoesBackToBeforeTheEntryChosen() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        auto w = Start(dir);
+        TRenameSettings prefix = ClearedRenameSettings();
+        prefix.Prefix = true;
+        prefix.Prefix_Value = "p_";
+        for (const auto& settings : {Numbering(), prefix, prefix}) {
+            w->Options().Apply(settings);
+            w->mnuExecuteClick();
+        }
+        QCOMPARE(ListNames(dir.Path()), Names{"p_p_a1.txt"});
+        int listed = 0;
+        QTimer::singleShot(0, w.get(), [&] {
+            auto* dialog = w->findChild<QDialog*>(QStringLiteral("HistoryDialog"));
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("HistoryList"));
+            listed = list->topLevelItemCount();
+            QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("連番 1 桁"));
+            list->setCurrentItem(list->topLevelItem(1)); // entry 2, the first prefix
+            dialog->findChild<QPushButton*>(QStringLiteral("HistoryBack"))->click();
+        });
+        messenger_->yesNo = {true};
+        HistoryItem(*w)->trigger();
+        QCOMPARE(listed, 3);
+        QCOMPARE(messenger_->questions.last(),
+                 QStringLiteral("2 番より後の 2 件のリネームを、新しいものから順に元に戻しますか？"));
+        QCOMPARE(ListNames(dir.Path()), Names{"a1.txt"});
+        QCOMPARE(RedoItem(*w)->text(), QStringLiteral("やり直し(&Y): 接頭語 p_ 1 件"));
+        QVERIFY(errors_.isEmpty());
     }
 
     void filesChangedSinceAreListedInOneMessage() {

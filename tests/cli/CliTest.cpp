@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "JsonReader.h"
@@ -146,6 +147,11 @@ TEST_F(CliTest, BadUsageTouchesNothing) {
         {"--date-name"},
         {"--time-from-taken", "--time", "2024/01/01 00:00:00", dir.Path()},
         {"--json", "--undo", dir.Path()}, // JSON tells a plan only
+        {"--undo", "--redo", dir.Path()},
+        {"--history", "--undo-to", "1", dir.Path()},
+        {"--undo-to", "0", dir.Path()},
+        {"--undo-to", "x", dir.Path()},
+        {"--undo-to"},
     };
     for (const auto& args : cases) {
         err.str({});
@@ -415,9 +421,9 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(out.str(), "元に戻したファイル 2 件\n");
-    // A file whose old name is taken meanwhile is reported, and the status says so.
+    // A redo over a name taken meanwhile reports the file, and the status says so.
     WriteFile(dir / "a0.txt", "outside");
-    EXPECT_EQ(Run({"--undo", dir.Path()}), 1);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
 }
 
@@ -735,6 +741,78 @@ TEST_F(CliTest, AnUndoDryRunListsTheMoves) {
     EXPECT_EQ(Run({"--recover", "--dry-run", dir.Path()}), 0); // nothing cut off
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
+}
+
+const std::string kTime = "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d";
+
+// --undo twice goes back two batches; --redo, --undo-to and --history walk
+// and show the folder's history; each dry run moves nothing.
+TEST_F(CliTest, TheHistoryIsWalkedOneStepAtATime) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"IMG_1.jpg", "IMG_2.jpg"});
+    const std::set<std::string> camera = Names();
+    ASSERT_EQ(Run({"--base", "trip_", "--digits", "3", dir.Path()}), 0);
+    const std::set<std::string> trip = Names();
+    ASSERT_EQ(Run({"--prefix", "done_", dir.Path()}), 0);
+    const std::set<std::string> done = Names();
+    // A batch that changes nothing adds nothing.
+    ASSERT_EQ(Run({"--replace", "nowhere", "x", dir.Path()}), 0);
+    ASSERT_EQ(Run({"--seq", "--mask", "*.png", dir.Path()}), 0);
+    out.str({});
+    EXPECT_EQ(Run({"--history", dir.Path()}), 0);
+    // Newest first: number, time, files, summary.
+    const std::regex listed("2\t" + kTime + "\t2\t接頭語 done_\n1\t" + kTime + "\t2\t連番 trip_ 3 桁\n");
+    EXPECT_TRUE(std::regex_match(out.str(), listed)) << out.str();
+
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        std::set<std::string> names;
+    };
+    const std::vector<Step> steps = {
+        {{"--undo", "--dry-run"}, 0, done},
+        {{"--undo"}, 0, trip},
+        {{"--undo"}, 0, camera},
+        {{"--undo"}, 1, camera},
+        {{"--redo", "-n"}, 0, camera},
+        {{"--redo"}, 0, trip},
+        {{"--redo"}, 0, done},
+        {{"--redo"}, 1, done},
+        {{"--undo-to", "1", "-n"}, 0, done},
+        {{"--undo-to", "1"}, 0, camera},
+        {{"--undo-to", "1"}, 0, camera},
+        {{"--undo-to", "7"}, 2, camera},
+        {{"--redo"}, 0, trip},
+    };
+    for (const auto& step : steps) {
+        std::vector<std::string> args = step.args;
+        args.push_back(dir.Path());
+        err.str({});
+        EXPECT_EQ(Run(args), step.status) << args.front() << " " << err.str();
+        EXPECT_EQ(Names(), step.names) << args.front();
+    }
+    out.str({});
+    EXPECT_EQ(Run({"--history", "--json", dir.Path()}), 0);
+    std::istringstream lines(out.str());
+    std::vector<JsonValue> entries;
+    for (std::string line; std::getline(lines, line);) entries.push_back(*JsonReader::Parse(line));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["id"].Number(), 2);
+    EXPECT_TRUE(entries[0]["undone"].Bool());
+    EXPECT_EQ(entries[1]["summary"].Text(), "連番 trip_ 3 桁");
+    EXPECT_EQ(entries[1]["files"].Number(), 2);
+    EXPECT_EQ(entries[1]["folder"].Text(), dir.Path());
+    EXPECT_FALSE(entries[1]["undone"].Bool());
+    // A new batch after undos: what could be redone is gone.
+    ASSERT_EQ(Run({"--suffix", "_x", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
+    EXPECT_NE(err.str().find("やり直せるリネームがありません"), npos) << err.str();
+    out.str({});
+    EXPECT_EQ(Run({"--history", dir.Path()}), 0);
+    const std::string after = out.str();
+    EXPECT_EQ(after.substr(0, 2), "3\t") << after;
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 2) << after;
 }
 
 TEST_F(CliTest, NoUndoKeepsNoJournal) {

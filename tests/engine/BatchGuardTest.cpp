@@ -368,7 +368,7 @@ TEST_F(BatchGuardTest, ARedoLeavesAFileMadeSince) {
     ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
     Undo();
     WriteFile(dir / "a1", "made since");
-    const TReverseResult redo = Undo();
+    const TReverseResult redo = Redo();
     EXPECT_EQ(redo.leftAlone, (std::vector<std::string>{"a"}));
     EXPECT_EQ(Files(), (Contents{{"a", "a#"}, {"a1", "made since"}}));
 }
@@ -381,7 +381,8 @@ TEST_F(BatchGuardTest, APlannedUndoOrRecoveryChangesNothing) {
     const TReverseResult planned = UndoLastBatch(dir.Path(), fs, Place(), true);
     EXPECT_EQ(planned.steps.size(), 3u); // one to the temporary folder, two home
     EXPECT_EQ(Files(), swapped);
-    EXPECT_EQ(Last().UndoableFiles(), 2);
+    ASSERT_NE(History().NextUndo(), nullptr);
+    EXPECT_EQ(History().NextUndo()->files, 2);
 }
 
 // Whoever can write the folder may put a link in place of the temporary

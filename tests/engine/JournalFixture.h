@@ -44,9 +44,23 @@ protected:
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
         return ExecuteJournaledRename(dir.Path(), names, settings, host, fs, Place()) == TBatchStatus::Done;
     }
-    TJournalPlace Place() { return {state.Path(), trash.get()}; }
+    TJournalPlace Place() {
+        TJournalPlace place{state.Path(), trash.get()};
+        place.historyLimit = historyLimit;
+        return place;
+    }
+    // For the next case of a table: empty folders, a host that heard nothing.
+    void StartOver() {
+        for (const TempDir* d : {&dir, &state, &home}) {
+            RemoveTree(d->Path());
+            MakeDir(d->Path());
+        }
+        host = {};
+    }
     TFolderJournal Last() { return LoadFolderJournal(dir.Path(), Place(), fs); }
     TReverseResult Undo() { return UndoLastBatch(dir.Path(), fs, Place()); }
+    TReverseResult Redo() { return RedoBatch(dir.Path(), fs, Place()); }
+    THistory History() { return LoadHistory(dir.Path(), Place(), fs).history; }
     TReverseResult Recover() { return RecoverBatch(dir.Path(), fs, Place()); }
     std::string FirstTemp() {
         const TFolderJournal last = Last();
@@ -72,6 +86,7 @@ protected:
     TempDir state;
     TempDir home;
     RecordingHost host;
+    int historyLimit = kDefaultHistoryLimit;
     std::unique_ptr<IFileSystem> native = MakeNativeFileSystem();
     RenumberingFileSystem renumbering{*native};
     IFileSystem& fs;

@@ -15,7 +15,7 @@ protected:
     bool ByNames() const { return GetParam(); }
 };
 
-TEST_P(UndoTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
+TEST_P(UndoTest, UndoesANumberingAndRedoesIt) {
     MakeFiles({"a.txt", "b.txt", "c.txt"});
     ASSERT_TRUE(Run({"a.txt", "b.txt", "c.txt"}, Numbering(2, 1)));
     const Contents numbered = Files();
@@ -27,7 +27,7 @@ TEST_P(UndoTest, UndoesANumberingAndRedoesItOnTheSecondUndo) {
     EXPECT_EQ(undone.restored, 3);
     EXPECT_TRUE(undone.leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a.txt", "b.txt", "c.txt"}));
-    EXPECT_EQ(Undo().restored, 3);
+    EXPECT_EQ(Redo().restored, 3);
     EXPECT_EQ(Files(), numbered);
     // Nothing is written into the renamed folder.
     EXPECT_EQ(ListNames(dir.Path()).size(), 3u);
@@ -75,7 +75,7 @@ TEST_P(UndoTest, TheOverwrittenFileComesBackFromTheTrash) {
     EXPECT_TRUE(ListNames(home.Path() + "/Trash/files").empty());
     EXPECT_TRUE(ListNames(home.Path() + "/Trash/info").empty());
     // Redone, the file that came back goes to the trash again; undone, back.
-    Undo();
+    Redo();
     EXPECT_EQ(Files(), (Contents{{"a1", "a#"}, {"b", "b#"}}));
     Undo();
     EXPECT_EQ(Files(), Made({"a", "a1", "b"}));

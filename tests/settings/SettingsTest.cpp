@@ -4,6 +4,7 @@
 #include <random>
 #include <tuple>
 
+#include "engine/History.h"
 #include "engine/TimeAndAttributes.h"
 #include "settings/EncodedText.h"
 #include "settings/EveryOption.h"
@@ -167,6 +168,23 @@ TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {
                        "Timestamp=0\nTimestampType=0\nTimestampHour=-9\nTimestampMin=0\nAttribute=0\n"
                        "AttrSystem=0\nAttrHidden=0\nAttrReadOnly=0\nAttrArchive=0\n"
                        "Datetime=2000/01/02 03:04:05\nLastOpenDir=/data\n");
+}
+
+// Kept after every written key; a value out of range is the default.
+TEST_F(SettingsTest, TheHistoryLimitFollowsTheWrittenKeys) {
+    EXPECT_EQ(ReadHistoryLimit(Load("[Settings]\nRename=1\n")), kDefaultHistoryLimit);
+    for (const auto& [text, limit] : std::vector<std::pair<std::string, int>>{
+             {"5", 5}, {"1", 1}, {"10000", 10000}, {"0", 100}, {"-3", 100}, {"10001", 100}, {"x", 100}})
+        EXPECT_EQ(ReadHistoryLimit(Load("[Settings]\nHistoryLimit=" + text + "\n")), limit) << text;
+    WriteFile(path, "");
+    TIniFile ini(path);
+    WriteRenameSettings(ini, TRenameSettings{});
+    WriteLastOpenDir(ini, "/data");
+    WriteHistoryLimit(ini, 7);
+    ini.Save();
+    std::string content = ReadFile(path);
+    std::erase(content, '\r');
+    EXPECT_TRUE(content.ends_with("LastOpenDir=/data\nHistoryLimit=7\n")) << content;
 }
 
 TEST_F(SettingsTest, TheOriginalFileLoadsAndIsWrittenBackUnchanged) {

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What a batch did, in one line for the history: "連番 旅行_ 3 桁, 接頭語 済_".
+
+#include <string>
+
+#include "RenameSettings.h"
+
+namespace yotsubane {
+
+std::string BatchSummary(const TRenameSettings& settings);
+
+} // namespace yotsubane
