@@ -202,7 +202,7 @@ void OverwriteUndoRedo(const Scene& s) {
     const RunResult undo = s.Run({"--undo"});
     EXPECT_TRUE(undo.Exited(0)) << Shown(undo);
     EXPECT_EQ(s.Contents(), (Contents{{"a.jpg", "new"}, {"p_a.jpg", "old"}}));
-    const RunResult redo = s.Run({"--undo"});
+    const RunResult redo = s.Run({"--redo"});
     EXPECT_TRUE(redo.Exited(0)) << Shown(redo);
     EXPECT_EQ(s.Contents(), (Contents{{"p_a.jpg", "new"}}));
 }
