@@ -5,7 +5,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "JsonReader.h"
@@ -743,7 +742,29 @@ TEST_F(CliTest, AnUndoDryRunListsTheMoves) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"}));
 }
 
-const std::string kTime = "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d";
+// The history's lines with each time, the present one, as "yyyy/mm/dd
+// hh:nn:ss" and only its shape kept.
+std::string WithTimesShaped(const std::string& text) {
+    std::string shaped = text;
+    for (char& c : shaped)
+        if (c >= '0' && c <= '9') c = '9';
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t first = text.find('\t', at);
+        const std::size_t second = first < end ? text.find('\t', first + 1) : std::string::npos;
+        if (second < end)
+            out.append(text, at, first + 1 - at)
+                .append(shaped, first + 1, second - first - 1)
+                .append(text, second, end - second);
+        else
+            out.append(text, at, end - at);
+        if (end < text.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
 
 // --undo twice goes back two batches; --redo, --undo-to and --history walk
 // and show the folder's history; each dry run moves nothing.
@@ -762,8 +783,8 @@ TEST_F(CliTest, TheHistoryIsWalkedOneStepAtATime) {
     out.str({});
     EXPECT_EQ(Run({"--history", dir.Path()}), 0);
     // Newest first: number, time, files, summary.
-    const std::regex listed("2\t" + kTime + "\t2\t接頭語 done_\n1\t" + kTime + "\t2\t連番 trip_ 3 桁\n");
-    EXPECT_TRUE(std::regex_match(out.str(), listed)) << out.str();
+    EXPECT_EQ(WithTimesShaped(out.str()),
+              "2\t9999/99/99 99:99:99\t2\t接頭語 done_\n1\t9999/99/99 99:99:99\t2\t連番 trip_ 3 桁\n");
 
     struct Step {
         std::vector<std::string> args;
