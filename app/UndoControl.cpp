@@ -102,7 +102,8 @@ void TUndoControl::UndoTo(int id) {
             tr("%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？").arg(id).arg(steps)))
         return;
     for (int k = 0; k < steps; ++k) {
-        const THistoryEntry* next = History().NextUndo();
+        const THistory now = History();
+        const THistoryEntry* next = now.NextUndo();
         if (!next || next->id < id) break;
         if (!Reverse([&] { return UndoLastBatch(folder_(), fs_, Place()); })) break;
     }
