@@ -780,6 +780,11 @@ TEST_F(CliTest, TheHistoryIsWalkedOneStepAtATime) {
     // A batch that changes nothing adds nothing.
     ASSERT_EQ(Run({"--replace", "nowhere", "x", dir.Path()}), 0);
     ASSERT_EQ(Run({"--seq", "--mask", "*.png", dir.Path()}), 0);
+    WriteFile(state / "empty.txt", "");
+    WriteFile(state / "missing.txt", "gone.jpg\n");
+    ASSERT_EQ(Run({"--seq", "--order", state / "empty.txt", dir.Path()}), 0);
+    Run({"--seq", "--order", state / "missing.txt", dir.Path()});
+    ASSERT_EQ(Names(), done);
     out.str({});
     EXPECT_EQ(Run({"--history", dir.Path()}), 0);
     // Newest first: number, time, files, summary.
