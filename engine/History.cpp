@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
+#include "Journal.h"
 #include "platform/Messages.h"
 
 namespace yotsubane {
@@ -19,15 +19,7 @@ constexpr char kLast = 'L';    // the history file still at the folder's journal
 // Tabs, line ends and "%" as %XX, as journals write names.
 void AppendField(std::string& out, std::string_view text) {
     out += '\t';
-    for (const char c : text) {
-        if (c != '%' && c != '\t' && c != '\n' && c != '\r') {
-            out += c;
-            continue;
-        }
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-        out += hex;
-    }
+    AppendJournalField(out, text);
 }
 
 template <typename T> void AppendNumber(std::string& out, T value) {
@@ -35,23 +27,6 @@ template <typename T> void AppendNumber(std::string& out, T value) {
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
     out += '\t';
     out.append(digits, end);
-}
-
-std::optional<std::string> Unescaped(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        unsigned value = 0;
-        if (i + 2 >= text.size()) return std::nullopt;
-        const auto [ptr, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (ec != std::errc{} || ptr != text.data() + i + 3) return std::nullopt;
-        out += static_cast<char>(value);
-        i += 2;
-    }
-    return out;
 }
 
 template <typename T> std::optional<T> Number(std::string_view text) {
@@ -90,8 +65,8 @@ void AppendTimeAndText(std::string& out, const THistoryEntry& e) {
 bool ReadTimeAndText(const std::vector<std::string_view>& f, std::size_t at, THistoryEntry& e) {
     const auto seconds = Number<std::int64_t>(f[at]);
     const auto nanos = Number<std::int32_t>(f[at + 1]);
-    auto folder = Unescaped(f[at + 2]);
-    auto summary = Unescaped(f[at + 3]);
+    auto folder = UnescapedJournalField(f[at + 2]);
+    auto summary = UnescapedJournalField(f[at + 3]);
     if (!seconds || !nanos || *nanos < 0 || *nanos > 999999999 || !folder || !summary) return false;
     e.time = {*seconds, *nanos};
     e.folder = std::move(*folder);

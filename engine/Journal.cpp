@@ -468,6 +468,9 @@ private:
 
 } // namespace
 
+void AppendJournalField(std::string& out, std::string_view text) { AppendEscaped(out, text); }
+std::optional<std::string> UnescapedJournalField(std::string_view text) { return Unescaped(text); }
+
 // By the folder's key, so that every spelling of one folder finds its journal.
 std::string JournalPathFor(const std::string& stateFolder, const std::string& folder, const IFileSystem& fs) {
     const std::string key = fs.FolderKey(folder);

@@ -112,6 +112,11 @@ TJournalText ParseJournal(std::string_view text);
 // replace it need read no more of it.
 bool EndsFinished(std::string_view text);
 
+// Names and paths in records, and in the history's: "%", tab, CR and LF
+// written as %XX, read back; empty when an escape is broken.
+void AppendJournalField(std::string& out, std::string_view text);
+std::optional<std::string> UnescapedJournalField(std::string_view text);
+
 // The lines that make a journal, for writers and tests.
 std::string BeginRecord(const TJournal& j);
 std::string FileRecord(const TJournalEntry& e);
