@@ -15,8 +15,13 @@ std::string RecoveryQuestion(const std::string& tempFolder) {
         {tempFolder});
 }
 
-std::string UndoQuestion(int files) {
-    return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {std::to_string(files)});
+std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {
+    const std::string files = std::to_string(entry.files);
+    if (&entry == &history.entries.back())
+        return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {files});
+    // Newer ones are undone already: this one is not the last any more.
+    return Format(Text("%2 番のリネーム「%3」（%1個のファイル）を元に戻しますか？"),
+                  {files, std::to_string(entry.id), entry.summary});
 }
 
 std::string RedoQuestion(int files) {
