@@ -162,7 +162,7 @@ TEST_P(HistoryTest, ABatchThatChangesNothingKeepsTheHistory) {
         FaultyFileSystem faulty;
         if (c.failEveryMove) faulty.FailWhen([](const FsCall& call) { return call.op == FsOp::MoveEntry; });
         IFileSystem& used = c.failEveryMove ? static_cast<IFileSystem&>(faulty) : fs;
-        ExecuteJournaledRename(dir.Path(), c.names, c.settings, host, used, Place());
+        Batch(c.names, c.settings, host, used, Place());
         EXPECT_EQ(State(), states[3]) << c.label;
         EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3})) << c.label;
         ExpectOnlyTheEntriesJournals();
