@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
+#include "platform/Utf8.h"
 
 namespace yotsubane {
 namespace {
@@ -171,7 +172,8 @@ private:
 class RestoreRun {
 public:
     RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)) {}
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)),
+          folds_(fs.FoldsCase()) {}
 
     TRestoreOutcome Run() {
         Locate();
@@ -194,6 +196,9 @@ private:
     bool ToTrash(std::size_t i) const { return j_.entries[i].InTrashAtStart(); }
     const std::string& Target(std::size_t i) const { return j_.entries[i].name; }
     static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
+    // A name as the folder tells it from others: where case folds, "1.txt"
+    // is the place that "1.TXT" holds.
+    std::string Key(std::string_view name) const { return folds_ ? AsciiUpperCopy(name) : std::string(name); }
 
     // The last move of a journal by names, when nothing after it shows that
     // it was made: made when its file has left its old place. A file under
@@ -244,7 +249,7 @@ private:
     void Locate() {
         const std::optional<std::string> settled = SettleDoubt();
         const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
-        occupant_ = locator.Names();
+        for (const auto& [name, holder] : locator.Names()) occupant_.emplace(Key(name), holder);
         state_.resize(j_.entries.size());
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {
             std::vector<Place> places = locator.PlacesOf(j_.entries[i]);
@@ -256,10 +261,10 @@ private:
             State& s = state_[i];
             s.at = places.front();
             for (std::size_t k = 1; k < places.size(); ++k) DropSecondName(places[k], i);
-            if (s.at.where == Where::Folder) occupant_[s.at.name] = static_cast<int>(i);
+            if (s.at.where == Where::Folder) occupant_[Key(s.at.name)] = static_cast<int>(i);
             s.pending = ToTrash(i) ? s.at.where != Where::Trash
                                    : !(s.at.where == Where::Folder && s.at.name == Target(i));
-            if (s.pending && !ToTrash(i)) wants_[Target(i)] = i;
+            if (s.pending && !ToTrash(i)) wants_[Key(Target(i))] = i;
         }
     }
 
@@ -274,7 +279,7 @@ private:
         const auto kept = fs_.FileIdOf(stays.path);
         if (!id || !kept || *id != *kept || id->file != j_.entries[i].file) return;
         if (!fs_.DeleteEntry(extra.path)) return;
-        if (extra.where == Where::Folder) occupant_.erase(extra.name);
+        if (extra.where == Where::Folder) occupant_.erase(Key(extra.name));
         if (extra.where == Where::Trash && trash_) trash_->Forget(extra.path);
     }
 
@@ -283,7 +288,7 @@ private:
     void BlockTheWayOut() {
         for (std::size_t i = 0; i < state_.size(); ++i) {
             if (!state_[i].pending || ToTrash(i)) continue;
-            const auto holder = occupant_.find(Target(i));
+            const auto holder = occupant_.find(Key(Target(i)));
             if (holder != occupant_.end() && holder->second == kForeign) Stick(i, TFailure::Exists);
         }
     }
@@ -299,12 +304,12 @@ private:
             out_.why.push_back(*i == first ? why : TFailure::Exists);
             i.reset();
             if (s.at.where != Where::Folder) return;
-            const auto waiting = wants_.find(s.at.name);
+            const auto waiting = wants_.find(Key(s.at.name));
             if (waiting != wants_.end() && state_[waiting->second].pending) i = waiting->second;
         }
     }
 
-    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end(); }
+    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Key(Target(i))) == occupant_.end(); }
 
     // Files whose place is free go first, freeing places for others; a ring
     // of files that each wait for the next is broken through a temporary
@@ -343,8 +348,8 @@ private:
     // The file that waited for the place `i` leaves, if any.
     std::optional<std::size_t> Leave(const Place& from) {
         if (from.where != Where::Folder) return std::nullopt;
-        occupant_.erase(from.name);
-        const auto waiting = wants_.find(from.name);
+        occupant_.erase(Key(from.name));
+        const auto waiting = wants_.find(Key(from.name));
         if (waiting == wants_.end() || !state_[waiting->second].pending) return std::nullopt;
         return waiting->second;
     }
@@ -369,7 +374,7 @@ private:
         s.at = {Where::Folder, Target(i), to};
         s.pending = false;
         s.moved = true;
-        occupant_[Target(i)] = static_cast<int>(i);
+        occupant_[Key(Target(i))] = static_cast<int>(i);
         return Leave(from);
     }
 
@@ -424,7 +429,7 @@ private:
             const std::string name = TempFolderName(counter);
             const std::string path = fs_.JoinPath(j_.folder, name);
             // Not a name that a file of the journal is to have back.
-            if (wants_.count(name) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
+            if (wants_.count(Key(name)) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
             if (planOnly_) return temp_ = path;
             if (!log_.Append(TempRecord(name))) return {};
             if (std::find(temps_.begin(), temps_.end(), name) == temps_.end()) temps_.push_back(name);
@@ -474,6 +479,7 @@ private:
     TJournalAppender& log_;
     const bool planOnly_;
     std::vector<std::string> temps_;
+    const bool folds_;
     std::string temp_;
     std::vector<State> state_;
     std::unordered_map<std::string, int> occupant_;
