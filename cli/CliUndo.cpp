@@ -115,6 +115,11 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     const TJournalPlace place{io.stateFolder, io.trash};
     const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
     if (!last.problem.empty()) return Untrusted(o, io, place, last.path + ": " + last.problem);
+    // A batch that is running has no end record yet: it is not cut off.
+    if (o.journalCommand != JournalCommand::History && FolderBusy(o.folder, place, fs)) {
+        io.err << kProgram << OnErr(StatusMessage(TBatchStatus::Busy, o.folder, place), io) << '\n';
+        return kExitFilesFailed;
+    }
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';

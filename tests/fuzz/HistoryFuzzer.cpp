@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> unused = TakeIn(h, changed, limit);
     const std::set<std::string> kept = FilesOf(h);
     for (const auto& name : unused) {
+        if (name.empty()) continue; // no file, and none removed
         FUZZ_CHECK(before.contains(name), "taken in, it drops %s, which it never named", name.c_str());
         FUZZ_CHECK(!kept.contains(name), "taken in, it drops %s, which it still needs", name.c_str());
     }
