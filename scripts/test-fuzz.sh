@@ -17,7 +17,7 @@ flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fn
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DYOTSUBANE_BUILD_FUZZERS=ON -DYOTSUBANE_BUILD_GUI=OFF -DYOTSUBANE_BUILD_BENCH=OFF >/dev/null
+    -DYOTSUBANE_BUILD_FUZZERS=ON -DYOTSUBANE_BUILD_GUI=OFF -DYOTSUBANE_BUILD_BENCH=OFF -DYOTSUBANE_HARDEN=OFF >/dev/null
 cmake --build "$build" --parallel --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DYOTSUBANE_WERROR=ON -DYOTSUBANE_BUILD_BENCH=OFF >/dev/null
+    -DYOTSUBANE_WERROR=ON -DYOTSUBANE_BUILD_BENCH=OFF -DYOTSUBANE_HARDEN=OFF >/dev/null
 cmake --build "$build" --parallel
 
 # Leaks inside the system's libraries (fontconfig, Qt's caches) are not ours.

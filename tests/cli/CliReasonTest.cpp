@@ -3,6 +3,7 @@
 // built once as it starts (Japanese, no catalogue) and once in English.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -221,7 +222,7 @@ public:
         mounted_ = std::system(command.c_str()) == 0;
     }
     ~FullVolume() {
-        if (mounted_) std::system(("umount '" + path_ + "'").c_str());
+        if (mounted_ && std::system(("umount '" + path_ + "'").c_str()) != 0) std::perror("umount");
     }
     FullVolume(const FullVolume&) = delete;
     FullVolume& operator=(const FullVolume&) = delete;

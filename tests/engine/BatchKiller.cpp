@@ -70,7 +70,7 @@ public:
         const bool dies = ++commits_ == killAt_;
         if (dies && cut_ == "trash") raise(SIGKILL);
         if (dies && cut_ == "trashlinked") {
-            link(path.c_str(), slot.filesPath.c_str());
+            if (link(path.c_str(), slot.filesPath.c_str()) != 0) std::perror("link");
             raise(SIGKILL);
         }
         const bool committed = inner_.Commit(slot, path);
@@ -111,8 +111,9 @@ void PlantForeignFolder(const std::string& path) {
         std::fputs("planted", file);
         std::fclose(file);
     }
-    lchown(decoy.c_str(), kOtherUser, kOtherUser);
-    lchown(path.c_str(), kOtherUser, kOtherUser);
+    // Without root both stay ours, and the folder is no foreign one.
+    if (lchown(decoy.c_str(), kOtherUser, kOtherUser) != 0) return;
+    if (lchown(path.c_str(), kOtherUser, kOtherUser) != 0) std::perror("lchown");
 }
 
 } // namespace
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
         }
         if (!armed || atTrash || call.op != killedAt || ++moves != k) return false;
         if (cut == "done") real->MoveEntry(call.path, call.to);
-        if (cut == "linked") link(call.path.c_str(), call.to.c_str());
+        if (cut == "linked" && link(call.path.c_str(), call.to.c_str()) != 0) std::perror("link");
         raise(SIGKILL);
         return false;
     });
