@@ -19,8 +19,9 @@ if(YOTSUBANE_BUILD_GUI)
   # to be the program that opens folders.
   install(FILES ${yotsubane_linux}/yotsubane-dolphin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/kio/servicemenus
     RENAME ${yotsubane_id}.desktop)
-  install(FILES ${yotsubane_linux}/thunar-action.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/yotsubane)
-  install(PROGRAMS ${yotsubane_linux}/nautilus-script DESTINATION ${CMAKE_INSTALL_DATADIR}/yotsubane)
+  # Thunar's and Files' actions are the user's own (yotsubane-file-manager-actions
+  # adds them), and run the user's copy of open-folder.
+  install(PROGRAMS ${yotsubane_linux}/open-folder DESTINATION ${CMAKE_INSTALL_DATADIR}/yotsubane)
   install(PROGRAMS ${yotsubane_linux}/yotsubane-file-manager-actions DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
@@ -88,5 +89,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+if(YOTSUBANE_BUILD_GUI)
+  # yotsubane-file-manager-actions merges Thunar's uca.xml with python3's XML parser.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

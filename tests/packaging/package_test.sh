@@ -32,8 +32,8 @@ command -v help2man >/dev/null && expected+=(usr/share/man/man1/yotsubane-cli.1.
 [ "$gui" = 1 ] && expected+=(usr/bin/yotsubane usr/bin/yotsubane-file-manager-actions
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png
-    usr/share/kio/servicemenus/$id.desktop usr/share/yotsubane/thunar-action.xml
-    usr/share/yotsubane/nautilus-script usr/share/man/man1/yotsubane.1.gz)
+    usr/share/kio/servicemenus/$id.desktop usr/share/yotsubane/open-folder
+    usr/share/man/man1/yotsubane.1.gz)
 missing=0
 for file in "${expected[@]}"; do
     [ -e "$scratch/root/$file" ] || { echo "missing from the package: $file"; missing=1; }
@@ -46,7 +46,8 @@ fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 libs=(libicu libpcre2-8)
-[ "$gui" = 1 ] && libs+=(libqt6widgets6)
+# python3 for the file-manager actions' merge of Thunar's uca.xml.
+[ "$gui" = 1 ] && libs+=(libqt6widgets6 python3)
 for lib in "${libs[@]}"; do
     [[ $depends == *$lib* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
