@@ -28,34 +28,48 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} 
 
 # Compressed as Debian keeps them: gzip -9 without a name or time inside.
 find_program(YOTSUBANE_GZIP gzip REQUIRED)
+# yotsubane_install_gzipped(SOURCE DESTINATION [LANGUAGE])
 function(yotsubane_install_gzipped source destination)
   get_filename_component(name ${source} NAME)
-  set(output ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
+  set(folder ${CMAKE_BINARY_DIR}/packaging/${ARGN})
+  set(output ${folder}/${name}.gz)
   add_custom_command(OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${YOTSUBANE_GZIP} -9nc ${source} > ${output}
     DEPENDS ${source} VERBATIM)
-  add_custom_target(yotsubane_gz_${name} ALL DEPENDS ${output})
+  add_custom_target(yotsubane_gz_${name}${ARGN} ALL DEPENDS ${output})
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 yotsubane_install_gzipped(${yotsubane_linux}/changelog ${CMAKE_INSTALL_DOCDIR})
+
+# The manuals: English in man1/, Japanese in ja/man1/.
 if(YOTSUBANE_BUILD_GUI)
-  yotsubane_install_gzipped(${yotsubane_linux}/yotsubane.1 ${CMAKE_INSTALL_MANDIR}/man1)
-  yotsubane_install_gzipped(${yotsubane_linux}/yotsubane-file-manager-actions.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(page yotsubane.1 yotsubane-file-manager-actions.1)
+    yotsubane_install_gzipped(${yotsubane_linux}/man/en/${page} ${CMAKE_INSTALL_MANDIR}/man1 en)
+    yotsubane_install_gzipped(${yotsubane_linux}/man/ja/${page} ${CMAKE_INSTALL_MANDIR}/ja/man1 ja)
+  endforeach()
 endif()
 
-# The command line's manual, made from its own --help and --version so that
-# the two never differ.
+# The command line's manual in each language, made from its own --help and
+# --version in that language so that the two never differ.
 find_program(YOTSUBANE_HELP2MAN help2man)
 if(YOTSUBANE_HELP2MAN)
-  set(yotsubane_cli_man ${CMAKE_BINARY_DIR}/packaging/yotsubane-cli.1)
-  add_custom_command(OUTPUT ${yotsubane_cli_man}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    # The help is Japanese: help2man reads it as UTF-8 only in such a locale.
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=ja ${YOTSUBANE_HELP2MAN} --no-info --locale=C.UTF-8
-      --include=${yotsubane_linux}/yotsubane-cli.h2m --output=${yotsubane_cli_man} $<TARGET_FILE:yotsubane-cli>
-    DEPENDS yotsubane-cli ${yotsubane_linux}/yotsubane-cli.h2m VERBATIM)
-  yotsubane_install_gzipped(${yotsubane_cli_man} ${CMAKE_INSTALL_MANDIR}/man1)
+  # help2man knows no Japanese headings without a Japanese locale.
+  set(yotsubane_man_headings_ja COMMAND sed -i -f ${yotsubane_linux}/man/ja/headings.sed ${CMAKE_BINARY_DIR}/packaging/man/ja/yotsubane-cli.1)
+  set(yotsubane_man_dir_en ${CMAKE_INSTALL_MANDIR}/man1)
+  set(yotsubane_man_dir_ja ${CMAKE_INSTALL_MANDIR}/ja/man1)
+  foreach(lang en ja)
+    set(page ${CMAKE_BINARY_DIR}/packaging/man/${lang}/yotsubane-cli.1)
+    set(include ${yotsubane_linux}/man/${lang}/yotsubane-cli.h2m)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man/${lang}
+      # help2man reads the help as UTF-8 only in such a locale.
+      COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=${lang} ${YOTSUBANE_HELP2MAN} --no-info
+        --locale=C.UTF-8 --include=${include} --output=${page} $<TARGET_FILE:yotsubane-cli>
+      ${yotsubane_man_headings_${lang}}
+      DEPENDS yotsubane-cli yotsubane_catalogue ${include} ${yotsubane_linux}/man/ja/headings.sed VERBATIM)
+    yotsubane_install_gzipped(${page} ${yotsubane_man_dir_${lang}} ${lang})
+  endforeach()
 else()
   message(STATUS "help2man is not installed: the man page of yotsubane-cli is not made")
 endif()

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Debian package of this build, made and unpacked into a scratch root:
-# every file in its place, the programs start from there, and the desktop
-# entry and the metainfo pass their validators.
+# every file in its place, the programs start from there, the desktop entry
+# and the metainfo pass their validators, and the manuals in both languages
+# format without a warning.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR [GUI: 1 when the window is built]
 set -euo pipefail
 build=$1
 source=$2
 gui=${3:-1}
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 id=io.github.yotsubane.Yotsubane
@@ -27,13 +28,14 @@ dpkg-deb -x "$deb" "$scratch/root"
 expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz
     usr/share/bash-completion/completions/yotsubane-cli usr/share/zsh/vendor-completions/_yotsubane-cli
     usr/share/fish/vendor_completions.d/yotsubane-cli.fish usr/share/locale/en/LC_MESSAGES/yotsubane.mo)
+man=(usr/share/man/man1 usr/share/man/ja/man1)
 # The build makes the command line's man page only where help2man is.
-command -v help2man >/dev/null && expected+=(usr/share/man/man1/yotsubane-cli.1.gz)
+command -v help2man >/dev/null && expected+=("${man[@]/%//yotsubane-cli.1.gz}")
 [ "$gui" = 1 ] && expected+=(usr/bin/yotsubane usr/bin/yotsubane-file-manager-actions
     usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png
     usr/share/kio/servicemenus/$id.desktop usr/share/yotsubane/open-folder
-    usr/share/man/man1/yotsubane.1.gz)
+    "${man[@]/%//yotsubane.1.gz}" "${man[@]/%//yotsubane-file-manager-actions.1.gz}")
 missing=0
 for file in "${expected[@]}"; do
     [ -e "$scratch/root/$file" ] || { echo "missing from the package: $file"; missing=1; }
@@ -51,6 +53,35 @@ libs=(libicu libpcre2-8)
 for lib in "${libs[@]}"; do
     [[ $depends == *$lib* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
+
+# Every manual as man shows it: no warning of troff, no comment shown as
+# text, and each in its language.
+for page in $(find "$scratch/root/usr/share/man" -name '*.gz' | sort); do
+    name=${page#"$scratch/root/"}
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$scratch/page.txt") || true
+    [ -z "$warnings" ] || { echo "$name: $warnings"; missing=1; }
+    if grep -q SPDX "$scratch/page.txt"; then echo "$name shows a comment as text"; missing=1; fi
+    case $name in
+        */ja/*) heading=説明 ;;
+        *) heading=DESCRIPTION ;;
+    esac
+    grep -q "^$heading" "$scratch/page.txt" || { echo "$name is not formatted, or not in its language"; missing=1; }
+done
+# The command line's manual in each language is its help in that language:
+# the start of the first option's description, as man shows it.
+if command -v help2man >/dev/null; then
+    for lang in en ja; do
+        page=$scratch/root/usr/share/man/man1/yotsubane-cli.1.gz
+        [ $lang = ja ] && page=$scratch/root/usr/share/man/ja/man1/yotsubane-cli.1.gz
+        export LC_ALL=C.UTF-8
+        first=$(YOTSUBANE_LANG=$lang "$scratch/root/usr/bin/yotsubane-cli" --help | grep -m 1 -E '^ +-' |
+            sed -E 's/^ +[^ ]+( [A-Z]+)*  +//')
+        shown=$(MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null | tr -s ' \n' '  ')
+        unset LC_ALL
+        [[ $shown == *"${first:0:8}"* ]] || { echo "yotsubane-cli(1) in $lang lacks the help's '${first:0:8}'"; missing=1; }
+    done
+fi
+[ $missing -eq 0 ]
 
 version=$("$scratch/root/usr/bin/yotsubane-cli" --version)
 [[ $version == "yotsubane-cli "* ]] || { echo "the installed command line says: $version"; exit 1; }
