@@ -102,7 +102,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+# Qt's own texts (the buttons はい and いいえ of a question) come from its catalogues.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
 if(YOTSUBANE_BUILD_GUI)
   # yotsubane-file-manager-actions merges Thunar's uca.xml with python3's XML parser.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS python3)

@@ -40,8 +40,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenc
 # The test of the program in a real window: a virtual display, keys, a screenshot.
 DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
 # The test of the Debian package: cpack's dependency list, its validators,
-# the command line's man page; the shells whose completions are tested.
-PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream help2man zsh fish)
+# the man pages and man to format them, lintian for the hardening; python3
+# for the file-manager actions; the shells whose completions are tested.
+PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream help2man man-db lintian python3 zsh fish)
 # The checks of the code: its format, clang-tidy over the core.
 LINT_PACKAGES=(clang-format clang-tidy)
 

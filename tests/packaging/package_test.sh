@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: MIT
 # The Debian package of this build, made and unpacked into a scratch root:
 # every file in its place, the programs start from there, the desktop entry
-# and the metainfo pass their validators, and the manuals in both languages
-# format without a warning.
+# and the metainfo pass their validators, the manuals in both languages
+# format without a warning, and lintian finds the programs hardened.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR [GUI: 1 when the window is built]
 set -euo pipefail
 build=$1
 source=$2
 gui=${3:-1}
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man lintian; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 id=io.github.yotsubane.Yotsubane
@@ -53,6 +53,8 @@ libs=(libicu libpcre2-8)
 for lib in "${libs[@]}"; do
     [[ $depends == *$lib* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *qt6-translations-l10n* ]] || { echo "Recommends lacks Qt's catalogues: $recommends"; exit 1; }
 
 # Every manual as man shows it: no warning of troff, no comment shown as
 # text, and each in its language.
@@ -82,6 +84,18 @@ if command -v help2man >/dev/null; then
     done
 fi
 [ $missing -eq 0 ]
+
+# Hardened as Debian builds its packages: lintian's hardening tags name a
+# program without checked libc calls, relocations made read-only or bound
+# at start, or position independence.
+lintian --pedantic -I --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || true
+if grep -E 'hardening-' "$scratch/lintian.txt"; then exit 1; fi
+# The stack protector, which lintian does not look for.
+for program in "$scratch"/root/usr/bin/yotsubane*; do
+    [[ $(file -b "$program") == ELF* ]] || continue
+    [[ $(nm -D --undefined-only "$program") == *__stack_chk_fail* ]] ||
+        { echo "$(basename "$program") has no stack protector"; exit 1; }
+done
 
 version=$("$scratch/root/usr/bin/yotsubane-cli" --version)
 [[ $version == "yotsubane-cli "* ]] || { echo "the installed command line says: $version"; exit 1; }
