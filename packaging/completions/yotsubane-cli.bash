@@ -21,6 +21,37 @@ _yotsubane_cli_choices() {
     esac
 }
 
+# The word being completed as the shell will read it: without its opening
+# quote, or without its backslashes.
+_yotsubane_cli_dequote() {
+    local word=$1 out= i
+    case $word in
+        \'* | \"*)
+            out=${word:1}
+            printf '%s\n' "${out%"${word:0:1}"}"
+            return ;;
+    esac
+    for ((i = 0; i < ${#word}; i++)); do
+        [[ ${word:i:1} == \\ ]] && ((++i))
+        out+=${word:i:1}
+    done
+    printf '%s\n' "$out"
+}
+
+# A name as it is to be inserted outside quotes: the shell's special
+# characters behind a backslash, so that "写真 1" stays one word.
+_yotsubane_cli_quote() {
+    local word=$1 out= i c
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        case $c in
+            [][\ \'\"\\$\`!\&\;\|\(\)\<\>*?#~{}] | $'\t') out+=\\$c ;;
+            *) out+=$c ;;
+        esac
+    done
+    printf '%s\n' "$out"
+}
+
 _yotsubane_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -51,9 +82,16 @@ _yotsubane_cli() {
             mapfile -t COMPREPLY < <(compgen -W "$(_yotsubane_cli_choices "$prev")" -- "$cur")
             return ;;
         --preset)
-            local name
+            # Inside an opened quote readline inserts the name as it is.
+            local name typed
+            typed=$(_yotsubane_cli_dequote "$cur")
             while IFS= read -r name; do
-                [[ $name == "$cur"* ]] && COMPREPLY+=("$name")
+                [[ $name == "$typed"* ]] || continue
+                if [[ $cur == [\'\"]* ]]; then
+                    COMPREPLY+=("$name")
+                else
+                    COMPREPLY+=("$(_yotsubane_cli_quote "$name")")
+                fi
             done < <("${COMP_WORDS[0]}" --list-presets 2>/dev/null)
             return ;;
         --order | --settings)

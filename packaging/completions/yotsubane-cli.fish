@@ -1,7 +1,15 @@
 # SPDX-License-Identifier: MIT
 # fish completion for yotsubane-cli
 
-complete -c yotsubane-cli -f -a '(__fish_complete_directories)'
+# The second value of --replace and --regex is text, not a folder (the
+# first is the option's own argument).
+function __yotsubane_cli_second_value
+    set -l words (commandline -opc)
+    set -q words[2]; and contains -- $words[-2] --replace --regex
+end
+
+complete -c yotsubane-cli -f
+complete -c yotsubane-cli -n 'not __yotsubane_cli_second_value' -a '(__fish_complete_directories)'
 complete -c yotsubane-cli -l mask -x -d 'Masks separated by ";"'
 complete -c yotsubane-cli -l sort -x -a 'name ext size time attr natural taken' -d 'Order of the listing'
 complete -c yotsubane-cli -l desc -d 'Reverse the order'

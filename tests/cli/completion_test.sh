@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The shell completions of yotsubane-cli: each loads in its shell, knows
 # every option that --help tells, and offers the fixed values, presets and
-# folders.
+# folders; bash's readline inserts a preset with a space as one word.
 # Usage: completion_test.sh bash|zsh|fish CLI SOURCE_DIR
 set -euo pipefail
 shell=$1
@@ -55,6 +55,40 @@ offered() {
     esac
 }
 
+# The arguments that bash's readline leaves on the line after a TAB at its
+# end, as a command would get them: shows how the completion was quoted.
+typed() {
+    python3 - "$file" "$cli" "$1" <<'EOF'
+import os, pty, re, select, sys, time
+script, cli, line = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(PATH=os.path.dirname(cli) + ":" + os.environ["PATH"], LC_ALL="C.UTF-8",
+                      INPUTRC="/dev/null", TERM="dumb", PS1="")
+    os.execvp("bash", ["bash", "--norc", "--noprofile", "-i"])
+def send(text):
+    os.write(fd, text.encode())
+    time.sleep(0.3)
+send(f"bind 'set enable-bracketed-paste off'; source '{script}'\n")
+send(line + "\t")
+# To the start of the line, show each argument, and mark the end.
+send("\x01printf '<%s>\\n' \n")
+send('echo "END""MARK"; exit\n')
+output, deadline = b"", time.time() + 10
+while b"ENDMARK\r\n" not in output and time.time() < deadline:
+    if select.select([fd], [], [], 0.5)[0]:
+        try:
+            output += os.read(fd, 4096)
+        except OSError:
+            break
+if os.waitpid(pid, os.WNOHANG) == (0, 0):
+    os.kill(pid, 9)  # still waiting, as for a quote left open
+    os.waitpid(pid, 0)
+for found in re.findall(r"^<(.*)>\r?$", output.decode(errors="replace"), re.M):
+    print(found)
+EOF
+}
+
 expect() {
     local want=$1
     shift
@@ -72,12 +106,19 @@ case $shell in
         expect 'ask|' --overwrite a
         expect 'hiragana|katakana|' --kana ''
         expect 'taken|' --date-source t
-        expect '写真 1|' --preset ''
+        expect '写真\ 1|' --preset ''
         expect 'other|sub dir|' --seq ''
         expect '' --replace ''
         expect '' --replace a ''
         expect '--dry-run|' --dry
-        expect 'other|sub dir|' -- '' ;;
+        expect 'other|sub dir|' -- ''
+        # What is inserted: the preset's space quoted, inside or outside quotes.
+        for line in "yotsubane-cli --preset 写" "yotsubane-cli --preset '写" "yotsubane-cli --preset 写真\\ "; do
+            got=$(typed "$line" | tr '\n' '|')
+            [ "$got" = "yotsubane-cli|--preset|写真 1|" ] || fail "'$line' and TAB give '$got'"
+        done
+        got=$(typed "yotsubane-cli --seq su" | tr '\n' '|')
+        [ "$got" = "yotsubane-cli|--seq|sub dir/|" ] || fail "a folder with a space gives '$got'" ;;
     zsh)
         zsh -n "$file" || fail "does not parse"
         zsh -fc 'fpath=("$1" $fpath); autoload -Uz compinit; compinit -u -d "$2/zcompdump"
@@ -89,7 +130,12 @@ case $shell in
         expect 'name|natural|' --sort na
         expect 'full|half|' --width ''
         expect '写真 1|' --preset ''
-        expect '--dry-run|' --dry ;;
+        expect '--dry-run|' --dry
+        # The values of two-value options are text, never folders.
+        expect '' --replace ''
+        expect '' --replace a ''
+        expect '' --regex x ''
+        expect 'other/|sub dir/|' --replace a b '' ;;
 esac
 [ $failed -eq 0 ] && echo "$shell completion ok"
 exit $failed
