@@ -24,7 +24,7 @@ fresh() {
     uca=$XDG_CONFIG_HOME/Thunar/uca.xml
     mkdir -p "$home"
 }
-run() { env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u YOTSUBANE_LANG LANG=${lang:-C.UTF-8} "$actions" "$@"; }
+run() { env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u YOTSUBANE_LANG LANG="${lang:-C.UTF-8}" "$actions" "$@"; }
 script_en() { echo "$XDG_DATA_HOME/nautilus/scripts/Open in ヨツバネ"; }
 script_ja() { echo "$XDG_DATA_HOME/nautilus/scripts/ヨツバネで開く"; }
 
@@ -111,6 +111,17 @@ mkdir -p "$XDG_DATA_HOME/nautilus/scripts"
 echo 'my own' >"$(script_en)"
 run >/dev/null
 [ "$(cat "$(script_en)")" = 'my own' ] || fail "the user's own script was overwritten"
+
+# A uca.xml kept elsewhere through a link, readable by its owner alone,
+# stays so.
+fresh link
+mkdir -p "$(dirname "$uca")" "$home/dotfiles"
+printf '<actions>%s</actions>' "$other" >"$home/dotfiles/uca.xml"
+chmod 600 "$home/dotfiles/uca.xml"
+ln -s "$home/dotfiles/uca.xml" "$uca"
+run >/dev/null
+[ -L "$uca" ] && [ "$(stat -c %a "$home/dotfiles/uca.xml")" = 600 ] || fail "the link or the permissions of uca.xml are lost"
+[ "$(actions_of "$uca" | wc -l)" = 2 ] || fail "the linked uca.xml holds: $(cat "$home/dotfiles/uca.xml")"
 
 # A uca.xml that is not XML is left as it is, with the reason; Files still
 # gets its script.
