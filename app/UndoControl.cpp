@@ -134,13 +134,14 @@ bool TUndoControl::FinishReverse(const TReverseResult& result) {
     Update();
     if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty()) {
         messenger_.Error(FromBytes(refused));
-        return false;
+        // The files moved all the same: which of them stayed is told too.
+        if (result.status != TBatchStatus::EndNotWritten) return false;
     }
     if (const std::string message = LeftAloneMessage(result); !message.empty()) {
         messenger_.Error(FromBytes(message));
         return false;
     }
-    return result.restored > 0;
+    return result.restored > 0 && result.status == TBatchStatus::Done;
 }
 
 } // namespace yotsubane

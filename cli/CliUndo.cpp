@@ -32,9 +32,11 @@ TReverseResult Shown(TReverseResult result, const CliIo& io) {
 // `done` names what the step did, with the number of files.
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
            const char* done) {
+    const bool endMissing = result.status == TBatchStatus::EndNotWritten;
     if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
-        return kExitFilesFailed;
+        // The files moved all the same: what became of them is told too.
+        if (!endMissing) return kExitFilesFailed;
     }
     if (o.dryRun) {
         // Each step as "from", a tab and "to", as the batch's dry run prints names.
@@ -51,7 +53,7 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
     if (!o.quiet) io.out << Format(done, {std::to_string(result.restored)}) << '\n';
-    return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
+    return result.leftAlone.empty() && result.tempLeft.empty() && !endMissing ? kExitDone : kExitFilesFailed;
 }
 
 std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {

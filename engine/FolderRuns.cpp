@@ -147,12 +147,16 @@ TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::st
     const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
     TJournalWriter journal(path, fs, stamps, listedIds, byNames);
     extras.observer = &journal;
-    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    TRecordedFileSystem recorded(fs, folder, journal);
-    std::optional<TRecordedTrash> recordedTrash;
-    if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
-    if (extras.trash) extras.trash = &*recordedTrash;
-    return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    const auto run = [&]() {
+        if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+        TRecordedFileSystem recorded(fs, folder, journal);
+        std::optional<TRecordedTrash> recordedTrash;
+        if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
+        if (extras.trash) extras.trash = &*recordedTrash;
+        return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    };
+    const TBatchStatus status = run();
+    return journal.EndMissing() ? TBatchStatus::EndNotWritten : status;
 }
 
 // Takes the folder from where `j`'s run left it back to its start, with a
@@ -162,21 +166,24 @@ TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFi
                        const TJournalPlace& place) {
     if (!BeginRun(held.history, op, id)) return Refused(TBatchStatus::JournalFailed);
     TRestoreOutcome outcome;
+    bool ended = false;
     {
         // Cut off, this journal is recovered to where the run left the folder.
         TJournal present = PresentState(j, fs, AnyStamp(j));
         present.tempFolders = j.tempFolders;
-        auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
+        auto file = TJournalFile::Replace(held.last.path, StartBlock(present), kEndRoom);
         if (!file) {
             FinishRun(held.history, place.historyLimit);
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
         outcome = RestoreJournal(j, fs, place.trash, log, false);
-        log.Append(EndRecord(outcome.restored));
+        ended = log.AppendEnd(outcome.restored);
     } // closed before it is renamed: Windows keeps an open file
     FinishRun(held.history, place.historyLimit);
-    return FromOutcome(std::move(outcome));
+    TReverseResult result = FromOutcome(std::move(outcome));
+    if (!ended) result.status = TBatchStatus::EndNotWritten;
+    return result;
 }
 
 // The entry that `op` acts on next: its journal undone (or its undo undone).

@@ -200,8 +200,9 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     names_ = &names;
     const auto slash = path_.find_last_of("/\\");
     if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
-    file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names));
-    return file_.has_value();
+    file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names), kEndRoom);
+    started_ = file_.has_value();
+    return started_;
 }
 
 void TJournalWriter::Listed(const std::vector<TFileId>& ids) {
@@ -259,7 +260,7 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
 
 void TJournalWriter::BatchEnded() {
     if (!file_) return;
-    if (file_->Append(EndRecord(changed_))) file_->Sync();
+    ended_ = file_->AppendLast(EndRecord(changed_)) && file_->Sync();
     file_.reset();
 }
 
@@ -270,6 +271,11 @@ TJournalAppender::~TJournalAppender() {
 bool TJournalAppender::Append(const std::string& record) {
     moves_.Synced();
     return file_ && file_->Append(record) && file_->Sync();
+}
+
+bool TJournalAppender::AppendEnd(int changed) {
+    moves_.Synced();
+    return file_ && file_->AppendLast(EndRecord(changed)) && file_->Sync();
 }
 
 bool TJournalAppender::WillMove(std::string_view from, std::string_view to) {

@@ -229,9 +229,13 @@ private Q_SLOTS:
         WriteFile(dir / "a.txt", "a");
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
-        const QString question = QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
-                                 QString::fromStdString(dir / "tmp0000") +
-                                 QStringLiteral(" のファイルを元の名前に戻しますか？");
+        const QString question =
+            QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
+            QString::fromStdString(dir / "tmp0000") +
+            QStringLiteral(" のファイルを元の名前に戻しますか？\n"
+                           "前回のリネームは最後まで済み、終わりの記録だけを書き込めなかった"
+                           "のかもしれません。その場合も、元に戻すとそのリネームの前の名前に"
+                           "すべて戻ります。");
         {
             auto w = Start(dir); // answered No: everything stays
             QCOMPARE(messenger_->questions, QStringList{question});

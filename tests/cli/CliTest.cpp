@@ -17,6 +17,9 @@
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
 #include "support/FaultyFileSystem.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/TempDir.h"
 #include "support/ZoneScope.h"
 
@@ -679,6 +682,40 @@ TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
         EXPECT_NE(err.str().find(shown), npos) << shown << '\n' << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"p\\q", "x\ny", "x\ny1"}));
+}
+#endif
+
+#ifndef _WIN32
+// The end record written past the file size limit fails for real: the
+// files are renamed and told, and the status and the message say that the
+// end is missing, naming the state folder; --undo then refuses until
+// --recover, which takes the whole batch back.
+TEST_F(CliTest, AnEndRecordThatCannotBeWrittenExitsOne) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    std::optional<FileSizeLimit> limit;
+    FaultyFileSystem faulty;
+    faulty.FailWhen([&](const FsCall& call) {
+        if (call.op != FsOp::MoveEntry || limit) return false;
+        for (const auto& entry : std::filesystem::directory_iterator(state.Path()))
+            if (entry.path().extension() == ".log") limit.emplace(entry.file_size());
+        return false;
+    });
+    const int status = Run({"--seq", "--digits", "1", dir.Path()}, "", false, &faulty);
+    limit.reset();
+    EXPECT_EQ(status, cli::kExitFilesFailed);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
+    EXPECT_NE(
+        err.str().find("その終わりを記録できませんでした。記録フォルダを確認してください: " + state.Path()),
+        npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    err.str({});
+    EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("終わりの記録だけを書き込めなかったのかもしれません"), npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 #endif
 

@@ -18,6 +18,12 @@ extern char** environ;
 namespace yotsubane::test {
 namespace {
 
+// What the question adds: a journal without its end may be one of a batch
+// that ended and could not write it.
+constexpr const char* kEndNote =
+    "\n前回のリネームは最後まで済み、終わりの記録だけを書き込めなかったのかもしれません。"
+    "その場合も、元に戻すとそのリネームの前の名前にすべて戻ります。";
+
 const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.txt", "1.txt"};
 // A cycle of three, one file set aside in the temporary folder, and a chain:
 // 5.txt to 4.txt, then z.txt to 5.txt.
@@ -88,7 +94,7 @@ TEST_P(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
         ASSERT_TRUE(last.Interrupted()) << k;
         EXPECT_EQ(RecoveryQuestion(FirstTemp()), "前回のリネームが完了していません。一時フォルダ " +
                                                      (dir / "tmp0000") +
-                                                     " のファイルを元の名前に戻しますか？");
+                                                     " のファイルを元の名前に戻しますか？" + kEndNote);
         const TReverseResult result = Recover();
         EXPECT_TRUE(result.leftAlone.empty()) << k;
         EXPECT_TRUE(result.tempLeft.empty()) << k;
@@ -142,7 +148,7 @@ TEST_P(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
     EXPECT_EQ(RecoveryQuestion(FirstTemp()),
-              "前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+              std::string("前回のリネームが完了していません。途中までの変更を元に戻しますか？") + kEndNote);
     const TReverseResult result = Recover();
     EXPECT_TRUE(result.leftAlone.empty());
     EXPECT_EQ(result.restored, 2);
