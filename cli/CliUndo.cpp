@@ -10,6 +10,7 @@
 #include "CliHistory.h"
 #include "CliOptions.h"
 #include "CliRun.h"
+#include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
@@ -60,8 +61,8 @@ std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
     return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
 }
 
-TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place) {
-    return {.folder = o.folder, .fs = fs, .place = place, .planOnly = o.dryRun};
+TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place, TRenameHost* host) {
+    return {.folder = o.folder, .fs = fs, .place = place, .host = host, .planOnly = o.dryRun};
 }
 
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
@@ -122,7 +123,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place, Text("元に戻したファイル %1 件"));
+        return Finish(RecoverBatch(Request(o, fs, place, nullptr)), o, io, place,
+                      Text("元に戻したファイル %1 件"));
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -145,8 +147,14 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, Text("やり直したファイル %1 件"));
-    return Finish(UndoBatch(Request(o, fs, place)), o, io, place, Text("元に戻したファイル %1 件"));
+    // A file changed since the undo that the redo would replace is asked
+    // about as the batch's overwrites are; without a terminal it stays.
+    TerminalHost host(o.overwrite, io.answers ? io.answers(false) : nullptr, io.err, io.errIsTerminal, false,
+                      io.stop);
+    if (redo)
+        return Finish(RedoBatch(Request(o, fs, place, &host)), o, io, place,
+                      Text("やり直したファイル %1 件"));
+    return Finish(UndoBatch(Request(o, fs, place, &host)), o, io, place, Text("元に戻したファイル %1 件"));
 }
 
 } // namespace yotsubane::cli

@@ -163,7 +163,7 @@ TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::st
 // journal of its own at the folder's journal name, which the history keeps
 // for the opposite step.
 TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFileSystem& fs,
-                       const TJournalPlace& place) {
+                       const TJournalPlace& place, TRenameHost* host) {
     if (!BeginRun(held.history, op, id)) return Refused(TBatchStatus::JournalFailed);
     TRestoreOutcome outcome;
     bool ended = false;
@@ -177,7 +177,10 @@ TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFi
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
-        outcome = RestoreJournal(j, fs, place.trash, log, false);
+        outcome = RestoreJournal(j, fs, place.trash, log, false, host);
+        // What the files brought out of the trash look like now, for the
+        // redo to tell whether they were changed since.
+        if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
         ended = log.AppendEnd(outcome.restored);
     } // closed before it is renamed: Windows keeps an open file
     FinishRun(held.history, place.historyLimit);
@@ -187,8 +190,11 @@ TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFi
 }
 
 // The entry that `op` acts on next: its journal undone (or its undo undone).
-TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                            bool planOnly, THistoryOp op) {
+TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
+    const std::string& folder = request.folder;
+    IFileSystem& fs = request.fs;
+    const TJournalPlace& place = request.place;
+    const bool planOnly = request.planOnly;
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
@@ -204,7 +210,7 @@ TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJ
         TJournalAppender none(std::nullopt);
         return FromOutcome(RestoreJournal(*loaded.journal, fs, place.trash, none, true));
     }
-    return Reverse(held, *loaded.journal, op, id, fs, place);
+    return Reverse(held, *loaded.journal, op, id, fs, place, request.host);
 }
 
 } // namespace
@@ -268,13 +274,9 @@ bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFi
     return !TFileLock::TryLock(lock).has_value() && PathExists(lock);
 }
 
-TReverseResult UndoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Undo);
-}
+TReverseResult UndoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Undo); }
 
-TReverseResult RedoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Redo);
-}
+TReverseResult RedoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Redo); }
 
 TReverseResult RecoverBatch(const TFolderRequest& request) {
     const std::string& folder = request.folder;

@@ -917,6 +917,48 @@ TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
     }
 }
 
+// A redo that would send a file changed since the undo back to the trash
+// asks first, as the batch does; without a terminal to answer, the file
+// stays, named with the reason, and the status says files were left.
+TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TempDir home;
+    TempDir state;
+    stateFolder = state.Path();
+    const auto native = MakeNativeTrash(home / "Trash");
+    trash = native.get();
+    const struct {
+        bool terminal;
+        std::string typed;
+        int status;
+        std::string a1; // what the folder's a1 holds after the redo
+    } cases[] = {
+        {false, "", cli::kExitFilesFailed, "edited"},
+        {true, "n\n", cli::kExitFilesFailed, "edited"},
+        {true, "y\n", cli::kExitDone, "a"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(state.Path());
+        MakeDir(state.Path());
+        MakeFiles({"a", "a1"});
+        const std::vector<std::string> args = {"--overwrite", "yes", "--seq",   "--digits", "1",
+                                               "--start",     "1",   "--order", "-",        dir.Path()};
+        ASSERT_EQ(Run(args, "a\n"), 0) << err.str();
+        ASSERT_EQ(Run({"--undo", dir.Path()}), 0) << err.str();
+        WriteFile(dir / "a1", "edited");
+        err.str({});
+        EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
+        EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        if (c.status == cli::kExitDone) continue;
+        EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
+        EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
+    }
+}
+
 // The forms editors on Windows save text in; each must read as the plain
 // UTF-8 file does.
 struct SavedForm {
