@@ -41,6 +41,16 @@ QString TrimControls(const QString& text) {
     return text.mid(start, end - start);
 }
 
+// Alt+F4 as the menu has always shown it; on Linux also Ctrl+Q, the quit key
+// of its desktops, where the window manager often takes Alt+F4 for itself.
+QList<QKeySequence> CloseShortcuts() {
+    QList<QKeySequence> keys{QKeySequence(Qt::ALT | Qt::Key_F4)};
+#ifndef _WIN32
+    keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+#endif
+    return keys;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(IFileSystem& fs, TStartup startup, QWidget* parent)
@@ -138,7 +148,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
         mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
         mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-        mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+        mnuClose->setShortcuts(CloseShortcuts());
         if (!args.empty() && fs_.FolderExists(args.front())) startFolder_ = TStartFolder{args.front()};
     });
     // A settings file that fails to load leaves every option enabled as built.
