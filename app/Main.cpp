@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
@@ -161,7 +162,14 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
     OptionPanel1->chkSuffixClick();
 }
 
-TBusyParts TfrmMain::BusyParts() { return {busy_, *zzBaseLeft, *zzBaseRight}; }
+TBusyParts TfrmMain::BusyParts() {
+    return {busy_, *zzBaseLeft, *zzBaseRight, [this] { BusyEnded(); }};
+}
+
+// Queued, so that the command that ran the batch ends before the window closes.
+void TfrmMain::BusyEnded() {
+    if (std::exchange(closeWhenIdle_, false)) QTimer::singleShot(0, this, &TfrmMain::CloseWhenIdle);
+}
 
 void TfrmMain::SetStatus(int panel, const QString& text) {
     (panel == 0 ? Bar1Panel0 : Bar1Panel1)->setText(text);
@@ -226,6 +234,13 @@ void TfrmMain::mnuRefreshClick() {
 
 void TfrmMain::mnuCloseClick() {
     if (!busy_) close();
+}
+
+void TfrmMain::CloseWhenIdle() {
+    if (busy_)
+        closeWhenIdle_ = true;
+    else
+        close();
 }
 
 void TfrmMain::edtFilterChange() { btnApplyFilter->setEnabled(true); }
