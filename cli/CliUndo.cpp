@@ -11,7 +11,8 @@
 #include "CliOptions.h"
 #include "CliRun.h"
 #include "TerminalText.h"
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
+#include "engine/RunMessages.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane::cli {
@@ -57,6 +58,10 @@ std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
     return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
 }
 
+TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place) {
+    return {.folder = o.folder, .fs = fs, .place = place, .planOnly = o.dryRun};
+}
+
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
     io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
            << OnErr(problem, io) << '\n';
@@ -90,11 +95,11 @@ int UndoTo(const CliOptions& o, CliIo& io, IFileSystem& fs, const TJournalPlace&
         for (const auto* e : steps)
             io.err << Format(Text("元に戻す %1 番: %2"), {std::to_string(e->id), OnErr(EntryLabel(*e), io)})
                    << '\n';
-        return Finish(UndoLastBatch(o.folder, fs, place, true), o, io, place,
-                      Text("元に戻したファイル %1 件"));
+        return Finish(UndoBatch({.folder = o.folder, .fs = fs, .place = place, .planOnly = true}), o, io,
+                      place, Text("元に戻したファイル %1 件"));
     }
     for (const auto* e : steps) {
-        const TReverseResult result = UndoLastBatch(o.folder, fs, place);
+        const TReverseResult result = UndoBatch({.folder = o.folder, .fs = fs, .place = place});
         const int status = Finish(result, o, io, place, Text("元に戻したファイル %1 件"));
         if (status != kExitDone || result.restored == 0) {
             io.err << kProgram << Format(Text("%1 番で止めました"), {std::to_string(e->id)}) << '\n';
@@ -115,8 +120,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                      Text("元に戻したファイル %1 件"));
+        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place, Text("元に戻したファイル %1 件"));
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -139,11 +143,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo)
-        return Finish(RedoBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                      Text("やり直したファイル %1 件"));
-    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                  Text("元に戻したファイル %1 件"));
+    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, Text("やり直したファイル %1 件"));
+    return Finish(UndoBatch(Request(o, fs, place)), o, io, place, Text("元に戻したファイル %1 件"));
 }
 
 } // namespace yotsubane::cli

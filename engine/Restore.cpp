@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
+#include "platform/Utf8.h"
 
 namespace yotsubane {
 namespace {
@@ -248,7 +249,8 @@ private:
 class RestoreRun {
 public:
     RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)) {}
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)),
+          folds_(fs.FoldsCase()) {}
 
     TRestoreOutcome Run() {
         Locate();
@@ -271,6 +273,9 @@ private:
     bool ToTrash(std::size_t i) const { return j_.entries[i].InTrashAtStart(); }
     const std::string& Target(std::size_t i) const { return j_.entries[i].name; }
     static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
+    // A name as the folder tells it from others: where case folds, "1.txt"
+    // is the place that "1.TXT" holds.
+    std::string Key(std::string_view name) const { return folds_ ? AsciiUpperCopy(name) : std::string(name); }
 
     // The last move of a journal by names, when nothing after it shows that
     // it was made: made when its file has left its old place. A file under
@@ -322,7 +327,7 @@ private:
         const std::optional<std::string> settled = SettleDoubt();
         SettleLink();
         const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
-        occupant_ = locator.Names();
+        for (const auto& [name, holder] : locator.Names()) occupant_.emplace(Key(name), holder);
         state_.resize(j_.entries.size());
         const std::vector<std::optional<Place>> placed = locator.PlaceOfEach();
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {
@@ -334,10 +339,10 @@ private:
             State& s = state_[i];
             s.at = *placed[i];
             for (const Place& extra : locator.AlsoInTrash(j_.entries[i], s.at)) DropTrashedName(extra, i);
-            if (s.at.where == Where::Folder) occupant_[s.at.name] = static_cast<int>(i);
+            if (s.at.where == Where::Folder) occupant_[Key(s.at.name)] = static_cast<int>(i);
             s.pending = ToTrash(i) ? s.at.where != Where::Trash
                                    : !(s.at.where == Where::Folder && s.at.name == Target(i));
-            if (s.pending && !ToTrash(i)) wants_[Target(i)] = i;
+            if (s.pending && !ToTrash(i)) wants_[Key(Target(i))] = i;
         }
     }
 
@@ -372,7 +377,7 @@ private:
     void BlockTheWayOut() {
         for (std::size_t i = 0; i < state_.size(); ++i) {
             if (!state_[i].pending || ToTrash(i)) continue;
-            const auto holder = occupant_.find(Target(i));
+            const auto holder = occupant_.find(Key(Target(i)));
             if (holder != occupant_.end() && holder->second == kForeign) Stick(i, TFailure::Exists);
         }
     }
@@ -388,12 +393,12 @@ private:
             out_.why.push_back(*i == first ? why : TFailure::Exists);
             i.reset();
             if (s.at.where != Where::Folder) return;
-            const auto waiting = wants_.find(s.at.name);
+            const auto waiting = wants_.find(Key(s.at.name));
             if (waiting != wants_.end() && state_[waiting->second].pending) i = waiting->second;
         }
     }
 
-    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end(); }
+    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Key(Target(i))) == occupant_.end(); }
 
     // Files whose place is free go first, freeing places for others; a ring
     // of files that each wait for the next is broken through a temporary
@@ -432,8 +437,8 @@ private:
     // The file that waited for the place `i` leaves, if any.
     std::optional<std::size_t> Leave(const Place& from) {
         if (from.where != Where::Folder) return std::nullopt;
-        occupant_.erase(from.name);
-        const auto waiting = wants_.find(from.name);
+        occupant_.erase(Key(from.name));
+        const auto waiting = wants_.find(Key(from.name));
         if (waiting == wants_.end() || !state_[waiting->second].pending) return std::nullopt;
         return waiting->second;
     }
@@ -458,7 +463,7 @@ private:
         s.at = {Where::Folder, Target(i), to};
         s.pending = false;
         s.moved = true;
-        occupant_[Target(i)] = static_cast<int>(i);
+        occupant_[Key(Target(i))] = static_cast<int>(i);
         return Leave(from);
     }
 
@@ -513,7 +518,7 @@ private:
             const std::string name = TempFolderName(counter);
             const std::string path = fs_.JoinPath(j_.folder, name);
             // Not a name that a file of the journal is to have back.
-            if (wants_.count(name) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
+            if (wants_.count(Key(name)) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
             if (planOnly_) return temp_ = path;
             if (!log_.Append(TempRecord(name))) return {};
             if (std::find(temps_.begin(), temps_.end(), name) == temps_.end()) temps_.push_back(name);
@@ -563,6 +568,7 @@ private:
     TJournalAppender& log_;
     const bool planOnly_;
     std::vector<std::string> temps_;
+    const bool folds_;
     std::string temp_;
     std::vector<State> state_;
     std::unordered_map<std::string, int> occupant_;

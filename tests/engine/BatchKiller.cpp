@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
 #include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
 #include "support/RenumberingFileSystem.h"
@@ -160,14 +160,16 @@ int main(int argc, char** argv) {
         return false;
     });
     if (mode == "recover") {
-        RecoverBatch(folder, fs, place);
+        RecoverBatch({.folder = folder, .fs = fs, .place = place});
         return 0;
     }
     KillingHost host(mode == "out" ? k : 0);
-    ExecuteJournaledRename(folder, names, Swapping(), host, fs, place);
+    const TRenameSettings swapping = Swapping();
+    RunBatch(
+        {.folder = folder, .fs = fs, .place = place, .host = &host, .names = &names, .settings = &swapping});
     if (mode == "undo") {
         armed = true;
-        UndoLastBatch(folder, fs, place);
+        UndoBatch({.folder = folder, .fs = fs, .place = place});
     }
     return 0;
 }

@@ -61,7 +61,7 @@ protected:
         if (child == 0) {
             LinkingFileSystem linking(fs, killAt, cut);
             RecordingHost quiet;
-            ExecuteJournaledRename(dir.Path(), names, settings, quiet, linking, Place());
+            Batch(names, settings, quiet, linking, Place());
             _exit(0);
         }
         int status = 0;
