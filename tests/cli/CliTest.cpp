@@ -451,6 +451,20 @@ TEST_F(CliTest, UndoWhileAnotherRunHoldsTheFolderSaysSo) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
 }
 
+// A second name outside the batch is the same file, and stays through the
+// batch and its undo.
+TEST_F(CliTest, AnUndoKeepsASecondNameOutsideTheBatch) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    std::filesystem::create_hard_link(dir / "a.txt", dir / "b.dat");
+    EXPECT_EQ(Run({"--base", "x", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"b.dat", "x000000.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.dat"}));
+    EXPECT_TRUE(std::filesystem::equivalent(dir / "a.txt", dir / "b.dat"));
+}
+
 // "." names another folder wherever the command is given: its journal is
 // that folder's, never the one of another folder also given as ".".
 TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
