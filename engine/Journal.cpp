@@ -636,13 +636,20 @@ std::string StepRecord(std::string_view from, std::string_view to) {
     return out;
 }
 
-void AppendStepRecord(std::string& out, std::string_view from, std::string_view to) {
-    out += kStep;
+namespace {
+// A record of a move: its kind, where the file is and where it goes.
+void AppendMoveRecord(std::string& out, char kind, std::string_view from, std::string_view to) {
+    out += kind;
     out += '\t';
     AppendEscaped(out, from);
     out += '\t';
     AppendEscaped(out, to);
     out += '\n';
+}
+} // namespace
+
+void AppendStepRecord(std::string& out, std::string_view from, std::string_view to) {
+    AppendMoveRecord(out, kStep, from, to);
 }
 
 std::string CancelledRecord() { return std::string(1, kCancelled) + '\n'; }
@@ -658,12 +665,7 @@ std::string KeptRecord(std::uint64_t file, std::string_view name) {
 }
 
 void AppendLinkRecord(std::string& out, std::string_view from, std::string_view to) {
-    out += kLinking;
-    out += '\t';
-    AppendEscaped(out, from);
-    out += '\t';
-    AppendEscaped(out, to);
-    out += '\n';
+    AppendMoveRecord(out, kLinking, from, to);
 }
 
 std::string PathOfPlace(const std::string& folder, std::string_view place, const IFileSystem& fs) {
