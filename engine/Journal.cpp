@@ -608,13 +608,21 @@ std::string TempRecord(std::string_view tempName) {
     return out;
 }
 
-std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
-                          const std::optional<TStamp>& stamp) {
-    std::string out(1, kTrashed);
+namespace {
+// The start of a record of one file: its kind, its id and a name.
+std::string FileRecordStart(char kind, std::uint64_t file, std::string_view name) {
+    std::string out(1, kind);
     out += '\t';
     AppendNumber(out, file);
     out += '\t';
     AppendEscaped(out, name);
+    return out;
+}
+} // namespace
+
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
+                          const std::optional<TStamp>& stamp) {
+    std::string out = FileRecordStart(kTrashed, file, name);
     out += '\t';
     AppendEscaped(out, trashPath);
     if (stamp) AppendStamp(out, *stamp);
@@ -655,13 +663,7 @@ void AppendStepRecord(std::string& out, std::string_view from, std::string_view 
 std::string CancelledRecord() { return std::string(1, kCancelled) + '\n'; }
 
 std::string KeptRecord(std::uint64_t file, std::string_view name) {
-    std::string out(1, kKept);
-    out += '\t';
-    AppendNumber(out, file);
-    out += '\t';
-    AppendEscaped(out, name);
-    out += '\n';
-    return out;
+    return FileRecordStart(kKept, file, name) + '\n';
 }
 
 void AppendLinkRecord(std::string& out, std::string_view from, std::string_view to) {
