@@ -2,6 +2,7 @@
 // The journal's reader on any bytes: what it accepts names nothing outside
 // the folder, and reads back the same when written again.
 
+#include <algorithm>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -13,6 +14,17 @@ using namespace yotsubane;
 
 bool Plain(const std::string& name) {
     return name.find_first_of(std::string("/\0", 2)) == std::string::npos && name != "." && name != "..";
+}
+
+// No part of the place leads up and out of where it starts.
+bool NoStepUp(const std::string& place) {
+    std::size_t start = 0;
+    while (start <= place.size()) {
+        const std::size_t end = std::min(place.find_first_of("/\\", start), place.size());
+        if (place.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -35,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& kept : j.kept)
         FUZZ_CHECK(Plain(kept.name) && kept.file != 0, "kept %s", kept.name.c_str());
     if (j.link)
-        FUZZ_CHECK(j.link->from.find("..") == std::string::npos, "link from %s", j.link->from.c_str());
+        for (const auto* place : {&j.link->from, &j.link->to})
+            FUZZ_CHECK(NoStepUp(*place), "link place %s", place->c_str());
     const TJournalText again = ParseJournal(StartBlock(j));
     FUZZ_CHECK(again.journal.has_value(), "a journal written again is refused: %s", again.problem.c_str());
     const TJournal& k = *again.journal;
