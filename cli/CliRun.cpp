@@ -247,7 +247,9 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
-    io.err << Format(Text("変更 %1 件、問題 %2 件"), {std::to_string(changed), std::to_string(problems)})
+    const auto count = [](const char* text, int n) { return Format(text, {std::to_string(n)}); };
+    io.err << Format(Text("%1、%2"), {count(TextN("変更 %1 件", changed), changed),
+                                      count(TextN("問題 %1 件", problems), problems)})
            << '\n';
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }

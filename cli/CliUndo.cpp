@@ -28,9 +28,14 @@ TReverseResult Shown(TReverseResult result, const CliIo& io) {
     return result;
 }
 
-// `done` names what the step did, with the number of files.
+// What the step did, with its number of files.
+std::string DoneText(bool redo, int files) {
+    return Format(redo ? TextN("やり直したファイル %1 件", files) : TextN("元に戻したファイル %1 件", files),
+                  {std::to_string(files)});
+}
+
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
-           const char* done) {
+           bool redo = false) {
     if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
@@ -42,14 +47,17 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
             io.out << TerminalText(step.substr(0, tab), io.outIsTerminal) << '\t'
                    << TerminalText(step.substr(tab + 1), io.outIsTerminal) << (o.nullSeparated ? '\0' : '\n');
         }
-        io.err << Format(Text("移動 %1 件、元に戻せないファイル %2 件"),
-                         {std::to_string(result.steps.size()), std::to_string(result.leftAlone.size())})
+        const auto moves = result.steps.size();
+        const auto left = result.leftAlone.size();
+        io.err << Format(Text("%1、%2"),
+                         {Format(TextN("移動 %1 件", moves), {std::to_string(moves)}),
+                          Format(TextN("元に戻せないファイル %1 件", left), {std::to_string(left)})})
                << '\n';
         return result.leftAlone.empty() ? kExitDone : kExitFilesFailed;
     }
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
-    if (!o.quiet) io.out << Format(done, {std::to_string(result.restored)}) << '\n';
+    if (!o.quiet) io.out << DoneText(redo, result.restored) << '\n';
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
@@ -90,12 +98,11 @@ int UndoTo(const CliOptions& o, CliIo& io, IFileSystem& fs, const TJournalPlace&
         for (const auto* e : steps)
             io.err << Format(Text("元に戻す %1 番: %2"), {std::to_string(e->id), OnErr(EntryLabel(*e), io)})
                    << '\n';
-        return Finish(UndoLastBatch(o.folder, fs, place, true), o, io, place,
-                      Text("元に戻したファイル %1 件"));
+        return Finish(UndoLastBatch(o.folder, fs, place, true), o, io, place);
     }
     for (const auto* e : steps) {
         const TReverseResult result = UndoLastBatch(o.folder, fs, place);
-        const int status = Finish(result, o, io, place, Text("元に戻したファイル %1 件"));
+        const int status = Finish(result, o, io, place);
         if (status != kExitDone || result.restored == 0) {
             io.err << kProgram << Format(Text("%1 番で止めました"), {std::to_string(e->id)}) << '\n';
             return kExitFilesFailed;
@@ -115,8 +122,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                      Text("元に戻したファイル %1 件"));
+        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place);
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -139,11 +145,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo)
-        return Finish(RedoBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                      Text("やり直したファイル %1 件"));
-    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place,
-                  Text("元に戻したファイル %1 件"));
+    if (redo) return Finish(RedoBatch(o.folder, fs, place, o.dryRun), o, io, place, true);
+    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place);
 }
 
 } // namespace yotsubane::cli
