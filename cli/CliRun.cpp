@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "CliOptions.h"
+#include "EchoText.h"
 #include "PlanOutput.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
@@ -118,9 +119,10 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
     }
     // The batch would meet the file twice: which place would it take?
     if (const std::size_t twice = FirstRepeated(names.list, fs); twice < names.list.size())
-        return Failed(Format(Text("--order に同じファイルが二度あります: %1"), {names.list[twice]}));
+        return Failed(Format(Text("--order に同じファイルが二度あります: %1"), {Echoed(names.list[twice])}));
     if (invalid)
-        return Failed(Format(Text("--order の \"%1\" はフォルダの中のファイル名ではありません"), {*invalid}));
+        return Failed(
+            Format(Text("--order の \"%1\" はフォルダの中のファイル名ではありません"), {Echoed(*invalid)}));
     return names;
 }
 
@@ -138,11 +140,12 @@ Names ReadOrder(std::istream& in, const std::string& unreadable, char separator,
 Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs) {
     if (file == "-") return ReadOrder(io.in, Text("--order の標準入力を読めません"), separator, fs);
     if (fs.FolderExists(file))
-        return Failed(Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {file}));
+        return Failed(
+            Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {Echoed(file)}));
     // Through a path made from UTF-8, so that Windows does not read the name
     // in its ANSI code page.
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary);
-    const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {file});
+    const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {Echoed(file)});
     if (!in) return Failed(unreadable);
     return ReadOrder(in, unreadable, separator, fs);
 }
@@ -159,8 +162,8 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     if (scan.failed) {
         // The cause, where the file system told it.
         const std::string why = FailureText(fs.LastFailure());
-        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
-        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {o.folder, why}));
+        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {Echoed(o.folder)}));
+        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {Echoed(o.folder), why}));
     }
     Names names;
     names.list = std::move(scan.files);
@@ -228,7 +231,7 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
                                ? Text("タブを含む名前は -0 の表示にできません（--json を使ってください）: %1")
                                : Text("タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
                                       "使ってください）: %1"),
-                           {name}));
+                           {Echoed(name)}));
             return kExitUsage;
         }
     }
@@ -256,9 +259,9 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
-    const auto onErr = [&io](const std::string& name) { return TerminalText(name, io.errIsTerminal); };
+    const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
     const auto line = [&](const FailedFile& f) {
-        return FailedFileLine(onErr(f.oldName), onErr(f.newName), onErr(f.reason));
+        return FailedFileLine(onErr(Echoed(f.oldName)), onErr(Echoed(f.newName)), onErr(f.reason));
     };
     for (const auto& file : t.failedFiles) io.err << Format(Text("失敗: %1"), {line(file)}) << '\n';
     for (const auto& file : t.stampFailed)
@@ -316,7 +319,8 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
         o.folder, names.list, o.settings, host, fs, place, names.rest ? &folderFiles : nullptr,
         names.rest ? &names.ids : nullptr, dates.empty() ? nullptr : &dates);
     host.Done();
-    if (const std::string refused = StatusMessage(batch, o.folder, place, host.Result().tempFolderWhy);
+    if (const std::string refused =
+            StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
         !refused.empty()) {
         Complain(io, refused);
         if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
@@ -347,7 +351,7 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
     }
     if (!o.quiet)
         io.out << Format(Text("プリセット「%1」を保存しました"),
-                         {TerminalText(*o.savePreset, io.outIsTerminal)})
+                         {TerminalText(Echoed(*o.savePreset), io.outIsTerminal)})
                << '\n';
     return kExitDone;
 }
@@ -357,7 +361,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
-        Complain(io, Format(Text("フォルダが見つかりません: %1"), {o.folder}));
+        Complain(io, Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);

@@ -10,6 +10,7 @@
 #include "CliHistory.h"
 #include "CliOptions.h"
 #include "CliRun.h"
+#include "EchoText.h"
 #include "TerminalText.h"
 #include "engine/Undo.h"
 #include "platform/FileSystem.h"
@@ -23,7 +24,7 @@ std::string OnErr(const std::string& name, const CliIo& io) { return TerminalTex
 
 // The result with its names as `err` shows them.
 TReverseResult Shown(TReverseResult result, const CliIo& io) {
-    for (auto& name : result.leftAlone) name = OnErr(name, io);
+    for (auto& name : result.leftAlone) name = OnErr(Echoed(name), io);
     result.tempLeft = OnErr(result.tempLeft, io);
     return result;
 }
@@ -36,7 +37,7 @@ std::string DoneText(bool redo, int files) {
 
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
            bool redo = false) {
-    if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
+    if (const std::string refused = StatusMessage(result.status, Echoed(o.folder), place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
     }
@@ -66,7 +67,7 @@ std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
 }
 
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
-    io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
+    io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, Echoed(o.folder), place), io) << '\n'
            << OnErr(problem, io) << '\n';
     return kExitFilesFailed;
 }
@@ -141,7 +142,7 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         io.err << kProgram
                << Format(redo ? Text("やり直せるリネームがありません: %1")
                               : Text("元に戻せるリネームがありません: %1"),
-                         {OnErr(o.folder, io)})
+                         {OnErr(Echoed(o.folder), io)})
                << '\n';
         return kExitFilesFailed;
     }
