@@ -257,15 +257,30 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
+// Files listed one a line, up to this many; the rest are counted. An order
+// list of two million missing names is told in a screen, not two million lines.
+constexpr std::size_t kFilesListed = 20;
+
+// `files` under `label` ("失敗: %1"), the first kFilesListed of them.
+void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>& files) {
+    const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
+    const std::size_t listed = std::min(files.size(), kFilesListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const FailedFile& f = files[i];
+        const std::string line =
+            FailedFileLine(onErr(Echoed(f.oldName)), onErr(Echoed(f.newName)), onErr(f.reason));
+        io.err << Format(label, {line}) << '\n';
+    }
+    if (files.size() > listed)
+        io.err << Format(label, {Format(Text("…ほか %1 件"), {std::to_string(files.size() - listed)})})
+               << '\n';
+}
+
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
-    const auto line = [&](const FailedFile& f) {
-        return FailedFileLine(onErr(Echoed(f.oldName)), onErr(Echoed(f.newName)), onErr(f.reason));
-    };
-    for (const auto& file : t.failedFiles) io.err << Format(Text("失敗: %1"), {line(file)}) << '\n';
-    for (const auto& file : t.stampFailed)
-        io.err << Format(Text("時刻・属性の変更に失敗: %1"), {line(file)}) << '\n';
+    ListFiles(io, Text("失敗: %1"), t.failedFiles);
+    ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
     const auto stampFailed = t.stampFailed.size();
     if (!o.quiet) {

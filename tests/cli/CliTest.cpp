@@ -661,6 +661,29 @@ TEST_F(CliTest, HugeInputIsEchoedCut) {
     EXPECT_EQ(Names(), std::set<std::string>{"a"});
 }
 
+// People read the first failures and a count of the rest; --json, for
+// programs, keeps every name.
+TEST_F(CliTest, ManyMissingNamesAreListedUpToTwentyAndCounted) {
+    MakeFiles({"a"});
+    std::string list;
+    for (int i = 1; i <= 25; ++i) list += "missing" + std::to_string(i) + "\n";
+    list += "a\n";
+    const auto count = [](const std::string& text, const std::string& piece) {
+        std::size_t n = 0;
+        for (auto at = text.find(piece); at != npos; at = text.find(piece, at + piece.size())) ++n;
+        return n;
+    };
+    EXPECT_EQ(Run({"--json", "--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(out.str(), "\"status\":\"missing\""), 25U) << out.str();
+    EXPECT_NE(out.str().find("\"old\":\"missing25\""), npos);
+    EXPECT_EQ(Run({"--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(err.str(), "失敗: missing"), 20U) << err.str();
+    EXPECT_NE(err.str().find("失敗: missing20: "), npos) << err.str();
+    EXPECT_EQ(err.str().find("missing21"), npos) << err.str();
+    EXPECT_NE(err.str().find("\n失敗: …ほか 5 件\n"), npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"xa"});
+}
+
 // A volume that folds case takes "a" and "A" for one file; one that does not
 // has two.
 class FoldingFileSystem : public FaultyFileSystem {
