@@ -11,8 +11,9 @@
 #include "WindowScopes.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
+#include "engine/FolderRuns.h"
+#include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
-#include "engine/Undo.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/NameText.h"
 
@@ -52,9 +53,13 @@ void TfrmMain::mnuExecuteClick() {
         TBusyScope batch(BusyParts());
         TListFreeze frozen(*FileListBoxEx1);
         TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-        const TBatchStatus status =
-            ExecuteJournaledRename(FileListBoxEx1->Directory(), names, settings, host, fs_, Undo1->Place(),
-                                   nullptr, nullptr, dates.get());
+        const TBatchStatus status = RunBatch({.folder = FileListBoxEx1->Directory(),
+                                              .fs = fs_,
+                                              .place = Undo1->Place(),
+                                              .host = &host,
+                                              .names = &names,
+                                              .settings = &settings,
+                                              .dates = dates.get()});
         if (status == TBatchStatus::NoTempFolder) return;
         const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
         if (!refused.empty() && status != TBatchStatus::JournalFailed) {

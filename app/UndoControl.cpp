@@ -4,7 +4,8 @@
 #include <QTimer>
 
 #include "ErrorReport.h"
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
+#include "engine/RunMessages.h"
 #include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
@@ -21,6 +22,10 @@ TJournalPlace TUndoControl::Place() const {
     TJournalPlace place{stateFolder_, trash_};
     place.historyLimit = historyLimit_;
     return place;
+}
+
+TFolderRequest TUndoControl::Request(const std::string& folder) const {
+    return {.folder = folder, .fs = fs_, .place = Place()};
 }
 
 THistory TUndoControl::History() const {
@@ -65,7 +70,7 @@ bool TUndoControl::AskRecovery(const std::string& folder) {
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
     if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return false;
-    Reverse([&] { return RecoverBatch(folder, fs_, Place()); });
+    Reverse([&] { return RecoverBatch(Request(folder)); });
     return true;
 }
 
@@ -79,8 +84,8 @@ void TUndoControl::Undo() {
     const THistory history = History();
     const THistoryEntry* entry = history.NextUndo();
     if (!entry) return Update();
-    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(entry->files)))) return;
-    Reverse([&] { return UndoLastBatch(folder_(), fs_, Place()); });
+    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(history, *entry)))) return;
+    Reverse([&] { return UndoBatch(Request(folder_())); });
 }
 
 void TUndoControl::Redo() {
@@ -89,7 +94,7 @@ void TUndoControl::Redo() {
     const THistoryEntry* entry = history.NextRedo();
     if (!entry) return Update();
     if (!messenger_.AskYesNo(FromBytes(RedoQuestion(entry->files)))) return;
-    Reverse([&] { return RedoBatch(folder_(), fs_, Place()); });
+    Reverse([&] { return RedoBatch(Request(folder_())); });
 }
 
 void TUndoControl::UndoTo(int id) {
@@ -105,7 +110,7 @@ void TUndoControl::UndoTo(int id) {
         const THistory now = History();
         const THistoryEntry* next = now.NextUndo();
         if (!next || next->id < id) break;
-        if (!Reverse([&] { return UndoLastBatch(folder_(), fs_, Place()); })) break;
+        if (!Reverse([&] { return UndoBatch(Request(folder_())); })) break;
     }
 }
 

@@ -18,6 +18,7 @@ class IFileSystem;
 class IMessenger;
 class ITrash;
 struct TJournalPlace;
+struct TFolderRequest;
 struct TReverseResult;
 
 // What the edit menu's items say and whether they can be chosen.
@@ -38,6 +39,7 @@ public:
                  QObject* parent);
 
     TJournalPlace Place() const;
+    TFolderRequest Request(const std::string& folder) const;
     // Batches kept per folder, as the settings say.
     void SetHistoryLimit(int limit) { historyLimit_ = limit; }
     // Looks at the journal of a folder shown in the list, once per folder.

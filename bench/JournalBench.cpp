@@ -19,7 +19,7 @@
 #include "BenchSupport.h"
 #include "RatioReporter.h"
 #include "engine/ExecuteRename.h"
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "support/RenumberingFileSystem.h"
@@ -45,7 +45,12 @@ struct JournalBench {
     void Run(bool journal) { Run(journal, *fs); }
     void Run(bool journal, IFileSystem& through) {
         const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
-        ExecuteJournaledRename(folder.Path(), folder.Names(), settings, host, through, place);
+        RunBatch({.folder = folder.Path(),
+                  .fs = through,
+                  .place = place,
+                  .host = &host,
+                  .names = &folder.Names(),
+                  .settings = &settings});
     }
 
     BenchFolder folder;

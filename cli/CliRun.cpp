@@ -21,11 +21,12 @@
 #include "engine/DateName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/FailureText.h"
+#include "engine/FolderRuns.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
+#include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
-#include "engine/Undo.h"
 #include "listing/DateReader.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
@@ -315,7 +316,7 @@ int Stopped(const CliIo& io, const std::string& message) {
     return kExitSignalBase + (io.stopSignal ? io.stopSignal() : SIGINT);
 }
 
-int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
+int RenameListed(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
     TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet, io.stop);
     // The folder was read a moment ago: the batch need not read it again.
     // Views of the names held above, never copies of them.
@@ -330,9 +331,15 @@ int RunBatch(const CliOptions& o, const Names& names, std::istream* answers, Cli
     place.keepJournal = !o.noUndo;
     // Read with the listing's parallel reader rather than by the batch, one file after another.
     const TFileDates dates = DatesOf(o, names, fs);
-    const TBatchStatus batch = ExecuteJournaledRename(
-        o.folder, names.list, o.settings, host, fs, place, names.rest ? &folderFiles : nullptr,
-        names.rest ? &names.ids : nullptr, dates.empty() ? nullptr : &dates);
+    const TBatchStatus batch = RunBatch({.folder = o.folder,
+                                         .fs = fs,
+                                         .place = place,
+                                         .host = &host,
+                                         .names = &names.list,
+                                         .settings = &o.settings,
+                                         .folderFiles = names.rest ? &folderFiles : nullptr,
+                                         .listedIds = names.rest ? &names.ids : nullptr,
+                                         .dates = dates.empty() ? nullptr : &dates});
     host.Done();
     if (const std::string refused =
             StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
@@ -413,7 +420,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
     }
     if (StopAsked(io)) return Stopped(io, Text("中断しました。ファイルは変更していません。"));
     if (o.dryRun) return PrintPlan(o, names, fs, io);
-    return RunBatch(o, names, answers, io, fs);
+    return RenameListed(o, names, answers, io, fs);
 }
 
 } // namespace

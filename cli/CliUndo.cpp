@@ -12,7 +12,8 @@
 #include "CliRun.h"
 #include "EchoText.h"
 #include "TerminalText.h"
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
+#include "engine/RunMessages.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane::cli {
@@ -66,6 +67,10 @@ std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
     return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
 }
 
+TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place) {
+    return {.folder = o.folder, .fs = fs, .place = place, .planOnly = o.dryRun};
+}
+
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
     io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, Echoed(o.folder), place), io) << '\n'
            << OnErr(problem, io) << '\n';
@@ -99,10 +104,11 @@ int UndoTo(const CliOptions& o, CliIo& io, IFileSystem& fs, const TJournalPlace&
         for (const auto* e : steps)
             io.err << Format(Text("元に戻す %1 番: %2"), {std::to_string(e->id), OnErr(EntryLabel(*e), io)})
                    << '\n';
-        return Finish(UndoLastBatch(o.folder, fs, place, true), o, io, place);
+        return Finish(UndoBatch({.folder = o.folder, .fs = fs, .place = place, .planOnly = true}), o, io,
+                      place);
     }
     for (const auto* e : steps) {
-        const TReverseResult result = UndoLastBatch(o.folder, fs, place);
+        const TReverseResult result = UndoBatch({.folder = o.folder, .fs = fs, .place = place});
         const int status = Finish(result, o, io, place);
         if (status != kExitDone || result.restored == 0) {
             io.err << kProgram << Format(Text("%1 番で止めました"), {std::to_string(e->id)}) << '\n';
@@ -118,12 +124,17 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     const TJournalPlace place{io.stateFolder, io.trash};
     const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
     if (!last.problem.empty()) return Untrusted(o, io, place, last.path + ": " + last.problem);
+    // A batch that is running has no end record yet: it is not cut off.
+    if (o.journalCommand != JournalCommand::History && FolderBusy(o.folder, place, fs)) {
+        io.err << kProgram << OnErr(StatusMessage(TBatchStatus::Busy, Echoed(o.folder), place), io) << '\n';
+        return kExitFilesFailed;
+    }
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(o.folder, fs, place, o.dryRun), o, io, place);
+        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place);
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -146,8 +157,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo) return Finish(RedoBatch(o.folder, fs, place, o.dryRun), o, io, place, true);
-    return Finish(UndoLastBatch(o.folder, fs, place, o.dryRun), o, io, place);
+    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, true);
+    return Finish(UndoBatch(Request(o, fs, place)), o, io, place);
 }
 
 } // namespace yotsubane::cli

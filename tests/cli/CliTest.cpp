@@ -13,7 +13,9 @@
 #include "cli/JsonText.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
+#include "engine/Journal.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
@@ -425,6 +427,43 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     WriteFile(dir / "a0.txt", "outside");
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
+}
+
+// While another run holds the folder, its journal has no end yet: that is
+// a run going on, not one cut off.
+TEST_F(CliTest, UndoWhileAnotherRunHoldsTheFolderSaysSo) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    // As a batch that is running leaves it: its journal without an end.
+    auto native = MakeNativeFileSystem();
+    const std::string journal = JournalPathFor(state.Path(), dir.Path(), *native);
+    std::string text = ReadFile(journal);
+    text.erase(text.rfind("E\t"));
+    WriteFile(journal, text);
+    auto held = TFileLock::TryLock(LockPathFor(journal));
+    ASSERT_TRUE(held);
+    for (const char* command : {"--undo", "--redo", "--recover"}) {
+        err.str({});
+        EXPECT_EQ(Run({command, dir.Path()}), 1) << command;
+        EXPECT_NE(err.str().find("別のリネームが実行中です"), std::string::npos) << command << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
+}
+
+// A second name outside the batch is the same file, and stays through the
+// batch and its undo.
+TEST_F(CliTest, AnUndoKeepsASecondNameOutsideTheBatch) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    std::filesystem::create_hard_link(dir / "a.txt", dir / "b.dat");
+    EXPECT_EQ(Run({"--base", "x", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"b.dat", "x000000.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.dat"}));
+    EXPECT_TRUE(std::filesystem::equivalent(dir / "a.txt", dir / "b.dat"));
 }
 
 // "." names another folder wherever the command is given: its journal is

@@ -36,13 +36,32 @@ class BatchGuardTest : public JournalTest {
 protected:
     TBatchStatus Batch(const std::vector<std::string>& names, const TRenameSettings& s,
                        IFileSystem& through) {
-        return ExecuteJournaledRename(dir.Path(), names, s, host, through, Place());
+        return JournalTest::Batch(names, s, host, through, Place());
     }
     void WriteJournal(const std::string& text) {
         EnsurePrivateFolder(state.Path());
         std::ofstream(Last().path, std::ios::binary | std::ios::trunc) << text;
     }
 };
+
+// A lock that cannot be made is no other run's: the state folder is named.
+TEST_F(BatchGuardTest, AStateFolderThatTakesNoLockIsNotABusyFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no immutable folders under wine";
+#else
+    MakeFiles({"a"});
+    EnsurePrivateFolder(state.Path());
+    if (std::system(("chattr +i '" + state.Path() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this file system cannot make a folder immutable (chattr +i)";
+    const TBatchStatus status = Batch({"a"}, Numbering(1, 1), fs);
+    const bool busy = FolderBusy(dir.Path(), Place(), fs);
+    EXPECT_EQ(std::system(("chattr -i '" + state.Path() + "'").c_str()), 0);
+    EXPECT_EQ(status, TBatchStatus::JournalFailed);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(Files(), Made({"a"}));
+    EXPECT_NE(StatusMessage(status, dir.Path(), Place()).find(state.Path()), std::string::npos);
+#endif
+}
 
 TEST_F(BatchGuardTest, AFolderHeldElsewhereRefusesEveryRun) {
     MakeFiles({"a", "b"});
@@ -290,8 +309,7 @@ TEST_F(BatchGuardTest, AStopComesBetweenTwoFiles) {
             std::atomic<bool>& stop_;
             std::size_t at_;
         } stopping(stop, c.stopAt);
-        EXPECT_EQ(ExecuteJournaledRename(dir.Path(), c.names, c.settings, stopping, fs, place),
-                  TBatchStatus::Stopped)
+        EXPECT_EQ(JournalTest::Batch(c.names, c.settings, stopping, fs, place), TBatchStatus::Stopped)
             << c.label;
         EXPECT_EQ(Files(), c.after) << c.label;
         Undo();
@@ -306,16 +324,14 @@ TEST_F(BatchGuardTest, AFileTheTrashCannotTakeIsNotOverwritten) {
     TJournalPlace place = Place();
     place.trash = &refusing;
     host.answers = {TOverwriteAnswer::oaYes};
-    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place),
-              TBatchStatus::Done);
+    EXPECT_EQ(JournalTest::Batch({"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
     EXPECT_EQ(Files(), Made({"a", "a1"}));
     ASSERT_EQ(host.finished.size(), 1u);
     EXPECT_EQ(host.finished[0].outcome, TFileOutcome::Failed);
 
     place.trash = nullptr;
     host.answers = {TOverwriteAnswer::oaYes};
-    EXPECT_EQ(ExecuteJournaledRename(dir.Path(), {"a"}, Numbering(1, 1), host, fs, place),
-              TBatchStatus::Done);
+    EXPECT_EQ(JournalTest::Batch({"a"}, Numbering(1, 1), host, fs, place), TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"a1", "a#"}}));
 }
 
@@ -340,7 +356,7 @@ TEST_F(BatchGuardTest, AnUndoMovesOnlyWhatItMust) {
     MakeFiles({"a", "b"});
     ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));
     FaultyFileSystem counting;
-    EXPECT_EQ(UndoLastBatch(dir.Path(), counting, Place()).restored, 2);
+    EXPECT_EQ(UndoBatch(Request(counting)).restored, 2);
     EXPECT_EQ(counting.CountOf(FsOp::MakeFolder), 0u);
     EXPECT_EQ(Files(), Made({"a", "b"}));
 
@@ -354,8 +370,7 @@ TEST_F(BatchGuardTest, AnUndoMovesOnlyWhatItMust) {
     faulty.FailWhen([this](const FsCall& c) {
         return c.op == FsOp::MoveEntry && c.path == NativePath(dir / "tmp0000/2");
     });
-    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"2", "1"}, BareNumbers(), host, faulty, Place()),
-              TBatchStatus::Done);
+    ASSERT_EQ(JournalTest::Batch({"2", "1"}, BareNumbers(), host, faulty, Place()), TBatchStatus::Done);
     ASSERT_EQ(ListNames(dir / "tmp0000"), (std::set<std::string>{"2"}));
     Undo();
     EXPECT_EQ(Files(), Made({"1", "2"}));
@@ -378,7 +393,7 @@ TEST_F(BatchGuardTest, APlannedUndoOrRecoveryChangesNothing) {
     MakeFiles({"1", "2"});
     ASSERT_TRUE(Run({"2", "1"}, BareNumbers()));
     const Contents swapped = Files();
-    const TReverseResult planned = UndoLastBatch(dir.Path(), fs, Place(), true);
+    const TReverseResult planned = UndoBatch(Request(fs, true));
     EXPECT_EQ(planned.steps.size(), 3u); // one to the temporary folder, two home
     EXPECT_EQ(Files(), swapped);
     ASSERT_NE(History().NextUndo(), nullptr);

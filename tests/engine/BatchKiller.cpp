@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
 #include "platform/Trash.h"
 #include "support/FaultyFileSystem.h"
 #include "support/RenumberingFileSystem.h"
@@ -151,19 +151,25 @@ int main(int argc, char** argv) {
         }
         if (!armed || atTrash || call.op != killedAt || ++moves != k) return false;
         if (cut == "done") real->MoveEntry(call.path, call.to);
-        if (cut == "linked") link(call.path.c_str(), call.to.c_str());
+        if (cut == "linked") {
+            // Recorded as the volume's own move by link is.
+            if (ILinkWatch* watch = faulty.LinkWatch()) watch->WillLink(call.path, call.to);
+            link(call.path.c_str(), call.to.c_str());
+        }
         raise(SIGKILL);
         return false;
     });
     if (mode == "recover") {
-        RecoverBatch(folder, fs, place);
+        RecoverBatch({.folder = folder, .fs = fs, .place = place});
         return 0;
     }
     KillingHost host(mode == "out" ? k : 0);
-    ExecuteJournaledRename(folder, names, Swapping(), host, fs, place);
+    const TRenameSettings swapping = Swapping();
+    RunBatch(
+        {.folder = folder, .fs = fs, .place = place, .host = &host, .names = &names, .settings = &swapping});
     if (mode == "undo") {
         armed = true;
-        UndoLastBatch(folder, fs, place);
+        UndoBatch({.folder = folder, .fs = fs, .place = place});
     }
     return 0;
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Undo.h"
+#include "engine/FolderRuns.h"
+#include "engine/RunMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "support/RecordingHost.h"
@@ -24,6 +25,8 @@ protected:
     // and journals find them by their names.
     explicit JournalTest(bool renumbered = false)
         : fs(renumbered ? static_cast<IFileSystem&>(renumbering) : *native) {}
+    // Every run on `volume`, a view that a test keeps over the real folder.
+    explicit JournalTest(IFileSystem& volume) : fs(volume) {}
 
     void MakeFiles(const std::vector<std::string>& names) {
         for (const auto& name : names) WriteFile(dir / name, name + "#");
@@ -42,7 +45,19 @@ protected:
     }
 
     bool Run(const std::vector<std::string>& names, const TRenameSettings& settings) {
-        return ExecuteJournaledRename(dir.Path(), names, settings, host, fs, Place()) == TBatchStatus::Done;
+        return Batch(names, settings, host, fs, Place()) == TBatchStatus::Done;
+    }
+    TBatchStatus Batch(const std::vector<std::string>& names, const TRenameSettings& settings,
+                       TRenameHost& answers, IFileSystem& through, const TJournalPlace& place) {
+        return RunBatch({.folder = dir.Path(),
+                         .fs = through,
+                         .place = place,
+                         .host = &answers,
+                         .names = &names,
+                         .settings = &settings});
+    }
+    TFolderRequest Request(IFileSystem& through, bool planOnly = false) {
+        return {.folder = dir.Path(), .fs = through, .place = Place(), .planOnly = planOnly};
     }
     TJournalPlace Place() {
         TJournalPlace place{state.Path(), trash.get()};
@@ -58,10 +73,10 @@ protected:
         host = {};
     }
     TFolderJournal Last() { return LoadFolderJournal(dir.Path(), Place(), fs); }
-    TReverseResult Undo() { return UndoLastBatch(dir.Path(), fs, Place()); }
-    TReverseResult Redo() { return RedoBatch(dir.Path(), fs, Place()); }
+    TReverseResult Undo() { return UndoBatch(Request(fs)); }
+    TReverseResult Redo() { return RedoBatch(Request(fs)); }
     THistory History() { return LoadHistory(dir.Path(), Place(), fs).history; }
-    TReverseResult Recover() { return RecoverBatch(dir.Path(), fs, Place()); }
+    TReverseResult Recover() { return RecoverBatch(Request(fs)); }
     std::string FirstTemp() {
         const TFolderJournal last = Last();
         if (!last.journal || last.journal->tempFolders.empty()) return {};

@@ -295,7 +295,8 @@ TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     MakeDir(dir / "tmp0000");
     ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
     ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);
-    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j)));
+    // The move by link is recorded before the link.
+    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j) + "L\ta\tb\n"));
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));

@@ -21,7 +21,9 @@ TEST_P(UndoTest, UndoesANumberingAndRedoesIt) {
     const Contents numbered = Files();
     EXPECT_EQ(Last().UndoableFiles(), 3);
     EXPECT_EQ(Last().journal->byNames, ByNames());
-    EXPECT_EQ(UndoQuestion(3), "直前のリネーム（3個のファイル）を元に戻しますか？");
+    const THistory history = History();
+    EXPECT_EQ(UndoQuestion(history, *history.NextUndo()),
+              "直前のリネーム（3個のファイル）を元に戻しますか？");
 
     const TReverseResult undone = Undo();
     EXPECT_EQ(undone.restored, 3);
@@ -50,9 +52,7 @@ TEST_P(UndoTest, ANumberMovedUpByAFailedMoveInIsUndone) {
     faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::MoveEntry && c.path.ends_with("1.txt"); });
     RenumberingFileSystem renumberedFaulty(faulty);
     IFileSystem& batchFs = ByNames() ? static_cast<IFileSystem&>(renumberedFaulty) : faulty;
-    ASSERT_EQ(ExecuteJournaledRename(dir.Path(), {"x.txt", "1.txt", "y.txt"}, BareNumbers(), host, batchFs,
-                                     Place()),
-              TBatchStatus::Done);
+    ASSERT_EQ(Batch({"x.txt", "1.txt", "y.txt"}, BareNumbers(), host, batchFs, Place()), TBatchStatus::Done);
     EXPECT_EQ(Files(), (Contents{{"1.txt", "1.txt#"}, {"2.txt", "y.txt#"}, {"x.txt", "x.txt#"}}));
     EXPECT_EQ(Undo().restored, 1);
     EXPECT_EQ(Files(), Made({"x.txt", "1.txt", "y.txt"}));

@@ -32,11 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             : place.find("\\files\\") != std::string::npos,
                        "trash place %s", place.c_str());
     }
+    for (const auto& kept : j.kept)
+        FUZZ_CHECK(Plain(kept.name) && kept.file != 0, "kept %s", kept.name.c_str());
+    if (j.link)
+        FUZZ_CHECK(j.link->from.find("..") == std::string::npos, "link from %s", j.link->from.c_str());
     const TJournalText again = ParseJournal(StartBlock(j));
     FUZZ_CHECK(again.journal.has_value(), "a journal written again is refused: %s", again.problem.c_str());
     const TJournal& k = *again.journal;
     FUZZ_CHECK(k.folder == j.folder && k.device == j.device && k.begun == j.begun &&
-                   k.tempFolders == j.tempFolders && k.entries.size() == j.entries.size(),
+                   k.tempFolders == j.tempFolders && k.entries.size() == j.entries.size() &&
+                   k.kept.size() == j.kept.size(),
                "written again, it reads otherwise");
     for (std::size_t i = 0; i < k.entries.size(); ++i)
         FUZZ_CHECK(k.entries[i].name == j.entries[i].name && k.entries[i].file == j.entries[i].file,

@@ -24,8 +24,12 @@ TakenBack RunAndTakeBack(const CrashPlace& place, const std::vector<std::string>
         close(pipeEnds[0]);
         const auto trash = MakeNativeTrash(place.trashFolder);
         try {
-            ExecuteJournaledRename(place.folder, list, settings, host, fs,
-                                   TJournalPlace{place.stateFolder, trash.get()});
+            RunBatch({.folder = place.folder,
+                      .fs = fs,
+                      .place = {place.stateFolder, trash.get()},
+                      .host = &host,
+                      .names = &list,
+                      .settings = &settings});
         } catch (...) {
             _exit(3);
         }
@@ -45,8 +49,8 @@ TakenBack RunAndTakeBack(const CrashPlace& place, const std::vector<std::string>
     const auto trash = MakeNativeTrash(place.trashFolder);
     const TJournalPlace journal{place.stateFolder, trash.get()};
     back.interrupted = LoadFolderJournal(place.folder, journal, *native).Interrupted();
-    back.result = back.killed ? RecoverBatch(place.folder, *native, journal)
-                              : UndoLastBatch(place.folder, *native, journal);
+    const TFolderRequest request{.folder = place.folder, .fs = *native, .place = journal};
+    back.result = back.killed ? RecoverBatch(request) : UndoBatch(request);
     return back;
 }
 

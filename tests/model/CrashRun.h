@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/FolderRuns.h"
 #include "engine/RenameHost.h"
 #include "engine/RenameSettings.h"
-#include "engine/Undo.h"
 #include "support/FaultyFileSystem.h"
 
 namespace yotsubane::test {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Undo.h"
+#include "FolderRuns.h"
 #include "platform/Messages.h"
 
 #include "BatchSummary.h"
@@ -46,9 +46,12 @@ Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs
         held.refused = TBatchStatus::BadJournal;
         return held;
     }
-    held.lock = TFileLock::TryLock(LockPathFor(path));
+    bool taken = false;
+    held.lock = TFileLock::TryLock(LockPathFor(path), &taken);
     if (!held.lock) {
-        held.refused = TBatchStatus::Busy;
+        // A lock that cannot be made (a full or read-only state folder) is
+        // no other run's.
+        held.refused = taken ? TBatchStatus::Busy : TBatchStatus::JournalFailed;
         return held;
     }
     // The last run's journal goes to its place in the history first: the
@@ -202,16 +205,18 @@ TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJ
 
 } // namespace
 
-TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector<std::string>& names,
-                                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                                    const TJournalPlace& place,
-                                    const std::vector<std::string_view>* folderFiles,
-                                    const std::vector<TFileId>* listedIds, const TFileDates* dates) {
+TBatchStatus RunBatch(const TFolderRequest& request) {
+    const std::string& folder = request.folder;
+    const std::vector<std::string>& names = *request.names;
+    const TRenameSettings& settings = *request.settings;
+    TRenameHost& host = *request.host;
+    IFileSystem& fs = request.fs;
+    const TJournalPlace& place = request.place;
     TBatchExtras extras;
     extras.trash = place.trash;
     extras.stop = place.stop;
-    extras.folderFiles = folderFiles;
-    extras.dates = dates;
+    extras.folderFiles = request.folderFiles;
+    extras.dates = request.dates;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
     Held held = Hold(folder, place, fs, true);
     if (held.refused != TBatchStatus::Done) return held.refused;
@@ -228,7 +233,7 @@ TBatchStatus ExecuteJournaledRename(const std::string& folder, const std::vector
     made.summary = BatchSummary(settings);
     if (!BeginRun(held.history, THistoryOp::Batch, 0, std::move(made))) return TBatchStatus::JournalFailed;
     const TBatchStatus status =
-        RunWithJournal(folder, names, settings, host, fs, held.last.path, extras, listedIds);
+        RunWithJournal(folder, names, settings, host, fs, held.last.path, extras, request.listedIds);
     // Not taken in, the run is still pending, to be taken in by the next.
     FinishRun(held.history, place.historyLimit);
     return status;
@@ -256,21 +261,23 @@ TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs) {
     if (place.stateFolder.empty()) return false;
     const std::string lock = LockPathFor(JournalPathFor(place.stateFolder, folder, fs));
-    return !TFileLock::TryLock(lock).has_value() && PathExists(lock);
+    bool taken = false;
+    return !TFileLock::TryLock(lock, &taken).has_value() && taken;
 }
 
-TReverseResult UndoLastBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                             bool planOnly) {
-    return ReverseEntry(folder, fs, place, planOnly, THistoryOp::Undo);
+TReverseResult UndoBatch(const TFolderRequest& request) {
+    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Undo);
 }
 
-TReverseResult RedoBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                         bool planOnly) {
-    return ReverseEntry(folder, fs, place, planOnly, THistoryOp::Redo);
+TReverseResult RedoBatch(const TFolderRequest& request) {
+    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Redo);
 }
 
-TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                            bool planOnly) {
+TReverseResult RecoverBatch(const TFolderRequest& request) {
+    const std::string& folder = request.folder;
+    IFileSystem& fs = request.fs;
+    const TJournalPlace& place = request.place;
+    const bool planOnly = request.planOnly;
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
@@ -285,62 +292,6 @@ TReverseResult RecoverBatch(const std::string& folder, IFileSystem& fs, const TJ
         FinishRun(held.history, place.historyLimit);
     }
     return FromOutcome(std::move(outcome));
-}
-
-std::string RecoveryQuestion(const std::string& tempFolder) {
-    // A batch that renamed every file directly made no folder to name.
-    if (tempFolder.empty()) return Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？");
-    return Format(
-        Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
-        {tempFolder});
-}
-
-std::string UndoQuestion(int files) {
-    return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {std::to_string(files)});
-}
-
-std::string RedoQuestion(int files) {
-    return Format(Text("元に戻したリネーム（%1個のファイル）をやり直しますか？"), {std::to_string(files)});
-}
-
-std::string LeftAloneMessage(const TReverseResult& result) {
-    if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
-    std::string text = Text("次のファイルは元に戻せませんでした。");
-    for (std::size_t k = 0; k < result.leftAlone.size(); ++k) {
-        const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
-        text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
-    }
-    if (!result.tempLeft.empty())
-        text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
-    return text;
-}
-
-std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
-                          TFailure why) {
-    switch (status) {
-    case TBatchStatus::Done:
-    case TBatchStatus::Stopped: return {};
-    case TBatchStatus::NoTempFolder:
-        // The cause, where the file system told it, in place of what to check.
-        if (const std::string cause = FailureText(why); !cause.empty())
-            return Format(Text("一時フォルダを作成できません（%2）: %1"), {folder, cause});
-        return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
-                      {folder});
-    case TBatchStatus::JournalFailed:
-        if (const std::string problem = StateFolderProblem(place.stateFolder, CurrentUser());
-            !problem.empty())
-            return Format(Text("何も変更しませんでした: %1"), {problem});
-        return Format(Text("リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認して"
-                           "ください: %1"),
-                      {place.stateFolder});
-    case TBatchStatus::Busy: return Format(Text("このフォルダでは別のリネームが実行中です: %1"), {folder});
-    case TBatchStatus::Unfinished:
-        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder});
-    case TBatchStatus::BadJournal:
-        return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
-                      {folder});
-    }
-    return {};
 }
 
 } // namespace yotsubane

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The runs on a folder, each through its journal and with the folder's lock:
+// a batch, the undo and redo of the history's batches, and the recovery of a
+// run that was cut off.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchObserver.h"
+#include "FolderRequest.h"
+#include "History.h"
+#include "Journal.h"
+#include "platform/FileSystem.h"
+
+namespace yotsubane {
+
+// The batch with the folder's lock and journal and the trash; refused, with
+// nothing touched, while another run holds the folder, while its last batch
+// is unfinished, or when its journal cannot be written. Needs the request's
+// names and settings; its host answers the batch's questions.
+TBatchStatus RunBatch(const TFolderRequest& request);
+
+struct TFolderJournal {
+    std::string path;                // empty when no journal is kept
+    std::optional<TJournal> journal; // empty when there is none
+    std::string problem;             // a journal is there but cannot be trusted
+    // A run that did not end: files may be anywhere between their names.
+    bool Interrupted() const { return journal && !journal->ended; }
+    // The files a finished run changed; 0 when there is nothing to undo.
+    int UndoableFiles() const { return journal && journal->ended ? journal->changed : 0; }
+};
+
+TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace& place, IFileSystem& fs);
+// Whether another run, in this process or another, holds the folder now.
+bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs);
+
+// The folder's batches, as undo and redo see them.
+struct TFolderHistory {
+    THistory history;
+    std::string problem; // the history is there but cannot be trusted
+};
+TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place, IFileSystem& fs);
+
+struct TReverseResult {
+    TBatchStatus status = TBatchStatus::Done;
+    int restored = 0;
+    // Files left as they were, by the names they have.
+    std::vector<std::string> leftAlone;
+    // Why, one for each of leftAlone (NotFound for a file found nowhere).
+    std::vector<TFailure> why;
+    // The temporary folder, when files are left in it.
+    std::string tempLeft;
+    // What would be done, one "from\tto" a step, when only planned.
+    std::vector<std::string> steps;
+};
+
+// The newest batch of the history not undone taken back: every file to the
+// name, time and mode it had, found by its identity. Itself a run with a
+// journal, kept for its redo; a second undo takes back the batch before. A
+// file in a place that another file now holds is left alone.
+TReverseResult UndoBatch(const TFolderRequest& request);
+// The oldest undone batch done again, as its undo had found the files.
+TReverseResult RedoBatch(const TFolderRequest& request);
+
+// The interrupted run taken back: every file found by its identity goes to
+// the name, time and mode it had when the run began. It can be run again
+// after it was itself cut off; the journal stays until every file is home.
+TReverseResult RecoverBatch(const TFolderRequest& request);
+
+} // namespace yotsubane

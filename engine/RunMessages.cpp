@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "RunMessages.h"
+
+#include "FailureText.h"
+#include "platform/JournalFile.h"
+#include "platform/Messages.h"
+
+namespace yotsubane {
+
+std::string RecoveryQuestion(const std::string& tempFolder) {
+    // A batch that renamed every file directly made no folder to name.
+    if (tempFolder.empty()) return Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+    return Format(
+        Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
+        {tempFolder});
+}
+
+std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {
+    const std::string files = std::to_string(entry.files);
+    if (&entry == &history.entries.back())
+        return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {files});
+    // Newer ones are undone already: this one is not the last any more.
+    return Format(Text("%2 番のリネーム「%3」（%1個のファイル）を元に戻しますか？"),
+                  {files, std::to_string(entry.id), entry.summary});
+}
+
+std::string RedoQuestion(int files) {
+    return Format(Text("元に戻したリネーム（%1個のファイル）をやり直しますか？"), {std::to_string(files)});
+}
+
+std::string LeftAloneMessage(const TReverseResult& result) {
+    if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
+    std::string text = Text("次のファイルは元に戻せませんでした。");
+    for (std::size_t k = 0; k < result.leftAlone.size(); ++k) {
+        const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
+        text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
+    }
+    if (!result.tempLeft.empty())
+        text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
+    return text;
+}
+
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why) {
+    switch (status) {
+    case TBatchStatus::Done:
+    case TBatchStatus::Stopped: return {};
+    case TBatchStatus::NoTempFolder:
+        // The cause, where the file system told it, in place of what to check.
+        if (const std::string cause = FailureText(why); !cause.empty())
+            return Format(Text("一時フォルダを作成できません（%2）: %1"), {folder, cause});
+        return Format(Text("一時フォルダを作成できません。フォルダに書き込めるか確認してください: %1"),
+                      {folder});
+    case TBatchStatus::JournalFailed:
+        if (const std::string problem = StateFolderProblem(place.stateFolder, CurrentUser());
+            !problem.empty())
+            return Format(Text("何も変更しませんでした: %1"), {problem});
+        return Format(Text("リネームの記録を書き込めないため、何も変更しませんでした。記録フォルダを確認して"
+                           "ください: %1"),
+                      {place.stateFolder});
+    case TBatchStatus::Busy: return Format(Text("このフォルダでは別のリネームが実行中です: %1"), {folder});
+    case TBatchStatus::Unfinished:
+        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder});
+    case TBatchStatus::BadJournal:
+        return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
+                      {folder});
+    }
+    return {};
+}
+
+} // namespace yotsubane

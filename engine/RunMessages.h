@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The texts about a folder's runs (questions, refusals, files left alone),
+// shared by the window and the command line.
+
+#include <string>
+
+#include "FolderRuns.h"
+
+namespace yotsubane {
+
+std::string RecoveryQuestion(const std::string& tempFolder);
+// The undo of `entry`, one of `history`'s: "the last renaming" only when
+// nothing came after it.
+std::string UndoQuestion(const THistory& history, const THistoryEntry& entry);
+std::string RedoQuestion(int files);
+// The one message about files left alone; empty when there are none.
+std::string LeftAloneMessage(const TReverseResult& result);
+// Why a run was refused; empty for Done and Stopped. `why` is what the file
+// system said, where it refused the temporary folder.
+std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
+                          TFailure why = TFailure::None);
+
+} // namespace yotsubane
