@@ -54,8 +54,10 @@ endif()
 # --version in that language so that the two never differ.
 find_program(YOTSUBANE_HELP2MAN help2man)
 if(YOTSUBANE_HELP2MAN)
-  # help2man knows no Japanese headings without a Japanese locale.
-  set(yotsubane_man_headings_ja COMMAND sed -i -f ${yotsubane_linux}/man/ja/headings.sed ${CMAKE_BINARY_DIR}/packaging/man/ja/yotsubane-cli.1)
+  # Japanese headings, and no line groff cannot end (japanese-page.pl says why).
+  find_program(YOTSUBANE_PERL perl REQUIRED)
+  set(yotsubane_man_fixes_ja COMMAND ${YOTSUBANE_PERL} ${yotsubane_linux}/man/ja/japanese-page.pl
+    ${CMAKE_BINARY_DIR}/packaging/man/ja/yotsubane-cli.1)
   set(yotsubane_man_dir_en ${CMAKE_INSTALL_MANDIR}/man1)
   set(yotsubane_man_dir_ja ${CMAKE_INSTALL_MANDIR}/ja/man1)
   foreach(lang en ja)
@@ -66,8 +68,8 @@ if(YOTSUBANE_HELP2MAN)
       # help2man reads the help as UTF-8 only in such a locale.
       COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=${lang} ${YOTSUBANE_HELP2MAN} --no-info
         --locale=C.UTF-8 --include=${include} --output=${page} $<TARGET_FILE:yotsubane-cli>
-      ${yotsubane_man_headings_${lang}}
-      DEPENDS yotsubane-cli yotsubane_catalogue ${include} ${yotsubane_linux}/man/ja/headings.sed VERBATIM)
+      ${yotsubane_man_fixes_${lang}}
+      DEPENDS yotsubane-cli yotsubane_catalogue ${include} ${yotsubane_linux}/man/ja/japanese-page.pl VERBATIM)
     yotsubane_install_gzipped(${page} ${yotsubane_man_dir_${lang}} ${lang})
   endforeach()
 else()

@@ -56,11 +56,17 @@ done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $recommends == *qt6-translations-l10n* ]] || { echo "Recommends lacks Qt's catalogues: $recommends"; exit 1; }
 
-# Every manual as man shows it: no warning of troff, no comment shown as
-# text, and each in its language.
+# Every manual as man shows it: no warning of troff in 80 columns, shown
+# in narrow and wide terminals too (groff 1.22 can loop for ever on a
+# Japanese line), no comment shown as text, and each in its language.
 for page in $(find "$scratch/root/usr/share/man" -name '*.gz' | sort); do
     name=${page#"$scratch/root/"}
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$scratch/page.txt") || true
+    for width in 40 60 120 200; do
+        LC_ALL=C.UTF-8 MANWIDTH=$width timeout 20 man -E UTF-8 -l "$page" >/dev/null 2>&1 ||
+            { echo "$name cannot be shown in $width columns"; missing=1; }
+    done
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 timeout 20 man --warnings -E UTF-8 -l "$page" 2>&1 >"$scratch/page.txt") ||
+        warnings+=" (man fails)"
     [ -z "$warnings" ] || { echo "$name: $warnings"; missing=1; }
     if grep -q SPDX "$scratch/page.txt"; then echo "$name shows a comment as text"; missing=1; fi
     case $name in
