@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes help2man's Japanese page read as Japanese manuals do, in place:
 # the headings it writes in English are given in Japanese (it knows no
-# others without a Japanese locale), and a long word of Latin letters
-# (a path, an option) that follows Japanese text gets a space before it:
-# groff 1.22 loops for ever on a line too narrow for such a word when
-# nothing separates the two.
+# others without a Japanese locale), and a long run that no line may break
+# (Latin letters, digits and Japanese punctuation: a path, "--undo、--redo")
+# right after a kana or kanji gets a space before its Latin part. groff
+# 1.22 loops for ever on a line too narrow for such a run when nothing
+# separates it from the text before.
 # Usage: japanese-page.pl PAGE
 use strict;
 use warnings;
@@ -18,11 +19,24 @@ my %headings = (
     'EXAMPLES' => '例', 'AUTHOR' => '作者', '"REPORTING BUGS"' => 'バグの報告',
     'COPYRIGHT' => '著作権', '"SEE ALSO"' => '関連項目',
 );
-my $cjk = '\p{Han}\p{Hiragana}\p{Katakana}\x{3000}-\x{303F}\x{FF00}-\x{FFEF}';
-my $japanese = qr/[$cjk]/;
-# Ten letters and more, as shown (\- is one, a change of font none), do not
-# fit the narrowest lines people read on.
-my $long_word = qr/(?:(?:\\f[BIRP])*(?:\\-|[^\s\\$cjk])){10}/;
+my $letters = '\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}';
+my $punctuation = '\x{3000}-\x{303F}\x{30FC}\x{FF00}-\x{FFEF}';
+
+# What the run shows: \- and \e are one character, a change of font none.
+sub shown_length {
+    my ($run) = @_;
+    $run =~ s/\\f[BIRP]//g;
+    $run =~ s/\\[-e]/-/g;
+    return length($run);
+}
+
+# Ten characters and more do not fit the narrowest lines people read on.
+sub set_off {
+    my ($run) = @_;
+    return $run if shown_length($run) < 10;
+    $run =~ s/^([$punctuation]*)/$1 /;
+    return $run;
+}
 
 my $path = shift or die "usage: japanese-page.pl PAGE\n";
 open(my $in, '<', $path) or die "$path: $!\n";
@@ -31,7 +45,7 @@ close($in);
 for (@lines) {
     next if /^\.\\"/;
     s/^\.SH (.+)$/exists $headings{$1} ? ".SH $headings{$1}" : $&/e;
-    s/($japanese)(?=$long_word)/$1 /g;
+    s/(?<=[$letters])([^\s$letters]+)/set_off($1)/ge;
 }
 open(my $out, '>', "$path.new") or die "$path.new: $!\n";
 print $out @lines;
