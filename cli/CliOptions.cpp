@@ -174,9 +174,9 @@ bool Parser::LongOption(const std::string& arg) {
 // Short forms of the common options, which take no value; several may share
 // one dash ("-nq").
 bool Parser::ShortOptions(const std::string& arg) {
-    static const std::map<char, const char*> kShort = {{'n', "--dry-run"}, {'y', "--yes"},
-                                                       {'q', "--quiet"},   {'0', "--null"},
-                                                       {'V', "--version"}, {'h', "--help"}};
+    static const std::map<char, const char*> kShort = {
+        {'a', "--all"},  {'n', "--dry-run"}, {'y', "--yes"}, {'q', "--quiet"},
+        {'0', "--null"}, {'V', "--version"}, {'h', "--help"}};
     for (const char letter : arg.substr(1))
         if (!kShort.contains(letter)) return Fail(Format(Text("不明なオプションです: %1"), {arg}));
     for (const char letter : arg.substr(1))
@@ -254,6 +254,7 @@ bool Parser::LoadPreset(const std::string& name) {
 bool Parser::ListingOption(const std::string& arg, bool& known) {
     if (arg == "--mask") return TextValue(arg, options_.mask);
     if (arg == "--desc") return options_.descending = true;
+    if (arg == "--all") return options_.all = true;
     if (arg == "--order") {
         std::string file;
         if (!TextValue(arg, file)) return false;
@@ -439,6 +440,8 @@ std::string UsageText() {
   --sort KEY            name、ext、size、time、attr、natural（自然順: 数字は数として）、
                         taken（撮影日時）で並べる（既定 name）
   --desc                逆順に並べる
+  -a, --all             "." で始まるファイルも一覧に入れる（既定では入れないが、新しい
+                        名前との衝突は調べる。Windows では常に入れる）
   --order FILE          一覧の代わりに FILE の名前を一行ずつこの順で使う（"-" は標準入力、
                         同じ名前が二度あれば何もしない）
 名前:

@@ -23,6 +23,7 @@ struct CliOptions {
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;
+    bool all = false;                     // dot-files are listed too (see IsDotFile)
     std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;

@@ -153,7 +153,7 @@ Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem
 Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     TNameScan scan;
     try {
-        scan = ScanNames(fs, o.folder, o.mask, o.sort);
+        scan = ScanNames(fs, o.folder, o.mask, o.sort, ReadPhotoDate, o.all);
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }

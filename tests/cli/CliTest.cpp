@@ -117,6 +117,29 @@ TEST_F(CliTest, TakesTheOrderFromAFileOrStandardInput) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a1", "xb", "c0", "order.list"}));
 }
 
+#ifndef _WIN32
+// A dot-file is a program's own: left out of the listing unless -a asks for
+// it, yet still a name that a new name meets; an order list that names one
+// takes it. Its leading dot starts no extension.
+TEST_F(CliTest, DotFilesAreLeftOutUnlessAskedFor) {
+    MakeFiles({".directory", ".hidden.txt", "b.jpg", "a.jpg"});
+    EXPECT_EQ(Run({"--dry-run", "--base", "photo_", "--digits", "3", "--start", "1", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.jpg\tphoto_001.jpg\nb.jpg\tphoto_002.jpg\n");
+    for (const std::string all : {"-a", "--all", "-an"}) {
+        out.str("");
+        EXPECT_EQ(Run({"--dry-run", all, "--seq", "--digits", "1", dir.Path()}), 0) << all;
+        EXPECT_EQ(out.str(),
+                  ".directory\t.directory0\n.hidden.txt\t.hidden1.txt\na.jpg\ta2.jpg\nb.jpg\tb3.jpg\n")
+            << all;
+    }
+    out.str("");
+    EXPECT_EQ(Run({"--dry-run", "--mask", "a*", "--replace", "a", ".hidden", "--ext", "txt", dir.Path()}), 1);
+    EXPECT_EQ(out.str(), "a.jpg\t.hidden.txt\texists\n");
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, ".directory\n"), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{".directory0", ".hidden.txt", "a.jpg", "b.jpg"}));
+}
+#endif
+
 TEST_F(CliTest, BadUsageTouchesNothing) {
     MakeFiles({"a.txt"});
     WriteFile(dir / "evil", "../a.txt\n");
