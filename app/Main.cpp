@@ -289,6 +289,9 @@ void TfrmMain::mnuShowPreviewClick() {
     HeaderControl1->setSectionHidden(4, !show);
 }
 
+// From the last reading: the dot-files were read with the rest.
+void TfrmMain::mnuShowDotFilesClick() { FileListBoxEx1->SetShowDotFiles(mnuShowDotFiles->isChecked()); }
+
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {
