@@ -150,41 +150,54 @@ TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::st
     const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
     TJournalWriter journal(path, fs, stamps, listedIds, byNames);
     extras.observer = &journal;
-    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    TRecordedFileSystem recorded(fs, folder, journal);
-    std::optional<TRecordedTrash> recordedTrash;
-    if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
-    if (extras.trash) extras.trash = &*recordedTrash;
-    return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    const auto run = [&]() {
+        if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+        TRecordedFileSystem recorded(fs, folder, journal);
+        std::optional<TRecordedTrash> recordedTrash;
+        if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
+        if (extras.trash) extras.trash = &*recordedTrash;
+        return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    };
+    const TBatchStatus status = run();
+    return journal.EndMissing() ? TBatchStatus::EndNotWritten : status;
 }
 
 // Takes the folder from where `j`'s run left it back to its start, with a
 // journal of its own at the folder's journal name, which the history keeps
 // for the opposite step.
 TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFileSystem& fs,
-                       const TJournalPlace& place) {
+                       const TJournalPlace& place, TRenameHost* host) {
     if (!BeginRun(held.history, op, id)) return Refused(TBatchStatus::JournalFailed);
     TRestoreOutcome outcome;
+    bool ended = false;
     {
         // Cut off, this journal is recovered to where the run left the folder.
         TJournal present = PresentState(j, fs, AnyStamp(j));
         present.tempFolders = j.tempFolders;
-        auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
+        auto file = TJournalFile::Replace(held.last.path, StartBlock(present), kEndRoom);
         if (!file) {
             FinishRun(held.history, place.historyLimit);
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
-        outcome = RestoreJournal(j, fs, place.trash, log, false);
-        log.Append(EndRecord(outcome.restored));
+        outcome = RestoreJournal(j, fs, place.trash, log, false, host);
+        // What the files brought out of the trash look like now, for the
+        // redo to tell whether they were changed since.
+        if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
+        ended = log.AppendEnd(outcome.restored);
     } // closed before it is renamed: Windows keeps an open file
     FinishRun(held.history, place.historyLimit);
-    return FromOutcome(std::move(outcome));
+    TReverseResult result = FromOutcome(std::move(outcome));
+    if (!ended) result.status = TBatchStatus::EndNotWritten;
+    return result;
 }
 
 // The entry that `op` acts on next: its journal undone (or its undo undone).
-TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                            bool planOnly, THistoryOp op) {
+TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
+    const std::string& folder = request.folder;
+    IFileSystem& fs = request.fs;
+    const TJournalPlace& place = request.place;
+    const bool planOnly = request.planOnly;
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
@@ -200,7 +213,7 @@ TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJ
         TJournalAppender none(std::nullopt);
         return FromOutcome(RestoreJournal(*loaded.journal, fs, place.trash, none, true));
     }
-    return Reverse(held, *loaded.journal, op, id, fs, place);
+    return Reverse(held, *loaded.journal, op, id, fs, place, request.host);
 }
 
 } // namespace
@@ -265,13 +278,9 @@ bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFi
     return !TFileLock::TryLock(lock, &taken).has_value() && taken;
 }
 
-TReverseResult UndoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Undo);
-}
+TReverseResult UndoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Undo); }
 
-TReverseResult RedoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Redo);
-}
+TReverseResult RedoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Redo); }
 
 TReverseResult RecoverBatch(const TFolderRequest& request) {
     const std::string& folder = request.folder;

@@ -5,12 +5,15 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
 #include "NameTable.h"
 #include "RecordedMoves.h"
+#include "RenameHost.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -65,15 +68,64 @@ public:
         }
     }
 
-    // Every place that holds the file; the first is where it stays when it
-    // has several names (a move by link cut off before the unlink).
+    // The place of each entry, if found. Entries of one file under several
+    // names each take one of its names: its own when the file has it, else
+    // one that no other entry and no kept name has. A name left over is not
+    // the journal's, and stays as it is.
+    std::vector<std::optional<Place>> PlaceOfEach() const {
+        std::vector<std::optional<Place>> chosen(j_.entries.size());
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> files;
+        for (std::size_t i = 0; i < j_.entries.size(); ++i) {
+            const TJournalEntry& e = j_.entries[i];
+            if (j_.byNames || e.file == 0) {
+                const std::vector<Place> places = PlacesOf(e);
+                if (!places.empty()) chosen[i] = places.front();
+            } else {
+                files[e.file].push_back(i);
+            }
+        }
+        for (const auto& [file, entries] : files)
+            Share(PlacesOf(j_.entries[entries.front()]), entries, chosen);
+        return chosen;
+    }
+
+    // The names of files of the journal that are not the place of any entry.
+    std::vector<TKeptName> LeftOver(const std::vector<std::optional<Place>>& chosen) const {
+        std::unordered_map<std::string, bool> taken;
+        for (const auto& place : chosen)
+            if (place && place->where == Where::Folder) taken[place->name] = true;
+        std::vector<TKeptName> left;
+        for (const auto& e : j_.entries) {
+            const auto found = e.file == 0 || j_.byNames ? folderIds_.end() : folderIds_.find(e.file);
+            if (found == folderIds_.end()) continue;
+            for (const auto& name : found->second)
+                if (!taken[name]) {
+                    taken[name] = true;
+                    left.push_back({e.file, name});
+                }
+        }
+        return left;
+    }
+
+    // Its places in the trash besides `chosen`: each recorded (R) before the
+    // file went there, so a move into the trash by link cut off before its
+    // unlink.
+    std::vector<Place> AlsoInTrash(const TJournalEntry& e, const Place& chosen) const {
+        if (j_.byNames || e.file == 0 || chosen.where == Where::Trash) return {};
+        std::vector<Place> also = PlacesOf(e);
+        std::erase_if(also, [](const Place& p) { return p.where != Where::Trash; });
+        return also;
+    }
+
+    // Every place that holds the file but its kept names.
     std::vector<Place> PlacesOf(const TJournalEntry& e) const {
         std::vector<Place> places;
         if (j_.byNames) return PlacesByMoves(e);
         if (e.file == 0) return PlacesByName(e);
         if (const auto found = folderIds_.find(e.file); found != folderIds_.end())
             for (const auto& name : found->second)
-                places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
+                if (!IsKept(e.file, name))
+                    places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
         if (const auto found = tempIds_.find(e.file); found != tempIds_.end())
             for (const auto& path : found->second) places.push_back({Where::Temp, {}, path});
         for (const auto& path : e.trashed) {
@@ -92,9 +144,10 @@ public:
             const auto born = fs_.BirthTime(p.path);
             return born && *born > j_.begun;
         });
-        // Home first, so that a second name is the one to go.
-        for (std::size_t k = 1; k < places.size(); ++k)
-            if (places[k].where == Where::Folder && places[k].name == e.name) std::swap(places[0], places[k]);
+        // In the order of their names, so that a run and its plan agree.
+        std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return std::tie(a.where, a.name) < std::tie(b.where, b.name);
+        });
         return places;
     }
 
@@ -102,6 +155,32 @@ public:
     const std::unordered_map<std::string, int>& Names() const { return names_; }
 
 private:
+    bool IsKept(std::uint64_t file, const std::string& name) const {
+        return std::any_of(j_.kept.begin(), j_.kept.end(),
+                           [&](const TKeptName& k) { return k.file == file && k.name == name; });
+    }
+
+    // The places of one file among its entries: each its own name first.
+    void Share(const std::vector<Place>& places, const std::vector<std::size_t>& entries,
+               std::vector<std::optional<Place>>& chosen) const {
+        std::vector<bool> used(places.size(), false);
+        for (const std::size_t i : entries)
+            for (std::size_t k = 0; k < places.size(); ++k)
+                if (!used[k] && places[k].where == Where::Folder && places[k].name == j_.entries[i].name) {
+                    used[k] = true;
+                    chosen[i] = places[k];
+                    break;
+                }
+        std::size_t next = 0;
+        for (const std::size_t i : entries) {
+            if (chosen[i]) continue;
+            while (next < places.size() && used[next]) ++next;
+            if (next == places.size()) return;
+            used[next] = true;
+            chosen[i] = places[next];
+        }
+    }
+
     // The file in the folder that the trash searches for its place `path`.
     std::optional<std::string> FoundBeside(const std::string& path, std::uint64_t file) const {
         const auto folder = trash_ && !path.empty() ? trash_->SearchFolder(path) : std::nullopt;
@@ -171,8 +250,9 @@ private:
 
 class RestoreRun {
 public:
-    RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)),
+    RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly,
+               TRenameHost* host)
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), host_(host), temps_(OwnTemps(j, fs)),
           folds_(fs.FoldsCase()) {}
 
     TRestoreOutcome Run() {
@@ -248,19 +328,21 @@ private:
 
     void Locate() {
         const std::optional<std::string> settled = SettleDoubt();
+        SettleLink();
         const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
         for (const auto& [name, holder] : locator.Names()) occupant_.emplace(Key(name), holder);
         state_.resize(j_.entries.size());
+        const std::vector<std::optional<Place>> placed = locator.PlaceOfEach();
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {
-            std::vector<Place> places = locator.PlacesOf(j_.entries[i]);
-            if (places.empty()) {
+            if (!placed[i]) {
                 out_.missing.push_back(j_.entries[i].name.empty() ? j_.entries[i].trashed.back()
                                                                   : j_.entries[i].name);
                 continue;
             }
             State& s = state_[i];
-            s.at = places.front();
-            for (std::size_t k = 1; k < places.size(); ++k) DropSecondName(places[k], i);
+            s.at = *placed[i];
+            if (j_.entries[i].broughtBack && s.at.where == Where::Folder) broughtBackNames_.insert(s.at.name);
+            for (const Place& extra : locator.AlsoInTrash(j_.entries[i], s.at)) DropTrashedName(extra, i);
             if (s.at.where == Where::Folder) occupant_[Key(s.at.name)] = static_cast<int>(i);
             s.pending = ToTrash(i) ? s.at.where != Where::Trash
                                    : !(s.at.where == Where::Folder && s.at.name == Target(i));
@@ -268,19 +350,30 @@ private:
         }
     }
 
-    // The same file under another name as well: that name goes, once it is
-    // sure to be the same file.
-    // Never the name it stays under: the file must be there first.
-    void DropSecondName(const Place& extra, std::size_t i) {
-        const Place& stays = state_[i].at;
-        if (extra.path == stays.path) return;
+    // The name a cut-off move into the trash made goes, once it is sure to be
+    // the same file.
+    void DropTrashedName(const Place& extra, std::size_t i) {
         if (planOnly_) return out_.steps.push_back(extra.path + "\t-");
         const auto id = fs_.FileIdOf(extra.path);
-        const auto kept = fs_.FileIdOf(stays.path);
+        const auto kept = fs_.FileIdOf(state_[i].at.path);
         if (!id || !kept || *id != *kept || id->file != j_.entries[i].file) return;
-        if (!fs_.DeleteEntry(extra.path)) return;
-        if (extra.where == Where::Folder) occupant_.erase(Key(extra.name));
-        if (extra.where == Where::Trash && trash_) trash_->Forget(extra.path);
+        if (fs_.DeleteEntry(extra.path) && trash_) trash_->Forget(extra.path);
+    }
+
+    // A move by link recorded last, cut off between the link and the unlink:
+    // the file keeps its old place and the link goes, once both are seen to
+    // be one file. Any other second name is a real one, and stays.
+    void SettleLink() {
+        if (!j_.link) return;
+        const std::string from = PathOfPlace(j_.folder, j_.link->from, fs_);
+        const std::string to = PathOfPlace(j_.folder, j_.link->to, fs_);
+        const auto kept = fs_.FileIdOf(from);
+        const auto extra = fs_.FileIdOf(to);
+        if (!kept || !extra || *kept != *extra || kept->device != j_.device) return;
+        if (planOnly_)
+            out_.steps.push_back(to + "\t-");
+        else
+            fs_.DeleteEntry(to);
     }
 
     // A file whose place is held by a file the journal does not know stays,
@@ -378,8 +471,42 @@ private:
         return Leave(from);
     }
 
+    // Changed since the run that brought it out of the trash: the user may
+    // have worked on it since, and its place is asked for as a batch's
+    // overwrite is.
+    bool Edited(std::size_t i) {
+        const auto& looks = j_.entries[i].broughtBack;
+        const State& s = state_[i];
+        if (!looks || s.at.where != Where::Folder) return false;
+        if (!folderLooks_) {
+            folderLooks_.emplace();
+            fs_.ListFolder(j_.folder, [&](DirEntry&& e) {
+                if (!e.isDirectory && broughtBackNames_.count(e.name))
+                    folderLooks_->emplace(e.name, TLooks{e.size, e.modified});
+            });
+        }
+        const auto now = folderLooks_->find(s.at.name);
+        return now == folderLooks_->end() || now->second != *looks;
+    }
+
+    bool MayReplace(std::size_t i) {
+        if (!host_ || noToAll_) return false;
+        if (yesToAll_) return true;
+        const std::string& name = state_[i].at.name;
+        const auto taker = wants_.find(Key(name));
+        const std::string by = taker == wants_.end() ? name : Shown(state_[taker->second].at);
+        switch (host_->ConfirmOverwrite(by, name)) {
+        case TOverwriteAnswer::oaYes: return true;
+        case TOverwriteAnswer::oaYesToAll: return yesToAll_ = true;
+        case TOverwriteAnswer::oaNoToAll: noToAll_ = true; return false;
+        case TOverwriteAnswer::oaNo: return false;
+        }
+        return false;
+    }
+
     std::optional<std::size_t> SendToTrash(std::size_t i) {
         State& s = state_[i];
+        if (!planOnly_ && Edited(i) && !MayReplace(i)) return Fail(i, TFailure::EditedSinceUndo);
         if (planOnly_) {
             out_.steps.push_back(Shown(s.at) + "\t(trash)");
         } else {
@@ -478,6 +605,13 @@ private:
     ITrash* trash_;
     TJournalAppender& log_;
     const bool planOnly_;
+    TRenameHost* host_;
+    bool yesToAll_ = false;
+    bool noToAll_ = false;
+    // The size and time of each file brought back that is in the folder,
+    // from one listing when first asked.
+    std::unordered_set<std::string> broughtBackNames_;
+    std::optional<std::unordered_map<std::string, TLooks>> folderLooks_;
     std::vector<std::string> temps_;
     const bool folds_;
     std::string temp_;
@@ -486,6 +620,25 @@ private:
     std::unordered_map<std::string, std::size_t> wants_;
     std::vector<std::string> trashedNow_;
     TRestoreOutcome out_;
+};
+
+// By identity, the restore's own moves by link are recorded before each.
+class TLinkRecorder : public ILinkWatch {
+public:
+    TLinkRecorder(const std::string& folder, const IFileSystem& fs, TJournalAppender& log)
+        : prefix_(fs.JoinPath(folder, {})), separator_(fs.Separator()), log_(log) {}
+
+    bool WillLink(const std::string& from, const std::string& to) override {
+        const std::string fromPlace = PlaceUnder(prefix_, from, separator_);
+        const std::string toPlace = PlaceUnder(prefix_, to, separator_);
+        if (fromPlace == from || toPlace == to) return true;
+        return log_.WillLink(fromPlace, toPlace);
+    }
+
+private:
+    const std::string prefix_;
+    const char separator_;
+    TJournalAppender& log_;
 };
 
 } // namespace
@@ -501,12 +654,51 @@ FileTime Now() {
 // By names, the restore's own moves are recorded too, so that one cut off
 // is followed as far as it went.
 TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
-                               bool planOnly) {
-    if (!journal.byNames || planOnly) return RestoreRun(journal, fs, trash, log, planOnly).Run();
+                               bool planOnly, TRenameHost* host) {
+    if (planOnly) return RestoreRun(journal, fs, trash, log, planOnly, host).Run();
+    if (!journal.byNames) {
+        TLinkRecorder links(journal.folder, fs, log);
+        const TLinkWatchScope watching(fs, links);
+        return RestoreRun(journal, fs, trash, log, false, host).Run();
+    }
     TRecordedFileSystem recorded(fs, journal.folder, log);
     std::optional<TRecordedTrash> recordedTrash;
     if (trash) recordedTrash.emplace(*trash, recorded, log);
-    return RestoreRun(journal, recorded, recordedTrash ? &*recordedTrash : nullptr, log, false).Run();
+    return RestoreRun(journal, recorded, recordedTrash ? &*recordedTrash : nullptr, log, false, host).Run();
+}
+
+// Each W entry of `present` is a file that `journal` puts back under a
+// name: by its identity, or by the place in the trash it was recorded at.
+std::string BroughtBackRecords(const TJournal& journal, const TJournal& present, IFileSystem& fs) {
+    std::unordered_map<std::string, const TJournalEntry*> byPlace;
+    std::unordered_map<std::uint64_t, const TJournalEntry*> byId;
+    for (const auto& e : journal.entries) {
+        if (e.InTrashAtStart() || e.trashed.empty()) continue;
+        for (const auto& place : e.trashed) byPlace.emplace(place, &e);
+        if (e.file != 0) byId.emplace(e.file, &e);
+    }
+    // The trash place of each, by the name it went back to.
+    std::unordered_map<std::string, std::pair<std::string, std::uint64_t>> back;
+    for (const auto& e : present.entries) {
+        if (!e.InTrashAtStart() || e.trashed.empty()) continue;
+        const TJournalEntry* home = nullptr;
+        if (const auto found = byId.find(e.file); e.file != 0 && found != byId.end()) home = found->second;
+        if (const auto found = byPlace.find(e.trashed.front()); !home && found != byPlace.end())
+            home = found->second;
+        if (home) back.emplace(home->name, std::make_pair(e.trashed.front(), e.file));
+    }
+    std::string out;
+    if (back.empty()) return out;
+    fs.ListFolder(journal.folder, [&](DirEntry&& d) {
+        const auto found = back.find(d.name);
+        if (d.isDirectory || found == back.end()) return;
+        // By identity, only the file itself: another one in its place is
+        // not the one brought back.
+        const std::uint64_t file = found->second.second;
+        if (file != 0 && d.id.Known() && d.id.file != file) return;
+        out += BroughtBackRecord(found->second.first, TLooks{d.size, d.modified});
+    });
+    return out;
 }
 
 TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps) {
@@ -517,17 +709,17 @@ TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps)
     now.byNames = journal.byNames;
     now.begun = Now();
     const Locator locator(journal, fs);
-    std::vector<std::vector<Place>> places;
+    const std::vector<std::optional<Place>> places = locator.PlaceOfEach();
     std::unordered_map<std::string, bool> held;
-    for (const auto& e : journal.entries) {
-        places.push_back(locator.PlacesOf(e));
-        for (const auto& p : places.back())
-            if (p.where == Where::Folder) held[p.name] = true;
-    }
+    for (const auto& p : places)
+        if (p && p->where == Where::Folder) held[p->name] = true;
+    // The names its entries do not take stay as they are, whichever way.
+    now.kept = locator.LeftOver(places);
+    for (const auto& kept : now.kept) held[kept.name] = true;
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const TJournalEntry& e = journal.entries[i];
-        if (places[i].empty()) continue;
-        const Place& at = places[i].front();
+        if (!places[i]) continue;
+        const Place& at = *places[i];
         TJournalEntry now_e;
         now_e.file = e.file;
         if (at.where == Where::Trash) {
@@ -549,6 +741,11 @@ TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps)
         }
         now.entries.push_back(std::move(now_e));
     }
+    // Only names of files the new journal lists.
+    std::erase_if(now.kept, [&](const TKeptName& k) {
+        return std::none_of(now.entries.begin(), now.entries.end(),
+                            [&](const TJournalEntry& e) { return e.file == k.file && !e.InTrashAtStart(); });
+    });
     return now;
 }
 

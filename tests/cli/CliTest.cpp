@@ -9,6 +9,7 @@
 
 #include "JsonReader.h"
 #include "cli/CliRun.h"
+#include "cli/EchoText.h"
 #include "cli/JsonText.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
@@ -19,6 +20,9 @@
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
 #include "support/FaultyFileSystem.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/TempDir.h"
 #include "support/ZoneScope.h"
 
@@ -474,6 +478,20 @@ TEST_F(CliTest, UndoWhileAnotherRunHoldsTheFolderSaysSo) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
 }
 
+// A second name outside the batch is the same file, and stays through the
+// batch and its undo.
+TEST_F(CliTest, AnUndoKeepsASecondNameOutsideTheBatch) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    std::filesystem::create_hard_link(dir / "a.txt", dir / "b.dat");
+    EXPECT_EQ(Run({"--base", "x", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"b.dat", "x000000.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.dat"}));
+    EXPECT_TRUE(std::filesystem::equivalent(dir / "a.txt", dir / "b.dat"));
+}
+
 // "." names another folder wherever the command is given: its journal is
 // that folder's, never the one of another folder also given as ".".
 TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
@@ -653,6 +671,84 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b"}));
 }
 
+TEST(EchoedTest, AHugeTextIsToldByItsStart) {
+    const auto times = [](const std::string& piece, std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {"photo.jpg", "photo.jpg"},
+        // As long as any file name may be: whole.
+        {times("x", 255), times("x", 255)},
+        {times("あ", 255), times("あ", 255)},
+        {times("x", 256), times("x", 255) + "…（256 バイト）"},
+        // Cut between characters, never inside one.
+        {times("あ", 300), times("あ", 255) + "…（900 バイト）"},
+        {"x" + times("あ", 300), "x" + times("あ", 254) + "…（901 バイト）"},
+        // A byte that starts no character is a character of its own.
+        {times("\xff", 300), times("\xff", 255) + "…（300 バイト）"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::Echoed(c.text), c.shown) << c.text.size();
+}
+
+// A 1 MB line, a value or a folder is told by its start: the message stays
+// a line a person can read.
+TEST_F(CliTest, HugeInputIsEchoedCut) {
+    MakeFiles({"a"});
+    const std::string huge(1 << 20, 'z');
+    const std::string cut = std::string(cli::kEchoedCharacters, 'z') + "…（1048576 バイト）";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {{"--seq", "--order", "-", dir.Path()},
+         "a\n" + huge + "\n",
+         "--order の \"" + cut + "\" はフォルダの中のファイル名ではありません"},
+        {{"--seq", "--order", huge, dir.Path()}, "", "--order のファイルを読めません: " + cut},
+        {{"--sort", huge, "--seq", dir.Path()}, "", "のどれかを指定してください: " + cut},
+        {{"--" + huge, dir.Path()},
+         "",
+         "不明なオプションです: --" + std::string(cli::kEchoedCharacters - 2, 'z') + "…（1048578 バイト）"},
+        {{"--seq", huge}, "", "フォルダが見つかりません: " + cut},
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        EXPECT_EQ(Run(c.args, c.input), cli::kExitUsage) << c.message.substr(0, 40);
+        EXPECT_LT(err.str().size(), 1024U) << err.str().substr(0, 300);
+        EXPECT_NE(err.str().find(c.message), npos) << err.str().substr(0, 300);
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"a"});
+}
+
+// People read the first failures and a count of the rest; --json, for
+// programs, keeps every name.
+TEST_F(CliTest, ManyMissingNamesAreListedUpToTwentyAndCounted) {
+    MakeFiles({"a"});
+    std::string list;
+    for (int i = 1; i <= 25; ++i) list += "missing" + std::to_string(i) + "\n";
+    list += "a\n";
+    const auto count = [](const std::string& text, const std::string& piece) {
+        std::size_t n = 0;
+        for (auto at = text.find(piece); at != npos; at = text.find(piece, at + piece.size())) ++n;
+        return n;
+    };
+    EXPECT_EQ(Run({"--json", "--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(out.str(), "\"status\":\"missing\""), 25U) << out.str();
+    EXPECT_NE(out.str().find("\"old\":\"missing25\""), npos);
+    EXPECT_EQ(Run({"--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(err.str(), "失敗: missing"), 20U) << err.str();
+    EXPECT_NE(err.str().find("失敗: missing20: "), npos) << err.str();
+    EXPECT_EQ(err.str().find("missing21"), npos) << err.str();
+    EXPECT_NE(err.str().find("\n失敗: …ほか 5 件\n"), npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"xa"});
+}
+
 // A volume that folds case takes "a" and "A" for one file; one that does not
 // has two.
 class FoldingFileSystem : public FaultyFileSystem {
@@ -727,6 +823,40 @@ TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
         EXPECT_NE(err.str().find(shown), npos) << shown << '\n' << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"p\\q", "x\ny", "x\ny1"}));
+}
+#endif
+
+#ifndef _WIN32
+// The end record written past the file size limit fails for real: the
+// files are renamed and told, and the status and the message say that the
+// end is missing, naming the state folder; --undo then refuses until
+// --recover, which takes the whole batch back.
+TEST_F(CliTest, AnEndRecordThatCannotBeWrittenExitsOne) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    std::optional<FileSizeLimit> limit;
+    FaultyFileSystem faulty;
+    faulty.FailWhen([&](const FsCall& call) {
+        if (call.op != FsOp::MoveEntry || limit) return false;
+        for (const auto& entry : std::filesystem::directory_iterator(state.Path()))
+            if (entry.path().extension() == ".log") limit.emplace(entry.file_size());
+        return false;
+    });
+    const int status = Run({"--seq", "--digits", "1", dir.Path()}, "", false, &faulty);
+    limit.reset();
+    EXPECT_EQ(status, cli::kExitFilesFailed);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
+    EXPECT_NE(
+        err.str().find("その終わりを記録できませんでした。記録フォルダを確認してください: " + state.Path()),
+        npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    err.str({});
+    EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("終わりの記録だけを書き込めなかったのかもしれません"), npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 #endif
 
@@ -925,6 +1055,48 @@ TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
         EXPECT_EQ(ContentsOf(dir.Path()), std::multiset<std::string>{"a"});
         const std::string files = trashFolder + "/files";
         EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{}, c.trashed);
+    }
+}
+
+// A redo that would send a file changed since the undo back to the trash
+// asks first, as the batch does; without a terminal to answer, the file
+// stays, named with the reason, and the status says files were left.
+TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TempDir home;
+    TempDir state;
+    stateFolder = state.Path();
+    const auto native = MakeNativeTrash(home / "Trash");
+    trash = native.get();
+    const struct {
+        bool terminal;
+        std::string typed;
+        int status;
+        std::string a1; // what the folder's a1 holds after the redo
+    } cases[] = {
+        {false, "", cli::kExitFilesFailed, "edited"},
+        {true, "n\n", cli::kExitFilesFailed, "edited"},
+        {true, "y\n", cli::kExitDone, "a"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(state.Path());
+        MakeDir(state.Path());
+        MakeFiles({"a", "a1"});
+        const std::vector<std::string> args = {"--overwrite", "yes", "--seq",   "--digits", "1",
+                                               "--start",     "1",   "--order", "-",        dir.Path()};
+        ASSERT_EQ(Run(args, "a\n"), 0) << err.str();
+        ASSERT_EQ(Run({"--undo", dir.Path()}), 0) << err.str();
+        WriteFile(dir / "a1", "edited");
+        err.str({});
+        EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
+        EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        if (c.status == cli::kExitDone) continue;
+        EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
+        EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
     }
 }
 

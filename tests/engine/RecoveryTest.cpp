@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Batches killed with SIGKILL at several points, then recovered.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <fstream>
 
 #include "JournalFixture.h"
+#include "KillerChild.h"
 #include "engine/Restore.h"
 #include "platform/JournalFile.h"
 
-extern char** environ;
-
 namespace yotsubane::test {
 namespace {
+
+// What the question adds: a journal without its end may be one of a batch
+// that ended and could not write it.
+constexpr const char* kEndNote =
+    "\n前回のリネームは最後まで済み、終わりの記録だけを書き込めなかったのかもしれません。"
+    "その場合も、元に戻すとそのリネームの前の名前にすべて戻ります。";
 
 const std::vector<std::string> kNames = {"6.txt", "5.txt", "4.txt", "3.txt", "2.txt", "1.txt"};
 // A cycle of three, one file set aside in the temporary folder, and a chain:
@@ -40,21 +41,8 @@ protected:
     // The same, false when the run ended before its k-th move.
     bool Killed(const std::string& phase, int k, const std::vector<std::string>& names) {
         if (phase.rfind("recover", 0) != 0) MakeFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER,
-                                         dir.Path(),
-                                         state.Path(),
-                                         NativePath(home.Path() + "/Trash"),
-                                         (ByNames() ? "renumbered/" : "") + phase,
-                                         std::to_string(k)};
-        args.insert(args.end(), names.begin(), names.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return KilledChild(dir.Path(), state.Path(), NativePath(home.Path() + "/Trash"),
+                           (ByNames() ? "renumbered/" : "") + phase, k, names);
     }
 
     // An empty folder and trash: a batch that ran whole left files there.
@@ -88,7 +76,7 @@ TEST_P(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
         ASSERT_TRUE(last.Interrupted()) << k;
         EXPECT_EQ(RecoveryQuestion(FirstTemp()), "前回のリネームが完了していません。一時フォルダ " +
                                                      (dir / "tmp0000") +
-                                                     " のファイルを元の名前に戻しますか？");
+                                                     " のファイルを元の名前に戻しますか？" + kEndNote);
         const TReverseResult result = Recover();
         EXPECT_TRUE(result.leftAlone.empty()) << k;
         EXPECT_TRUE(result.tempLeft.empty()) << k;
@@ -142,7 +130,7 @@ TEST_P(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
     EXPECT_EQ(RecoveryQuestion(FirstTemp()),
-              "前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+              std::string("前回のリネームが完了していません。途中までの変更を元に戻しますか？") + kEndNote);
     const TReverseResult result = Recover();
     EXPECT_TRUE(result.leftAlone.empty());
     EXPECT_EQ(result.restored, 2);
@@ -295,7 +283,8 @@ TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     MakeDir(dir / "tmp0000");
     ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
     ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);
-    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j)));
+    // The move by link is recorded before the link.
+    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j) + "L\ta\tb\n"));
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));

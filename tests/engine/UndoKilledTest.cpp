@@ -4,13 +4,8 @@
 // under one of its two names, none in a temporary folder, and the history
 // can take the next step from there.
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "JournalFixture.h"
-
-extern char** environ;
+#include "KillerChild.h"
 
 namespace yotsubane::test {
 namespace {
@@ -31,21 +26,8 @@ protected:
     // move (`cut` as batch_killer takes it); false when the undo ended first.
     bool UndoKilled(const std::string& cut, int k) {
         MakeFiles(kMixed);
-        std::vector<std::string> args = {BATCH_KILLER,
-                                         dir.Path(),
-                                         state.Path(),
-                                         home.Path() + "/Trash",
-                                         (GetParam() ? "renumbered/undo" : "undo") + cut,
-                                         std::to_string(k)};
-        args.insert(args.end(), kMixed.begin(), kMixed.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return KilledChild(dir.Path(), state.Path(), home.Path() + "/Trash",
+                           (GetParam() ? "renumbered/undo" : "undo") + cut, k, kMixed);
     }
 
     // Files waiting in the folder's temporary folders.
