@@ -174,6 +174,12 @@ private Q_SLOTS:
             w->mnuExecuteClick();
             QCOMPARE(test::ListNames(dir.Path()),
                      (std::set<std::string>{".a.txt", ".directory", "xa.txt", "xb.txt"}));
+            // A running batch keeps its rows.
+            w->SetBusy(true);
+            show->trigger();
+            QVERIFY(!show->isChecked());
+            QCOMPARE(w->FileList().Count(), 2);
+            w->SetBusy(false);
             show->trigger();
             QCOMPARE(w->FileList().ItemNames(),
                      (std::vector<std::string>{".a.txt", ".directory", "xa.txt", "xb.txt"}));
