@@ -9,7 +9,13 @@
 
 namespace yotsubane {
 
-std::string RecoveryQuestion(const std::string& tempFolder);
+// Whether to recover the run cut off: a batch is taken back (`tempFolder`
+// named when it made one), an undo or a redo is finished.
+std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff = THistoryOp::Batch);
+// What --recover would do, told after the refusal of another run.
+std::string RecoveryHint(THistoryOp cutOff);
+// The count of files a recovery moved, "%1" for the number.
+std::string RecoveredCount(THistoryOp cutOff);
 std::string UndoQuestion(int files);
 std::string RedoQuestion(int files);
 // The one message about files left alone; empty when there are none.
