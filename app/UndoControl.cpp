@@ -84,7 +84,7 @@ void TUndoControl::Undo() {
     const THistory history = History();
     const THistoryEntry* entry = history.NextUndo();
     if (!entry) return Update();
-    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(entry->files)))) return;
+    if (!messenger_.AskYesNo(FromBytes(UndoQuestion(history, *entry)))) return;
     Reverse([&] { return UndoBatch(Request(folder_())); });
 }
 

@@ -45,7 +45,7 @@ void PrintHistory(const THistory& history, bool json, CliIo& io) {
 }
 
 std::string EntryLabel(const THistoryEntry& entry) {
-    return Format(Text("%1（%2 件）"), {entry.summary, std::to_string(entry.files)});
+    return Format(TextN("%1（%2 件）", entry.files), {entry.summary, std::to_string(entry.files)});
 }
 
 } // namespace yotsubane::cli

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "CliVersion.h"
+#include "EchoText.h"
 #include "engine/TimeAndAttributes.h"
 #include "settings/IniFile.h"
 #include "settings/Presets.h"
@@ -104,7 +105,7 @@ private:
         const auto value = ToInt(*text, low, high);
         if (!value)
             return Fail(Format(Text("%1 には %2 から %3 までの整数を指定してください: %4"),
-                               {option, std::to_string(low), std::to_string(high), *text}));
+                               {option, std::to_string(low), std::to_string(high), Echoed(*text)}));
         field = *value;
         return true;
     }
@@ -114,8 +115,8 @@ private:
         const auto word = Value(option);
         if (!word) return false;
         if (*word != first && *word != second)
-            return Fail(
-                Format(Text("%1 には %2 か %3 を指定してください: %4"), {option, first, second, *word}));
+            return Fail(Format(Text("%1 には %2 か %3 を指定してください: %4"),
+                               {option, first, second, Echoed(*word)}));
         field = *word == first ? 1 : 2;
         return true;
     }
@@ -163,11 +164,12 @@ bool Parser::LongOption(const std::string& arg) {
     const std::string name = arg.substr(0, equals);
     if (equals != std::string::npos) {
         if (name == "--replace" || name == "--regex")
-            return Fail(Format(Text("%1 は = を使わず %1 FROM TO の形で指定してください: %2"), {name, arg}));
+            return Fail(Format(Text("%1 は = を使わず %1 FROM TO の形で指定してください: %2"),
+                               {Echoed(name), Echoed(arg)}));
         inlineValue_ = arg.substr(equals + 1);
     }
     const bool ok = Option(name);
-    if (ok && inlineValue_) return Fail(Format(Text("%1 は値を取りません: %2"), {name, arg}));
+    if (ok && inlineValue_) return Fail(Format(Text("%1 は値を取りません: %2"), {Echoed(name), Echoed(arg)}));
     return ok;
 }
 
@@ -178,7 +180,7 @@ bool Parser::ShortOptions(const std::string& arg) {
                                                        {'q', "--quiet"},   {'0', "--null"},
                                                        {'V', "--version"}, {'h', "--help"}};
     for (const char letter : arg.substr(1))
-        if (!kShort.contains(letter)) return Fail(Format(Text("不明なオプションです: %1"), {arg}));
+        if (!kShort.contains(letter)) return Fail(Format(Text("不明なオプションです: %1"), {Echoed(arg)}));
     for (const char letter : arg.substr(1))
         if (!Option(kShort.at(letter))) return false;
     return true;
@@ -195,7 +197,7 @@ bool Parser::Option(const std::string& arg) {
         const bool ok = (this->*group)(arg, known);
         if (known) return ok;
     }
-    return Fail(Format(Text("不明なオプションです: %1"), {arg}));
+    return Fail(Format(Text("不明なオプションです: %1"), {Echoed(arg)}));
 }
 
 // Every option of the file's "Settings" section, in place of those so far.
@@ -208,12 +210,12 @@ bool Parser::SettingsFileOption(const std::string& arg, bool& known) {
     if (!path) return false;
     try {
         const TIniFile ini(*path);
-        if (!ini.Loaded()) return Fail(Format(Text("設定ファイルを読み込めません: %1"), {*path}));
+        if (!ini.Loaded()) return Fail(Format(Text("設定ファイルを読み込めません: %1"), {Echoed(*path)}));
         // Without the section nothing would be taken from the file, and the
         // run would rename with options the user never gave.
         if (!ini.HasSection(kSettingsSection))
-            return Fail(
-                Format(Text("設定ファイルに [%1] セクションがありません: %2"), {kSettingsSection, *path}));
+            return Fail(Format(Text("設定ファイルに [%1] セクションがありません: %2"),
+                               {kSettingsSection, Echoed(*path)}));
         options_.settings = ReadRenameSettings(ini, CurrentDatetimeText());
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
@@ -230,7 +232,8 @@ bool Parser::PresetOption(const std::string& arg, bool& known) {
     }
     const auto name = Value(arg);
     if (!name) return false;
-    if (const auto problem = PresetNameProblem(*name); !problem.empty()) return Fail(problem + ": " + *name);
+    if (const auto problem = PresetNameProblem(*name); !problem.empty())
+        return Fail(problem + ": " + Echoed(*name));
     if (arg == "--save-preset") {
         options_.savePreset = *name;
         return true;
@@ -242,7 +245,7 @@ bool Parser::PresetOption(const std::string& arg, bool& known) {
 bool Parser::LoadPreset(const std::string& name) {
     try {
         const auto settings = TPresetStore(options_.presetsFolder).Load(name, CurrentDatetimeText());
-        if (!settings) return Fail(Format(Text("プリセットがありません: %1"), {name}));
+        if (!settings) return Fail(Format(Text("プリセットがありません: %1"), {Echoed(name)}));
         options_.settings = *settings;
     } catch (const TSettingsReadError& e) {
         return Fail(e.what());
@@ -272,7 +275,7 @@ bool Parser::ListingOption(const std::string& arg, bool& known) {
             return Fail(Format(
                 Text(
                     "--sort には name、ext、size、time、attr、natural、taken のどれかを指定してください: %1"),
-                {*key}));
+                {Echoed(*key)}));
         options_.sort = found->second;
         return true;
     }
@@ -313,7 +316,8 @@ bool Parser::NameOption(const std::string& arg, bool& known) {
         const auto word = Value(arg);
         if (!word) return false;
         if (*word != "taken" && *word != "modified")
-            return Fail(Format(Text("%1 には taken か modified を指定してください: %2"), {arg, *word}));
+            return Fail(
+                Format(Text("%1 には taken か modified を指定してください: %2"), {arg, Echoed(*word)}));
         s.DateName_Source = *word == "taken" ? kDateFromTaken : kDateFromModified;
         return true;
     }
@@ -342,7 +346,7 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
         if (!ParseDatetimeField(s.Datetime))
             return Fail(
                 Format(Text("--time には \"yyyy/mm/dd hh:nn:ss\" の形で正しい日時を指定してください: %1"),
-                       {s.Datetime}));
+                       {Echoed(s.Datetime)}));
         return true;
     }
     if (arg == "--shift-hours" || arg == "--shift-minutes") {
@@ -368,8 +372,8 @@ bool Parser::TimeOption(const std::string& arg, bool& known) {
             case 'A':
             case 'a': s.AttrArchive = true; break;
             default:
-                return Fail(
-                    Format(Text("--attr には R、H、S、A の文字だけを指定してください: %1"), {*letters}));
+                return Fail(Format(Text("--attr には R、H、S、A の文字だけを指定してください: %1"),
+                                   {Echoed(*letters)}));
             }
         }
         return true;
@@ -408,8 +412,8 @@ bool Parser::RunOption(const std::string& arg, bool& known) {
         else if (*mode == "no")
             options_.overwrite = OverwritePolicy::No;
         else
-            return Fail(
-                Format(Text("--overwrite には ask、yes、no のどれかを指定してください: %1"), {*mode}));
+            return Fail(Format(Text("--overwrite には ask、yes、no のどれかを指定してください: %1"),
+                               {Echoed(*mode)}));
         return true;
     }
     known = false;

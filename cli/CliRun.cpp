@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "CliOptions.h"
+#include "EchoText.h"
 #include "PlanOutput.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
@@ -119,9 +120,10 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
     }
     // The batch would meet the file twice: which place would it take?
     if (const std::size_t twice = FirstRepeated(names.list, fs); twice < names.list.size())
-        return Failed(Format(Text("--order に同じファイルが二度あります: %1"), {names.list[twice]}));
+        return Failed(Format(Text("--order に同じファイルが二度あります: %1"), {Echoed(names.list[twice])}));
     if (invalid)
-        return Failed(Format(Text("--order の \"%1\" はフォルダの中のファイル名ではありません"), {*invalid}));
+        return Failed(
+            Format(Text("--order の \"%1\" はフォルダの中のファイル名ではありません"), {Echoed(*invalid)}));
     return names;
 }
 
@@ -139,11 +141,12 @@ Names ReadOrder(std::istream& in, const std::string& unreadable, char separator,
 Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs) {
     if (file == "-") return ReadOrder(io.in, Text("--order の標準入力を読めません"), separator, fs);
     if (fs.FolderExists(file))
-        return Failed(Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {file}));
+        return Failed(
+            Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {Echoed(file)}));
     // Through a path made from UTF-8, so that Windows does not read the name
     // in its ANSI code page.
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary);
-    const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {file});
+    const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {Echoed(file)});
     if (!in) return Failed(unreadable);
     return ReadOrder(in, unreadable, separator, fs);
 }
@@ -160,8 +163,8 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     if (scan.failed) {
         // The cause, where the file system told it.
         const std::string why = FailureText(fs.LastFailure());
-        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {o.folder}));
-        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {o.folder, why}));
+        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {Echoed(o.folder)}));
+        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {Echoed(o.folder), why}));
     }
     Names names;
     names.list = std::move(scan.files);
@@ -229,7 +232,7 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
                                ? Text("タブを含む名前は -0 の表示にできません（--json を使ってください）: %1")
                                : Text("タブか改行を含む名前は一行ずつの表示にできません（-0 か --json を"
                                       "使ってください）: %1"),
-                           {name}));
+                           {Echoed(name)}));
             return kExitUsage;
         }
     }
@@ -248,20 +251,37 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
-    io.err << Format(Text("変更 %1 件、問題 %2 件"), {std::to_string(changed), std::to_string(problems)})
+    const auto count = [](const char* text, int n) { return Format(text, {std::to_string(n)}); };
+    io.err << Format(Text("%1、%2"), {count(TextN("変更 %1 件", changed), changed),
+                                      count(TextN("問題 %1 件", problems), problems)})
            << '\n';
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
+// Files listed one a line, up to this many; the rest are counted. An order
+// list of two million missing names is told in a screen, not two million lines.
+constexpr std::size_t kFilesListed = 20;
+
+// `files` under `label` ("失敗: %1"), the first kFilesListed of them.
+void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>& files) {
+    const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
+    const std::size_t listed = std::min(files.size(), kFilesListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const FailedFile& f = files[i];
+        const std::string line =
+            FailedFileLine(onErr(Echoed(f.oldName)), onErr(Echoed(f.newName)), onErr(f.reason));
+        io.err << Format(label, {line}) << '\n';
+    }
+    if (files.size() > listed)
+        io.err << Format(label, {Format(Text("…ほか %1 件"), {std::to_string(files.size() - listed)})})
+               << '\n';
+}
+
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
-    const auto onErr = [&io](const std::string& name) { return TerminalText(name, io.errIsTerminal); };
-    const auto line = [&](const FailedFile& f) {
-        return FailedFileLine(onErr(f.oldName), onErr(f.newName), onErr(f.reason));
-    };
-    for (const auto& file : t.failedFiles) io.err << Format(Text("失敗: %1"), {line(file)}) << '\n';
-    for (const auto& file : t.stampFailed)
-        io.err << Format(Text("時刻・属性の変更に失敗: %1"), {line(file)}) << '\n';
+    const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
+    ListFiles(io, Text("失敗: %1"), t.failedFiles);
+    ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
     const auto stampFailed = t.stampFailed.size();
     if (!o.quiet) {
@@ -321,7 +341,8 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                          .listedIds = names.rest ? &names.ids : nullptr,
                                          .dates = dates.empty() ? nullptr : &dates});
     host.Done();
-    if (const std::string refused = StatusMessage(batch, o.folder, place, host.Result().tempFolderWhy);
+    if (const std::string refused =
+            StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
         !refused.empty()) {
         Complain(io, refused);
         if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
@@ -352,7 +373,7 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
     }
     if (!o.quiet)
         io.out << Format(Text("プリセット「%1」を保存しました"),
-                         {TerminalText(*o.savePreset, io.outIsTerminal)})
+                         {TerminalText(Echoed(*o.savePreset), io.outIsTerminal)})
                << '\n';
     return kExitDone;
 }
@@ -362,7 +383,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
-        Complain(io, Format(Text("フォルダが見つかりません: %1"), {o.folder}));
+        Complain(io, Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);

@@ -10,6 +10,7 @@
 #include "CliHistory.h"
 #include "CliOptions.h"
 #include "CliRun.h"
+#include "EchoText.h"
 #include "TerminalText.h"
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
@@ -24,15 +25,20 @@ std::string OnErr(const std::string& name, const CliIo& io) { return TerminalTex
 
 // The result with its names as `err` shows them.
 TReverseResult Shown(TReverseResult result, const CliIo& io) {
-    for (auto& name : result.leftAlone) name = OnErr(name, io);
+    for (auto& name : result.leftAlone) name = OnErr(Echoed(name), io);
     result.tempLeft = OnErr(result.tempLeft, io);
     return result;
 }
 
-// `done` names what the step did, with the number of files.
+// What the step did, with its number of files.
+std::string DoneText(bool redo, int files) {
+    return Format(redo ? TextN("やり直したファイル %1 件", files) : TextN("元に戻したファイル %1 件", files),
+                  {std::to_string(files)});
+}
+
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
-           const char* done) {
-    if (const std::string refused = StatusMessage(result.status, o.folder, place); !refused.empty()) {
+           bool redo = false) {
+    if (const std::string refused = StatusMessage(result.status, Echoed(o.folder), place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
         return kExitFilesFailed;
     }
@@ -43,14 +49,17 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
             io.out << TerminalText(step.substr(0, tab), io.outIsTerminal) << '\t'
                    << TerminalText(step.substr(tab + 1), io.outIsTerminal) << (o.nullSeparated ? '\0' : '\n');
         }
-        io.err << Format(Text("移動 %1 件、元に戻せないファイル %2 件"),
-                         {std::to_string(result.steps.size()), std::to_string(result.leftAlone.size())})
+        const auto moves = result.steps.size();
+        const auto left = result.leftAlone.size();
+        io.err << Format(Text("%1、%2"),
+                         {Format(TextN("移動 %1 件", moves), {std::to_string(moves)}),
+                          Format(TextN("元に戻せないファイル %1 件", left), {std::to_string(left)})})
                << '\n';
         return result.leftAlone.empty() ? kExitDone : kExitFilesFailed;
     }
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
-    if (!o.quiet) io.out << Format(done, {std::to_string(result.restored)}) << '\n';
+    if (!o.quiet) io.out << DoneText(redo, result.restored) << '\n';
     return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
 }
 
@@ -63,7 +72,7 @@ TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace
 }
 
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
-    io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, o.folder, place), io) << '\n'
+    io.err << kProgram << OnErr(StatusMessage(TBatchStatus::BadJournal, Echoed(o.folder), place), io) << '\n'
            << OnErr(problem, io) << '\n';
     return kExitFilesFailed;
 }
@@ -96,11 +105,11 @@ int UndoTo(const CliOptions& o, CliIo& io, IFileSystem& fs, const TJournalPlace&
             io.err << Format(Text("元に戻す %1 番: %2"), {std::to_string(e->id), OnErr(EntryLabel(*e), io)})
                    << '\n';
         return Finish(UndoBatch({.folder = o.folder, .fs = fs, .place = place, .planOnly = true}), o, io,
-                      place, Text("元に戻したファイル %1 件"));
+                      place);
     }
     for (const auto* e : steps) {
         const TReverseResult result = UndoBatch({.folder = o.folder, .fs = fs, .place = place});
-        const int status = Finish(result, o, io, place, Text("元に戻したファイル %1 件"));
+        const int status = Finish(result, o, io, place);
         if (status != kExitDone || result.restored == 0) {
             io.err << kProgram << Format(Text("%1 番で止めました"), {std::to_string(e->id)}) << '\n';
             return kExitFilesFailed;
@@ -115,12 +124,17 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     const TJournalPlace place{io.stateFolder, io.trash};
     const TFolderJournal last = LoadFolderJournal(o.folder, place, fs);
     if (!last.problem.empty()) return Untrusted(o, io, place, last.path + ": " + last.problem);
+    // A batch that is running has no end record yet: it is not cut off.
+    if (o.journalCommand != JournalCommand::History && FolderBusy(o.folder, place, fs)) {
+        io.err << kProgram << OnErr(StatusMessage(TBatchStatus::Busy, Echoed(o.folder), place), io) << '\n';
+        return kExitFilesFailed;
+    }
     if (o.journalCommand == JournalCommand::Recover) {
         if (!last.Interrupted()) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place, RecoveredCount(last.cutOff).c_str());
+        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place, last.cutOff == THistoryOp::Redo);
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -139,12 +153,12 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         io.err << kProgram
                << Format(redo ? Text("やり直せるリネームがありません: %1")
                               : Text("元に戻せるリネームがありません: %1"),
-                         {OnErr(o.folder, io)})
+                         {OnErr(Echoed(o.folder), io)})
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, Text("やり直したファイル %1 件"));
-    return Finish(UndoBatch(Request(o, fs, place)), o, io, place, Text("元に戻したファイル %1 件"));
+    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, true);
+    return Finish(UndoBatch(Request(o, fs, place)), o, io, place);
 }
 
 } // namespace yotsubane::cli

@@ -2,6 +2,7 @@
 #include "TerminalHost.h"
 #include "platform/Messages.h"
 
+#include "EchoText.h"
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
 #include "engine/FailureText.h"
@@ -41,7 +42,8 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, cons
 
 TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
     Done();
-    err_ << OverwriteMessage(TerminalText(oldName, errIsTerminal_), TerminalText(newName, errIsTerminal_))
+    err_ << OverwriteMessage(TerminalText(Echoed(oldName), errIsTerminal_),
+                             TerminalText(Echoed(newName), errIsTerminal_))
          << '\n';
     for (;;) {
         err_ << Text("[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: ") << std::flush;

@@ -49,9 +49,12 @@ Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs
         held.refused = TBatchStatus::BadJournal;
         return held;
     }
-    held.lock = TFileLock::TryLock(LockPathFor(path));
+    bool taken = false;
+    held.lock = TFileLock::TryLock(LockPathFor(path), &taken);
     if (!held.lock) {
-        held.refused = TBatchStatus::Busy;
+        // A lock that cannot be made (a full or read-only state folder) is
+        // no other run's.
+        held.refused = taken ? TBatchStatus::Busy : TBatchStatus::JournalFailed;
         return held;
     }
     // The last run's journal goes to its place in the history first: the
@@ -311,7 +314,8 @@ TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place
 bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFileSystem& fs) {
     if (place.stateFolder.empty()) return false;
     const std::string lock = LockPathFor(JournalPathFor(place.stateFolder, folder, fs));
-    return !TFileLock::TryLock(lock).has_value() && PathExists(lock);
+    bool taken = false;
+    return !TFileLock::TryLock(lock, &taken).has_value() && taken;
 }
 
 TReverseResult UndoBatch(const TFolderRequest& request) {

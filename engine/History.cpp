@@ -87,14 +87,22 @@ public:
         }
         return false;
     }
-    // Every number below the next ones, each entry's once.
+    // Every number below the next ones, each entry's once; a pending batch
+    // has a number above them all, as it comes last. Each journal file is
+    // named once: a file shared by two would be removed with either.
     bool Sound() const {
         int last = 0;
         for (const auto& e : h_.entries) {
             if (e.id <= last || e.id >= h_.nextId) return false;
             last = e.id;
         }
-        return true;
+        if (h_.pending && h_.pending->op == THistoryOp::Batch && h_.pending->id <= last) return false;
+        std::vector<std::string_view> files;
+        for (const auto& e : h_.entries) files.insert(files.end(), {e.journal, e.redo});
+        if (h_.pending) files.push_back(h_.pending->file);
+        std::erase(files, std::string_view());
+        std::sort(files.begin(), files.end());
+        return std::adjacent_find(files.begin(), files.end()) == files.end();
     }
     THistory h_;
 

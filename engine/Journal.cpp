@@ -189,6 +189,7 @@ public:
         if (!journal_.started) return Refused(Text("ファイルの一覧が完全ではありません"));
         if (pending_ && pending_->entry != kNoEntry && !journal_.ended)
             journal_.doubt = TStepInDoubt{pending_->entry, pending_->from, pending_->to};
+        if (!journal_.ended) journal_.link = std::move(linking_);
         return {std::move(journal_), {}};
     }
 
@@ -204,10 +205,14 @@ private:
                 return journal_.byNames = true;
             if (kind == kFile && f.size() == 6) return File(f);
             if (kind == kAway && f.size() == 3) return Away(f);
+            if (kind == kKept && f.size() == 3 && !journal_.byNames) return Kept(f);
             if (kind == kStarted && f.size() == 1) return journal_.started = Index() && Places();
             return false;
         }
         if (journal_.ended) return false;
+        // Any record after a move by link tells that it returned.
+        linking_.reset();
+        if (kind == kLinking && f.size() == 3 && !journal_.byNames) return Linking(f);
         if (kind == kCancelled && f.size() == 1 && journal_.byNames) return Cancel();
         // Any record but a cancellation tells that the move before it was made.
         Commit();
@@ -285,6 +290,25 @@ private:
         e.file = *id;
         e.trashed.push_back(*place);
         return Add(std::move(e));
+    }
+
+    bool Kept(const Fields& f) {
+        const auto id = Number<std::uint64_t>(f[1]);
+        const auto name = Unescaped(f[2]);
+        if (!id || *id == 0 || !name || !IsPlainName(*name)) return false;
+        journal_.kept.push_back({*id, *name});
+        return true;
+    }
+
+    // Places in the folder and its temporary folders only: the trash does
+    // not move by link.
+    bool Linking(const Fields& f) {
+        const auto from = Unescaped(f[1]);
+        const auto to = Unescaped(f[2]);
+        if (!from || !to || *from == *to || !IsPlace(*from) || !IsPlace(*to)) return false;
+        if (trashPlaces_.count(*from) || trashPlaces_.count(*to)) return false;
+        linking_ = TLinkMove{*from, *to};
+        return true;
     }
 
     // By names, a file is the one the records put at the place given, or
@@ -421,9 +445,15 @@ private:
         std::sort(byName_.begin(), byName_.end(), nameLess);
         for (std::size_t k = 1; k < byName_.size(); ++k)
             if (entries[byName_[k]].name == entries[byName_[k - 1]].name) return false;
+        // One file under several listed names is one entry for each; a file
+        // in the trash has one place there.
         std::sort(byId_.begin(), byId_.end());
         for (std::size_t k = 1; k < byId_.size(); ++k)
-            if (byId_[k].first == byId_[k - 1].first) return false;
+            if (byId_[k].first == byId_[k - 1].first &&
+                (entries[byId_[k].second].InTrashAtStart() || entries[byId_[k - 1].second].InTrashAtStart()))
+                return false;
+        for (const auto& kept : journal_.kept)
+            if (HasName(kept.name) || !Known(kept.file)) return false;
         return true;
     }
 
@@ -464,6 +494,7 @@ private:
     std::unordered_map<std::string, std::size_t> at_;
     std::unordered_set<std::string> trashPlaces_;
     std::optional<Pending> pending_;
+    std::optional<TLinkMove> linking_;
 };
 
 } // namespace
@@ -577,13 +608,21 @@ std::string TempRecord(std::string_view tempName) {
     return out;
 }
 
-std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
-                          const std::optional<TStamp>& stamp) {
-    std::string out(1, kTrashed);
+namespace {
+// The start of a record of one file: its kind, its id and a name.
+std::string FileRecordStart(char kind, std::uint64_t file, std::string_view name) {
+    std::string out(1, kind);
     out += '\t';
     AppendNumber(out, file);
     out += '\t';
     AppendEscaped(out, name);
+    return out;
+}
+} // namespace
+
+std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
+                          const std::optional<TStamp>& stamp) {
+    std::string out = FileRecordStart(kTrashed, file, name);
     out += '\t';
     AppendEscaped(out, trashPath);
     if (stamp) AppendStamp(out, *stamp);
@@ -605,16 +644,31 @@ std::string StepRecord(std::string_view from, std::string_view to) {
     return out;
 }
 
-void AppendStepRecord(std::string& out, std::string_view from, std::string_view to) {
-    out += kStep;
+namespace {
+// A record of a move: its kind, where the file is and where it goes.
+void AppendMoveRecord(std::string& out, char kind, std::string_view from, std::string_view to) {
+    out += kind;
     out += '\t';
     AppendEscaped(out, from);
     out += '\t';
     AppendEscaped(out, to);
     out += '\n';
 }
+} // namespace
+
+void AppendStepRecord(std::string& out, std::string_view from, std::string_view to) {
+    AppendMoveRecord(out, kStep, from, to);
+}
 
 std::string CancelledRecord() { return std::string(1, kCancelled) + '\n'; }
+
+std::string KeptRecord(std::uint64_t file, std::string_view name) {
+    return FileRecordStart(kKept, file, name) + '\n';
+}
+
+void AppendLinkRecord(std::string& out, std::string_view from, std::string_view to) {
+    AppendMoveRecord(out, kLinking, from, to);
+}
 
 std::string PathOfPlace(const std::string& folder, std::string_view place, const IFileSystem& fs) {
     if (IsPlainName(place)) return fs.JoinPath(folder, place);
@@ -655,6 +709,8 @@ void TStartBlockWriter::Away(std::uint64_t file, std::string_view trashPlace) {
     AppendAway(text_, file, trashPlace);
 }
 
+void TStartBlockWriter::Kept(std::uint64_t file, std::string_view name) { text_ += KeptRecord(file, name); }
+
 std::string TStartBlockWriter::Finish(const std::vector<std::string>& tempFolders) && {
     text_ += kStarted;
     text_ += '\n';
@@ -673,6 +729,7 @@ std::string StartBlock(const TJournal& j) {
         else
             block.File(e.file, e.name, e.stamp);
     }
+    for (const auto& kept : j.kept) block.Kept(kept.file, kept.name);
     return std::move(block).Finish(j.tempFolders);
 }
 

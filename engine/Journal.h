@@ -35,6 +35,9 @@ inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
 inline constexpr char kByNames = 'N';   // right after B: the journal is one by names
 inline constexpr char kStep = 'P';      // the file at one place is about to move to another
 inline constexpr char kCancelled = 'C'; // the move or trashing just recorded did not happen
+// By identity: where a volume moves a file by a hard link and an unlink.
+inline constexpr char kKept = 'K';    // a name of a listed file that the run does not list
+inline constexpr char kLinking = 'L'; // the file at one place is about to be linked to another
 } // namespace journal
 
 enum class TJournalKind : char {
@@ -70,6 +73,20 @@ struct TStepInDoubt {
     std::string to;
 };
 
+// A name of one of the journal's files that the run was not given: it is
+// never moved nor removed.
+struct TKeptName {
+    std::uint64_t file = 0;
+    std::string name;
+};
+
+// A move by link recorded last: cut off between the link and the unlink, it
+// leaves its file under both places.
+struct TLinkMove {
+    std::string from; // places as in TJournal::at
+    std::string to;
+};
+
 struct TJournal {
     TJournalKind kind = TJournalKind::Batch;
     std::string folder;
@@ -88,6 +105,10 @@ struct TJournal {
     // empty when another file took its place for good.
     std::vector<std::string> at;
     std::optional<TStepInDoubt> doubt;
+    // By identity: other names of listed files, and the last record of the
+    // run, when it is a move by link.
+    std::vector<TKeptName> kept;
+    std::optional<TLinkMove> link;
 };
 
 // Why a journal was refused; empty when it is sound.
@@ -132,6 +153,9 @@ std::string StepRecord(std::string_view from, std::string_view to);
 // The same, appended to `out`, which a writer reuses.
 void AppendStepRecord(std::string& out, std::string_view from, std::string_view to);
 std::string CancelledRecord();
+std::string KeptRecord(std::uint64_t file, std::string_view name);
+// A move by link, appended to `out`.
+void AppendLinkRecord(std::string& out, std::string_view from, std::string_view to);
 // The file's place as a path, and a path as a place of the journal's
 // folder: a name, "tmpNNNN/name", or else the path itself (a place in the
 // trash).
@@ -153,6 +177,7 @@ public:
     TStartBlockWriter(const TJournal& head, std::size_t files, std::size_t nameBytes);
     void File(std::uint64_t file, std::string_view name, const std::optional<TStamp>& stamp);
     void Away(std::uint64_t file, std::string_view trashPlace);
+    void Kept(std::uint64_t file, std::string_view name);
     // The start mark and every temporary folder after the first.
     std::string Finish(const std::vector<std::string>& tempFolders) &&;
 

@@ -2,6 +2,7 @@
 #include "JournalWriter.h"
 
 #include <bit>
+#include <set>
 #include <stdexcept>
 
 #include "NameList.h"
@@ -170,29 +171,55 @@ void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
             return names[k] == names[i] ? Met::SameName : Met::OtherName;
         });
         if (met == Met::SameName) continue;
-        block.File(met == Met::None && id.device == device && !byNames_ ? id.file : 0, names[i],
-                   std::nullopt);
+        block.File(id.device == device && !byNames_ ? id.file : 0, names[i], std::nullopt);
     }
+    if (!byNames_) WriteKept(block, folder_, device, names, ids);
 }
 
 void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string& folder,
                                      std::uint64_t device, const std::vector<std::string>& names) const {
     FolderIndex index(folder, fs_, stampsChange_);
-    WrittenIds written(index.size());
-    for (const auto& name : names) {
-        const std::size_t k = index.Find(name);
-        if (k == index.size() || index[k].taken || !fs_.IsValidName(name)) continue;
+    std::vector<TFileId> ids(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t k = index.Find(names[i]);
+        if (k == index.size() || index[k].taken || !fs_.IsValidName(names[i])) continue;
         Known& known = index[k];
         known.taken = true;
-        std::uint64_t file = 0;
-        if (known.id.Known() && known.id.device == device && !byNames_) {
-            const Met met = written.Add(known.id, k, [&](std::size_t other) {
-                return index[other].id == known.id ? Met::OtherName : Met::None;
-            });
-            if (met == Met::None) file = known.id.file;
-        }
-        block.File(file, name, known.stamp);
+        ids[i] = known.id;
+        const bool identified = known.id.Known() && known.id.device == device && !byNames_;
+        block.File(identified ? known.id.file : 0, names[i], known.stamp);
     }
+    if (!byNames_) WriteKept(block, folder, device, names, ids);
+}
+
+// Two names of one file in the folder are rare: one listing of identities
+// finds none, and only then are names read.
+void TJournalWriter::WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
+                               const std::vector<std::string>& names, const std::vector<TFileId>& ids) const {
+    std::vector<TFileId> present;
+    present.reserve(ids.size());
+    fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
+        if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
+    });
+    std::set<std::uint64_t> linked;
+    WrittenIds seen(present.size());
+    for (std::size_t k = 0; k < present.size(); ++k)
+        if (seen.Add(present[k], k, [&](std::size_t other) {
+                return present[other] == present[k] ? Met::OtherName : Met::None;
+            }) == Met::OtherName)
+            linked.insert(present[k].file);
+    if (linked.empty()) return;
+    std::set<std::uint64_t> listedIds;
+    std::set<std::string_view> listedNames;
+    for (std::size_t i = 0; i < names.size() && i < ids.size(); ++i)
+        if (ids[i].device == device && linked.count(ids[i].file)) {
+            listedIds.insert(ids[i].file);
+            listedNames.insert(names[i]);
+        }
+    fs_.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+        if (!isDirectory && id.device == device && listedIds.count(id.file) && !listedNames.count(name))
+            block.Kept(id.file, name);
+    });
 }
 
 bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -200,8 +227,13 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     names_ = &names;
     const auto slash = path_.find_last_of("/\\");
     if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
+    folder_ = folder;
     file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names));
-    return file_.has_value();
+    if (!file_) return false;
+    // Where the volume moves by link, each such move is recorded before it.
+    prefix_ = fs_.JoinPath(folder, {});
+    if (!byNames_) watching_.emplace(fs_, *this);
+    return true;
 }
 
 void TJournalWriter::Listed(const std::vector<TFileId>& ids) {
@@ -233,6 +265,16 @@ bool TJournalWriter::WillTrash(const std::string& path, const std::string& trash
 bool TMoveRecords::Moving(TJournalFile& file, std::string_view from, std::string_view to) {
     record_.clear();
     AppendStepRecord(record_, from, to);
+    return Written(file);
+}
+
+bool TMoveRecords::Linking(TJournalFile& file, std::string_view from, std::string_view to) {
+    record_.clear();
+    AppendLinkRecord(record_, from, to);
+    return Written(file);
+}
+
+bool TMoveRecords::Written(TJournalFile& file) {
     if (!file.Append(record_)) return false;
     const auto now = std::chrono::steady_clock::now();
     if (unsynced_++ == 0) firstUnsynced_ = now;
@@ -249,6 +291,16 @@ void TJournalWriter::MoveFailed() {
     if (file_) TMoveRecords::Failed(*file_);
 }
 
+// A link outside the folder and its temporary folders (into the trash) is
+// not one the journal can name, and needs no record: the trash's own record
+// comes first.
+bool TJournalWriter::WillLink(const std::string& from, const std::string& to) {
+    const std::string fromPlace = PlaceUnder(prefix_, from, fs_.Separator());
+    const std::string toPlace = PlaceUnder(prefix_, to, fs_.Separator());
+    if (fromPlace == from || toPlace == to) return true;
+    return file_ && moves_.Linking(*file_, fromPlace, toPlace);
+}
+
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
     const bool renamed =
         outcome == TFileOutcome::Renamed && names_ && index < names_->size() && (*names_)[index] != newName;
@@ -258,6 +310,7 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
 }
 
 void TJournalWriter::BatchEnded() {
+    watching_.reset();
     if (!file_) return;
     if (file_->Append(EndRecord(changed_))) file_->Sync();
     file_.reset();
@@ -278,6 +331,10 @@ bool TJournalAppender::WillMove(std::string_view from, std::string_view to) {
 
 void TJournalAppender::MoveFailed() {
     if (file_) TMoveRecords::Failed(*file_);
+}
+
+bool TJournalAppender::WillLink(std::string_view from, std::string_view to) {
+    return file_ && moves_.Linking(*file_, from, to);
 }
 
 } // namespace yotsubane

@@ -30,18 +30,22 @@ inline constexpr std::chrono::milliseconds kMoveSyncInterval{1000};
 class TMoveRecords {
 public:
     bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    // A move by link, recorded as moves are.
+    bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
     static void Failed(TJournalFile& file) { file.Append(CancelledRecord()); }
     // A sync of the file has just put every record on the disk.
     void Synced() { unsynced_ = 0; }
     bool AnyUnsynced() const { return unsynced_ > 0; }
 
 private:
+    bool Written(TJournalFile& file);
+
     int unsynced_ = 0;
     std::chrono::steady_clock::time_point firstUnsynced_;
     std::string record_; // the last one, its room kept for the next
 };
 
-class TJournalWriter : public TBatchObserver, public IMoveLog {
+class TJournalWriter : public TBatchObserver, public IMoveLog, public ILinkWatch {
 public:
     // `stampsChange`: the batch gives files new times or attributes, so the
     // old ones are recorded too; a rename alone changes neither. `listedIds`:
@@ -62,6 +66,7 @@ public:
     void BatchEnded() override;
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
+    bool WillLink(const std::string& from, const std::string& to) override;
 
 private:
     // The start block written straight from the list: nothing per file but
@@ -73,6 +78,9 @@ private:
                      const std::vector<std::string>& names) const;
     void WriteFromFolder(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
                          const std::vector<std::string>& names) const;
+    // The folder's other names of files written with `ids` (in list order).
+    void WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
+                   const std::vector<std::string>& names, const std::vector<TFileId>& ids) const;
 
     std::string path_;
     IFileSystem& fs_;
@@ -84,6 +92,9 @@ private:
     int changed_ = 0;
     bool byNames_;
     TMoveRecords moves_;
+    std::string folder_;
+    std::string prefix_; // the folder with a separator, while the batch runs
+    std::optional<TLinkWatchScope> watching_;
 };
 
 // Appends records to a journal that a recovery or an undo carries out; each
@@ -99,6 +110,8 @@ public:
     bool Append(const std::string& record);
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
+    // Places as TJournal::at names them.
+    bool WillLink(std::string_view from, std::string_view to);
 
 private:
     std::optional<TJournalFile> file_;

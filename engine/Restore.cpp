@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "ExecuteRename.h"
@@ -14,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
+#include "platform/Utf8.h"
 
 namespace yotsubane {
 namespace {
@@ -64,15 +66,64 @@ public:
         }
     }
 
-    // Every place that holds the file; the first is where it stays when it
-    // has several names (a move by link cut off before the unlink).
+    // The place of each entry, if found. Entries of one file under several
+    // names each take one of its names: its own when the file has it, else
+    // one that no other entry and no kept name has. A name left over is not
+    // the journal's, and stays as it is.
+    std::vector<std::optional<Place>> PlaceOfEach() const {
+        std::vector<std::optional<Place>> chosen(j_.entries.size());
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> files;
+        for (std::size_t i = 0; i < j_.entries.size(); ++i) {
+            const TJournalEntry& e = j_.entries[i];
+            if (j_.byNames || e.file == 0) {
+                const std::vector<Place> places = PlacesOf(e);
+                if (!places.empty()) chosen[i] = places.front();
+            } else {
+                files[e.file].push_back(i);
+            }
+        }
+        for (const auto& [file, entries] : files)
+            Share(PlacesOf(j_.entries[entries.front()]), entries, chosen);
+        return chosen;
+    }
+
+    // The names of files of the journal that are not the place of any entry.
+    std::vector<TKeptName> LeftOver(const std::vector<std::optional<Place>>& chosen) const {
+        std::unordered_map<std::string, bool> taken;
+        for (const auto& place : chosen)
+            if (place && place->where == Where::Folder) taken[place->name] = true;
+        std::vector<TKeptName> left;
+        for (const auto& e : j_.entries) {
+            const auto found = e.file == 0 || j_.byNames ? folderIds_.end() : folderIds_.find(e.file);
+            if (found == folderIds_.end()) continue;
+            for (const auto& name : found->second)
+                if (!taken[name]) {
+                    taken[name] = true;
+                    left.push_back({e.file, name});
+                }
+        }
+        return left;
+    }
+
+    // Its places in the trash besides `chosen`: each recorded (R) before the
+    // file went there, so a move into the trash by link cut off before its
+    // unlink.
+    std::vector<Place> AlsoInTrash(const TJournalEntry& e, const Place& chosen) const {
+        if (j_.byNames || e.file == 0 || chosen.where == Where::Trash) return {};
+        std::vector<Place> also = PlacesOf(e);
+        std::erase_if(also, [](const Place& p) { return p.where != Where::Trash; });
+        return also;
+    }
+
+    // Every place that holds the file but its kept names.
     std::vector<Place> PlacesOf(const TJournalEntry& e) const {
         std::vector<Place> places;
         if (j_.byNames) return PlacesByMoves(e);
         if (e.file == 0) return PlacesByName(e);
         if (const auto found = folderIds_.find(e.file); found != folderIds_.end())
             for (const auto& name : found->second)
-                places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
+                if (!IsKept(e.file, name))
+                    places.push_back({Where::Folder, name, fs_.JoinPath(j_.folder, name)});
         if (const auto found = tempIds_.find(e.file); found != tempIds_.end())
             for (const auto& path : found->second) places.push_back({Where::Temp, {}, path});
         for (const auto& path : e.trashed) {
@@ -91,9 +142,10 @@ public:
             const auto born = fs_.BirthTime(p.path);
             return born && *born > j_.begun;
         });
-        // Home first, so that a second name is the one to go.
-        for (std::size_t k = 1; k < places.size(); ++k)
-            if (places[k].where == Where::Folder && places[k].name == e.name) std::swap(places[0], places[k]);
+        // In the order of their names, so that a run and its plan agree.
+        std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return std::tie(a.where, a.name) < std::tie(b.where, b.name);
+        });
         return places;
     }
 
@@ -101,6 +153,32 @@ public:
     const std::unordered_map<std::string, int>& Names() const { return names_; }
 
 private:
+    bool IsKept(std::uint64_t file, const std::string& name) const {
+        return std::any_of(j_.kept.begin(), j_.kept.end(),
+                           [&](const TKeptName& k) { return k.file == file && k.name == name; });
+    }
+
+    // The places of one file among its entries: each its own name first.
+    void Share(const std::vector<Place>& places, const std::vector<std::size_t>& entries,
+               std::vector<std::optional<Place>>& chosen) const {
+        std::vector<bool> used(places.size(), false);
+        for (const std::size_t i : entries)
+            for (std::size_t k = 0; k < places.size(); ++k)
+                if (!used[k] && places[k].where == Where::Folder && places[k].name == j_.entries[i].name) {
+                    used[k] = true;
+                    chosen[i] = places[k];
+                    break;
+                }
+        std::size_t next = 0;
+        for (const std::size_t i : entries) {
+            if (chosen[i]) continue;
+            while (next < places.size() && used[next]) ++next;
+            if (next == places.size()) return;
+            used[next] = true;
+            chosen[i] = places[next];
+        }
+    }
+
     // The file in the folder that the trash searches for its place `path`.
     std::optional<std::string> FoundBeside(const std::string& path, std::uint64_t file) const {
         const auto folder = trash_ && !path.empty() ? trash_->SearchFolder(path) : std::nullopt;
@@ -171,7 +249,8 @@ private:
 class RestoreRun {
 public:
     RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)) {}
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)),
+          folds_(fs.FoldsCase()) {}
 
     TRestoreOutcome Run() {
         Locate();
@@ -194,6 +273,9 @@ private:
     bool ToTrash(std::size_t i) const { return j_.entries[i].InTrashAtStart(); }
     const std::string& Target(std::size_t i) const { return j_.entries[i].name; }
     static std::string Shown(const Place& p) { return p.where == Where::Folder ? p.name : p.path; }
+    // A name as the folder tells it from others: where case folds, "1.txt"
+    // is the place that "1.TXT" holds.
+    std::string Key(std::string_view name) const { return folds_ ? AsciiUpperCopy(name) : std::string(name); }
 
     // The last move of a journal by names, when nothing after it shows that
     // it was made: made when its file has left its old place. A file under
@@ -243,39 +325,51 @@ private:
 
     void Locate() {
         const std::optional<std::string> settled = SettleDoubt();
+        SettleLink();
         const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
-        occupant_ = locator.Names();
+        for (const auto& [name, holder] : locator.Names()) occupant_.emplace(Key(name), holder);
         state_.resize(j_.entries.size());
+        const std::vector<std::optional<Place>> placed = locator.PlaceOfEach();
         for (std::size_t i = 0; i < j_.entries.size(); ++i) {
-            std::vector<Place> places = locator.PlacesOf(j_.entries[i]);
-            if (places.empty()) {
+            if (!placed[i]) {
                 out_.missing.push_back(j_.entries[i].name.empty() ? j_.entries[i].trashed.back()
                                                                   : j_.entries[i].name);
                 continue;
             }
             State& s = state_[i];
-            s.at = places.front();
-            for (std::size_t k = 1; k < places.size(); ++k) DropSecondName(places[k], i);
-            if (s.at.where == Where::Folder) occupant_[s.at.name] = static_cast<int>(i);
+            s.at = *placed[i];
+            for (const Place& extra : locator.AlsoInTrash(j_.entries[i], s.at)) DropTrashedName(extra, i);
+            if (s.at.where == Where::Folder) occupant_[Key(s.at.name)] = static_cast<int>(i);
             s.pending = ToTrash(i) ? s.at.where != Where::Trash
                                    : !(s.at.where == Where::Folder && s.at.name == Target(i));
-            if (s.pending && !ToTrash(i)) wants_[Target(i)] = i;
+            if (s.pending && !ToTrash(i)) wants_[Key(Target(i))] = i;
         }
     }
 
-    // The same file under another name as well: that name goes, once it is
-    // sure to be the same file.
-    // Never the name it stays under: the file must be there first.
-    void DropSecondName(const Place& extra, std::size_t i) {
-        const Place& stays = state_[i].at;
-        if (extra.path == stays.path) return;
+    // The name a cut-off move into the trash made goes, once it is sure to be
+    // the same file.
+    void DropTrashedName(const Place& extra, std::size_t i) {
         if (planOnly_) return out_.steps.push_back(extra.path + "\t-");
         const auto id = fs_.FileIdOf(extra.path);
-        const auto kept = fs_.FileIdOf(stays.path);
+        const auto kept = fs_.FileIdOf(state_[i].at.path);
         if (!id || !kept || *id != *kept || id->file != j_.entries[i].file) return;
-        if (!fs_.DeleteEntry(extra.path)) return;
-        if (extra.where == Where::Folder) occupant_.erase(extra.name);
-        if (extra.where == Where::Trash && trash_) trash_->Forget(extra.path);
+        if (fs_.DeleteEntry(extra.path) && trash_) trash_->Forget(extra.path);
+    }
+
+    // A move by link recorded last, cut off between the link and the unlink:
+    // the file keeps its old place and the link goes, once both are seen to
+    // be one file. Any other second name is a real one, and stays.
+    void SettleLink() {
+        if (!j_.link) return;
+        const std::string from = PathOfPlace(j_.folder, j_.link->from, fs_);
+        const std::string to = PathOfPlace(j_.folder, j_.link->to, fs_);
+        const auto kept = fs_.FileIdOf(from);
+        const auto extra = fs_.FileIdOf(to);
+        if (!kept || !extra || *kept != *extra || kept->device != j_.device) return;
+        if (planOnly_)
+            out_.steps.push_back(to + "\t-");
+        else
+            fs_.DeleteEntry(to);
     }
 
     // A file whose place is held by a file the journal does not know stays,
@@ -283,7 +377,7 @@ private:
     void BlockTheWayOut() {
         for (std::size_t i = 0; i < state_.size(); ++i) {
             if (!state_[i].pending || ToTrash(i)) continue;
-            const auto holder = occupant_.find(Target(i));
+            const auto holder = occupant_.find(Key(Target(i)));
             if (holder != occupant_.end() && holder->second == kForeign) Stick(i, TFailure::Exists);
         }
     }
@@ -299,12 +393,12 @@ private:
             out_.why.push_back(*i == first ? why : TFailure::Exists);
             i.reset();
             if (s.at.where != Where::Folder) return;
-            const auto waiting = wants_.find(s.at.name);
+            const auto waiting = wants_.find(Key(s.at.name));
             if (waiting != wants_.end() && state_[waiting->second].pending) i = waiting->second;
         }
     }
 
-    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Target(i)) == occupant_.end(); }
+    bool Free(std::size_t i) const { return ToTrash(i) || occupant_.find(Key(Target(i))) == occupant_.end(); }
 
     // Files whose place is free go first, freeing places for others; a ring
     // of files that each wait for the next is broken through a temporary
@@ -343,8 +437,8 @@ private:
     // The file that waited for the place `i` leaves, if any.
     std::optional<std::size_t> Leave(const Place& from) {
         if (from.where != Where::Folder) return std::nullopt;
-        occupant_.erase(from.name);
-        const auto waiting = wants_.find(from.name);
+        occupant_.erase(Key(from.name));
+        const auto waiting = wants_.find(Key(from.name));
         if (waiting == wants_.end() || !state_[waiting->second].pending) return std::nullopt;
         return waiting->second;
     }
@@ -369,7 +463,7 @@ private:
         s.at = {Where::Folder, Target(i), to};
         s.pending = false;
         s.moved = true;
-        occupant_[Target(i)] = static_cast<int>(i);
+        occupant_[Key(Target(i))] = static_cast<int>(i);
         return Leave(from);
     }
 
@@ -424,7 +518,7 @@ private:
             const std::string name = TempFolderName(counter);
             const std::string path = fs_.JoinPath(j_.folder, name);
             // Not a name that a file of the journal is to have back.
-            if (wants_.count(name) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
+            if (wants_.count(Key(name)) || fs_.FolderExists(path) || fs_.FileExists(path)) continue;
             if (planOnly_) return temp_ = path;
             if (!log_.Append(TempRecord(name))) return {};
             if (std::find(temps_.begin(), temps_.end(), name) == temps_.end()) temps_.push_back(name);
@@ -474,12 +568,32 @@ private:
     TJournalAppender& log_;
     const bool planOnly_;
     std::vector<std::string> temps_;
+    const bool folds_;
     std::string temp_;
     std::vector<State> state_;
     std::unordered_map<std::string, int> occupant_;
     std::unordered_map<std::string, std::size_t> wants_;
     std::vector<std::string> trashedNow_;
     TRestoreOutcome out_;
+};
+
+// By identity, the restore's own moves by link are recorded before each.
+class TLinkRecorder : public ILinkWatch {
+public:
+    TLinkRecorder(const std::string& folder, const IFileSystem& fs, TJournalAppender& log)
+        : prefix_(fs.JoinPath(folder, {})), separator_(fs.Separator()), log_(log) {}
+
+    bool WillLink(const std::string& from, const std::string& to) override {
+        const std::string fromPlace = PlaceUnder(prefix_, from, separator_);
+        const std::string toPlace = PlaceUnder(prefix_, to, separator_);
+        if (fromPlace == from || toPlace == to) return true;
+        return log_.WillLink(fromPlace, toPlace);
+    }
+
+private:
+    const std::string prefix_;
+    const char separator_;
+    TJournalAppender& log_;
 };
 
 } // namespace
@@ -496,7 +610,12 @@ FileTime Now() {
 // is followed as far as it went.
 TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
                                bool planOnly) {
-    if (!journal.byNames || planOnly) return RestoreRun(journal, fs, trash, log, planOnly).Run();
+    if (planOnly) return RestoreRun(journal, fs, trash, log, planOnly).Run();
+    if (!journal.byNames) {
+        TLinkRecorder links(journal.folder, fs, log);
+        const TLinkWatchScope watching(fs, links);
+        return RestoreRun(journal, fs, trash, log, false).Run();
+    }
     TRecordedFileSystem recorded(fs, journal.folder, log);
     std::optional<TRecordedTrash> recordedTrash;
     if (trash) recordedTrash.emplace(*trash, recorded, log);
@@ -511,17 +630,17 @@ TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps)
     now.byNames = journal.byNames;
     now.begun = Now();
     const Locator locator(journal, fs);
-    std::vector<std::vector<Place>> places;
+    const std::vector<std::optional<Place>> places = locator.PlaceOfEach();
     std::unordered_map<std::string, bool> held;
-    for (const auto& e : journal.entries) {
-        places.push_back(locator.PlacesOf(e));
-        for (const auto& p : places.back())
-            if (p.where == Where::Folder) held[p.name] = true;
-    }
+    for (const auto& p : places)
+        if (p && p->where == Where::Folder) held[p->name] = true;
+    // The names its entries do not take stay as they are, whichever way.
+    now.kept = locator.LeftOver(places);
+    for (const auto& kept : now.kept) held[kept.name] = true;
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const TJournalEntry& e = journal.entries[i];
-        if (places[i].empty()) continue;
-        const Place& at = places[i].front();
+        if (!places[i]) continue;
+        const Place& at = *places[i];
         TJournalEntry now_e;
         now_e.file = e.file;
         if (at.where == Where::Trash) {
@@ -543,6 +662,11 @@ TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps)
         }
         now.entries.push_back(std::move(now_e));
     }
+    // Only names of files the new journal lists.
+    std::erase_if(now.kept, [&](const TKeptName& k) {
+        return std::none_of(now.entries.begin(), now.entries.end(),
+                            [&](const TJournalEntry& e) { return e.file == k.file && !e.InTrashAtStart(); });
+    });
     return now;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RunMessages.h"
 
+#include <algorithm>
+
 #include "FailureText.h"
 #include "platform/JournalFile.h"
 #include "platform/Messages.h"
@@ -25,25 +27,32 @@ std::string RecoveryHint(THistoryOp cutOff) {
     return Text("--recover で元の名前に戻せます。");
 }
 
-std::string RecoveredCount(THistoryOp cutOff) {
-    return cutOff == THistoryOp::Redo ? Text("やり直したファイル %1 件") : Text("元に戻したファイル %1 件");
-}
-
-std::string UndoQuestion(int files) {
-    return Format(Text("直前のリネーム（%1個のファイル）を元に戻しますか？"), {std::to_string(files)});
+std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {
+    const std::string files = std::to_string(entry.files);
+    if (&entry == &history.entries.back())
+        return Format(TextN("直前のリネーム（%1個のファイル）を元に戻しますか？", entry.files), {files});
+    // Newer ones are undone already: this one is not the last any more.
+    return Format(TextN("%2 番のリネーム「%3」（%1個のファイル）を元に戻しますか？", entry.files),
+                  {files, std::to_string(entry.id), entry.summary});
 }
 
 std::string RedoQuestion(int files) {
-    return Format(Text("元に戻したリネーム（%1個のファイル）をやり直しますか？"), {std::to_string(files)});
+    return Format(TextN("元に戻したリネーム（%1個のファイル）をやり直しますか？", files),
+                  {std::to_string(files)});
 }
 
 std::string LeftAloneMessage(const TReverseResult& result) {
     if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
     std::string text = Text("次のファイルは元に戻せませんでした。");
-    for (std::size_t k = 0; k < result.leftAlone.size(); ++k) {
+    // Enough to act on; a message of millions of lines helps nobody.
+    constexpr std::size_t kListed = 20;
+    const std::size_t shown = std::min(result.leftAlone.size(), kListed);
+    for (std::size_t k = 0; k < shown; ++k) {
         const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
         text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
     }
+    if (const std::size_t more = result.leftAlone.size() - shown; more > 0)
+        text += "\n" + Format(Text("…ほか %1 件"), {std::to_string(more)});
     if (!result.tempLeft.empty())
         text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
     return text;

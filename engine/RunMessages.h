@@ -14,9 +14,9 @@ namespace yotsubane {
 std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff = THistoryOp::Batch);
 // What --recover would do, told after the refusal of another run.
 std::string RecoveryHint(THistoryOp cutOff);
-// The count of files a recovery moved, "%1" for the number.
-std::string RecoveredCount(THistoryOp cutOff);
-std::string UndoQuestion(int files);
+// The undo of `entry`, one of `history`'s: "the last renaming" only when
+// nothing came after it.
+std::string UndoQuestion(const THistory& history, const THistoryEntry& entry);
 std::string RedoQuestion(int files);
 // The one message about files left alone; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);

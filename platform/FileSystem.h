@@ -92,6 +92,17 @@ enum class TExchange : std::uint8_t {
     Failed,      // nothing changed
 };
 
+// Told just before a move is made by a hard link and an unlink (where the
+// volume cannot rename without replacing): cut off between the two, it
+// leaves the file under both names, which only such a record tells from a
+// real second name.
+class ILinkWatch {
+public:
+    virtual ~ILinkWatch() = default;
+    // False when the record cannot be kept: the move is then not made.
+    virtual bool WillLink(const std::string& from, const std::string& to) = 0;
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -115,6 +126,10 @@ public:
     virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
         return TExchange::Unsupported;
     }
+
+    // Moves by link are told to `watch` until it is replaced (null: to no
+    // one). Only where the platform moves by link.
+    virtual void WatchLinks(ILinkWatch* /*watch*/) {}
 
     // Why the last operation of this object that failed did so; Other when
     // the platform cannot tell.
@@ -195,6 +210,18 @@ public:
     // One key for every spelling of one folder (case, prefixes, a final
     // separator) where the platform can tell; the path as given by default.
     virtual std::string FolderKey(const std::string& folder) const { return folder; }
+};
+
+// Moves by link told to a watch while this lives.
+class TLinkWatchScope {
+public:
+    TLinkWatchScope(IFileSystem& fs, ILinkWatch& watch) : fs_(fs) { fs_.WatchLinks(&watch); }
+    ~TLinkWatchScope() { fs_.WatchLinks(nullptr); }
+    TLinkWatchScope(const TLinkWatchScope&) = delete;
+    TLinkWatchScope& operator=(const TLinkWatchScope&) = delete;
+
+private:
+    IFileSystem& fs_;
 };
 
 // The file system of the platform the program runs on.

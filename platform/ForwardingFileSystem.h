@@ -25,6 +25,7 @@ public:
     TExchange ExchangeEntries(const std::string& a, const std::string& b) override {
         return inner_.ExchangeEntries(a, b);
     }
+    void WatchLinks(ILinkWatch* watch) override { inner_.WatchLinks(watch); }
     TFailure LastFailure() const override { return inner_.LastFailure(); }
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
         return inner_.ReadAttributes(path);

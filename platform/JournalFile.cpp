@@ -2,6 +2,7 @@
 #include "JournalFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -368,12 +369,16 @@ bool EnsurePrivateFolder(const std::string& path) { return PrepareStateFolder(pa
 
 #ifdef _WIN32
 // Opened without sharing: a second holder cannot open it at all.
-std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
+std::optional<TFileLock> TFileLock::TryLock(const std::string& path, bool* heldByAnother) {
+    if (heldByAnother) *heldByAnother = false;
     const auto wide = ToLiteralPath(path);
     if (!wide) return std::nullopt;
     const HANDLE h = CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (h == INVALID_HANDLE_VALUE) {
+        if (heldByAnother) *heldByAnother = GetLastError() == ERROR_SHARING_VIOLATION;
+        return std::nullopt;
+    }
     return TFileLock(reinterpret_cast<std::intptr_t>(h));
 }
 
@@ -381,13 +386,18 @@ TFileLock::~TFileLock() {
     if (handle_ != -1) CloseHandle(AsHandle(handle_));
 }
 #else
-std::optional<TFileLock> TFileLock::TryLock(const std::string& path) {
+std::optional<TFileLock> TFileLock::TryLock(const std::string& path, bool* heldByAnother) {
+    if (heldByAnother) *heldByAnother = false;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
     // Someone else's lock file is theirs to hold or to take away.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !TrustProblem(st, false, geteuid(), ParentFolder(path)).empty() ||
-        flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fstat(fd, &st) != 0 || !TrustProblem(st, false, geteuid(), ParentFolder(path)).empty()) {
+        close(fd);
+        return std::nullopt;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (heldByAnother) *heldByAnother = errno == EWOULDBLOCK;
         close(fd);
         return std::nullopt;
     }

@@ -80,8 +80,9 @@ bool EnsurePrivateFolder(const std::string& path);
 // processes; released when the process dies.
 class TFileLock {
 public:
-    // Empty when another holder has it or the file cannot be made.
-    static std::optional<TFileLock> TryLock(const std::string& path);
+    // Empty when another holder has it or the file cannot be made (or
+    // trusted); `heldByAnother` tells which.
+    static std::optional<TFileLock> TryLock(const std::string& path, bool* heldByAnother = nullptr);
     ~TFileLock();
     TFileLock(TFileLock&& other) noexcept;
     TFileLock& operator=(TFileLock&& other) noexcept;

@@ -80,6 +80,15 @@ const char* Text(const char* japanese) {
 #endif
 }
 
+const char* TextN(const char* japanese, unsigned long count) {
+#ifdef __linux__
+    return dngettext(kDomain, japanese, japanese, count);
+#else
+    (void)count;
+    return japanese;
+#endif
+}
+
 std::string Format(std::string_view text, std::initializer_list<std::string_view> args) {
     const std::vector<std::string_view> values(args);
     std::string out;

@@ -4,10 +4,12 @@
 // Japanese text is both the source and the key of its translation, so that
 // Japanese output needs no catalogue at all.
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace yotsubane {
 
@@ -25,6 +27,14 @@ Language UseUserLanguage();
 
 // The translation of `japanese`, or `japanese` itself.
 const char* Text(const char* japanese);
+// The same for a text about `count` things: Japanese has one form for every
+// count, while a translation may have several (English "1 file", "2 files").
+// The catalogue holds it with the Japanese as both msgid and msgid_plural.
+const char* TextN(const char* japanese, unsigned long count);
+// Any integer count, a negative one read as 0.
+template <std::integral Count> const char* TextN(const char* japanese, Count count) {
+    return TextN(japanese, std::cmp_less(count, 0) ? 0UL : static_cast<unsigned long>(count));
+}
 
 // `text` with %1 ... %9 replaced by `args`, so that a translation may put
 // them in another order. "%%" is one "%".

@@ -170,6 +170,7 @@ std::optional<struct stat> PosixFileSystem::Status(const std::string& path) cons
 // Where the file system cannot rename without replacing, a hard link gives the
 // same guarantee: it fails when the target exists.
 bool PosixFileSystem::MoveByLink(const std::string& from, const std::string& to) {
+    if (linkWatch_ && !linkWatch_->WillLink(from, to)) return Failed(EIO);
     const At a = Where(from);
     const At b = Where(to);
     if (linkat(a.fd, a.name, b.fd, b.name, 0) != 0) return Failed();

@@ -26,6 +26,7 @@ public:
     TVolumeFacts VolumeOf(const std::string& folder) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;
+    void WatchLinks(ILinkWatch* watch) override { linkWatch_ = watch; }
     TExchange ExchangeEntries(const std::string& a, const std::string& b) override;
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override;
     bool WriteAttributes(const std::string& path, std::uint32_t attributes) override;
@@ -88,6 +89,7 @@ private:
     std::vector<Pinned> pins_;
     Made made_;
     mutable int lastError_ = 0;
+    ILinkWatch* linkWatch_ = nullptr;
 };
 
 } // namespace yotsubane

@@ -138,6 +138,41 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
     }
 }
 
+// A count of one reads as one in English; Japanese has one form for all.
+TEST_F(CliLanguageTest, CountsOfOne) {
+    WriteFile(dir / "xf1.txt", "x");
+    const std::string folder = dir.Path();
+    const struct {
+        const char* locale;
+        const char* file;
+        std::vector<const char*> said; // by the dry run, the batch, undo's dry run, undo, redo
+    } cases[] = {
+        {"LANG=C",
+         "f2.txt",
+         {"0 changed, 1 with a problem\n", "1 renamed, 0 refused, 0 failed\n",
+          "1 move, 0 files that cannot be undone\n", "1 file undone\n", "1 file redone\n"}},
+        {"LANG=ja_JP.UTF-8",
+         "f3.txt",
+         {"変更 0 件、問題 1 件\n", "リネーム 1 件、拒否 0 件、失敗 0 件\n",
+          "移動 1 件、元に戻せないファイル 0 件\n", "元に戻したファイル 1 件\n",
+          "やり直したファイル 1 件\n"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::vector<std::string>> runs = {
+            {"--dry-run", "--prefix", "x", "--mask", "f1.txt", folder},
+            {"--prefix", "y", "--mask", c.file, folder},
+            {"--undo", "--dry-run", folder},
+            {"--undo", folder},
+            {"--redo", folder}};
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const Outcome run = Run(c.locale, runs[i]);
+            EXPECT_EQ(run.output.find(c.said[i]), run.output.size() - std::string(c.said[i]).size())
+                << c.locale << " " << i << "\n"
+                << run.output;
+        }
+    }
+}
+
 // What scripts read stays as it is in every language.
 TEST_F(CliLanguageTest, DryRunWordsAreTheSame) {
     WriteFile(dir / "xf1.txt", "x");

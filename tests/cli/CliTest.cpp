@@ -9,10 +9,13 @@
 
 #include "JsonReader.h"
 #include "cli/CliRun.h"
+#include "cli/EchoText.h"
 #include "cli/JsonText.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
+#include "engine/Journal.h"
 #include "platform/FileSystem.h"
+#include "platform/JournalFile.h"
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
@@ -446,6 +449,43 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
 }
 
+// While another run holds the folder, its journal has no end yet: that is
+// a run going on, not one cut off.
+TEST_F(CliTest, UndoWhileAnotherRunHoldsTheFolderSaysSo) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    // As a batch that is running leaves it: its journal without an end.
+    auto native = MakeNativeFileSystem();
+    const std::string journal = JournalPathFor(state.Path(), dir.Path(), *native);
+    std::string text = ReadFile(journal);
+    text.erase(text.rfind("E\t"));
+    WriteFile(journal, text);
+    auto held = TFileLock::TryLock(LockPathFor(journal));
+    ASSERT_TRUE(held);
+    for (const char* command : {"--undo", "--redo", "--recover"}) {
+        err.str({});
+        EXPECT_EQ(Run({command, dir.Path()}), 1) << command;
+        EXPECT_NE(err.str().find("別のリネームが実行中です"), std::string::npos) << command << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt"}));
+}
+
+// A second name outside the batch is the same file, and stays through the
+// batch and its undo.
+TEST_F(CliTest, AnUndoKeepsASecondNameOutsideTheBatch) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt"});
+    std::filesystem::create_hard_link(dir / "a.txt", dir / "b.dat");
+    EXPECT_EQ(Run({"--base", "x", "--mask", "*.txt", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"b.dat", "x000000.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.dat"}));
+    EXPECT_TRUE(std::filesystem::equivalent(dir / "a.txt", dir / "b.dat"));
+}
+
 // "." names another folder wherever the command is given: its journal is
 // that folder's, never the one of another folder also given as ".".
 TEST_F(CliTest, TheJournalOfDotIsTheCurrentFolders) {
@@ -623,6 +663,84 @@ TEST_F(CliTest, AnOrderListThatIsAFolderOrNamesAFileTwiceIsRefused) {
     EXPECT_NE(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, "a.\na\n"), cli::kExitUsage);
     EXPECT_EQ(err.str().find("二度"), npos) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b"}));
+}
+
+TEST(EchoedTest, AHugeTextIsToldByItsStart) {
+    const auto times = [](const std::string& piece, std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {"photo.jpg", "photo.jpg"},
+        // As long as any file name may be: whole.
+        {times("x", 255), times("x", 255)},
+        {times("あ", 255), times("あ", 255)},
+        {times("x", 256), times("x", 255) + "…（256 バイト）"},
+        // Cut between characters, never inside one.
+        {times("あ", 300), times("あ", 255) + "…（900 バイト）"},
+        {"x" + times("あ", 300), "x" + times("あ", 254) + "…（901 バイト）"},
+        // A byte that starts no character is a character of its own.
+        {times("\xff", 300), times("\xff", 255) + "…（300 バイト）"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::Echoed(c.text), c.shown) << c.text.size();
+}
+
+// A 1 MB line, a value or a folder is told by its start: the message stays
+// a line a person can read.
+TEST_F(CliTest, HugeInputIsEchoedCut) {
+    MakeFiles({"a"});
+    const std::string huge(1 << 20, 'z');
+    const std::string cut = std::string(cli::kEchoedCharacters, 'z') + "…（1048576 バイト）";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {{"--seq", "--order", "-", dir.Path()},
+         "a\n" + huge + "\n",
+         "--order の \"" + cut + "\" はフォルダの中のファイル名ではありません"},
+        {{"--seq", "--order", huge, dir.Path()}, "", "--order のファイルを読めません: " + cut},
+        {{"--sort", huge, "--seq", dir.Path()}, "", "のどれかを指定してください: " + cut},
+        {{"--" + huge, dir.Path()},
+         "",
+         "不明なオプションです: --" + std::string(cli::kEchoedCharacters - 2, 'z') + "…（1048578 バイト）"},
+        {{"--seq", huge}, "", "フォルダが見つかりません: " + cut},
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        EXPECT_EQ(Run(c.args, c.input), cli::kExitUsage) << c.message.substr(0, 40);
+        EXPECT_LT(err.str().size(), 1024U) << err.str().substr(0, 300);
+        EXPECT_NE(err.str().find(c.message), npos) << err.str().substr(0, 300);
+    }
+    EXPECT_EQ(Names(), std::set<std::string>{"a"});
+}
+
+// People read the first failures and a count of the rest; --json, for
+// programs, keeps every name.
+TEST_F(CliTest, ManyMissingNamesAreListedUpToTwentyAndCounted) {
+    MakeFiles({"a"});
+    std::string list;
+    for (int i = 1; i <= 25; ++i) list += "missing" + std::to_string(i) + "\n";
+    list += "a\n";
+    const auto count = [](const std::string& text, const std::string& piece) {
+        std::size_t n = 0;
+        for (auto at = text.find(piece); at != npos; at = text.find(piece, at + piece.size())) ++n;
+        return n;
+    };
+    EXPECT_EQ(Run({"--json", "--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(out.str(), "\"status\":\"missing\""), 25U) << out.str();
+    EXPECT_NE(out.str().find("\"old\":\"missing25\""), npos);
+    EXPECT_EQ(Run({"--prefix", "x", "--order", "-", dir.Path()}, list), cli::kExitFilesFailed);
+    EXPECT_EQ(count(err.str(), "失敗: missing"), 20U) << err.str();
+    EXPECT_NE(err.str().find("失敗: missing20: "), npos) << err.str();
+    EXPECT_EQ(err.str().find("missing21"), npos) << err.str();
+    EXPECT_NE(err.str().find("\n失敗: …ほか 5 件\n"), npos) << err.str();
+    EXPECT_EQ(Names(), std::set<std::string>{"xa"});
 }
 
 // A volume that folds case takes "a" and "A" for one file; one that does not

@@ -44,6 +44,25 @@ protected:
     }
 };
 
+// A lock that cannot be made is no other run's: the state folder is named.
+TEST_F(BatchGuardTest, AStateFolderThatTakesNoLockIsNotABusyFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no immutable folders under wine";
+#else
+    MakeFiles({"a"});
+    EnsurePrivateFolder(state.Path());
+    if (std::system(("chattr +i '" + state.Path() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this file system cannot make a folder immutable (chattr +i)";
+    const TBatchStatus status = Batch({"a"}, Numbering(1, 1), fs);
+    const bool busy = FolderBusy(dir.Path(), Place(), fs);
+    EXPECT_EQ(std::system(("chattr -i '" + state.Path() + "'").c_str()), 0);
+    EXPECT_EQ(status, TBatchStatus::JournalFailed);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(Files(), Made({"a"}));
+    EXPECT_NE(StatusMessage(status, dir.Path(), Place()).find(state.Path()), std::string::npos);
+#endif
+}
+
 TEST_F(BatchGuardTest, AFolderHeldElsewhereRefusesEveryRun) {
     MakeFiles({"a", "b"});
     ASSERT_TRUE(Run({"a", "b"}, Numbering(1, 1)));

@@ -167,7 +167,11 @@ int main(int argc, char** argv) {
         }
         if (!armed || atTrash || call.op != killedAt || ++moves != k) return false;
         if (cut == "done") real->MoveEntry(call.path, call.to);
-        if (cut == "linked") link(call.path.c_str(), call.to.c_str());
+        if (cut == "linked") {
+            // Recorded as the volume's own move by link is.
+            if (ILinkWatch* watch = faulty.LinkWatch()) watch->WillLink(call.path, call.to);
+            link(call.path.c_str(), call.to.c_str());
+        }
         raise(SIGKILL);
         return false;
     });

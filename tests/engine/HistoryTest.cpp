@@ -136,6 +136,12 @@ TEST_P(HistoryTest, EntriesTellWhatEachBatchDid) {
     EXPECT_LE(h.entries[0].time, h.entries[2].time);
     EXPECT_EQ(h.NextUndo()->id, 3);
     EXPECT_EQ(h.NextRedo(), nullptr);
+
+    // Once the last is undone, the next undo is no longer of the last renaming.
+    Undo();
+    const THistory after = History();
+    EXPECT_EQ(UndoQuestion(after, *after.NextUndo()),
+              "2 番のリネーム「接頭語 done_, タイムスタンプ変更」（3個のファイル）を元に戻しますか？");
 }
 
 // A batch that changes nothing adds no entry and keeps every undo.

@@ -25,6 +25,8 @@ protected:
     // and journals find them by their names.
     explicit JournalTest(bool renumbered = false)
         : fs(renumbered ? static_cast<IFileSystem&>(renumbering) : *native) {}
+    // Every run on `volume`, a view that a test keeps over the real folder.
+    explicit JournalTest(IFileSystem& volume) : fs(volume) {}
 
     void MakeFiles(const std::vector<std::string>& names) {
         for (const auto& name : names) WriteFile(dir / name, name + "#");

@@ -70,7 +70,10 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
         {kBegin + "F\t1\ta%2Fb\t-\t-\t-\nS\n", false, true}, // a separator, escaped
         {kBegin + "F\t1\ta%00\t-\t-\t-\nS\n", false, true},
         {kBegin + "F\t1\ta%4\t-\t-\t-\nS\n", false, true},                 // a broken escape
-        {kBegin + "F\t1\ta\t-\t-\t-\nF\t1\tb\t-\t-\t-\nS\n", false, true}, // one file twice
+        {kBegin + "F\t1\ta\t-\t-\t-\nF\t1\tb\t-\t-\t-\nS\n", true, false}, // one file, two names
+        {kBegin + "F\t1\ta\t-\t-\t-\nK\t1\ta\nS\n", false, true},          // a kept name listed
+        {kBegin + "F\t1\ta\t-\t-\t-\nK\t2\tb\nS\n", false, true},          // kept of no file
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nL\ta\t../b\n", false, true},       // a link out of the folder
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nM\ttmp\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nM\t../tmp0000\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t/other/b\n", false, true},

@@ -66,8 +66,8 @@ TEST_F(JournalWriterTest, TheCallersIdentitiesGiveOneEntryPerFile) {
          {{"x\ty", 1}, {"50%", 2}, {"l\nm", 3}, {"c\rd", 4}, {"back\\slash", 5}}},
 #endif
         {{"a", "b", "a"}, {id(1), id(2), id(1)}, {{"a", 1}, {"b", 2}}}, // listed twice
-        {{"a", "b"}, {id(5), id(5)}, {{"a", 5}, {"b", 0}}},             // two names of one file
-        {{"a", "b", "b", "a"}, {id(5), id(5), id(5), id(5)}, {{"a", 5}, {"b", 0}}},
+        {{"a", "b"}, {id(5), id(5)}, {{"a", 5}, {"b", 5}}},             // two names of one file
+        {{"a", "b", "b", "a"}, {id(5), id(5), id(5), id(5)}, {{"a", 5}, {"b", 5}}},
         {{"a", "gone"}, {id(1), none}, {{"a", 1}}}, // no file by that name
         {{"a", "b", "a"}, {elsewhere, elsewhere, elsewhere}, {{"a", 0}, {"b", 0}}},
         {{"../x", "a"}, {id(1), id(2)}, {{"a", 2}}}, // no name of the folder
@@ -87,7 +87,7 @@ TEST_F(JournalWriterTest, TheCallersIdentitiesGiveOneEntryPerFile) {
 
 // Enough files for the identities to meet in the writer's table: pairs of
 // names of one file, then the first hundred listed again.
-TEST_F(JournalWriterTest, ManyNamesOfFewFilesKeepTheFirstNameOfEach) {
+TEST_F(JournalWriterTest, ManyNamesOfFewFilesKeepEachNameOnce) {
     const std::uint64_t device = Device();
     std::vector<std::string> names;
     std::vector<TFileId> ids;
@@ -95,7 +95,7 @@ TEST_F(JournalWriterTest, ManyNamesOfFewFilesKeepTheFirstNameOfEach) {
     for (std::uint64_t i = 0; i < 6000; ++i) {
         names.push_back("n" + std::to_string(i));
         ids.push_back({device, 1000 + i / 2});
-        expected.emplace_back(names.back(), i % 2 == 0 ? 1000 + i / 2 : 0);
+        expected.emplace_back(names.back(), 1000 + i / 2);
     }
     for (std::size_t i = 0; i < 100; ++i) {
         names.push_back(names[i]);
@@ -113,7 +113,7 @@ TEST_F(JournalWriterTest, AListingOfItsOwnFindsEachFileOnce) {
     MakeDir(dir / "sub");
     SetMtime(dir / "c", 1600000000, 5000);
     const std::vector<std::string> names = {"c", "a", "missing", "b", "a", "sub", "d"};
-    const Entries expected = {{"c", FileOf("c")}, {"a", FileOf("a")}, {"b", 0}, {"d", FileOf("d")}};
+    const Entries expected = {{"c", FileOf("c")}, {"a", FileOf("a")}, {"b", FileOf("a")}, {"d", FileOf("d")}};
     for (const bool stamps : {false, true}) {
         TJournalWriter writer(path, fs, stamps);
         const TJournal j = Written(writer, names);

@@ -2,10 +2,7 @@
 // Batches killed with SIGKILL at several points, then recovered.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -13,10 +10,9 @@
 #include <tuple>
 
 #include "JournalFixture.h"
+#include "KillerChild.h"
 #include "engine/Restore.h"
 #include "platform/JournalFile.h"
-
-extern char** environ;
 
 namespace yotsubane::test {
 namespace {
@@ -43,21 +39,8 @@ protected:
     // The same, false when the run ended before its k-th move.
     bool Killed(const std::string& phase, int k, const std::vector<std::string>& names) {
         if (phase.rfind("recover", 0) != 0) MakeStampedFiles(names);
-        std::vector<std::string> args = {BATCH_KILLER,
-                                         dir.Path(),
-                                         state.Path(),
-                                         NativePath(home.Path() + "/Trash"),
-                                         (ByNames() ? "renumbered/" : "") + phase,
-                                         std::to_string(k)};
-        args.insert(args.end(), names.begin(), names.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, BATCH_KILLER, nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return KilledChild(dir.Path(), state.Path(), NativePath(home.Path() + "/Trash"),
+                           (ByNames() ? "renumbered/" : "") + phase, k, names);
     }
 
     // An empty folder, state folder and trash: a batch that ran whole left
@@ -318,7 +301,8 @@ TEST_P(RecoveryTest, AFileUnderTwoNamesKeepsItsOldOne) {
     MakeDir(dir / "tmp0000");
     ASSERT_TRUE(fs.MoveEntry(dir / "b", dir / "tmp0000/b"));
     ASSERT_EQ(link((dir / "a").c_str(), (dir / "b").c_str()), 0);
-    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j)));
+    // The move by link is recorded before the link.
+    ASSERT_TRUE(TJournalFile::Replace(Last().path, StartBlock(j) + "L\ta\tb\n"));
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_TRUE(Recover().leftAlone.empty());
     EXPECT_EQ(Files(), Made({"a", "b"}));

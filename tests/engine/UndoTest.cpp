@@ -21,7 +21,9 @@ TEST_P(UndoTest, UndoesANumberingAndRedoesIt) {
     const Contents numbered = Files();
     EXPECT_EQ(Last().UndoableFiles(), 3);
     EXPECT_EQ(Last().journal->byNames, ByNames());
-    EXPECT_EQ(UndoQuestion(3), "直前のリネーム（3個のファイル）を元に戻しますか？");
+    const THistory history = History();
+    EXPECT_EQ(UndoQuestion(history, *history.NextUndo()),
+              "直前のリネーム（3個のファイル）を元に戻しますか？");
 
     const TReverseResult undone = Undo();
     EXPECT_EQ(undone.restored, 3);

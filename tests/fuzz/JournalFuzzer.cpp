@@ -2,6 +2,7 @@
 // The journal's reader on any bytes: what it accepts names nothing outside
 // the folder, and reads back the same when written again.
 
+#include <algorithm>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -13,6 +14,17 @@ using namespace yotsubane;
 
 bool Plain(const std::string& name) {
     return name.find_first_of(std::string("/\0", 2)) == std::string::npos && name != "." && name != "..";
+}
+
+// No part of the place leads up and out of where it starts.
+bool NoStepUp(const std::string& place) {
+    std::size_t start = 0;
+    while (start <= place.size()) {
+        const std::size_t end = std::min(place.find_first_of("/\\", start), place.size());
+        if (place.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -32,11 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             : place.find("\\files\\") != std::string::npos,
                        "trash place %s", place.c_str());
     }
+    for (const auto& kept : j.kept)
+        FUZZ_CHECK(Plain(kept.name) && kept.file != 0, "kept %s", kept.name.c_str());
+    if (j.link)
+        for (const auto* place : {&j.link->from, &j.link->to})
+            FUZZ_CHECK(NoStepUp(*place), "link place %s", place->c_str());
     const TJournalText again = ParseJournal(StartBlock(j));
     FUZZ_CHECK(again.journal.has_value(), "a journal written again is refused: %s", again.problem.c_str());
     const TJournal& k = *again.journal;
     FUZZ_CHECK(k.folder == j.folder && k.device == j.device && k.begun == j.begun &&
-                   k.tempFolders == j.tempFolders && k.entries.size() == j.entries.size(),
+                   k.tempFolders == j.tempFolders && k.entries.size() == j.entries.size() &&
+                   k.kept.size() == j.kept.size(),
                "written again, it reads otherwise");
     for (std::size_t i = 0; i < k.entries.size(); ++i)
         FUZZ_CHECK(k.entries[i].name == j.entries[i].name && k.entries[i].file == j.entries[i].file,

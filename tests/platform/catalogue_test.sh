@@ -8,7 +8,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$root"
 mapfile -t sources < <(find cli engine listing settings platform -maxdepth 1 -name '*.cpp' | sort)
-xgettext --language=C++ --from-code=UTF-8 --keyword=Text -o "$scratch/now.pot" "${sources[@]}"
+xgettext --language=C++ --from-code=UTF-8 --keyword=Text --keyword=TextN:1,1 -o "$scratch/now.pot" "${sources[@]}"
 # Every text of the sources has an entry.
 msgcmp po/en.po "$scratch/now.pot"
 # The committed template holds the same texts as the sources, both ways.

@@ -81,6 +81,9 @@ public:
     }
     // The reason of the last call that failed: a rule's, or the real file system's.
     TFailure LastFailure() const override { return last_; }
+    // Kept for a test that makes a move by link itself.
+    void WatchLinks(ILinkWatch* watch) override { linkWatch_ = watch; }
+    ILinkWatch* LinkWatch() const { return linkWatch_; }
     std::string StoredName(std::string name) const override { return real_->StoredName(std::move(name)); }
     bool IsValidName(std::string_view name) const override { return real_->IsValidName(name); }
     bool CanHoldName(std::string_view name) const override { return real_->CanHoldName(name); }
@@ -91,6 +94,7 @@ public:
     std::string FolderKey(const std::string& folder) const override { return real_->FolderKey(folder); }
 
 private:
+    ILinkWatch* linkWatch_ = nullptr;
     // Records the call; true when a rule makes it fail.
     bool Fails(FsOp op, const std::string& path, const std::string& to = {});
     // What the real file system answered, its reason kept when it failed.
