@@ -1091,6 +1091,8 @@ TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
         err.str({});
         EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
         EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        // Asked as what it is: a file changed since the undo, not a clash of the batch.
+        EXPECT_EQ(err.str().find("a1 は元に戻した後に変更されています。") != npos, c.terminal) << err.str();
         if (c.status == cli::kExitDone) continue;
         EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
         EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
