@@ -30,6 +30,14 @@ void TerminalHost::Done() {
 }
 
 TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
+    return Answer([&] { return OverwriteMessage(Shown(oldName), Shown(newName)); });
+}
+
+TOverwriteAnswer TerminalHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {
+    return Answer([&] { return ReplaceEditedMessage(Shown(by), Shown(name)); });
+}
+
+TOverwriteAnswer TerminalHost::Answer(const std::function<std::string()>& question) {
     switch (policy_) {
     case OverwritePolicy::Yes: return TOverwriteAnswer::oaYes;
     case OverwritePolicy::No: return TOverwriteAnswer::oaNo;
@@ -37,14 +45,16 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, cons
     }
     // Once a stop is asked for, no one is kept waiting for the rest of it.
     const bool stopped = stop_ && stop_->load();
-    return answers_ && !stopped ? Ask(oldName, newName) : TOverwriteAnswer::oaNo;
+    return answers_ && !stopped ? Ask(question()) : TOverwriteAnswer::oaNo;
 }
 
-TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
+std::string TerminalHost::Shown(const std::string& name) const {
+    return TerminalText(Echoed(name), errIsTerminal_);
+}
+
+TOverwriteAnswer TerminalHost::Ask(const std::string& question) {
     Done();
-    err_ << OverwriteMessage(TerminalText(Echoed(oldName), errIsTerminal_),
-                             TerminalText(Echoed(newName), errIsTerminal_))
-         << '\n';
+    err_ << question << '\n';
     for (;;) {
         err_ << Text("[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: ") << std::flush;
         std::string line;

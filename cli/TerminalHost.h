@@ -4,6 +4,7 @@
 // question with its four answers, and a tally of what became of each file.
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ public:
 
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override;
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
@@ -56,7 +58,11 @@ public:
     const Tally& Result() const { return tally_; }
 
 private:
-    TOverwriteAnswer Ask(const std::string& oldName, const std::string& newName);
+    // The policy's answer, or the user's to `question` when it says to ask.
+    TOverwriteAnswer Answer(const std::function<std::string()>& question);
+    TOverwriteAnswer Ask(const std::string& question);
+    // A name as standard error shows it.
+    std::string Shown(const std::string& name) const;
 
     OverwritePolicy policy_;
     std::istream* answers_;

@@ -19,6 +19,7 @@
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
+#include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
@@ -453,6 +454,25 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     WriteFile(dir / "a0.txt", "outside");
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
+}
+
+// An undo cut off after its last move, before its end: the history still has
+// it pending. The other commands say that --recover finishes it, and it does.
+TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
+    CutOffLastUndo(state.Path(), dir.Path(), *fs);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
+    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    // Taken in as an undo: the redo that follows does the batch again.
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
 }
 
 // While another run holds the folder, its journal has no end yet: that is
@@ -1094,6 +1114,8 @@ TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
         err.str({});
         EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
         EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        // Asked as what it is: a file changed since the undo, not a clash of the batch.
+        EXPECT_EQ(err.str().find("a1 は元に戻した後に変更されています。") != npos, c.terminal) << err.str();
         if (c.status == cli::kExitDone) continue;
         EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
         EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
