@@ -22,9 +22,11 @@ struct FailedFile {
 };
 
 struct Tally {
-    int renamed = 0;
+    int renamed = 0;   // took a new name, time or attributes
+    int unchanged = 0; // had the name asked for already, and nothing else to change
     int refused = 0;
     int failed = 0;
+    std::vector<FailedFile> refusedFiles;
     std::vector<FailedFile> failedFiles;
     // Files that took their names but not the new time or attributes.
     std::vector<FailedFile> stampFailed;
@@ -37,9 +39,10 @@ class TerminalHost : public TRenameHost {
 public:
     // `answers` is null when no one can answer: every question is then No,
     // as it is once `stop` is set. Names in questions are escaped when `err`
-    // is a terminal.
+    // is a terminal. `stamps`: the batch sets times or attributes, so a file
+    // that keeps its name is changed all the same.
     TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err, bool errIsTerminal,
-                 bool showProgress, const std::atomic<bool>* stop = nullptr);
+                 bool showProgress, const std::atomic<bool>* stop = nullptr, bool stamps = false);
 
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
@@ -57,6 +60,7 @@ public:
 
 private:
     TOverwriteAnswer Ask(const std::string& oldName, const std::string& newName);
+    std::string RefusedWhy() const;
 
     OverwritePolicy policy_;
     std::istream* answers_;
@@ -64,6 +68,7 @@ private:
     bool errIsTerminal_;
     bool showProgress_;
     const std::atomic<bool>* stop_;
+    bool stamps_;
     int lastPercent_ = -1;
     // The file being finished took its name but not its stamp.
     bool stampFailed_ = false;
