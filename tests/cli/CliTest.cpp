@@ -1208,8 +1208,8 @@ TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
     MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
     EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(更新日時)\n"
-                         "b.jpg\tIMG_100101.jpg\tduplicate\t(更新日時)\n");
+    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(modified)\n"
+                         "b.jpg\tIMG_100101.jpg\tduplicate\t(modified)\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
