@@ -338,6 +338,19 @@ bool OptionParser::Overwrite(const std::string& option) {
     return true;
 }
 
+bool OptionParser::Colour(const std::string& option) {
+    static const std::map<std::string, ColourWhen> kWhen = {
+        {"auto", ColourWhen::Auto}, {"always", ColourWhen::Always}, {"never", ColourWhen::Never}};
+    const auto when = Value(option);
+    if (!when) return false;
+    const auto found = kWhen.find(*when);
+    if (found == kWhen.end())
+        return Fail(
+            Format(Text("--color には auto、always、never のどれかを指定してください: %1"), {Echoed(*when)}));
+    o.colour = found->second;
+    return true;
+}
+
 bool OptionParser::Journal(const std::string& option, JournalCommand command) {
     o.journalCommand = command;
     ++journalCommands_;

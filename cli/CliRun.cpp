@@ -320,8 +320,13 @@ int Stopped(const CliIo& io, const std::string& message) {
 }
 
 int RenameListed(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
-    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet, io.stop,
+    // Under -v the lines of changes tell the progress; a progress line
+    // between them would be drawn over.
+    const bool verbose = o.verbose && !o.quiet;
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal,
+                      io.errIsTerminal && !o.quiet && !verbose, io.stop,
                       o.settings.Timestamp || o.settings.Attribute);
+    if (verbose) host.ShowChanges(io.out, io.outIsTerminal);
     // The folder was read a moment ago: the batch need not read it again.
     // Views of the names held above, never copies of them.
     std::vector<std::string_view> folderFiles;
@@ -466,7 +471,9 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
                << Text("詳しくは yotsubane-cli --help を見てください。") << '\n';
         return kExitUsage;
     }
-    return Run(std::get<CliOptions>(parsed), io, fs);
+    auto& options = std::get<CliOptions>(parsed);
+    io.outColour = ColourAfterOption(options.colour, io.outColour);
+    return Run(options, io, fs);
 }
 
 } // namespace yotsubane::cli

@@ -75,7 +75,7 @@ std::string UsageText() {
                "そのまま）。端末でない出力では名前はそのままなので、タブか改行を含む名前は --dry-run の行に"
                "書けません: -0（タブは不可）か --json を使ってください（使わなければ何も表示せず終了コード "
                "2）。"
-               "端末では問題の語を赤で表します（NO_COLOR があれば色なし。Windows では色なし）。")})
+               "Windows では --color always のときだけ色を付けます。")})
         help += Paragraph(text) + "\n";
     return help + ExitStatuses();
 }

@@ -48,6 +48,7 @@ public:
     }
     bool Attributes(const std::string& option);
     bool Overwrite(const std::string& option);
+    bool Colour(const std::string& option);
     bool Journal(const std::string& option, JournalCommand command);
 
     CliOptions o;

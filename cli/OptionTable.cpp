@@ -194,6 +194,14 @@ std::vector<OptionSpec> RunOptions() {
          [](P& p, const std::string&) { return p.o.noUndo = true; }},
         {'q', "--quiet", "", V::None, S::Run, Text("進み具合と集計を表示しない"),
          [](P& p, const std::string&) { return p.o.quiet = true; }},
+        {'v', "--verbose", "", V::None, S::Run,
+         Text("変えたファイルを一つずつ「元の名前 -> 新しい名前」と標準出力に表示する（名前は --dry-run と"
+              "同じく端末ではエスケープする。-q があれば表示しない）"),
+         [](P& p, const std::string&) { return p.o.verbose = true; }},
+        {0, "--color", "WHEN", V::Text, S::Run,
+         Text("問題の語を赤で表すか: auto（既定。端末で、NO_COLOR が空か未設定で、TERM が dumb でないとき）、"
+              "always、never"),
+         [](P& p, const std::string& n) { return p.Colour(n); }},
         {'V', "--version", "", V::None, S::Run, Text("バージョンを表示する"),
          [](P& p, const std::string&) { return p.version = true; }},
         {'h', "--help", "", V::None, S::Run, Text("この説明を表示する"),

@@ -59,6 +59,17 @@ TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string
     }
 }
 
+void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
+    ++tally_.renamed;
+    if (!changesOut_) return;
+    WriteText(*changesOut_, oldName, changesOnTerminal_);
+    *changesOut_ << " -> ";
+    WriteText(*changesOut_, newName, changesOnTerminal_);
+    *changesOut_ << '\n';
+    // Seen as it happens; a pipe takes the lines in blocks.
+    if (changesOnTerminal_) changesOut_->flush();
+}
+
 // Whether anyone said No, or no one was there to ask.
 std::string TerminalHost::RefusedWhy() const {
     if (policy_ == OverwritePolicy::Ask && !answers_)
@@ -94,7 +105,7 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
     case TFileOutcome::Renamed:
     case TFileOutcome::UpdatedInPlace:
         if (newName != listedName || (stamps_ && !stampFailed))
-            ++tally_.renamed;
+            Changed(listedName, newName);
         else if (!stampFailed) // one that missed its stamp is told as such
             ++tally_.unchanged;
         return;

@@ -54,6 +54,12 @@ public:
     void NotTrashed(std::string_view newName) override;
     void TempFolderFailed(TFailure why) override;
 
+    // Each file changed as "old -> new" on `out` as it is done, names
+    // escaped when `out` is a terminal.
+    void ShowChanges(std::ostream& out, bool terminal) {
+        changesOut_ = &out;
+        changesOnTerminal_ = terminal;
+    }
     // Ends the progress line.
     void Done();
     const Tally& Result() const { return tally_; }
@@ -61,6 +67,7 @@ public:
 private:
     TOverwriteAnswer Ask(const std::string& oldName, const std::string& newName);
     std::string RefusedWhy() const;
+    void Changed(std::string_view oldName, std::string_view newName);
 
     OverwritePolicy policy_;
     std::istream* answers_;
@@ -69,6 +76,8 @@ private:
     bool showProgress_;
     const std::atomic<bool>* stop_;
     bool stamps_;
+    std::ostream* changesOut_ = nullptr;
+    bool changesOnTerminal_ = false;
     int lastPercent_ = -1;
     // The file being finished took its name but not its stamp.
     bool stampFailed_ = false;

@@ -7,6 +7,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/ColourChoice.h"
 #include "cli/HelpLayout.h"
 #include "cli/OptionTable.h"
 #include "platform/FileSystem.h"
@@ -89,13 +90,16 @@ protected:
         out.str({});
         err.str({});
         std::istringstream in;
-        cli::CliIo io{in, out, err, nullptr, false, false};
+        cli::CliIo io{in, out, err, nullptr, false, outTerminal};
+        io.outColour = outColour;
         args.push_back(dir.Path());
         return cli::RunCli(args, io, *fs);
     }
 
     TempDir dir;
     std::unique_ptr<IFileSystem> fs = MakeNativeFileSystem();
+    bool outTerminal = false;
+    bool outColour = false;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -150,6 +154,94 @@ TEST_F(CliValueTest, UnknownOptionsAreToldWithWhatWasMeant) {
         EXPECT_EQ(Run(c.args), cli::kExitUsage) << c.args[1];
         EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
     }
+}
+
+// -v tells each change as it is made, names escaped for a terminal as the
+// dry run escapes them; -q wins.
+TEST_F(CliValueTest, VerboseTellsEachChange) {
+    WriteFile(dir / "a.txt", "");
+    WriteFile(dir / "b\tc\nd.txt", "");
+    WriteFile(dir / "z.md", "");
+    const struct {
+        std::vector<std::string> args;
+        bool terminal;
+        std::string said;
+    } cases[] = {
+        {{"-v", "--prefix", "x", "--mask", "a.txt;z.md"},
+         false,
+         "a.txt -> xa.txt\nz.md -> xz.md\nリネーム 2 件、拒否 0 件、失敗 0 件\n"},
+        {{"--verbose", "--prefix", "y", "--mask", "*.txt"},
+         true,
+         "b\\tc\\nd.txt -> yb\\tc\\nd.txt\nxa.txt -> yxa.txt\nリネーム 2 件、拒否 0 件、失敗 0 件\n"},
+        {{"-v", "--ext", "md", "--mask", "xz.md"},
+         false,
+         "リネーム 0 件、拒否 0 件、失敗 0 件、変更なし 1 件\n"},
+        {{"-vq", "--prefix", "q", "--mask", "*.md"}, false, ""},
+    };
+    for (const auto& c : cases) {
+        outTerminal = c.terminal;
+        EXPECT_EQ(Run(c.args), cli::kExitDone) << c.args[2] << err.str();
+        EXPECT_EQ(out.str(), c.said) << c.args[2];
+    }
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"qxz.md", "yb\tc\nd.txt", "yxa.txt"}));
+}
+
+TEST(CliColourTest, WhenOutputIsColoured) {
+    using cli::ColourWhen;
+    const struct {
+        const char* noColour; // null: unset
+        const char* term;
+        ColourWhen when;
+        bool terminal;
+        bool colour;
+    } cases[] = {
+        {nullptr, "xterm", ColourWhen::Auto, true, true},
+        {"", "xterm", ColourWhen::Auto, true, true}, // empty asks for nothing
+        {"1", "xterm", ColourWhen::Auto, true, false},
+        {nullptr, "dumb", ColourWhen::Auto, true, false},
+        {nullptr, nullptr, ColourWhen::Auto, true, false},
+        {nullptr, "xterm", ColourWhen::Auto, false, false},
+        {"1", "dumb", ColourWhen::Always, false, true},
+        {nullptr, "xterm", ColourWhen::Never, true, false},
+        {"", "xterm", ColourWhen::Never, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto environment = [&](const char* name) -> const char* {
+            return std::string_view(name) == "NO_COLOR" ? c.noColour
+                   : std::string_view(name) == "TERM"   ? c.term
+                                                        : nullptr;
+        };
+        EXPECT_EQ(cli::ColourWanted(c.when, c.terminal, environment), c.colour)
+            << (c.noColour ? c.noColour : "(unset)") << " " << (c.term ? c.term : "(unset)") << " "
+            << static_cast<int>(c.when) << " " << c.terminal;
+    }
+}
+
+// --color decides over what the environment gave.
+TEST_F(CliValueTest, TheColourOption) {
+    WriteFile(dir / "a.txt", "");
+    WriteFile(dir / "a.md", ""); // a.x twice: a problem in red
+    const struct {
+        std::vector<std::string> args;
+        bool automatic;
+        bool red;
+    } cases[] = {
+        {{}, true, true},
+        {{}, false, false},
+        {{"--color", "never"}, true, false},
+        {{"--color=always"}, false, true},
+        {{"--color=auto"}, false, false},
+    };
+    for (const auto& c : cases) {
+        outColour = c.automatic;
+        std::vector<std::string> args = {"-n", "--ext", "x"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), cli::kExitFilesFailed);
+        EXPECT_EQ(out.str().find("\x1b[31m") != std::string::npos, c.red) << out.str();
+    }
+    EXPECT_EQ(Run({"--seq", "--color", "sometimes"}), cli::kExitUsage);
+    EXPECT_NE(err.str().find("--color には auto、always、never のどれかを指定してください: sometimes"),
+              std::string::npos);
 }
 
 } // namespace
