@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <utility>
 
@@ -39,6 +40,16 @@ QString TrimControls(const QString& text) {
     while (start < end && text.at(start).unicode() <= 32) ++start;
     while (end > start && text.at(end - 1).unicode() <= 32) --end;
     return text.mid(start, end - start);
+}
+
+// Alt+F4 as the menu has always shown it; on Linux also Ctrl+Q, the quit key
+// of its desktops, where the window manager often takes Alt+F4 for itself.
+QList<QKeySequence> CloseShortcuts() {
+    QList<QKeySequence> keys{QKeySequence(Qt::ALT | Qt::Key_F4)};
+#ifndef _WIN32
+    keys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+#endif
+    return keys;
 }
 
 } // namespace
@@ -138,7 +149,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
         mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
         mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-        mnuClose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+        mnuClose->setShortcuts(CloseShortcuts());
         if (!args.empty() && fs_.FolderExists(args.front())) startFolder_ = TStartFolder{args.front()};
     });
     // A settings file that fails to load leaves every option enabled as built.
@@ -151,7 +162,14 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
     OptionPanel1->chkSuffixClick();
 }
 
-TBusyParts TfrmMain::BusyParts() { return {busy_, *zzBaseLeft, *zzBaseRight}; }
+TBusyParts TfrmMain::BusyParts() {
+    return {busy_, *zzBaseLeft, *zzBaseRight, [this] { BusyEnded(); }};
+}
+
+// Queued, so that the command that ran the batch ends before the window closes.
+void TfrmMain::BusyEnded() {
+    if (std::exchange(closeWhenIdle_, false)) QTimer::singleShot(0, this, &TfrmMain::CloseWhenIdle);
+}
 
 void TfrmMain::SetStatus(int panel, const QString& text) {
     (panel == 0 ? Bar1Panel0 : Bar1Panel1)->setText(text);
@@ -216,6 +234,13 @@ void TfrmMain::mnuRefreshClick() {
 
 void TfrmMain::mnuCloseClick() {
     if (!busy_) close();
+}
+
+void TfrmMain::CloseWhenIdle() {
+    if (busy_)
+        closeWhenIdle_ = true;
+    else
+        close();
 }
 
 void TfrmMain::edtFilterChange() { btnApplyFilter->setEnabled(true); }

@@ -79,6 +79,9 @@ public:
     void mnuOpenFolderClick();
     void mnuRefreshClick();
     void mnuCloseClick();
+    // A close asked for from outside (SIGTERM at the session's end): now, or
+    // once a running batch is done, never midway.
+    void CloseWhenIdle();
     void FileDrop1FileDrop(int num, const QStringList& files, int x, int y);
     void edtFilterChange();
     // Enter in the filter edit; false when the key is left to the edit.
@@ -140,6 +143,7 @@ private:
     void SetStatus(int panel, const QString& text);
     void ShowFileCount();
     TBusyParts BusyParts();
+    void BusyEnded();
     void BuildMenus();
     void BuildToolBar();
     void BuildLayout();
@@ -173,6 +177,8 @@ private:
     };
     std::optional<TStartFolder> startFolder_;
     int historyLimit_ = kDefaultHistoryLimit;
+    // A close asked for during a batch, run when the batch has ended.
+    bool closeWhenIdle_ = false;
     int dropIndex_ = 0;
     bool dropMarkShown_ = false;
     int dropMarkLeft_ = 0;

@@ -62,7 +62,10 @@ void TfrmMain::mnuExecuteClick() {
                                               .dates = dates.get()});
         if (status == TBatchStatus::NoTempFolder) return;
         const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
-        if (!refused.empty() && status != TBatchStatus::JournalFailed) {
+        // The files moved all the same where the journal failed on the way
+        // or at its end: the list is read again before that is told.
+        const bool moved = status == TBatchStatus::JournalFailed || status == TBatchStatus::EndNotWritten;
+        if (!refused.empty() && !moved) {
             batch.RestoreCursor();
             messenger_->Error(FromBytes(refused));
             return;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "ErrorReport.h"
+#include "WindowRenameHost.h"
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
 #include "listing/widgets/NameText.h"
@@ -24,8 +25,8 @@ TJournalPlace TUndoControl::Place() const {
     return place;
 }
 
-TFolderRequest TUndoControl::Request(const std::string& folder) const {
-    return {.folder = folder, .fs = fs_, .place = Place()};
+TFolderRequest TUndoControl::Request(const std::string& folder, TRenameHost* host) const {
+    return {.folder = folder, .fs = fs_, .place = Place(), .host = host};
 }
 
 THistory TUndoControl::History() const {
@@ -69,7 +70,7 @@ bool TUndoControl::AskRecovery(const std::string& folder) {
     if (!last.Interrupted()) return true;
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
-    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return false;
+    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp, last.cutOff)))) return false;
     Reverse([&] { return RecoverBatch(Request(folder)); });
     return true;
 }
@@ -94,7 +95,10 @@ void TUndoControl::Redo() {
     const THistoryEntry* entry = history.NextRedo();
     if (!entry) return Update();
     if (!messenger_.AskYesNo(FromBytes(RedoQuestion(entry->files)))) return;
-    Reverse([&] { return RedoBatch(Request(folder_())); });
+    // A file changed since the undo is asked about before it is replaced,
+    // with the batch's overwrite question.
+    TWindowRenameHost host([](const QString&) {}, messenger_);
+    Reverse([&] { return RedoBatch(Request(folder_(), &host)); });
 }
 
 void TUndoControl::UndoTo(int id) {
@@ -134,13 +138,14 @@ bool TUndoControl::FinishReverse(const TReverseResult& result) {
     Update();
     if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty()) {
         messenger_.Error(FromBytes(refused));
-        return false;
+        // The files moved all the same: which of them stayed is told too.
+        if (result.status != TBatchStatus::EndNotWritten) return false;
     }
     if (const std::string message = LeftAloneMessage(result); !message.empty()) {
         messenger_.Error(FromBytes(message));
         return false;
     }
-    return result.restored > 0;
+    return result.restored > 0 && result.status == TBatchStatus::Done;
 }
 
 } // namespace yotsubane

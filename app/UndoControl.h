@@ -19,6 +19,7 @@ class IMessenger;
 class ITrash;
 struct TJournalPlace;
 struct TFolderRequest;
+class TRenameHost;
 struct TReverseResult;
 
 // What the edit menu's items say and whether they can be chosen.
@@ -39,7 +40,7 @@ public:
                  QObject* parent);
 
     TJournalPlace Place() const;
-    TFolderRequest Request(const std::string& folder) const;
+    TFolderRequest Request(const std::string& folder, TRenameHost* host = nullptr) const;
     // Batches kept per folder, as the settings say.
     void SetHistoryLimit(int limit) { historyLimit_ = limit; }
     // Looks at the journal of a folder shown in the list, once per folder.

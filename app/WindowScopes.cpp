@@ -23,6 +23,7 @@ TBusyScope::~TBusyScope() {
     RestoreCursor();
     ClearBusy();
     EnablePanels();
+    if (parts_.ended) parts_.ended();
 }
 
 void TBusyScope::ClearBusy() { parts_.busy = false; }

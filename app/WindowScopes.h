@@ -3,6 +3,8 @@
 // The window's states for one scope: each part given back once, at the latest
 // when the scope ends, so that an error midway leaves the window usable.
 
+#include <functional>
+
 #include "listing/widgets/ListFreeze.h"
 
 class QWidget;
@@ -23,11 +25,13 @@ private:
     bool shown_ = true;
 };
 
-// What a busy scope takes from the window: its flag and its two panels.
+// What a busy scope takes from the window: its flag and its two panels, and
+// what to run once the scope has given them back.
 struct TBusyParts {
     bool& busy;
     QWidget& left;
     QWidget& right;
+    std::function<void()> ended;
 };
 
 // Busy, both panels disabled, the hourglass.

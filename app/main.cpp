@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "CloseSignals.h"
 #include "Main.h"
 #include "ProgramFont.h"
 #include "Startup.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     startup.stateFolder = yotsubane::DefaultStateFolder();
     startup.trash = yotsubane::MakeNativeTrash();
     yotsubane::TfrmMain frmMain(*fs, std::move(startup));
+    // The session's end closes the window as its close button would.
+    const yotsubane::TCloseSignals closeSignals;
+    QObject::connect(&closeSignals, &yotsubane::TCloseSignals::Received, &frmMain,
+                     &yotsubane::TfrmMain::CloseWhenIdle);
     frmMain.show();
     frmMain.OpenStartFolder();
     return QApplication::exec();

@@ -355,9 +355,11 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
         !refused.empty()) {
         Complain(io, refused);
         if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
-        if (batch != TBatchStatus::JournalFailed || host.Result().renamed == 0) return kExitFilesFailed;
+        const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
+        if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
     }
-    const int status = Report(o, host, io);
+    int status = Report(o, host, io);
+    if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
     if (!StopAsked(io)) return status;
     return Stopped(io, !place.keepJournal
                            ? Text("リネームを中断しました。")

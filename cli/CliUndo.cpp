@@ -11,6 +11,7 @@
 #include "CliOptions.h"
 #include "CliRun.h"
 #include "EchoText.h"
+#include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
@@ -38,9 +39,11 @@ std::string DoneText(bool redo, int files) {
 
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
            bool redo = false) {
+    const bool endMissing = result.status == TBatchStatus::EndNotWritten;
     if (const std::string refused = StatusMessage(result.status, Echoed(o.folder), place); !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
-        return kExitFilesFailed;
+        // The files moved all the same: what became of them is told too.
+        if (!endMissing) return kExitFilesFailed;
     }
     if (o.dryRun) {
         // Each step as "from", a tab and "to", as the batch's dry run prints names.
@@ -60,15 +63,15 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
     if (!o.quiet) io.out << DoneText(redo, result.restored) << '\n';
-    return result.leftAlone.empty() && result.tempLeft.empty() ? kExitDone : kExitFilesFailed;
+    return result.leftAlone.empty() && result.tempLeft.empty() && !endMissing ? kExitDone : kExitFilesFailed;
 }
 
 std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {
     return j.tempFolders.empty() ? std::string() : fs.JoinPath(j.folder, j.tempFolders.front());
 }
 
-TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place) {
-    return {.folder = o.folder, .fs = fs, .place = place, .planOnly = o.dryRun};
+TFolderRequest Request(const CliOptions& o, IFileSystem& fs, const TJournalPlace& place, TRenameHost* host) {
+    return {.folder = o.folder, .fs = fs, .place = place, .host = host, .planOnly = o.dryRun};
 }
 
 int Untrusted(const CliOptions& o, CliIo& io, const TJournalPlace& place, const std::string& problem) {
@@ -134,7 +137,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(Request(o, fs, place)), o, io, place);
+        return Finish(RecoverBatch(Request(o, fs, place, nullptr)), o, io, place,
+                      last.cutOff == THistoryOp::Redo);
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -143,8 +147,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io)) << '\n'
-               << Text("--recover で元の名前に戻せます。") << '\n';
+        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io), last.cutOff) << '\n'
+               << RecoveryHint(last.cutOff) << '\n';
         return kExitFilesFailed;
     }
     if (o.journalCommand == JournalCommand::UndoTo) return UndoTo(o, io, fs, place, history.history);
@@ -157,8 +161,12 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
                << '\n';
         return kExitFilesFailed;
     }
-    if (redo) return Finish(RedoBatch(Request(o, fs, place)), o, io, place, true);
-    return Finish(UndoBatch(Request(o, fs, place)), o, io, place);
+    // A file changed since the undo that the redo would replace is asked
+    // about as the batch's overwrites are; without a terminal it stays.
+    TerminalHost host(o.overwrite, io.answers ? io.answers(false) : nullptr, io.err, io.errIsTerminal, false,
+                      io.stop);
+    if (redo) return Finish(RedoBatch(Request(o, fs, place, &host)), o, io, place, true);
+    return Finish(UndoBatch(Request(o, fs, place, &host)), o, io, place);
 }
 
 } // namespace yotsubane::cli

@@ -59,6 +59,9 @@ enum class TBatchStatus {
     Busy,          // another batch, undo or recovery holds the folder
     Unfinished,    // the folder's last batch was cut off and is not recovered
     BadJournal,    // the folder's journal cannot be trusted; nothing touched
+    // The run ended, but its end record could not be written or synced: the
+    // next run finds it as one cut off.
+    EndNotWritten,
 };
 
 struct TBatchExtras {

@@ -25,6 +25,8 @@ std::string FailureText(TFailure why, std::string_view character) {
     case TFailure::Unsupported: return Text("このボリュームではできません");
     case TFailure::Io: return Text("装置の入出力エラーです");
     case TFailure::TakenInBatch: return Text("リストのほかのファイルがこの名前を使っています");
+    case TFailure::EditedSinceUndo:
+        return Text("元に戻した後に変更されたファイルです（やり直すと置き換えられるため、残しました）");
     }
     return {};
 }

@@ -2,9 +2,12 @@
 #include "FolderRuns.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
+
 #include "BatchSummary.h"
 #include "ExecuteRename.h"
 #include "FailureText.h"
+#include "FinishingJournal.h"
 #include "HistoryStore.h"
 #include "JournalWriter.h"
 #include "RecordedMoves.h"
@@ -150,41 +153,54 @@ TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::st
     const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
     TJournalWriter journal(path, fs, stamps, listedIds, byNames);
     extras.observer = &journal;
-    if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
-    TRecordedFileSystem recorded(fs, folder, journal);
-    std::optional<TRecordedTrash> recordedTrash;
-    if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
-    if (extras.trash) extras.trash = &*recordedTrash;
-    return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    const auto run = [&]() {
+        if (!byNames) return RunRenameBatch(folder, names, settings, host, fs, extras);
+        TRecordedFileSystem recorded(fs, folder, journal);
+        std::optional<TRecordedTrash> recordedTrash;
+        if (extras.trash) recordedTrash.emplace(*extras.trash, recorded, journal);
+        if (extras.trash) extras.trash = &*recordedTrash;
+        return RunRenameBatch(folder, names, settings, host, recorded, extras);
+    };
+    const TBatchStatus status = run();
+    return journal.EndMissing() ? TBatchStatus::EndNotWritten : status;
 }
 
 // Takes the folder from where `j`'s run left it back to its start, with a
 // journal of its own at the folder's journal name, which the history keeps
 // for the opposite step.
 TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFileSystem& fs,
-                       const TJournalPlace& place) {
+                       const TJournalPlace& place, TRenameHost* host) {
     if (!BeginRun(held.history, op, id)) return Refused(TBatchStatus::JournalFailed);
     TRestoreOutcome outcome;
+    bool ended = false;
     {
         // Cut off, this journal is recovered to where the run left the folder.
         TJournal present = PresentState(j, fs, AnyStamp(j));
         present.tempFolders = j.tempFolders;
-        auto file = TJournalFile::Replace(held.last.path, StartBlock(present));
+        auto file = TJournalFile::Replace(held.last.path, StartBlock(present), kEndRoom);
         if (!file) {
             FinishRun(held.history, place.historyLimit);
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
-        outcome = RestoreJournal(j, fs, place.trash, log, false);
-        log.Append(EndRecord(outcome.restored));
+        outcome = RestoreJournal(j, fs, place.trash, log, false, host);
+        // What the files brought out of the trash look like now, for the
+        // redo to tell whether they were changed since.
+        if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
+        ended = log.AppendEnd(outcome.restored);
     } // closed before it is renamed: Windows keeps an open file
     FinishRun(held.history, place.historyLimit);
-    return FromOutcome(std::move(outcome));
+    TReverseResult result = FromOutcome(std::move(outcome));
+    if (!ended) result.status = TBatchStatus::EndNotWritten;
+    return result;
 }
 
 // The entry that `op` acts on next: its journal undone (or its undo undone).
-TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJournalPlace& place,
-                            bool planOnly, THistoryOp op) {
+TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
+    const std::string& folder = request.folder;
+    IFileSystem& fs = request.fs;
+    const TJournalPlace& place = request.place;
+    const bool planOnly = request.planOnly;
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
@@ -200,7 +216,52 @@ TReverseResult ReverseEntry(const std::string& folder, IFileSystem& fs, const TJ
         TJournalAppender none(std::nullopt);
         return FromOutcome(RestoreJournal(*loaded.journal, fs, place.trash, none, true));
     }
-    return Reverse(held, *loaded.journal, op, id, fs, place);
+    return Reverse(held, *loaded.journal, op, id, fs, place, request.host);
+}
+
+// An undo or redo cut off, and the journal it was undoing: recovery takes
+// each file on to where that journal began. Without it (an older version's
+// undo, or a history that lost it), the run is taken back as a batch is.
+struct CutOffReverse {
+    std::optional<TJournal> target;
+    int files = 0;          // the entry's files, as its end record tells them
+    bool untrusted = false; // the target is there but cannot be trusted
+};
+
+CutOffReverse CutOffReverseOf(const Held& held, const std::string& folder, IFileSystem& fs) {
+    CutOffReverse cut;
+    const THistory& h = held.history.history;
+    if (held.last.journal->kind != TJournalKind::Undo || !h.pending || h.pending->op == THistoryOp::Batch)
+        return cut;
+    const auto entry = std::find_if(h.entries.begin(), h.entries.end(),
+                                    [&](const THistoryEntry& e) { return e.id == h.pending->id; });
+    if (entry == h.entries.end()) return cut;
+    const std::string& file = h.pending->op == THistoryOp::Undo ? entry->journal : entry->redo;
+    if (file.empty()) return cut;
+    TFolderJournal loaded = LoadJournalAt(HistoryFilePath(held.history, file), folder, fs);
+    cut.untrusted = !loaded.problem.empty() || (loaded.journal && !loaded.journal->ended);
+    if (cut.untrusted || !loaded.journal) return cut;
+    cut.target = std::move(loaded.journal);
+    cut.files = entry->files;
+    return cut;
+}
+
+// The cut-off undo or redo finished, its records appended to its own
+// journal; once every file is where it was going, the journal ends and the
+// history takes the run in, as if it had never been cut off.
+TReverseResult FinishReverse(Held& held, const TJournal& target, int files, IFileSystem& fs,
+                             const TJournalPlace& place, bool planOnly) {
+    const TJournal finishing = FinishingJournal(*held.last.journal, target);
+    TRestoreOutcome outcome;
+    {
+        TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));
+        outcome = RestoreJournal(finishing, fs, place.trash, log, planOnly);
+        // The files of the whole run, not of its last part: a run that
+        // changed nothing would be dropped by the history.
+        if (!planOnly && outcome.Complete()) log.Append(EndRecord(std::max({outcome.restored, files, 1})));
+    } // closed before the history takes it in: Windows keeps an open file
+    if (!planOnly && outcome.Complete()) FinishRun(held.history, place.historyLimit);
+    return FromOutcome(std::move(outcome));
 }
 
 } // namespace
@@ -249,7 +310,12 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
         last.problem = std::move(problem);
         return last;
     }
-    return LoadJournalAt(path, folder, fs);
+    TFolderJournal last = LoadJournalAt(path, folder, fs);
+    if (last.Interrupted() && last.journal->kind == TJournalKind::Undo) {
+        const THistoryFile history = ReadHistoryFile(path);
+        if (history.history.pending) last.cutOff = history.history.pending->op;
+    }
+    return last;
 }
 
 TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
@@ -265,13 +331,9 @@ bool FolderBusy(const std::string& folder, const TJournalPlace& place, const IFi
     return !TFileLock::TryLock(lock, &taken).has_value() && taken;
 }
 
-TReverseResult UndoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Undo);
-}
+TReverseResult UndoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Undo); }
 
-TReverseResult RedoBatch(const TFolderRequest& request) {
-    return ReverseEntry(request.folder, request.fs, request.place, request.planOnly, THistoryOp::Redo);
-}
+TReverseResult RedoBatch(const TFolderRequest& request) { return ReverseEntry(request, THistoryOp::Redo); }
 
 TReverseResult RecoverBatch(const TFolderRequest& request) {
     const std::string& folder = request.folder;
@@ -281,6 +343,9 @@ TReverseResult RecoverBatch(const TFolderRequest& request) {
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
+    const CutOffReverse cut = CutOffReverseOf(held, folder, fs);
+    if (cut.untrusted) return Refused(TBatchStatus::BadJournal);
+    if (cut.target) return FinishReverse(held, *cut.target, cut.files, fs, place, planOnly);
     TRestoreOutcome outcome;
     {
         TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));

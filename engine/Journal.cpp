@@ -220,6 +220,7 @@ private:
         if (kind == kTrashed && (f.size() == 4 || f.size() == 7))
             return journal_.byNames ? TrashedByName(f) : Trashed(f);
         if (kind == kStep && f.size() == 3 && journal_.byNames) return Step(f);
+        if (kind == kBroughtBack && f.size() == 5) return BroughtBack(f);
         if (kind == kEnded && f.size() == 2) {
             const auto changed = Number<int>(f[1]);
             if (!changed || *changed < 0) return false;
@@ -289,7 +290,25 @@ private:
         if (!id || (*id == 0) != journal_.byNames || !place || !IsTrashPlace(*place)) return false;
         e.file = *id;
         e.trashed.push_back(*place);
+        if (!awayPlaces_.emplace(*place, journal_.entries.size()).second) return false;
         return Add(std::move(e));
+    }
+
+    // Names a file of the list that was in the trash at the start, once.
+    bool BroughtBack(const Fields& f) {
+        const auto place = Unescaped(f[1]);
+        const auto size = Number<std::int64_t>(f[2]);
+        const auto seconds = Number<std::int64_t>(f[3]);
+        const auto nanoseconds = Number<std::int32_t>(f[4]);
+        if (!place || !size || *size < 0 || !seconds || !nanoseconds || *nanoseconds < 0 ||
+            *nanoseconds > 999999999)
+            return false;
+        const auto found = awayPlaces_.find(*place);
+        if (found == awayPlaces_.end()) return false;
+        auto& looks = journal_.entries[found->second].broughtBack;
+        if (looks) return false;
+        looks = TLooks{*size, {*seconds, *nanoseconds}};
+        return true;
     }
 
     bool Kept(const Fields& f) {
@@ -494,6 +513,8 @@ private:
     std::unordered_map<std::string, std::size_t> at_;
     std::unordered_set<std::string> trashPlaces_;
     std::optional<Pending> pending_;
+    // The place of each file that was in the trash at the start (W).
+    std::unordered_map<std::string, std::size_t> awayPlaces_;
     std::optional<TLinkMove> linking_;
 };
 
@@ -626,6 +647,20 @@ std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string
     out += '\t';
     AppendEscaped(out, trashPath);
     if (stamp) AppendStamp(out, *stamp);
+    out += '\n';
+    return out;
+}
+
+std::string BroughtBackRecord(std::string_view trashPlace, const TLooks& looks) {
+    std::string out(1, kBroughtBack);
+    out += '\t';
+    AppendEscaped(out, trashPlace);
+    out += '\t';
+    AppendNumber(out, looks.size);
+    out += '\t';
+    AppendNumber(out, looks.modified.seconds);
+    out += '\t';
+    AppendNumber(out, looks.modified.nanoseconds);
     out += '\n';
     return out;
 }

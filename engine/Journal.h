@@ -35,6 +35,10 @@ inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
 inline constexpr char kByNames = 'N';   // right after B: the journal is one by names
 inline constexpr char kStep = 'P';      // the file at one place is about to move to another
 inline constexpr char kCancelled = 'C'; // the move or trashing just recorded did not happen
+// After the moves of an undo: a file it brought back from a place in the
+// trash, with its size and time as it left it, so that a redo, about to
+// send it back, can tell that the user changed it since.
+inline constexpr char kBroughtBack = 'A';
 // By identity: where a volume moves a file by a hard link and an unlink.
 inline constexpr char kKept = 'K';    // a name of a listed file that the run does not list
 inline constexpr char kLinking = 'L'; // the file at one place is about to be linked to another
@@ -51,6 +55,13 @@ struct TStamp {
     std::uint32_t mode = 0;
 };
 
+// What a file looks like from outside: enough to tell that it was changed.
+struct TLooks {
+    std::int64_t size = 0;
+    FileTime modified;
+    bool operator==(const TLooks&) const = default;
+};
+
 struct TJournalEntry {
     // The name the file had when the journal began, which recovery gives it
     // back; empty for a file whose place then was the trash.
@@ -62,6 +73,9 @@ struct TJournalEntry {
     // Names under which it was about to go to the trash, its place there not
     // yet recorded.
     std::vector<std::string> trashIntents;
+    // For a file in the trash at the start: how the run that brought it out
+    // left it, when that run recorded it (A).
+    std::optional<TLooks> broughtBack = std::nullopt;
     bool InTrashAtStart() const { return name.empty(); }
 };
 
@@ -148,6 +162,9 @@ std::string TempRecord(std::string_view tempName);
 std::string TrashedRecord(std::uint64_t file, std::string_view name, std::string_view trashPath,
                           const std::optional<TStamp>& stamp = std::nullopt);
 std::string EndRecord(int changed);
+// The file brought back from `trashPlace` (the W place of a later journal),
+// as the run left it.
+std::string BroughtBackRecord(std::string_view trashPlace, const TLooks& looks);
 // A move from one place to another, as TJournal::at names them.
 std::string StepRecord(std::string_view from, std::string_view to);
 // The same, appended to `out`, which a writer reuses.

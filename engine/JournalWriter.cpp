@@ -228,7 +228,8 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     const auto slash = path_.find_last_of("/\\");
     if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
     folder_ = folder;
-    file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names));
+    file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names), kEndRoom);
+    started_ = file_.has_value();
     if (!file_) return false;
     // Where the volume moves by link, each such move is recorded before it.
     prefix_ = fs_.JoinPath(folder, {});
@@ -312,7 +313,7 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
 void TJournalWriter::BatchEnded() {
     watching_.reset();
     if (!file_) return;
-    if (file_->Append(EndRecord(changed_))) file_->Sync();
+    ended_ = file_->AppendLast(EndRecord(changed_)) && file_->Sync();
     file_.reset();
 }
 
@@ -323,6 +324,11 @@ TJournalAppender::~TJournalAppender() {
 bool TJournalAppender::Append(const std::string& record) {
     moves_.Synced();
     return file_ && file_->Append(record) && file_->Sync();
+}
+
+bool TJournalAppender::AppendEnd(int changed) {
+    moves_.Synced();
+    return file_ && file_->AppendLast(EndRecord(changed)) && file_->Sync();
 }
 
 bool TJournalAppender::WillMove(std::string_view from, std::string_view to) {

@@ -27,6 +27,10 @@ class IFileSystem;
 // 256 moves cost a third more than the renames on exFAT.
 inline constexpr std::chrono::milliseconds kMoveSyncInterval{1000};
 
+// Kept on the disk past a journal's records for its end record, which a
+// full disk then cannot keep out: "E", a tab, ten digits and the line end.
+inline constexpr std::size_t kEndRoom = 16;
+
 class TMoveRecords {
 public:
     bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
@@ -66,6 +70,9 @@ public:
     void BatchEnded() override;
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
+    // The start block is on the disk and the end record is not: a batch
+    // that ended looks to the next run as one cut off.
+    bool EndMissing() const { return started_ && !ended_; }
     bool WillLink(const std::string& from, const std::string& to) override;
 
 private:
@@ -91,6 +98,8 @@ private:
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;
     bool byNames_;
+    bool started_ = false;
+    bool ended_ = false;
     TMoveRecords moves_;
     std::string folder_;
     std::string prefix_; // the folder with a separator, while the batch runs
@@ -108,6 +117,8 @@ public:
     TJournalAppender(const TJournalAppender&) = delete;
     TJournalAppender& operator=(const TJournalAppender&) = delete;
     bool Append(const std::string& record);
+    // The end record, into the room the journal kept for it.
+    bool AppendEnd(int changed);
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
     // Places as TJournal::at names them.

@@ -7,11 +7,13 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ExecuteRename.h"
 #include "JournalWriter.h"
 #include "NameTable.h"
 #include "RecordedMoves.h"
+#include "RenameHost.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -248,8 +250,9 @@ private:
 
 class RestoreRun {
 public:
-    RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly)
-        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), temps_(OwnTemps(j, fs)),
+    RestoreRun(const TJournal& j, IFileSystem& fs, ITrash* trash, TJournalAppender& log, bool planOnly,
+               TRenameHost* host)
+        : j_(j), fs_(fs), trash_(trash), log_(log), planOnly_(planOnly), host_(host), temps_(OwnTemps(j, fs)),
           folds_(fs.FoldsCase()) {}
 
     TRestoreOutcome Run() {
@@ -338,6 +341,7 @@ private:
             }
             State& s = state_[i];
             s.at = *placed[i];
+            if (j_.entries[i].broughtBack && s.at.where == Where::Folder) broughtBackNames_.insert(s.at.name);
             for (const Place& extra : locator.AlsoInTrash(j_.entries[i], s.at)) DropTrashedName(extra, i);
             if (s.at.where == Where::Folder) occupant_[Key(s.at.name)] = static_cast<int>(i);
             s.pending = ToTrash(i) ? s.at.where != Where::Trash
@@ -467,8 +471,42 @@ private:
         return Leave(from);
     }
 
+    // Changed since the run that brought it out of the trash: the user may
+    // have worked on it since, and its place is asked for as a batch's
+    // overwrite is.
+    bool Edited(std::size_t i) {
+        const auto& looks = j_.entries[i].broughtBack;
+        const State& s = state_[i];
+        if (!looks || s.at.where != Where::Folder) return false;
+        if (!folderLooks_) {
+            folderLooks_.emplace();
+            fs_.ListFolder(j_.folder, [&](DirEntry&& e) {
+                if (!e.isDirectory && broughtBackNames_.count(e.name))
+                    folderLooks_->emplace(e.name, TLooks{e.size, e.modified});
+            });
+        }
+        const auto now = folderLooks_->find(s.at.name);
+        return now == folderLooks_->end() || now->second != *looks;
+    }
+
+    bool MayReplace(std::size_t i) {
+        if (!host_ || noToAll_) return false;
+        if (yesToAll_) return true;
+        const std::string& name = state_[i].at.name;
+        const auto taker = wants_.find(Key(name));
+        const std::string by = taker == wants_.end() ? name : Shown(state_[taker->second].at);
+        switch (host_->ConfirmOverwrite(by, name)) {
+        case TOverwriteAnswer::oaYes: return true;
+        case TOverwriteAnswer::oaYesToAll: return yesToAll_ = true;
+        case TOverwriteAnswer::oaNoToAll: noToAll_ = true; return false;
+        case TOverwriteAnswer::oaNo: return false;
+        }
+        return false;
+    }
+
     std::optional<std::size_t> SendToTrash(std::size_t i) {
         State& s = state_[i];
+        if (!planOnly_ && Edited(i) && !MayReplace(i)) return Fail(i, TFailure::EditedSinceUndo);
         if (planOnly_) {
             out_.steps.push_back(Shown(s.at) + "\t(trash)");
         } else {
@@ -567,6 +605,13 @@ private:
     ITrash* trash_;
     TJournalAppender& log_;
     const bool planOnly_;
+    TRenameHost* host_;
+    bool yesToAll_ = false;
+    bool noToAll_ = false;
+    // The size and time of each file brought back that is in the folder,
+    // from one listing when first asked.
+    std::unordered_set<std::string> broughtBackNames_;
+    std::optional<std::unordered_map<std::string, TLooks>> folderLooks_;
     std::vector<std::string> temps_;
     const bool folds_;
     std::string temp_;
@@ -609,17 +654,51 @@ FileTime Now() {
 // By names, the restore's own moves are recorded too, so that one cut off
 // is followed as far as it went.
 TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
-                               bool planOnly) {
-    if (planOnly) return RestoreRun(journal, fs, trash, log, planOnly).Run();
+                               bool planOnly, TRenameHost* host) {
+    if (planOnly) return RestoreRun(journal, fs, trash, log, planOnly, host).Run();
     if (!journal.byNames) {
         TLinkRecorder links(journal.folder, fs, log);
         const TLinkWatchScope watching(fs, links);
-        return RestoreRun(journal, fs, trash, log, false).Run();
+        return RestoreRun(journal, fs, trash, log, false, host).Run();
     }
     TRecordedFileSystem recorded(fs, journal.folder, log);
     std::optional<TRecordedTrash> recordedTrash;
     if (trash) recordedTrash.emplace(*trash, recorded, log);
-    return RestoreRun(journal, recorded, recordedTrash ? &*recordedTrash : nullptr, log, false).Run();
+    return RestoreRun(journal, recorded, recordedTrash ? &*recordedTrash : nullptr, log, false, host).Run();
+}
+
+// Each W entry of `present` is a file that `journal` puts back under a
+// name: by its identity, or by the place in the trash it was recorded at.
+std::string BroughtBackRecords(const TJournal& journal, const TJournal& present, IFileSystem& fs) {
+    std::unordered_map<std::string, const TJournalEntry*> byPlace;
+    std::unordered_map<std::uint64_t, const TJournalEntry*> byId;
+    for (const auto& e : journal.entries) {
+        if (e.InTrashAtStart() || e.trashed.empty()) continue;
+        for (const auto& place : e.trashed) byPlace.emplace(place, &e);
+        if (e.file != 0) byId.emplace(e.file, &e);
+    }
+    // The trash place of each, by the name it went back to.
+    std::unordered_map<std::string, std::pair<std::string, std::uint64_t>> back;
+    for (const auto& e : present.entries) {
+        if (!e.InTrashAtStart() || e.trashed.empty()) continue;
+        const TJournalEntry* home = nullptr;
+        if (const auto found = byId.find(e.file); e.file != 0 && found != byId.end()) home = found->second;
+        if (const auto found = byPlace.find(e.trashed.front()); !home && found != byPlace.end())
+            home = found->second;
+        if (home) back.emplace(home->name, std::make_pair(e.trashed.front(), e.file));
+    }
+    std::string out;
+    if (back.empty()) return out;
+    fs.ListFolder(journal.folder, [&](DirEntry&& d) {
+        const auto found = back.find(d.name);
+        if (d.isDirectory || found == back.end()) return;
+        // By identity, only the file itself: another one in its place is
+        // not the one brought back.
+        const std::uint64_t file = found->second.second;
+        if (file != 0 && d.id.Known() && d.id.file != file) return;
+        out += BroughtBackRecord(found->second.first, TLooks{d.size, d.modified});
+    });
+    return out;
 }
 
 TJournal PresentState(const TJournal& journal, IFileSystem& fs, bool withStamps) {

@@ -15,6 +15,7 @@ namespace yotsubane {
 class IFileSystem;
 class ITrash;
 class TJournalAppender;
+class TRenameHost;
 
 struct TRestoreOutcome {
     int restored = 0; // files moved back or given their time and mode back
@@ -35,9 +36,16 @@ struct TRestoreOutcome {
 // Moves that need a spare place go through a temporary folder, recorded
 // through `log` before it is made; a file going back to the trash has its
 // place there recorded before it moves. `planOnly` changes nothing and lists
-// the steps.
+// the steps. A file to go back to the trash that has changed since the run
+// that brought it out (a redo's, after the undo) goes only when `host`
+// agrees, as a batch's overwrite; with no host it stays, reported.
 TRestoreOutcome RestoreJournal(const TJournal& journal, IFileSystem& fs, ITrash* trash, TJournalAppender& log,
-                               bool planOnly);
+                               bool planOnly, TRenameHost* host = nullptr);
+
+// The records (A) of the files that `journal`'s restore brought back from the
+// trash, as they are now: `present` is the start block the run wrote, whose
+// W entries they were. Empty when there are none.
+std::string BroughtBackRecords(const TJournal& journal, const TJournal& present, IFileSystem& fs);
 
 // Where each file of the journal is now, as a journal whose run would put
 // them back there: the start of an undo. Files in the trash are listed as

@@ -9,12 +9,37 @@
 
 namespace yotsubane {
 
-std::string RecoveryQuestion(const std::string& tempFolder) {
+namespace {
+
+// A journal without its end may be one of a run that ended but could not
+// write that end: taking it back then takes back the whole run.
+std::string EndMayBeMissing() {
+    return Text(
+        "前回のリネームは最後まで済み、終わりの記録だけを書き込めなかったのかもしれません。その場合も、"
+        "元に戻すとそのリネームの前の名前にすべて戻ります。");
+}
+
+} // namespace
+
+std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff) {
+    if (cutOff == THistoryOp::Undo)
+        return Text("前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？");
+    if (cutOff == THistoryOp::Redo)
+        return Text("前回のやり直しが完了していません。残りのファイルのやり直しを完了しますか？");
     // A batch that renamed every file directly made no folder to name.
-    if (tempFolder.empty()) return Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？");
+    if (tempFolder.empty())
+        return std::string(Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？")) +
+               "\n" + EndMayBeMissing();
     return Format(
-        Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
-        {tempFolder});
+               Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
+               {tempFolder}) +
+           "\n" + EndMayBeMissing();
+}
+
+std::string RecoveryHint(THistoryOp cutOff) {
+    if (cutOff == THistoryOp::Undo) return Text("--recover で元に戻す操作を完了できます。");
+    if (cutOff == THistoryOp::Redo) return Text("--recover でやり直しを完了できます。");
+    return Text("--recover で元の名前に戻せます。");
 }
 
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {
@@ -68,10 +93,16 @@ std::string StatusMessage(TBatchStatus status, const std::string& folder, const 
                       {place.stateFolder});
     case TBatchStatus::Busy: return Format(Text("このフォルダでは別のリネームが実行中です: %1"), {folder});
     case TBatchStatus::Unfinished:
-        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder});
+        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder}) + "\n" +
+               EndMayBeMissing();
     case TBatchStatus::BadJournal:
         return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
                       {folder});
+    case TBatchStatus::EndNotWritten:
+        return Format(
+            Text("リネームは済みましたが、その終わりを記録できませんでした。記録フォルダを確認してくだ"
+                 "さい: %1\n次に実行するとき、このリネームは途中で止まったものとして扱われます。"),
+            {place.stateFolder});
     }
     return {};
 }

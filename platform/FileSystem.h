@@ -66,6 +66,9 @@ enum class TFailure : std::uint8_t {
     Io,          // the device failed
     Other,
     TakenInBatch, // another file of the same batch has taken the name
+    // Changed since an undo brought it back, and kept: a redo would have
+    // sent it to the trash again.
+    EditedSinceUndo,
 };
 
 // What the volume of a folder gives, learned once per folder of a batch.

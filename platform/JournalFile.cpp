@@ -55,7 +55,8 @@ void SyncFolderOf(const std::string& path) {
 } // namespace
 
 #ifdef _WIN32
-std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text) {
+std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text,
+                                                  std::size_t /*room*/) {
     const auto wide = ToLiteralPath(path);
     const auto fresh = ToLiteralPath(path + ".new");
     if (!wide || !fresh) return std::nullopt;
@@ -87,12 +88,15 @@ TJournalFile::~TJournalFile() {
     if (handle_ != -1) CloseHandle(AsHandle(handle_));
 }
 
-bool TJournalFile::Append(std::string_view text) {
+bool TJournalFile::Reserve(std::size_t /*extra*/) { return true; }
+
+bool TJournalFile::Write(std::string_view text) {
     while (!text.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
         if (!WriteFile(AsHandle(handle_), text.data(), chunk, &written, nullptr) || written == 0)
             return false;
+        size_ += written;
         text.remove_prefix(written);
     }
     return true;
@@ -102,12 +106,14 @@ bool TJournalFile::Sync() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
 #else
 // Written beside it and renamed over it, so that a journal is never seen
 // half-written and a link in its place is replaced, not followed.
-std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text) {
+std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::string_view text,
+                                                  std::size_t room) {
     const std::string fresh = path + ".new";
     unlink(fresh.c_str());
     const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
     TJournalFile file(fd, path);
+    file.room_ = room;
     if (!file.Append(text) || fsync(fd) != 0 || rename(fresh.c_str(), path.c_str()) != 0) {
         unlink(fresh.c_str());
         return std::nullopt;
@@ -119,17 +125,48 @@ std::optional<TJournalFile> TJournalFile::Replace(const std::string& path, std::
 std::optional<TJournalFile> TJournalFile::OpenForAppend(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    return TJournalFile(fd, path);
+    TJournalFile file(fd, path);
+    struct stat st {};
+    if (fstat(fd, &st) == 0) file.size_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
 }
 
 TJournalFile::~TJournalFile() {
     if (handle_ != -1) close(static_cast<int>(handle_));
 }
 
-bool TJournalFile::Append(std::string_view text) {
+// The blocks are allocated past the end without changing the size
+// (FALLOC_FL_KEEP_SIZE): the text stays as it was for every reader, and
+// writing into them needs no new block. Reserved a page at a time, so that
+// records written one by one cost a call per page.
+bool TJournalFile::Reserve(std::size_t extra) {
+#ifdef __linux__
+    const std::uint64_t want = size_ + extra + room_;
+    if (room_ == 0 || want <= reserved_) return true;
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t to = (want + kPage - 1) / kPage * kPage;
+    if (fallocate(static_cast<int>(handle_), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size_),
+                  static_cast<off_t>(to - size_)) == 0) {
+        reserved_ = to;
+        return true;
+    }
+    // Where nothing can be reserved the records go on as before.
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) {
+        room_ = 0;
+        return true;
+    }
+    return false;
+#else
+    (void)extra;
+    return true;
+#endif
+}
+
+bool TJournalFile::Write(std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = write(static_cast<int>(handle_), text.data(), text.size());
         if (written <= 0) return false;
+        size_ += static_cast<std::uint64_t>(written);
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
@@ -142,12 +179,23 @@ bool TJournalFile::Sync() {
 }
 #endif
 
+bool TJournalFile::Append(std::string_view text) { return Reserve(text.size()) && Write(text); }
+
+bool TJournalFile::AppendLast(std::string_view text) {
+    room_ = 0;
+    return Write(text);
+}
+
 TJournalFile::TJournalFile(TJournalFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)), size_(other.size_),
+      reserved_(other.reserved_), room_(other.room_) {}
 
 TJournalFile& TJournalFile::operator=(TJournalFile&& other) noexcept {
     std::swap(handle_, other.handle_);
     std::swap(path_, other.path_);
+    std::swap(size_, other.size_);
+    std::swap(reserved_, other.reserved_);
+    std::swap(room_, other.room_);
     return *this;
 }
 

@@ -16,7 +16,11 @@ public:
     // Puts a new file with `text` in the place of `path` in one step, synced,
     // and keeps it open for appending; empty when that fails, and `path` is
     // then as it was. A link at `path` is replaced, never written through.
-    static std::optional<TJournalFile> Replace(const std::string& path, std::string_view text);
+    // `room`: bytes kept on the disk past the end for the last record, so
+    // that a full disk cannot keep it out (see AppendLast); a volume that
+    // cannot reserve (Windows, some FUSE) keeps none.
+    static std::optional<TJournalFile> Replace(const std::string& path, std::string_view text,
+                                               std::size_t room = 0);
     // Opens an existing file for appending; never through a link.
     static std::optional<TJournalFile> OpenForAppend(const std::string& path);
     ~TJournalFile();
@@ -25,14 +29,24 @@ public:
     TJournalFile(const TJournalFile&) = delete;
     TJournalFile& operator=(const TJournalFile&) = delete;
 
+    // Refused, with nothing written, when the disk has no place left for
+    // the text and the room kept after it.
     bool Append(std::string_view text);
+    // The record the room was kept for, written into it.
+    bool AppendLast(std::string_view text);
     // The data and the file's entry in its folder.
     bool Sync();
 
 private:
     TJournalFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    bool Write(std::string_view text);
+    // Blocks on the disk up to `size_ + extra + room_`.
+    bool Reserve(std::size_t extra);
     std::intptr_t handle_;
     std::string path_;
+    std::uint64_t size_ = 0;     // bytes written
+    std::uint64_t reserved_ = 0; // the disk holds blocks up to here
+    std::size_t room_ = 0;
 };
 
 // The whole content of a file; empty when it cannot be read.

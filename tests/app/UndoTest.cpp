@@ -17,6 +17,9 @@
 #include "listing/widgets/FileListBoxEx.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
+#include "platform/Trash.h"
+#include "support/CutOffUndo.h"
+#include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 namespace yotsubane {
@@ -229,9 +232,13 @@ private Q_SLOTS:
         WriteFile(dir / "a.txt", "a");
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
-        const QString question = QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
-                                 QString::fromStdString(dir / "tmp0000") +
-                                 QStringLiteral(" のファイルを元の名前に戻しますか？");
+        const QString question =
+            QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
+            QString::fromStdString(dir / "tmp0000") +
+            QStringLiteral(" のファイルを元の名前に戻しますか？\n"
+                           "前回のリネームは最後まで済み、終わりの記録だけを書き込めなかった"
+                           "のかもしれません。その場合も、元に戻すとそのリネームの前の名前に"
+                           "すべて戻ります。");
         {
             auto w = Start(dir); // answered No: everything stays
             QCOMPARE(messenger_->questions, QStringList{question});
@@ -259,8 +266,78 @@ private Q_SLOTS:
         QVERIFY(UndoItem(*w)->isEnabled());
     }
 
+    // An undo cut off is offered to be finished, not taken back; finished,
+    // the history has it undone, and やり直し does the batch again.
+    void aCutOffUndoIsOfferedToBeFinished() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        WriteFile(dir / "b.txt", "b");
+        {
+            auto w = Start(dir);
+            w->Options().Apply(Numbering());
+            w->mnuExecuteClick();
+            messenger_->yesNo = {true};
+            UndoItem(*w)->trigger();
+        }
+        test::CutOffLastUndo(state_.Path(), dir.Path(), *fs_);
+        auto w = Start(dir, {true});
+        QCOMPARE(messenger_->questions,
+                 QStringList{QStringLiteral(
+                     "前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？")});
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+        QVERIFY(!UndoItem(*w)->isEnabled());
+        QVERIFY(RedoItem(*w)->isEnabled());
+        messenger_->yesNo = {true};
+        RedoItem(*w)->trigger();
+        QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
+        QVERIFY(errors_.isEmpty());
+    }
+
     // F5 over a cut-off batch whose recovery is declined says why nothing
     // happens.
+    // The file a batch overwrote, brought back by the undo and edited since:
+    // the redo asks with the overwrite question; No keeps it and says why,
+    // Yes replaces it.
+    void redoAsksBeforeReplacingAFileChangedSinceTheUndo() {
+        TempDir dir;
+        WriteFile(dir / "a", "a");
+        WriteFile(dir / "a1", "a1");
+        {
+            const auto trash = MakeNativeTrash(home_ / "Trash");
+            test::RecordingHost host;
+            host.answers = {TOverwriteAnswer::oaYes};
+            const std::vector<std::string> names = {"a"};
+            const TRenameSettings settings = Numbering();
+            const TJournalPlace place{state_.Path(), trash.get()};
+            QCOMPARE(RunBatch({.folder = dir.Path(),
+                               .fs = *fs_,
+                               .place = place,
+                               .host = &host,
+                               .names = &names,
+                               .settings = &settings}),
+                     TBatchStatus::Done);
+            QVERIFY(UndoBatch({.folder = dir.Path(), .fs = *fs_, .place = place}).leftAlone.empty());
+        }
+        WriteFile(dir / "a1", "a1, edited since");
+        auto w = Start(dir);
+        messenger_->yesNo = {true};
+        messenger_->overwrite = {TOverwriteAnswer::oaNo};
+        RedoItem(*w)->trigger();
+        QCOMPARE(messenger_->questions.size(), 2); // the redo's, then the overwrite
+        QCOMPARE(test::ReadFile(dir / "a1"), std::string("a1, edited since"));
+        QCOMPARE(ListNames(dir.Path()), (Names{"a", "a1"}));
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.first().contains(QStringLiteral("a1: 元に戻した後に変更されたファイルです")));
+
+        messenger_->yesNo = {true};
+        messenger_->overwrite = {TOverwriteAnswer::oaYes};
+        RedoItem(*w)->trigger();
+        QCOMPARE(messenger_->questions.size(), 4);
+        QCOMPARE(ListNames(dir.Path()), (Names{"a1"}));
+        QCOMPARE(test::ReadFile(dir / "a1"), std::string("a"));
+        QCOMPARE(test::ReadFile(home_ / "Trash/files/a1"), std::string("a1, edited since"));
+    }
+
     void aDeclinedRecoveryBeforeABatchSaysWhy() {
         TempDir dir;
         WriteFile(dir / "a.txt", "a");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The program in a real X window under Xvfb, as a user starts it: the window
-# opens on its folder within the screen, draws, and F5 renames the folder.
+# opens on its folder within the screen, draws, F5 renames the folder, and
+# SIGTERM (the session's end) closes it with its settings saved.
 # Usage: real_display_test.sh PROGRAM. Exits 77 (skipped) without Xvfb.
 set -euo pipefail
 program=$1
@@ -39,10 +40,17 @@ xvfb-run -a -s '-screen 0 1280x800x24' bash -c '
     echo "$colours colours drawn"
     (( colours > 16 )) || { echo "the window drew nothing"; exit 1; }
     xdotool windowfocus --sync "$window" key F5
+    renamed() { [[ -e "$folder/p_a.jpg" && -e "$folder/p_b.jpg" ]]; }
     for _ in $(seq 100); do
-        [[ -e "$folder/p_a.jpg" && -e "$folder/p_b.jpg" ]] && exit 0
+        renamed && break
         sleep 0.1
     done
-    echo "F5 renamed nothing:"; ls "$folder"; cat "$work/log"; exit 1
+    renamed || { echo "F5 renamed nothing:"; ls "$folder"; cat "$work/log"; exit 1; }
+    kill -TERM "$pid"
+    status=0
+    timeout 20 tail --pid="$pid" -f /dev/null || { echo "SIGTERM left the window open"; exit 1; }
+    wait "$pid" || status=$?
+    (( status == 0 )) || { echo "SIGTERM ended it with status $status:"; cat "$work/log"; exit 1; }
+    grep -q "^LastOpenDir=" "$work/bin/yotsubane.ini" || { echo "SIGTERM saved no settings"; exit 1; }
 '
 echo "renamed: $(ls "$folder" | tr '\n' ' ')"

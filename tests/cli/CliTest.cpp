@@ -19,7 +19,11 @@
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
+#include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
+#ifndef _WIN32
+#include "support/FileSizeLimit.h"
+#endif
 #include "support/TempDir.h"
 #include "support/ZoneScope.h"
 
@@ -488,6 +492,25 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
 }
 
+// An undo cut off after its last move, before its end: the history still has
+// it pending. The other commands say that --recover finishes it, and it does.
+TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
+    CutOffLastUndo(state.Path(), dir.Path(), *fs);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
+    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    // Taken in as an undo: the redo that follows does the batch again.
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
+}
+
 // While another run holds the folder, its journal has no end yet: that is
 // a run going on, not one cut off.
 TEST_F(CliTest, UndoWhileAnotherRunHoldsTheFolderSaysSo) {
@@ -859,6 +882,40 @@ TEST_F(CliTest, NamesOnATerminalShowTheirControlCharactersEscaped) {
 }
 #endif
 
+#ifndef _WIN32
+// The end record written past the file size limit fails for real: the
+// files are renamed and told, and the status and the message say that the
+// end is missing, naming the state folder; --undo then refuses until
+// --recover, which takes the whole batch back.
+TEST_F(CliTest, AnEndRecordThatCannotBeWrittenExitsOne) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    std::optional<FileSizeLimit> limit;
+    FaultyFileSystem faulty;
+    faulty.FailWhen([&](const FsCall& call) {
+        if (call.op != FsOp::MoveEntry || limit) return false;
+        for (const auto& entry : std::filesystem::directory_iterator(state.Path()))
+            if (entry.path().extension() == ".log") limit.emplace(entry.file_size());
+        return false;
+    });
+    const int status = Run({"--seq", "--digits", "1", dir.Path()}, "", false, &faulty);
+    limit.reset();
+    EXPECT_EQ(status, cli::kExitFilesFailed);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
+    EXPECT_NE(
+        err.str().find("その終わりを記録できませんでした。記録フォルダを確認してください: " + state.Path()),
+        npos)
+        << err.str();
+    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    err.str({});
+    EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("終わりの記録だけを書き込めなかったのかもしれません"), npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+#endif
+
 // A read-only volume takes names but not times: a fault stands in for it.
 TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     MakeFiles({"a", "b", "c"});
@@ -1054,6 +1111,48 @@ TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
         EXPECT_EQ(ContentsOf(dir.Path()), std::multiset<std::string>{"a"});
         const std::string files = trashFolder + "/files";
         EXPECT_EQ(std::filesystem::exists(files) ? ListNames(files) : std::set<std::string>{}, c.trashed);
+    }
+}
+
+// A redo that would send a file changed since the undo back to the trash
+// asks first, as the batch does; without a terminal to answer, the file
+// stays, named with the reason, and the status says files were left.
+TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TempDir home;
+    TempDir state;
+    stateFolder = state.Path();
+    const auto native = MakeNativeTrash(home / "Trash");
+    trash = native.get();
+    const struct {
+        bool terminal;
+        std::string typed;
+        int status;
+        std::string a1; // what the folder's a1 holds after the redo
+    } cases[] = {
+        {false, "", cli::kExitFilesFailed, "edited"},
+        {true, "n\n", cli::kExitFilesFailed, "edited"},
+        {true, "y\n", cli::kExitDone, "a"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(state.Path());
+        MakeDir(state.Path());
+        MakeFiles({"a", "a1"});
+        const std::vector<std::string> args = {"--overwrite", "yes", "--seq",   "--digits", "1",
+                                               "--start",     "1",   "--order", "-",        dir.Path()};
+        ASSERT_EQ(Run(args, "a\n"), 0) << err.str();
+        ASSERT_EQ(Run({"--undo", dir.Path()}), 0) << err.str();
+        WriteFile(dir / "a1", "edited");
+        err.str({});
+        EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
+        EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        if (c.status == cli::kExitDone) continue;
+        EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
+        EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
     }
 }
 

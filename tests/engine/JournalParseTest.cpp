@@ -21,7 +21,8 @@ TEST(JournalParseTest, WhatIsWrittenIsReadBack) {
     j.entries.push_back({"z", 0, std::nullopt, {}, {}});
     j.entries.push_back({"", 12, std::nullopt, {"/h/Trash/files/z.2"}, {}});
     const std::string text = StartBlock(j) + TrashedRecord(10, "w", "/h/Trash/files/w") +
-                             TrashedRecord(13, "v", "/h/Trash/files/v") + EndRecord(3);
+                             TrashedRecord(13, "v", "/h/Trash/files/v") +
+                             BroughtBackRecord("/h/Trash/files/z.2", {7, {1600000000, 5}}) + EndRecord(3);
     const TJournalText read = ParseJournal(text);
     ASSERT_TRUE(read.journal) << read.problem;
     const TJournal& r = *read.journal;
@@ -38,6 +39,7 @@ TEST(JournalParseTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(r.entries[0].trashed, std::vector<std::string>{"/h/Trash/files/w"});
     EXPECT_FALSE(r.entries[1].stamp);
     EXPECT_TRUE(r.entries[2].InTrashAtStart());
+    EXPECT_EQ(r.entries[2].broughtBack, (TLooks{7, {1600000000, 5}}));
     // A file in the way that went to the trash is one more file to give back.
     EXPECT_EQ(r.entries[3].name, "v");
     EXPECT_EQ(r.entries[3].file, 13u);
@@ -80,6 +82,12 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t/files/../b\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\tfiles/b\n", false, true},
         {kBegin + "W\t2\t/etc/passwd\nS\n", false, true},
+        // What an undo brought back from the trash: one of its W places, once.
+        {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/b\t6\t1\t2\nE\t1\n", true, false, true},
+        {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/c\t6\t1\t2\n", false, true},
+        {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/b\t6\t1\t2\nA\t/t/files/b\t6\t1\t2\n", false, true},
+        {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/b\t-6\t1\t2\n", false, true},
+        {kBegin + "W\t2\t/t/files/b\nW\t3\t/t/files/b\nS\n", false, true},
         {"yotsubane-journal 2\nB\t\t7\t\tb\t1\t1\nS\n", false, true},   // no folder
         {"yotsubane-journal 2\nB\t/f\t7\t\tq\t1\t1\nS\n", false, true}, // unknown kind
         {"yotsubane-journal 2\nS\n", false, true},

@@ -81,6 +81,69 @@ TEST_P(UndoTest, TheOverwrittenFileComesBackFromTheTrash) {
     EXPECT_EQ(Files(), Made({"a", "a1", "b"}));
 }
 
+// The file the undo brought back from the trash, changed since, is the
+// user's work: the redo replaces it only when the answer says so, as a
+// batch's overwrite. Unchanged, it goes back to the trash without a question.
+TEST_P(UndoTest, RedoAsksBeforeReplacingAFileChangedSinceTheUndo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    enum class Change { None, Content, TimeOnly };
+    struct Case {
+        const char* what;
+        Change change;
+        bool anyone; // a host to ask
+        std::deque<TOverwriteAnswer> answers;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"unchanged", Change::None, true, {}, true},
+        {"unchanged, no one to ask", Change::None, false, {}, true},
+        {"edited, yes", Change::Content, true, {TOverwriteAnswer::oaYes}, true},
+        {"edited, yes to all", Change::Content, true, {TOverwriteAnswer::oaYesToAll}, true},
+        {"edited, no", Change::Content, true, {TOverwriteAnswer::oaNo}, false},
+        {"edited, no one to ask", Change::Content, false, {}, false},
+        {"touched, no", Change::TimeOnly, true, {TOverwriteAnswer::oaNoToAll}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartOver();
+        MakeFiles({"a", "a1", "b"});
+        host.answers = {TOverwriteAnswer::oaYes};
+        ASSERT_TRUE(Run({"a"}, Numbering(1, 1)));
+        ASSERT_TRUE(Undo().leftAlone.empty());
+        std::string a1 = "a1#";
+        if (c.change == Change::Content) WriteFile(dir / "a1", a1 = "a1 edited since the undo");
+        if (c.change == Change::TimeOnly) SetMtime(dir / "a1", 1500000000);
+
+        RecordingHost asked;
+        asked.answers = c.answers;
+        TFolderRequest request = Request(fs);
+        request.host = c.anyone ? &asked : nullptr;
+        const TReverseResult redone = RedoBatch(request);
+
+        EXPECT_EQ(asked.questions.size(), c.change != Change::None && c.anyone ? 1u : 0u);
+        for (const auto& q : asked.questions) {
+            EXPECT_EQ(q.oldName, "a");
+            EXPECT_EQ(q.newName, "a1");
+        }
+        const std::string trashed = home.Path() + "/Trash/files/a1";
+        if (c.replaced) {
+            EXPECT_TRUE(redone.leftAlone.empty());
+            EXPECT_EQ(Files(), (Contents{{"a1", "a#"}, {"b", "b#"}}));
+            EXPECT_EQ(ReadFile(trashed), a1);
+            continue;
+        }
+        EXPECT_EQ(Files(), (Contents{{"a", "a#"}, {"a1", a1}, {"b", "b#"}}));
+        EXPECT_TRUE(ListNames(home.Path() + "/Trash/files").empty());
+        ASSERT_EQ(redone.leftAlone, (std::vector<std::string>{"a1", "a"}));
+        EXPECT_EQ(redone.why, (std::vector<TFailure>{TFailure::EditedSinceUndo, TFailure::Exists}));
+        EXPECT_NE(LeftAloneMessage(redone).find("a1: 元に戻した後に変更されたファイルです"),
+                  std::string::npos)
+            << LeftAloneMessage(redone);
+    }
+}
+
 TEST_P(UndoTest, TimesAndAttributesComeBack) {
     MakeFiles({"a.txt", "b.txt"});
     SetMtime(dir / "a.txt", 1000000000, 123456700);

@@ -39,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(temp.size() == 7 && temp.rfind("tmp", 0) == 0, "temporary folder %s", temp.c_str());
     for (const auto& e : j.entries) {
         FUZZ_CHECK(e.name.empty() ? !e.trashed.empty() : Plain(e.name), "name %s", e.name.c_str());
+        // Only a file that was in the trash at the start can have been brought back.
+        FUZZ_CHECK(!e.broughtBack || (e.InTrashAtStart() && e.broughtBack->size >= 0), "brought back %s",
+                   e.name.c_str());
         for (const auto& place : e.trashed)
             FUZZ_CHECK(place.front() == '/' ? place.find("/files/") != std::string::npos
                                             : place.find("\\files\\") != std::string::npos,
