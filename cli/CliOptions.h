@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ColourChoice.h"
 #include "engine/RenameSettings.h"
 #include "listing/FileInfoList.h"
 
@@ -30,6 +31,8 @@ struct CliOptions {
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
+    bool verbose = false; // each change on standard output as it is made; --quiet wins
+    ColourWhen colour = ColourWhen::Auto;
     // Records of --order and of the dry run end with NUL instead of a newline.
     bool nullSeparated = false;
     bool json = false;    // the dry run as JSON Lines

@@ -45,6 +45,8 @@ complete -c yotsubane-cli -l overwrite -x -a 'ask yes no' -d 'When a new name is
 complete -c yotsubane-cli -l no-trash -d 'Delete overwritten files for good'
 complete -c yotsubane-cli -l no-undo -d 'Keep no journal'
 complete -c yotsubane-cli -s q -l quiet -d 'No progress and no summary'
+complete -c yotsubane-cli -s v -l verbose -d 'Print each change as it is made'
+complete -c yotsubane-cli -l color -x -a 'auto always never' -d 'Colour the problem words'
 complete -c yotsubane-cli -l undo -d 'Undo the newest batch not undone'
 complete -c yotsubane-cli -l redo -d 'Redo the batch undone last'
 complete -c yotsubane-cli -l undo-to -x -d 'Undo back to before the entry N'

@@ -226,14 +226,15 @@ TEST_F(CliTest, OverwriteAnswers) {
         std::string typed;
         bool terminal;
         std::set<std::string> after;
+        int status; // 1 when a file kept its old name
     };
     const Case cases[] = {
-        {{}, "", false, {"a", "a1", "b", "b2"}},    // no terminal: refuse
-        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}}, // asks again on "?"
-        {{}, "a\n", true, {"a1", "b2"}},            // yes to all
-        {{}, "x\n", true, {"a", "a1", "b", "b2"}},  // no to all
-        {{"--overwrite", "yes"}, "", false, {"a1", "b2"}},
-        {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}},
+        {{}, "", false, {"a", "a1", "b", "b2"}, 1},    // no terminal: refuse
+        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}, 1}, // asks again on "?"
+        {{}, "a\n", true, {"a1", "b2"}, 0},            // yes to all
+        {{}, "x\n", true, {"a", "a1", "b", "b2"}, 1},  // no to all
+        {{"--overwrite", "yes"}, "", false, {"a1", "b2"}, 0},
+        {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}, 1},
     };
     for (const auto& c : cases) {
         RemoveTree(dir.Path());
@@ -243,9 +244,67 @@ TEST_F(CliTest, OverwriteAnswers) {
         for (const char* a : {"--seq", "--digits", "1", "--start", "1", "--order", "-"}) args.emplace_back(a);
         args.push_back(dir.Path());
         answers = c.typed;
-        EXPECT_EQ(Run(args, "a\nb\n", c.terminal), 0) << c.typed;
+        EXPECT_EQ(Run(args, "a\nb\n", c.terminal), c.status) << c.typed;
         EXPECT_EQ(Names(), c.after) << c.typed;
     }
+}
+
+// Each file that did not take its new name is named with why, the status
+// says so, and the counts leave out a file that already had its name.
+TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string summary;
+        std::string refused; // on standard error
+    };
+    const Case cases[] = {
+        {{"--ext", "md", "--mask", "*.txt"},
+         1,
+         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "を見てください）\n"},
+        {{"--ext", "md", "--mask", "*.txt", "--overwrite", "no"},
+         1,
+         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
+        // a.md, listed first, keeps its name; a.txt cannot take it.
+        {{"--ext", "md"},
+         1,
+         "リネーム 1 件、拒否 0 件、失敗 1 件、変更なし 1 件\n",
+         "失敗: a.txt → a.md: リストのほかのファイルがこの名前を使っています\n"},
+        {{"--ext", "md", "--mask", "b.*;a.md"},
+         0,
+         "リネーム 1 件、拒否 0 件、失敗 0 件、変更なし 1 件\n",
+         ""},
+        {{"--prefix", "x"}, 0, "リネーム 3 件、拒否 0 件、失敗 0 件\n", ""},
+        // A new time changes a file that keeps its name.
+        {{"--ext", "md", "--mask", "a.md", "--time", "2001/02/03 04:05:06"},
+         0,
+         "リネーム 1 件、拒否 0 件、失敗 0 件\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a.txt", "b.txt", "a.md"});
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.Path());
+        out.str({});
+        err.str({});
+        EXPECT_EQ(Run(args), c.status) << c.args[1];
+        EXPECT_EQ(out.str(), c.summary) << c.args[1];
+        EXPECT_EQ(err.str(), c.refused) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, AFileGivenForTheFolderIsToldAsAFile) {
+    MakeFiles({"file.txt"});
+    EXPECT_EQ(Run({"--seq", dir / "file.txt"}), cli::kExitUsage);
+    EXPECT_EQ(err.str(), "yotsubane-cli: フォルダではなくファイルです: " + dir / "file.txt" +
+                             "（そのフォルダの一部のファイルなら、フォルダ " + dir.Path() +
+                             " と --mask か --order を指定してください）\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"file.txt"}));
 }
 
 TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
@@ -1273,8 +1332,8 @@ TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
     MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
     EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(更新日時)\n"
-                         "b.jpg\tIMG_100101.jpg\tduplicate\t(更新日時)\n");
+    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(modified)\n"
+                         "b.jpg\tIMG_100101.jpg\tduplicate\t(modified)\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 
