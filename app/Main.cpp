@@ -314,6 +314,13 @@ void TfrmMain::mnuShowPreviewClick() {
     HeaderControl1->setSectionHidden(4, !show);
 }
 
+// From the last reading: the dot-files were read with the rest. A running
+// batch keeps the rows it was given until it ends.
+void TfrmMain::mnuShowDotFilesClick() {
+    if (busy_) return mnuShowDotFiles->setChecked(FileListBoxEx1->ShowDotFiles());
+    FileListBoxEx1->SetShowDotFiles(mnuShowDotFiles->isChecked());
+}
+
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {

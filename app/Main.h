@@ -120,6 +120,7 @@ public:
     void S1Click();
     void mnuAboutClick();
     void mnuShowPreviewClick();
+    void mnuShowDotFilesClick();
     TPreview& Preview() const { return *Preview1; }
     TDateLoader& Dates() const { return *Dates1; }
     TShellEx& Shell() const { return *ShellEx1; }
@@ -205,6 +206,7 @@ private:
     TPreview* Preview1 = nullptr;
     TUndoControl* Undo1 = nullptr;
     QAction* mnuShowPreview = nullptr;
+    QAction* mnuShowDotFiles = nullptr; // none on Windows
     TAboutBox* AboutBox = nullptr;
 
     QAction* mnuOpenFolder = nullptr;

@@ -25,6 +25,7 @@
 #include "PresetMenu.h"
 #include "ToolbarImages.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "platform/DotFiles.h"
 
 namespace yotsubane {
 namespace {
@@ -173,6 +174,13 @@ void TfrmMain::BuildMenus() {
                              &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
+    // Windows hides by the attribute and lists every name; elsewhere a
+    // leading dot marks a program's own file, left out unless asked for.
+    if (kPlatformDotRule == TDotRule::Posix) {
+        mnuShowDotFiles = AddItem(view, "mnuShowDotFiles", tr("隠しファイルを表示(&H)"), kNoImage,
+                                  &TfrmMain::mnuShowDotFilesClick);
+        mnuShowDotFiles->setCheckable(true);
+    }
 
     QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -270,6 +278,7 @@ QWidget* TfrmMain::BuildLeftSide() {
     FileListBoxEx1->setObjectName(QStringLiteral("FileListBoxEx1"));
     FileListBoxEx1->SetShowDirectory(false);
     FileListBoxEx1->SetShowHiddenSysFile(true);
+    FileListBoxEx1->SetShowDotFiles(false);
     FileListBoxEx1->SetNameWidth(160);
     FileListBoxEx1->SetSizeWidth(SizeColumnWidth(FileListBoxEx1->fontMetrics()));
     FileListBoxEx1->SetTimeWidth(TimeColumnWidth(FileListBoxEx1->fontMetrics()));

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <filesystem>
 #include <string>
 
@@ -61,6 +62,12 @@ void TfrmMain::LoadSettings() {
     OptionPanel1->Apply(ReadRenameSettings(ini, CurrentDatetimeText()));
     mnuShowPreview->setChecked(ReadShowPreview(ini));
     mnuShowPreviewClick();
+    if (mnuShowDotFiles) {
+        mnuShowDotFiles->setChecked(ReadShowDotFiles(ini));
+        // No folder is open yet: the window must not take the rebuild for one.
+        const QSignalBlocker quiet(FileListBoxEx1);
+        mnuShowDotFilesClick();
+    }
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
 
@@ -79,6 +86,7 @@ void TfrmMain::SaveSettings() {
     WriteShowPreview(ini, mnuShowPreview->isChecked());
     WriteAddedRenameSettings(ini, options);
     WriteHistoryLimit(ini, historyLimit_);
+    if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
     ini.Save();
 }
 

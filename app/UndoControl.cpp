@@ -70,7 +70,7 @@ bool TUndoControl::AskRecovery(const std::string& folder) {
     if (!last.Interrupted()) return true;
     const auto& temps = last.journal->tempFolders;
     const std::string temp = temps.empty() ? std::string() : fs_.JoinPath(folder, temps.front());
-    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp)))) return false;
+    if (!messenger_.AskYesNo(FromBytes(RecoveryQuestion(temp, last.cutOff)))) return false;
     Reverse([&] { return RecoverBatch(Request(folder)); });
     return true;
 }

@@ -34,6 +34,10 @@ TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName,
     return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName)));
 }
 
+TOverwriteAnswer TWindowRenameHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {
+    return messenger_.AskOverwrite(QString::fromStdString(ReplaceEditedMessage(by, name)));
+}
+
 void TWindowRenameHost::ReportFilesLeft(const std::string& tempFolderPath) {
     messenger_.Error(QString::fromStdString(FilesLeftMessage(tempFolderPath)));
 }

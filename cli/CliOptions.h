@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ColourChoice.h"
 #include "engine/RenameSettings.h"
 #include "listing/FileInfoList.h"
 
@@ -23,12 +24,15 @@ struct CliOptions {
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;
+    bool all = false;                     // dot-files are listed too (see IsDotFile)
     std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
+    bool verbose = false; // each change on standard output as it is made; --quiet wins
+    ColourWhen colour = ColourWhen::Auto;
     // Records of --order and of the dry run end with NUL instead of a newline.
     bool nullSeparated = false;
     bool json = false;    // the dry run as JSON Lines

@@ -156,7 +156,7 @@ Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem
 Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     TNameScan scan;
     try {
-        scan = ScanNames(fs, o.folder, o.mask, o.sort);
+        scan = ScanNames(fs, o.folder, o.mask, o.sort, ReadPhotoDate, o.all);
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
@@ -280,6 +280,7 @@ void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
+    ListFiles(io, Text("拒否: %1"), t.refusedFiles);
     ListFiles(io, Text("失敗: %1"), t.failedFiles);
     ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
     if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
@@ -289,12 +290,14 @@ int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
                          {std::to_string(t.renamed), std::to_string(t.refused), std::to_string(t.failed)});
         if (stampFailed > 0)
             io.out << Format(Text("、時刻・属性の失敗 %1 件"), {std::to_string(stampFailed)});
+        if (t.unchanged > 0) io.out << Format(Text("、変更なし %1 件"), {std::to_string(t.unchanged)});
         io.out << '\n';
     }
     if (!t.tempFolderLeft.empty())
         io.out << Format(Text("一時フォルダ: %1"), {TerminalText(t.tempFolderLeft, io.outIsTerminal)})
                << '\n';
-    const bool allDone = t.failed == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
+    // Every listed file has what was asked: a refused one has not.
+    const bool allDone = t.failed == 0 && t.refused == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
     return allDone ? kExitDone : kExitFilesFailed;
 }
 
@@ -317,7 +320,13 @@ int Stopped(const CliIo& io, const std::string& message) {
 }
 
 int RenameListed(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
-    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal, io.errIsTerminal && !o.quiet, io.stop);
+    // Under -v the lines of changes tell the progress; a progress line
+    // between them would be drawn over.
+    const bool verbose = o.verbose && !o.quiet;
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal,
+                      io.errIsTerminal && !o.quiet && !verbose, io.stop,
+                      o.settings.Timestamp || o.settings.Attribute);
+    if (verbose) host.ShowChanges(io.out, io.outIsTerminal);
     // The folder was read a moment ago: the batch need not read it again.
     // Views of the names held above, never copies of them.
     std::vector<std::string_view> folderFiles;
@@ -380,12 +389,26 @@ int RunPresetCommand(const CliOptions& o, CliIo& io) {
     return kExitDone;
 }
 
+// A file given where the folder goes: the folder holding it is meant, with
+// the file picked out of it.
+std::string NotAFolder(const std::string& file, const IFileSystem& fs) {
+    const std::size_t cut = file.find_last_of(fs.Separator() == '/' ? "/" : "/\\");
+    const std::string parent = cut == std::string::npos ? "."
+                               : cut == 0               ? file.substr(0, 1)
+                                                        : file.substr(0, cut);
+    return Format(Text("フォルダではなくファイルです: %1（そのフォルダの一部のファイルなら、フォルダ %2 と "
+                       "--mask か --order を指定してください）"),
+                  {Echoed(file), Echoed(parent)});
+}
+
 int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
 
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
     if (!fs.FolderExists(o.folder)) {
-        Complain(io, Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
+        Complain(io, fs.FileExists(o.folder)
+                         ? NotAFolder(o.folder, fs)
+                         : Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);
@@ -450,7 +473,9 @@ int RunCli(const std::vector<std::string>& args, CliIo& io, IFileSystem& fs) {
                << Text("詳しくは yotsubane-cli --help を見てください。") << '\n';
         return kExitUsage;
     }
-    return Run(std::get<CliOptions>(parsed), io, fs);
+    auto& options = std::get<CliOptions>(parsed);
+    io.outColour = ColourAfterOption(options.colour, io.outColour);
+    return Run(options, io, fs);
 }
 
 } // namespace yotsubane::cli

@@ -38,8 +38,8 @@ struct CliIo {
     // then, and names shown on a terminal have their control characters escaped.
     bool errIsTerminal = false;
     bool outIsTerminal = false;
-    // Whether the dry run may colour its problem words: a terminal, and
-    // NO_COLOR not set.
+    // Whether the dry run colours its problem words under --color=auto
+    // (ColourWanted); --color always or never decides over it.
     bool outColour = false;
     // Where batches keep their journals (empty: none, and nothing to undo),
     // and where overwritten files go (null: they are replaced).

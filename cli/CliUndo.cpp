@@ -137,7 +137,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             if (!o.quiet) io.out << Text("中断されたリネームはありません") << '\n';
             return kExitDone;
         }
-        return Finish(RecoverBatch(Request(o, fs, place, nullptr)), o, io, place);
+        return Finish(RecoverBatch(Request(o, fs, place, nullptr)), o, io, place,
+                      last.cutOff == THistoryOp::Redo);
     }
     const TFolderHistory history = LoadHistory(o.folder, place, fs);
     if (!history.problem.empty()) return Untrusted(o, io, place, history.problem);
@@ -146,8 +147,8 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io)) << '\n'
-               << Text("--recover で元の名前に戻せます。") << '\n';
+        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io), last.cutOff) << '\n'
+               << RecoveryHint(last.cutOff) << '\n';
         return kExitFilesFailed;
     }
     if (o.journalCommand == JournalCommand::UndoTo) return UndoTo(o, io, fs, place, history.history);

@@ -59,7 +59,8 @@ void PlanWriter::Row(const PlanRow& row) {
         else
             out_ << StatusWord(row.status);
     }
-    if (row.fellBack) out_ << "\t(更新日時)";
+    // A word as the status words are, the same in every language.
+    if (row.fellBack) out_ << "\t(modified)";
     out_ << (format_ == PlanFormat::NullRecords ? '\0' : '\n');
 }
 

@@ -14,9 +14,9 @@
 namespace yotsubane::cli {
 
 TerminalHost::TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err,
-                           bool errIsTerminal, bool showProgress, const std::atomic<bool>* stop)
+                           bool errIsTerminal, bool showProgress, const std::atomic<bool>* stop, bool stamps)
     : policy_(policy), answers_(answers), err_(err), errIsTerminal_(errIsTerminal),
-      showProgress_(showProgress), stop_(stop) {}
+      showProgress_(showProgress), stop_(stop), stamps_(stamps) {}
 
 void TerminalHost::ShowProgress(int percent) {
     if (!showProgress_ || percent == lastPercent_) return;
@@ -30,6 +30,14 @@ void TerminalHost::Done() {
 }
 
 TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
+    return Answer([&] { return OverwriteMessage(Shown(oldName), Shown(newName)); });
+}
+
+TOverwriteAnswer TerminalHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {
+    return Answer([&] { return ReplaceEditedMessage(Shown(by), Shown(name)); });
+}
+
+TOverwriteAnswer TerminalHost::Answer(const std::function<std::string()>& question) {
     switch (policy_) {
     case OverwritePolicy::Yes: return TOverwriteAnswer::oaYes;
     case OverwritePolicy::No: return TOverwriteAnswer::oaNo;
@@ -37,14 +45,16 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, cons
     }
     // Once a stop is asked for, no one is kept waiting for the rest of it.
     const bool stopped = stop_ && stop_->load();
-    return answers_ && !stopped ? Ask(oldName, newName) : TOverwriteAnswer::oaNo;
+    return answers_ && !stopped ? Ask(question()) : TOverwriteAnswer::oaNo;
 }
 
-TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string& newName) {
+std::string TerminalHost::Shown(const std::string& name) const {
+    return TerminalText(Echoed(name), errIsTerminal_);
+}
+
+TOverwriteAnswer TerminalHost::Ask(const std::string& question) {
     Done();
-    err_ << OverwriteMessage(TerminalText(Echoed(oldName), errIsTerminal_),
-                             TerminalText(Echoed(newName), errIsTerminal_))
-         << '\n';
+    err_ << question << '\n';
     for (;;) {
         err_ << Text("[y] はい  [n] いいえ  [a] 全てはい  [x] 全ていいえ: ") << std::flush;
         std::string line;
@@ -57,6 +67,25 @@ TOverwriteAnswer TerminalHost::Ask(const std::string& oldName, const std::string
         if (line == "a" || line == "A") return TOverwriteAnswer::oaYesToAll;
         if (line == "x" || line == "X") return TOverwriteAnswer::oaNoToAll;
     }
+}
+
+void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
+    ++tally_.renamed;
+    if (!changesOut_) return;
+    WriteText(*changesOut_, oldName, changesOnTerminal_);
+    *changesOut_ << " -> ";
+    WriteText(*changesOut_, newName, changesOnTerminal_);
+    *changesOut_ << '\n';
+    // Seen as it happens; a pipe takes the lines in blocks.
+    if (changesOnTerminal_) changesOut_->flush();
+}
+
+// Whether anyone said No, or no one was there to ask.
+std::string TerminalHost::RefusedWhy() const {
+    if (policy_ == OverwritePolicy::Ask && !answers_)
+        return Text(
+            "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite を見てください）");
+    return Text("同じ名前のファイルがあります（上書きしません）");
 }
 
 void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
@@ -85,10 +114,15 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
     switch (outcome) {
     case TFileOutcome::Renamed:
     case TFileOutcome::UpdatedInPlace:
-        // A file that kept its name and missed its stamp had nothing done.
-        if (!stampFailed || newName != listedName) ++tally_.renamed;
+        if (newName != listedName || (stamps_ && !stampFailed))
+            Changed(listedName, newName);
+        else if (!stampFailed) // one that missed its stamp is told as such
+            ++tally_.unchanged;
         return;
-    case TFileOutcome::Refused: ++tally_.refused; return;
+    case TFileOutcome::Refused:
+        ++tally_.refused;
+        tally_.refusedFiles.push_back({std::string(listedName), std::string(newName), RefusedWhy()});
+        return;
     case TFileOutcome::Failed:
     case TFileOutcome::LeftInTemp:
     case TFileOutcome::Skipped: ++tally_.failed; return;

@@ -4,6 +4,7 @@
 // question with its four answers, and a tally of what became of each file.
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@ struct FailedFile {
 };
 
 struct Tally {
-    int renamed = 0;
+    int renamed = 0;   // took a new name, time or attributes
+    int unchanged = 0; // had the name asked for already, and nothing else to change
     int refused = 0;
     int failed = 0;
+    std::vector<FailedFile> refusedFiles;
     std::vector<FailedFile> failedFiles;
     // Files that took their names but not the new time or attributes.
     std::vector<FailedFile> stampFailed;
@@ -37,12 +40,14 @@ class TerminalHost : public TRenameHost {
 public:
     // `answers` is null when no one can answer: every question is then No,
     // as it is once `stop` is set. Names in questions are escaped when `err`
-    // is a terminal.
+    // is a terminal. `stamps`: the batch sets times or attributes, so a file
+    // that keeps its name is changed all the same.
     TerminalHost(OverwritePolicy policy, std::istream* answers, std::ostream& err, bool errIsTerminal,
-                 bool showProgress, const std::atomic<bool>* stop = nullptr);
+                 bool showProgress, const std::atomic<bool>* stop = nullptr, bool stamps = false);
 
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override;
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
@@ -51,12 +56,24 @@ public:
     void NotTrashed(std::string_view newName) override;
     void TempFolderFailed(TFailure why) override;
 
+    // Each file changed as "old -> new" on `out` as it is done, names
+    // escaped when `out` is a terminal.
+    void ShowChanges(std::ostream& out, bool terminal) {
+        changesOut_ = &out;
+        changesOnTerminal_ = terminal;
+    }
     // Ends the progress line.
     void Done();
     const Tally& Result() const { return tally_; }
 
 private:
-    TOverwriteAnswer Ask(const std::string& oldName, const std::string& newName);
+    // The policy's answer, or the user's to `question` when it says to ask.
+    TOverwriteAnswer Answer(const std::function<std::string()>& question);
+    TOverwriteAnswer Ask(const std::string& question);
+    // A name as standard error shows it.
+    std::string Shown(const std::string& name) const;
+    std::string RefusedWhy() const;
+    void Changed(std::string_view oldName, std::string_view newName);
 
     OverwritePolicy policy_;
     std::istream* answers_;
@@ -64,6 +81,9 @@ private:
     bool errIsTerminal_;
     bool showProgress_;
     const std::atomic<bool>* stop_;
+    bool stamps_;
+    std::ostream* changesOut_ = nullptr;
+    bool changesOnTerminal_ = false;
     int lastPercent_ = -1;
     // The file being finished took its name but not its stamp.
     bool stampFailed_ = false;

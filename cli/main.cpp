@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include "CliRun.h"
+#include "ColourChoice.h"
 #include "StopSignals.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     std::ifstream terminal;
     yotsubane::cli::CliIo io{
         std::cin, std::cout, std::cerr, nullptr, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
-    // NO_COLOR of any value, even empty, turns colour off.
-    io.outColour = io.outIsTerminal && std::getenv("NO_COLOR") == nullptr;
+    io.outColour = yotsubane::cli::ColourWanted(yotsubane::cli::ColourWhen::Auto, io.outIsTerminal,
+                                                [](const char* name) { return std::getenv(name); });
     io.stop = signals.Flag();
     io.stopSignal = [&signals] { return signals.Signal(); };
     io.answers = [&terminal](bool inTakenByOrder) -> std::istream* {

@@ -13,6 +13,13 @@ std::string OverwriteMessage(const std::string& oldName, const std::string& newN
         {oldName, newName});
 }
 
+std::string ReplaceEditedMessage(const std::string& by, const std::string& name) {
+    return Format(
+        Text("%2 は元に戻した後に変更されています。やり直すと %1 がこの名前になり、今の %2 はごみ箱に移り"
+             "ます。やり直してもよろしいですか？"),
+        {by, name});
+}
+
 std::string FilesLeftMessage(const std::string& tempFolderPath) {
     return Format(
         Text("一時ディレクトリ %1 に一部のファイルが残っています。\nこのファイルは元のファイル名で戻すこと"

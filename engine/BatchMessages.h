@@ -8,6 +8,8 @@ namespace yotsubane {
 
 // The overwrite question for one collision.
 std::string OverwriteMessage(const std::string& oldName, const std::string& newName);
+// The redo's question for a file changed since the undo brought it back.
+std::string ReplaceEditedMessage(const std::string& by, const std::string& name);
 // The message about files left in the temporary folder.
 std::string FilesLeftMessage(const std::string& tempFolderPath);
 

@@ -153,7 +153,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
                            const TFileDate* date) {
     if (!counter.Converter) counter.Converter = MakeConverter(s); // a counter made by hand
     const TTextConverter* converter = counter.Converter.get();
-    const auto dot = listedName.rfind('.');
+    const auto dot = ExtensionStart(listedName, counter.Dots);
     std::string name =
         s.DateName ? DateNameOf(date ? *date : TFileDate{}, s) : std::string(listedName.substr(0, dot));
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));

@@ -12,6 +12,7 @@
 #include "FileDates.h"
 #include "RegexReplace.h"
 #include "RenameSettings.h"
+#include "platform/DotFiles.h"
 #include "platform/TextConvert.h"
 
 namespace yotsubane {
@@ -26,6 +27,7 @@ struct TSequenceCounter {
     std::int64_t Step = 1;
     std::shared_ptr<TRegexReplace> Regex = nullptr;            // one per batch
     std::shared_ptr<const TTextConverter> Converter = nullptr; // none when no conversion is on
+    TDotRule Dots = kPlatformDotRule;                          // where a name's extension starts
 };
 
 // Throws TRegexError when the replace step's pattern does not compile.

@@ -2,9 +2,12 @@
 #include "FolderRuns.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
+
 #include "BatchSummary.h"
 #include "ExecuteRename.h"
 #include "FailureText.h"
+#include "FinishingJournal.h"
 #include "HistoryStore.h"
 #include "JournalWriter.h"
 #include "RecordedMoves.h"
@@ -216,6 +219,51 @@ TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
     return Reverse(held, *loaded.journal, op, id, fs, place, request.host);
 }
 
+// An undo or redo cut off, and the journal it was undoing: recovery takes
+// each file on to where that journal began. Without it (an older version's
+// undo, or a history that lost it), the run is taken back as a batch is.
+struct CutOffReverse {
+    std::optional<TJournal> target;
+    int files = 0;          // the entry's files, as its end record tells them
+    bool untrusted = false; // the target is there but cannot be trusted
+};
+
+CutOffReverse CutOffReverseOf(const Held& held, const std::string& folder, IFileSystem& fs) {
+    CutOffReverse cut;
+    const THistory& h = held.history.history;
+    if (held.last.journal->kind != TJournalKind::Undo || !h.pending || h.pending->op == THistoryOp::Batch)
+        return cut;
+    const auto entry = std::find_if(h.entries.begin(), h.entries.end(),
+                                    [&](const THistoryEntry& e) { return e.id == h.pending->id; });
+    if (entry == h.entries.end()) return cut;
+    const std::string& file = h.pending->op == THistoryOp::Undo ? entry->journal : entry->redo;
+    if (file.empty()) return cut;
+    TFolderJournal loaded = LoadJournalAt(HistoryFilePath(held.history, file), folder, fs);
+    cut.untrusted = !loaded.problem.empty() || (loaded.journal && !loaded.journal->ended);
+    if (cut.untrusted || !loaded.journal) return cut;
+    cut.target = std::move(loaded.journal);
+    cut.files = entry->files;
+    return cut;
+}
+
+// The cut-off undo or redo finished, its records appended to its own
+// journal; once every file is where it was going, the journal ends and the
+// history takes the run in, as if it had never been cut off.
+TReverseResult FinishReverse(Held& held, const TJournal& target, int files, IFileSystem& fs,
+                             const TJournalPlace& place, bool planOnly) {
+    const TJournal finishing = FinishingJournal(*held.last.journal, target);
+    TRestoreOutcome outcome;
+    {
+        TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));
+        outcome = RestoreJournal(finishing, fs, place.trash, log, planOnly);
+        // The files of the whole run, not of its last part: a run that
+        // changed nothing would be dropped by the history.
+        if (!planOnly && outcome.Complete()) log.Append(EndRecord(std::max({outcome.restored, files, 1})));
+    } // closed before the history takes it in: Windows keeps an open file
+    if (!planOnly && outcome.Complete()) FinishRun(held.history, place.historyLimit);
+    return FromOutcome(std::move(outcome));
+}
+
 } // namespace
 
 TBatchStatus RunBatch(const TFolderRequest& request) {
@@ -262,7 +310,12 @@ TFolderJournal LoadFolderJournal(const std::string& folder, const TJournalPlace&
         last.problem = std::move(problem);
         return last;
     }
-    return LoadJournalAt(path, folder, fs);
+    TFolderJournal last = LoadJournalAt(path, folder, fs);
+    if (last.Interrupted() && last.journal->kind == TJournalKind::Undo) {
+        const THistoryFile history = ReadHistoryFile(path);
+        if (history.history.pending) last.cutOff = history.history.pending->op;
+    }
+    return last;
 }
 
 TFolderHistory LoadHistory(const std::string& folder, const TJournalPlace& place, IFileSystem& fs) {
@@ -290,6 +343,9 @@ TReverseResult RecoverBatch(const TFolderRequest& request) {
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
+    const CutOffReverse cut = CutOffReverseOf(held, folder, fs);
+    if (cut.untrusted) return Refused(TBatchStatus::BadJournal);
+    if (cut.target) return FinishReverse(held, *cut.target, cut.files, fs, place, planOnly);
     TRestoreOutcome outcome;
     {
         TJournalAppender log(planOnly ? std::nullopt : OpenToAppend(held.last.path));

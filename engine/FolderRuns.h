@@ -26,6 +26,9 @@ struct TFolderJournal {
     std::string path;                // empty when no journal is kept
     std::optional<TJournal> journal; // empty when there is none
     std::string problem;             // a journal is there but cannot be trusted
+    // The run that was cut off, as the history tells: recovery finishes an
+    // undo or a redo, and takes a batch back.
+    THistoryOp cutOff = THistoryOp::Batch;
     // A run that did not end: files may be anywhere between their names.
     bool Interrupted() const { return journal && !journal->ended; }
     // The files a finished run changed; 0 when there is nothing to undo.
@@ -64,9 +67,11 @@ TReverseResult UndoBatch(const TFolderRequest& request);
 // The oldest undone batch done again, as its undo had found the files.
 TReverseResult RedoBatch(const TFolderRequest& request);
 
-// The interrupted run taken back: every file found by its identity goes to
-// the name, time and mode it had when the run began. It can be run again
-// after it was itself cut off; the journal stays until every file is home.
+// The interrupted batch taken back: every file found by its identity goes to
+// the name, time and mode it had when the batch began. An interrupted undo or
+// redo is finished instead: every file goes where it was taking it, and the
+// history takes the run in as if it had ended. It can be run again after it
+// was itself cut off; the journal stays until every file is home.
 TReverseResult RecoverBatch(const TFolderRequest& request);
 
 } // namespace yotsubane

@@ -28,6 +28,12 @@ public:
     virtual void ShowProgress(int percent) = 0;
     // Whether the file that already has `newName` may be overwritten.
     virtual TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) = 0;
+    // Whether a redo may replace `name`, changed since the undo brought it
+    // back, by the file `by`; the batch's question where none of its own is
+    // shown.
+    virtual TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) {
+        return ConfirmOverwrite(by, name);
+    }
     // Once at the end, when files are left in the temporary folder.
     virtual void ReportFilesLeft(const std::string& tempFolderPath) = 0;
     // After each listed file; `newName` is empty when none was composed.

@@ -495,7 +495,7 @@ private:
         const std::string& name = state_[i].at.name;
         const auto taker = wants_.find(Key(name));
         const std::string by = taker == wants_.end() ? name : Shown(state_[taker->second].at);
-        switch (host_->ConfirmOverwrite(by, name)) {
+        switch (host_->ConfirmReplaceEdited(by, name)) {
         case TOverwriteAnswer::oaYes: return true;
         case TOverwriteAnswer::oaYesToAll: return yesToAll_ = true;
         case TOverwriteAnswer::oaNoToAll: noToAll_ = true; return false;

@@ -21,7 +21,11 @@ std::string EndMayBeMissing() {
 
 } // namespace
 
-std::string RecoveryQuestion(const std::string& tempFolder) {
+std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff) {
+    if (cutOff == THistoryOp::Undo)
+        return Text("前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？");
+    if (cutOff == THistoryOp::Redo)
+        return Text("前回のやり直しが完了していません。残りのファイルのやり直しを完了しますか？");
     // A batch that renamed every file directly made no folder to name.
     if (tempFolder.empty())
         return std::string(Text("前回のリネームが完了していません。途中までの変更を元に戻しますか？")) +
@@ -30,6 +34,12 @@ std::string RecoveryQuestion(const std::string& tempFolder) {
                Text("前回のリネームが完了していません。一時フォルダ %1 のファイルを元の名前に戻しますか？"),
                {tempFolder}) +
            "\n" + EndMayBeMissing();
+}
+
+std::string RecoveryHint(THistoryOp cutOff) {
+    if (cutOff == THistoryOp::Undo) return Text("--recover で元に戻す操作を完了できます。");
+    if (cutOff == THistoryOp::Redo) return Text("--recover でやり直しを完了できます。");
+    return Text("--recover で元の名前に戻せます。");
 }
 
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {

@@ -9,7 +9,11 @@
 
 namespace yotsubane {
 
-std::string RecoveryQuestion(const std::string& tempFolder);
+// Whether to recover the run cut off: a batch is taken back (`tempFolder`
+// named when it made one), an undo or a redo is finished.
+std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff = THistoryOp::Batch);
+// What --recover would do, told after the refusal of another run.
+std::string RecoveryHint(THistoryOp cutOff);
 // The undo of `entry`, one of `history`'s: "the last renaming" only when
 // nothing came after it.
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "NaturalOrder.h"
+#include "platform/DotFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Utf8.h"
 
@@ -46,17 +47,12 @@ std::vector<TMask> MakePieces(const std::string& text) {
 
 bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 
-std::string_view ExtView(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
 TFileInfo FolderInfo(DirEntry&& e) {
     return TFileInfo{true, std::move(e.name), {}, 0, e.modified, e.attributes, e.id, {}};
 }
 
 TFileInfo FileInfo(DirEntry&& e) {
-    std::string ext(ExtView(e.name));
+    std::string ext(ExtensionOf(e.name));
     return TFileInfo{false, std::move(e.name), std::move(ext), e.size, e.modified, e.attributes, e.id, {}};
 }
 
@@ -303,7 +299,7 @@ void TFileInfoList::ClearEntries() {
 }
 
 TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order,
-                    const TPhotoDateReader& readTaken) {
+                    const TPhotoDateReader& readTaken, bool withDotFiles) {
     const std::vector<TMask> pieces = MakePieces(mask);
     TNameScan scan;
     std::vector<SortKey> keys;
@@ -313,7 +309,7 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
         if (IsDotName(name)) return;
         if (isDirectory) {
             scan.folders.emplace_back(name);
-        } else if (Admits(pieces, name)) {
+        } else if ((withDotFiles || !IsDotFile(name)) && Admits(pieces, name)) {
             scan.files.emplace_back(name);
             // Listings that give no identity (Windows) are asked per file.
             scan.ids.push_back(id.Known() ? id : fs.FileIdOf(fs.JoinPath(folder, name)).value_or(TFileId{}));
@@ -342,7 +338,7 @@ TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::strin
     }
     std::vector<std::uint32_t> sorted = SortedOrder(
         files.size(), order, [&](std::size_t i) -> std::string_view { return files[i]; },
-        [&](std::size_t i) { return ExtView(files[i]); }, [&](std::size_t i) { return keys[i]; });
+        [&](std::size_t i) { return ExtensionOf(files[i]); }, [&](std::size_t i) { return keys[i]; });
     keys = {};
     Permute(scan.ids, sorted);
     Permute(scan.files, std::move(sorted));

@@ -30,7 +30,7 @@ enum class TFileListViewStyle { vsList, vsReport };
 struct TFileInfo {
     bool IsDirectory = false;
     std::string Name;
-    std::string Ext; // from the last "." on; empty for a sub-folder
+    std::string Ext; // from the last "." on (see ExtensionStart); empty for a sub-folder
     std::int64_t Size = 0;
     FileTime Time;
     std::uint32_t Attr = 0;
@@ -130,12 +130,14 @@ struct TNameScan {
     std::vector<std::string> files;
     std::vector<TFileId> ids;         // of each of `files`
     std::vector<std::string> folders; // in no order
-    std::vector<std::string> others;  // the files the mask left out, in no order
+    std::vector<std::string> others;  // the files the mask or the dot rule left out, in no order
     bool failed = false;              // the folder could not be read; all else is empty
 };
 
-// A rejected mask piece throws TMaskError.
+// A rejected mask piece throws TMaskError. Without `withDotFiles` a dot-file
+// (IsDotFile) is one of the others whatever the mask: a new name can still
+// meet it, but the batch never touches it.
 TNameScan ScanNames(IFileSystem& fs, const std::string& folder, const std::string& mask, TSortOrder order,
-                    const TPhotoDateReader& readTaken = ReadPhotoDate);
+                    const TPhotoDateReader& readTaken = ReadPhotoDate, bool withDotFiles = true);
 
 } // namespace yotsubane

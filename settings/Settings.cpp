@@ -170,6 +170,10 @@ bool ReadShowPreview(const TIniFile& ini) { return ini.ReadBool(kSettingsSection
 
 void WriteShowPreview(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowPreview", show); }
 
+bool ReadShowDotFiles(const TIniFile& ini) { return ini.ReadBool(kSettingsSection, "ShowDotFiles", false); }
+
+void WriteShowDotFiles(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowDotFiles", show); }
+
 } // namespace yotsubane
 
 namespace yotsubane {

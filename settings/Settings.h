@@ -60,6 +60,12 @@ void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 bool ReadShowPreview(const TIniFile& ini);
 void WriteShowPreview(TIniFile& ini, bool show);
 
+// "ShowDotFiles": whether names that begin with a dot are listed (not on
+// Windows, which lists them always); false when missing. Written after the
+// written keys.
+bool ReadShowDotFiles(const TIniFile& ini);
+void WriteShowDotFiles(TIniFile& ini, bool show);
+
 // "HistoryLimit": how many batches the history keeps per folder, 1 ..
 // kMaxHistoryLimit; the default when missing or out of range. Written after
 // the written keys, as the added options are.

@@ -654,6 +654,10 @@
         <source>履歴(&amp;H)...</source>
         <translation>&amp;History...</translation>
     </message>
+    <message>
+        <source>隠しファイルを表示(&amp;H)</source>
+        <translation>Show &amp;hidden files</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>

@@ -13,12 +13,14 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "FileItemDelegate.h"
 #include "FileListModel.h"
 #include "ListFreeze.h"
 #include "NameText.h"
 #include "listing/FFileUtil.h"
+#include "platform/DotFiles.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
@@ -139,6 +141,10 @@ void TFileListBoxEx::SetShowDirectory(bool show) {
 void TFileListBoxEx::SetShowHiddenSysFile(bool show) {
     showHiddenSysFile_ = show;
     RebuildItems();
+}
+
+void TFileListBoxEx::SetShowDotFiles(bool show) {
+    if (std::exchange(showDotFiles_, show) != show) RebuildItems();
 }
 
 void TFileListBoxEx::SetSeparateExt(bool separate) {
@@ -326,6 +332,7 @@ std::vector<const TFileInfo*> TFileListBoxEx::VisibleEntries() const {
     const auto take = [&](bool folders) {
         const auto add = [&](const TFileInfo& e) {
             if (e.IsDirectory != folders) return;
+            if (!showDotFiles_ && IsDotFile(e.Name)) return;
             if (showHiddenSysFile_ || (e.Attr & (faHidden | faSysFile)) == 0) rows.push_back(&e);
         };
         if (sortDirection_ == TSortDirection::sdUpword)

@@ -53,6 +53,10 @@ public:
     void SetShowDirectory(bool show);
     bool ShowHiddenSysFile() const { return showHiddenSysFile_; }
     void SetShowHiddenSysFile(bool show);
+    // Whether names that IsDotFile leaves out are shown; they stay in the
+    // folder's names (FolderEntries) either way. Rebuilds only on a change.
+    bool ShowDotFiles() const { return showDotFiles_; }
+    void SetShowDotFiles(bool show);
     bool SeparateExt() const { return separateExt_; }
     void SetSeparateExt(bool separate);
     bool HorzScroll() const { return horzScroll_; }
@@ -199,6 +203,7 @@ private:
     TSortDirection sortDirection_ = TSortDirection::sdUpword;
     bool showDirectory_ = true;
     bool showHiddenSysFile_ = false;
+    bool showDotFiles_ = true;
     bool separateExt_ = false;
     bool horzScroll_ = false;
     TFileListViewStyle viewStyle_ = TFileListViewStyle::vsReport;

@@ -1,19 +1,20 @@
 # SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
-_yotsubane_cli_options='--mask --sort --desc --order --seq --base --digits --start --auto-digits
+_yotsubane_cli_options='--mask --sort --desc --all --order --seq --base --digits --start --auto-digits
     --step --number-first --prefix --suffix --replace --regex --first --upper --lower --unicode-case
     --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
-    --yes --overwrite --no-trash --no-undo --quiet --undo --redo --undo-to --history --recover
+    --yes --overwrite --no-trash --no-undo --quiet --verbose --color --undo --redo --undo-to --history --recover
     --version --help
-    -n -y -q -0 -V -h'
+    -a -n -y -q -v -0 -V -h'
 
 # The fixed values of an option; nothing for an option of a free value.
 _yotsubane_cli_choices() {
     case $1 in
         --sort) echo 'name ext size time attr natural taken' ;;
         --overwrite) echo 'ask yes no' ;;
+        --color) echo 'auto always never' ;;
         --width) echo 'full half' ;;
         --kana) echo 'hiragana katakana' ;;
         --normalize) echo 'nfc nfd' ;;
@@ -78,7 +79,7 @@ _yotsubane_cli() {
         return
     fi
     case $prev in
-        --sort | --overwrite | --width | --kana | --normalize | --date-source)
+        --sort | --overwrite | --color | --width | --kana | --normalize | --date-source)
             mapfile -t COMPREPLY < <(compgen -W "$(_yotsubane_cli_choices "$prev")" -- "$cur")
             return ;;
         --preset)

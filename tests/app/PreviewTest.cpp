@@ -12,6 +12,7 @@
 #include "app/Preview.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
+#include "platform/DotFiles.h"
 #include "platform/FileSystem.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
@@ -143,6 +144,52 @@ private Q_SLOTS:
         w->Options().Apply(s);
         Settle(*w);
         QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
+    }
+
+    // Outside Windows a dot-file is left out of the list, and so out of the
+    // batch, but a new name still meets it; the menu shows it, and the
+    // choice is kept after the written keys. Windows lists every name.
+    void dotFilesAreLeftOutUntilTheMenuShowsThem() {
+        TempDir dir, settings;
+        const std::string ini = settings / "yotsubane.ini";
+        const std::vector<std::string> all = {".a.txt", ".directory", "a.txt", "b.txt"};
+        {
+            auto w = Start(dir, all, ini);
+            auto* show = w->findChild<QAction*>(QStringLiteral("mnuShowDotFiles"));
+            if (kPlatformDotRule == TDotRule::Windows) {
+                QVERIFY(!show);
+                QCOMPARE(w->FileList().ItemNames(), all);
+                return;
+            }
+            QVERIFY(show && show->isCheckable() && !show->isChecked());
+            QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+            TRenameSettings s = ClearedRenameSettings();
+            s.Prefix = true;
+            s.Prefix_Value = ".";
+            w->Options().Apply(s);
+            Settle(*w);
+            QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
+            s.Prefix_Value = "x";
+            w->Options().Apply(s);
+            w->mnuExecuteClick();
+            QCOMPARE(test::ListNames(dir.Path()),
+                     (std::set<std::string>{".a.txt", ".directory", "xa.txt", "xb.txt"}));
+            // A running batch keeps its rows.
+            w->SetBusy(true);
+            show->trigger();
+            QVERIFY(!show->isChecked());
+            QCOMPARE(w->FileList().Count(), 2);
+            w->SetBusy(false);
+            show->trigger();
+            QCOMPARE(w->FileList().ItemNames(),
+                     (std::vector<std::string>{".a.txt", ".directory", "xa.txt", "xb.txt"}));
+            w->close();
+        }
+        const std::string saved = test::ReadFile(ini);
+        QVERIFY(saved.find("HistoryLimit=") < saved.find("ShowDotFiles=1"));
+        auto w = Start(dir, {}, ini);
+        QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuShowDotFiles"))->isChecked());
+        QCOMPARE(w->FileList().Count(), 4);
     }
 
     void theColumnShowsAndHidesAndTheChoiceIsKept() {

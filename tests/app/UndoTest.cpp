@@ -18,6 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
+#include "support/CutOffUndo.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -263,6 +264,33 @@ private Q_SLOTS:
         }
         auto w = Start(dir);
         QVERIFY(UndoItem(*w)->isEnabled());
+    }
+
+    // An undo cut off is offered to be finished, not taken back; finished,
+    // the history has it undone, and やり直し does the batch again.
+    void aCutOffUndoIsOfferedToBeFinished() {
+        TempDir dir;
+        WriteFile(dir / "a.txt", "a");
+        WriteFile(dir / "b.txt", "b");
+        {
+            auto w = Start(dir);
+            w->Options().Apply(Numbering());
+            w->mnuExecuteClick();
+            messenger_->yesNo = {true};
+            UndoItem(*w)->trigger();
+        }
+        test::CutOffLastUndo(state_.Path(), dir.Path(), *fs_);
+        auto w = Start(dir, {true});
+        QCOMPARE(messenger_->questions,
+                 QStringList{QStringLiteral(
+                     "前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？")});
+        QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+        QVERIFY(!UndoItem(*w)->isEnabled());
+        QVERIFY(RedoItem(*w)->isEnabled());
+        messenger_->yesNo = {true};
+        RedoItem(*w)->trigger();
+        QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
+        QVERIFY(errors_.isEmpty());
     }
 
     // F5 over a cut-off batch whose recovery is declined says why nothing

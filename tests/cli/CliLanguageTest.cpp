@@ -74,6 +74,46 @@ TEST_F(CliLanguageTest, HelpInTheChosenLanguage) {
     }
 }
 
+// Columns of a terminal, counted apart from the program's own count: a
+// character of three or four bytes from U+1100 on (CJK, kana, full-width
+// forms) takes two, but for the half-width forms and the arrows' block.
+std::size_t Columns(const std::string& line) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = 0;
+        if (length == 3)
+            code = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6 |
+                   (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
+        const bool narrow =
+            length < 3 || (code >= 0x2000 && code < 0x2E80) || (code >= 0xFF61 && code <= 0xFFDC);
+        columns += narrow ? 1 : 2;
+        i += length;
+    }
+    return columns;
+}
+
+TEST_F(CliLanguageTest, HelpFitsEightyColumnsInBothLanguages) {
+    for (const char* locale : {"LANG=C", "LANG=ja_JP.UTF-8"}) {
+        const Outcome run = Run(locale, {"--help"});
+        EXPECT_EQ(run.status, 0);
+        std::size_t lines = 0;
+        for (std::size_t start = 0; start < run.output.size(); ++lines) {
+            const std::size_t end = run.output.find('\n', start);
+            const std::string line = run.output.substr(start, end - start);
+            EXPECT_LE(Columns(line), 80u) << locale << ": " << line;
+            start = end + 1;
+        }
+        EXPECT_GT(lines, 60u) << locale;
+    }
+    // Nothing of the Japanese texts in the English help but the examples
+    // of what --width converts.
+    const std::string english = Run("LANG=C", {"--help"}).output;
+    EXPECT_EQ(english.find("更新日時"), std::string::npos);
+    EXPECT_EQ(english.find("（"), std::string::npos);
+}
+
 TEST_F(CliLanguageTest, MessagesInEachLanguage) {
     const std::string folder = dir.Path();
     const struct {
@@ -87,6 +127,15 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          "yotsubane-cli: Give a folder\nSee yotsubane-cli --help for more.\n",
          "yotsubane-cli: フォルダを指定してください\n詳しくは yotsubane-cli --help を見てください。\n"},
         {{"--bogus", folder}, 2, "Unknown option: --bogus\n", "不明なオプションです: --bogus\n"},
+        {{"--seq", "--dry-rum", folder},
+         2,
+         "Unknown option: --dry-rum (did you mean --dry-run?)\n",
+         "不明なオプションです: --dry-rum（--dry-run のことですか?）\n"},
+        {{"-nz", folder}, 2, "Unknown option -z in -nz\n", "不明なオプション -z が -nz の中にあります\n"},
+        {{"--ext", "-n", folder},
+         2,
+         "--ext: the value '-n' looks like an option; write --ext=-n\n",
+         "--ext: 値 '-n' はオプションのようです。--ext=-n と書いてください\n"},
         {{"--digits", "x", folder},
          2,
          "--digits takes a whole number from 1 to 100: x\n",

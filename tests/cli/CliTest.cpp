@@ -19,6 +19,7 @@
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
+#include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
@@ -121,6 +122,29 @@ TEST_F(CliTest, TakesTheOrderFromAFileOrStandardInput) {
     EXPECT_EQ(Names(), (std::set<std::string>{"a1", "xb", "c0", "order.list"}));
 }
 
+#ifndef _WIN32
+// A dot-file is a program's own: left out of the listing unless -a asks for
+// it, yet still a name that a new name meets; an order list that names one
+// takes it. Its leading dot starts no extension.
+TEST_F(CliTest, DotFilesAreLeftOutUnlessAskedFor) {
+    MakeFiles({".directory", ".hidden.txt", "b.jpg", "a.jpg"});
+    EXPECT_EQ(Run({"--dry-run", "--base", "photo_", "--digits", "3", "--start", "1", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.jpg\tphoto_001.jpg\nb.jpg\tphoto_002.jpg\n");
+    for (const std::string all : {"-a", "--all", "-an"}) {
+        out.str("");
+        EXPECT_EQ(Run({"--dry-run", all, "--seq", "--digits", "1", dir.Path()}), 0) << all;
+        EXPECT_EQ(out.str(),
+                  ".directory\t.directory0\n.hidden.txt\t.hidden1.txt\na.jpg\ta2.jpg\nb.jpg\tb3.jpg\n")
+            << all;
+    }
+    out.str("");
+    EXPECT_EQ(Run({"--dry-run", "--mask", "a*", "--replace", "a", ".hidden", "--ext", "txt", dir.Path()}), 1);
+    EXPECT_EQ(out.str(), "a.jpg\t.hidden.txt\texists\n");
+    EXPECT_EQ(Run({"--seq", "--digits", "1", "--order", "-", dir.Path()}, ".directory\n"), 0);
+    EXPECT_EQ(Names(), (std::set<std::string>{".directory0", ".hidden.txt", "a.jpg", "b.jpg"}));
+}
+#endif
+
 TEST_F(CliTest, BadUsageTouchesNothing) {
     MakeFiles({"a.txt"});
     WriteFile(dir / "evil", "../a.txt\n");
@@ -202,14 +226,15 @@ TEST_F(CliTest, OverwriteAnswers) {
         std::string typed;
         bool terminal;
         std::set<std::string> after;
+        int status; // 1 when a file kept its old name
     };
     const Case cases[] = {
-        {{}, "", false, {"a", "a1", "b", "b2"}},    // no terminal: refuse
-        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}}, // asks again on "?"
-        {{}, "a\n", true, {"a1", "b2"}},            // yes to all
-        {{}, "x\n", true, {"a", "a1", "b", "b2"}},  // no to all
-        {{"--overwrite", "yes"}, "", false, {"a1", "b2"}},
-        {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}},
+        {{}, "", false, {"a", "a1", "b", "b2"}, 1},    // no terminal: refuse
+        {{}, "?\ny\nn\n", true, {"a1", "b", "b2"}, 1}, // asks again on "?"
+        {{}, "a\n", true, {"a1", "b2"}, 0},            // yes to all
+        {{}, "x\n", true, {"a", "a1", "b", "b2"}, 1},  // no to all
+        {{"--overwrite", "yes"}, "", false, {"a1", "b2"}, 0},
+        {{"--overwrite", "no"}, "y\n", true, {"a", "a1", "b", "b2"}, 1},
     };
     for (const auto& c : cases) {
         RemoveTree(dir.Path());
@@ -219,9 +244,67 @@ TEST_F(CliTest, OverwriteAnswers) {
         for (const char* a : {"--seq", "--digits", "1", "--start", "1", "--order", "-"}) args.emplace_back(a);
         args.push_back(dir.Path());
         answers = c.typed;
-        EXPECT_EQ(Run(args, "a\nb\n", c.terminal), 0) << c.typed;
+        EXPECT_EQ(Run(args, "a\nb\n", c.terminal), c.status) << c.typed;
         EXPECT_EQ(Names(), c.after) << c.typed;
     }
+}
+
+// Each file that did not take its new name is named with why, the status
+// says so, and the counts leave out a file that already had its name.
+TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string summary;
+        std::string refused; // on standard error
+    };
+    const Case cases[] = {
+        {{"--ext", "md", "--mask", "*.txt"},
+         1,
+         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "を見てください）\n"},
+        {{"--ext", "md", "--mask", "*.txt", "--overwrite", "no"},
+         1,
+         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
+        // a.md, listed first, keeps its name; a.txt cannot take it.
+        {{"--ext", "md"},
+         1,
+         "リネーム 1 件、拒否 0 件、失敗 1 件、変更なし 1 件\n",
+         "失敗: a.txt → a.md: リストのほかのファイルがこの名前を使っています\n"},
+        {{"--ext", "md", "--mask", "b.*;a.md"},
+         0,
+         "リネーム 1 件、拒否 0 件、失敗 0 件、変更なし 1 件\n",
+         ""},
+        {{"--prefix", "x"}, 0, "リネーム 3 件、拒否 0 件、失敗 0 件\n", ""},
+        // A new time changes a file that keeps its name.
+        {{"--ext", "md", "--mask", "a.md", "--time", "2001/02/03 04:05:06"},
+         0,
+         "リネーム 1 件、拒否 0 件、失敗 0 件\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a.txt", "b.txt", "a.md"});
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.Path());
+        out.str({});
+        err.str({});
+        EXPECT_EQ(Run(args), c.status) << c.args[1];
+        EXPECT_EQ(out.str(), c.summary) << c.args[1];
+        EXPECT_EQ(err.str(), c.refused) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, AFileGivenForTheFolderIsToldAsAFile) {
+    MakeFiles({"file.txt"});
+    EXPECT_EQ(Run({"--seq", dir / "file.txt"}), cli::kExitUsage);
+    EXPECT_EQ(err.str(), "yotsubane-cli: フォルダではなくファイルです: " + dir / "file.txt" +
+                             "（そのフォルダの一部のファイルなら、フォルダ " + dir.Path() +
+                             " と --mask か --order を指定してください）\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"file.txt"}));
 }
 
 TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
@@ -430,6 +513,25 @@ TEST_F(CliTest, UndoAndRecoverWorkOnTheFoldersJournal) {
     WriteFile(dir / "a0.txt", "outside");
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "a0.txt", "b1.txt"}));
+}
+
+// An undo cut off after its last move, before its end: the history still has
+// it pending. The other commands say that --recover finishes it, and it does.
+TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
+    TempDir state;
+    stateFolder = state.Path();
+    MakeFiles({"a.txt", "b.txt"});
+    ASSERT_EQ(Run({"--seq", "--digits", "1", dir.Path()}), 0);
+    ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
+    CutOffLastUndo(state.Path(), dir.Path(), *fs);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
+    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    // Taken in as an undo: the redo that follows does the batch again.
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a0.txt", "b1.txt"}));
 }
 
 // While another run holds the folder, its journal has no end yet: that is
@@ -1071,6 +1173,8 @@ TEST_F(CliTest, RedoOverAFileChangedSinceTheUndoAsks) {
         err.str({});
         EXPECT_EQ(Run({"--redo", dir.Path()}, c.typed, c.terminal), c.status) << c.typed;
         EXPECT_EQ(ReadFile(dir / "a1"), c.a1) << c.typed;
+        // Asked as what it is: a file changed since the undo, not a clash of the batch.
+        EXPECT_EQ(err.str().find("a1 は元に戻した後に変更されています。") != npos, c.terminal) << err.str();
         if (c.status == cli::kExitDone) continue;
         EXPECT_EQ(Names(), (std::set<std::string>{"a", "a1"}));
         EXPECT_NE(err.str().find("a1: 元に戻した後に変更されたファイルです"), npos) << err.str();
@@ -1228,8 +1332,8 @@ TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
     MakeFileAt("b.jpg", {2010, 1, 1, 12, 0, 0});
     EXPECT_EQ(Run({"--dry-run", "--date-name", "\"IMG\"_yymmdd", "--sort", "taken", dir.Path()}),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(更新日時)\n"
-                         "b.jpg\tIMG_100101.jpg\tduplicate\t(更新日時)\n");
+    EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(modified)\n"
+                         "b.jpg\tIMG_100101.jpg\tduplicate\t(modified)\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
 }
 

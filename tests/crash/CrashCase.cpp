@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include "CliProcess.h"
@@ -61,24 +62,101 @@ private:
 
     void RunCase() {
         const int files = Draw(rng_, 5, std::max(5, setup_.maxFiles));
-        workload_ = MakeWorkload(setup_.kind, files, rng_);
+        cutRun_ = CutRunOf(setup_.kind);
+        const WorkloadKind batchKind = BatchKindOf(setup_.kind, rng_);
+        workload_ = MakeWorkload(batchKind, files, rng_);
         result_.cut = kCuts[Draw<std::size_t>(rng_, 0, std::size(kCuts) - 1)];
+        // An undo or redo is killed: it has no stop between two files.
+        if (Reversing()) result_.cut = Draw(rng_, 0, 1) ? Cut::TimedKill : Cut::CallKill;
         const bool timed = result_.cut == Cut::TimedKill || result_.cut == Cut::TimedSignal;
         slow_ = timed ? kSlowSteps[Draw<std::size_t>(rng_, 0, std::size(kSlowSteps) - 1)] : 0;
         result_.description = WorkloadName(setup_.kind) + " on " + medium_.name + ", " +
                               std::to_string(workload_.files.size()) + " files";
+        if (Reversing()) result_.description += " of a " + WorkloadName(batchKind) + " batch";
         Prepare();
         start_ = ReadFolder(folder_);
         trashAtStart_ = ReadTrash(cli_.Trash());
-        const RunResult whole = RunToTheEnd();
+        goal_ = start_;
+        goalTrash_ = trashAtStart_;
+        const RunResult whole = Reversing() ? RunReversesToTheEnd() : RunToTheEnd();
         if (!whole.Exited(0)) return;
         const KillPlan plan = DrawPlan(whole);
-        result_.description += ", batch: " + plan.Describe();
+        result_.description += ", " + CutRunName() + ": " + plan.Describe();
         Prepare();
-        const RunResult batch = Batch(plan);
-        result_.description += " (" + batch.Outcome() + ")";
-        Settle(batch, plan);
+        const RunResult cut = RunCut(plan);
+        result_.description += " (" + cut.Outcome() + ")";
+        if (Reversing())
+            SettleReverse(cut, plan);
+        else
+            Settle(cut, plan);
         CheckRestored("at the end");
+        result_.lost = LostFiles(goal_, folder_, cli_.Trash());
+        if (Reversing()) ThenTheOppositeStep();
+    }
+
+    bool Reversing() const { return cutRun_ != CutRun::Batch; }
+    bool Undoing() const { return cutRun_ == CutRun::Undo; }
+    std::string CutRunName() const { return Reversing() ? (Undoing() ? "undo" : "redo") : "batch"; }
+    const char* CutCommand() const { return Undoing() ? "--undo" : "--redo"; }
+
+    // The run that is cut off, after the runs before it, whole.
+    RunResult RunCut(const KillPlan& plan) {
+        if (!Reversing()) return Batch(plan);
+        if (const RunResult batch = Batch({}); !batch.Exited(0))
+            Problem("the batch before the " + CutRunName() + ": " + batch.Describe());
+        if (!Undoing())
+            if (const RunResult undo = Command("--undo"); !undo.Exited(0))
+                Problem("the undo before the redo: " + undo.Describe());
+        return Command(CutCommand(), plan);
+    }
+
+    // The batch whole, then its undo and, for a redo, its redo, the cut run
+    // counting its calls: the kill points are drawn from them. An undo must
+    // bring the start back exactly, a redo the batch's result.
+    RunResult RunReversesToTheEnd() {
+        if (const RunResult batch = Batch({}); !batch.Exited(0)) {
+            Problem("the uncut batch does not run: " + batch.Describe());
+            return batch;
+        }
+        renamed_ = ReadFolder(folder_);
+        if (renamed_ == start_) Problem("the uncut batch changed nothing");
+        KillPlan counting;
+        counting.count = true;
+        counting.slowMicroseconds = slow_;
+        const RunResult undo = Command("--undo", Undoing() ? counting : KillPlan{});
+        if (!undo.Exited(0)) Problem("--undo after the uncut batch: " + undo.Describe());
+        CheckRestored("after the uncut batch and --undo");
+        if (Undoing()) return undo;
+        const RunResult redo = Command("--redo", counting);
+        if (!redo.Exited(0)) Problem("--redo after the uncut undo: " + redo.Describe());
+        goal_ = renamed_;
+        goalTrashed_ = TrashedContents(cli_.Trash());
+        CheckRestored("after the uncut batch, --undo and --redo");
+        return redo;
+    }
+
+    // Killed, it is recovered; ended before its kill, it must have made its goal.
+    void SettleReverse(const RunResult& run, const KillPlan& plan) {
+        if (run.KilledBy(SIGKILL)) return Recover(plan);
+        if (!run.Exited(0)) Problem("the " + CutRunName() + " ended with " + run.Describe());
+    }
+
+    // Killed before its journal was written, the run is run again; killed
+    // after its end, the next run takes it in and there is nothing more to do.
+    void RunAgain() {
+        if (ReadFolder(folder_) == goal_) return;
+        const RunResult again = Command(CutCommand());
+        if (!again.Exited(0)) Problem(std::string(CutCommand()) + " again: " + again.Describe());
+    }
+
+    // The history has the recovered run as done: its opposite step works.
+    void ThenTheOppositeStep() {
+        const RunResult back = Command(Undoing() ? "--redo" : "--undo");
+        if (!back.Exited(0))
+            Problem(std::string(Undoing() ? "--redo" : "--undo") + " after: " + back.Describe());
+        const FolderState now = ReadFolder(folder_);
+        for (const auto& line : Differences(Undoing() ? renamed_ : start_, now))
+            Problem("after the opposite step: " + line);
     }
 
     // A fresh case folder: the workload, an empty state folder and trash.
@@ -198,7 +276,9 @@ private:
         counting.count = killRecovery_;
         const RunResult recover = Command("--recover", counting);
         ExpectRecovered(recover, "--recover");
-        if (recover.out.find(kNothingInterrupted) != std::string::npos) return Undo();
+        if (recover.out.find(kNothingInterrupted) != std::string::npos)
+            return Reversing() ? RunAgain() : Undo();
+        result_.midway = true;
         if (killRecovery_) RecoverAgainAfterAKill(batchPlan, recover.counts);
     }
 
@@ -207,9 +287,9 @@ private:
     void RecoverAgainAfterAKill(const KillPlan& batchPlan, const CallCounts& recoveryCalls) {
         CheckRestored("after the first --recover");
         Prepare();
-        const RunResult again = Batch(batchPlan);
+        const RunResult again = RunCut(batchPlan);
         if (!again.KilledBy(SIGKILL)) {
-            Problem("the batch did not stop again at the same call: " + again.Describe());
+            Problem("the " + CutRunName() + " did not stop again at the same call: " + again.Describe());
             return;
         }
         const KillPlan plan = AtACall(recoveryCalls, "KILL");
@@ -226,11 +306,22 @@ private:
 
     void CheckRestored(const std::string& stage) {
         const FolderState now = ReadFolder(folder_);
-        for (const auto& line : Differences(start_, now)) Problem(stage + ": " + line);
+        for (const auto& line : Differences(goal_, now)) Problem(stage + ": " + line);
         for (const auto& name : TemporaryFolders(now))
             Problem(stage + ": the temporary folder " + name + " is left");
-        for (const auto& entry : ReadTrash(cli_.Trash()))
-            if (!trashAtStart_.count(entry)) Problem(stage + ": left in the trash: " + entry);
+        const std::set<std::string> trash = ReadTrash(cli_.Trash());
+        if (goalTrashed_) return CheckTrashed(stage, trash);
+        for (const auto& entry : trash)
+            if (!goalTrash_.count(entry)) Problem(stage + ": left in the trash: " + entry);
+    }
+
+    // A redo sends the files it overwrites to the trash again: the same files,
+    // each with its .trashinfo, under whatever names the trash gives them (a
+    // place reserved by the cut-off redo and released is not given again).
+    void CheckTrashed(const std::string& stage, const std::set<std::string>& trash) {
+        if (TrashedContents(cli_.Trash()) != *goalTrashed_)
+            Problem(stage + ": the trash holds other files than the uncut redo left there");
+        for (const auto& entry : UnpairedTrash(trash)) Problem(stage + ": alone in the trash: " + entry);
     }
 
     void Problem(std::string text) { result_.problems.push_back(std::move(text)); }
@@ -243,9 +334,16 @@ private:
     std::string orderFile_;
     test::TempDir outputs_; // on the local disk
     CliProcess cli_;
+    CutRun cutRun_ = CutRun::Batch;
     Workload workload_;
     FolderState start_;
+    FolderState renamed_; // as the uncut batch left it
     std::set<std::string> trashAtStart_;
+    // What the cut run makes: the start for a batch (taken back) or an undo,
+    // the batch's result for a redo.
+    FolderState goal_;
+    std::set<std::string> goalTrash_;
+    std::optional<std::multiset<std::string>> goalTrashed_; // for a redo, the trash's files
     bool killRecovery_ = false;
     long slow_ = 0;
     CaseResult result_;

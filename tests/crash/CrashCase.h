@@ -3,6 +3,8 @@
 // One crash case, drawn wholly from its seed: a workload laid out on a
 // medium, its batch run once to the end (and undone) to learn its calls, then
 // run again and cut off, taken back with --recover or --undo, and checked.
+// For an undo or redo workload, the batch (and its undo) run whole and the
+// undo (redo) is cut off: --recover must finish it.
 
 #include <cstdint>
 #include <string>
@@ -45,6 +47,8 @@ struct CaseResult {
     std::string description; // the workload, medium, size and kill points
     Cut cut = Cut::CallKill;
     bool recoveryKilled = false;       // a --recover was killed too, then run again
+    bool midway = false;               // --recover found the run cut off, journal and all
+    int lost = 0;                      // files whose bytes are nowhere at the end
     std::vector<std::string> problems; // none: the folder came back exactly
 };
 

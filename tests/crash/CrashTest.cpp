@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Real yotsubane-cli processes killed or interrupted at random points of a
 // batch, then recovered or undone: the folder must come back exactly, on
-// tmpfs and on disk, whatever moment the batch stopped at.
+// tmpfs and on disk, whatever moment the batch stopped at. The workloads
+// "undo" and "redo" kill the undo (redo) of a batch that ran whole: after
+// --recover the folder must be what the undo (redo) was making.
 //
 // YOTSUBANE_CRASH_CASES sets the cases per workload, YOTSUBANE_CRASH_SEED the
 // first seed (one case alone reruns a failure), YOTSUBANE_CRASH_MAX_FILES the
@@ -78,11 +80,15 @@ struct Tally {
     int cases = 0;
     int failed = 0;
     int recoveriesKilled = 0;
+    int lost = 0;
+    int midway = 0;
     std::map<Cut, std::pair<int, int>> byCut; // failed, run
 
     void Add(const CaseResult& r) {
         ++cases;
         recoveriesKilled += r.recoveryKilled;
+        lost += r.lost;
+        midway += r.midway;
         ++byCut[r.cut].second;
         if (r.problems.empty()) return;
         ++failed;
@@ -99,7 +105,8 @@ struct Tally {
             text += (cut == kCuts[0] ? "" : ", ") + CutName(cut) + " " + std::to_string(bad) + "/" +
                     std::to_string(run);
         }
-        return text + "; " + std::to_string(recoveriesKilled) + " with a killed --recover)";
+        return text + "; " + std::to_string(midway) + " cut midway, " + std::to_string(recoveriesKilled) +
+               " with a killed --recover; " + std::to_string(lost) + " files lost)";
     }
 };
 

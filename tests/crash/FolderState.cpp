@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/TempDir.h"
 
@@ -87,6 +88,50 @@ std::vector<std::string> Differences(const FolderState& expected, const FolderSt
     for (const auto& [name, entry] : found)
         if (!expected.count(name)) lines.push_back(name + ": unexpected, " + Summary(entry));
     return lines;
+}
+
+std::multiset<std::string> TrashedContents(const std::string& trash) {
+    std::multiset<std::string> contents;
+    const std::string files = trash + "/files";
+    struct stat st {};
+    if (lstat(files.c_str(), &st) != 0) return contents;
+    for (const auto& [name, entry] : ReadFolder(files)) contents.insert(entry.content);
+    return contents;
+}
+
+std::vector<std::string> UnpairedTrash(const std::set<std::string>& entries) {
+    constexpr std::string_view kFiles = "files/";
+    constexpr std::string_view kInfo = "info/";
+    constexpr std::string_view kInfoEnd = ".trashinfo";
+    std::vector<std::string> unpaired;
+    for (const auto& entry : entries) {
+        const std::string_view e = entry;
+        std::string other;
+        if (e.substr(0, kFiles.size()) == kFiles)
+            other = std::string(kInfo) + std::string(e.substr(kFiles.size())) + std::string(kInfoEnd);
+        else if (e.size() > kInfo.size() + kInfoEnd.size() &&
+                 e.substr(e.size() - kInfoEnd.size()) == kInfoEnd)
+            other = std::string(kFiles) +
+                    std::string(e.substr(kInfo.size(), e.size() - kInfo.size() - kInfoEnd.size()));
+        if (other.empty() || !entries.count(other)) unpaired.push_back(entry);
+    }
+    return unpaired;
+}
+
+int LostFiles(const FolderState& expected, const std::string& folder, const std::string& trash) {
+    std::set<std::string> contents;
+    const auto gather = [&](const std::string& path) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        for (const auto& [name, entry] : ReadFolder(path))
+            if (!entry.folder) contents.insert(entry.content);
+    };
+    gather(folder);
+    for (const auto& name : TemporaryFolders(ReadFolder(folder))) gather(folder + "/" + name);
+    gather(trash + "/files");
+    int lost = 0;
+    for (const auto& [name, entry] : expected) lost += !entry.folder && !contents.count(entry.content);
+    return lost;
 }
 
 std::vector<std::string> TemporaryFolders(const FolderState& state) {

@@ -120,6 +120,9 @@ Workload Times(int n, std::mt19937_64& rng) {
     return w;
 }
 
+constexpr WorkloadKind kUndone[] = {WorkloadKind::Swap,   WorkloadKind::Pairs,     WorkloadKind::Chain,
+                                    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times};
+
 } // namespace
 
 std::string WorkloadName(WorkloadKind kind) {
@@ -131,6 +134,8 @@ std::string WorkloadName(WorkloadKind kind) {
     case WorkloadKind::Overwrite: return "overwrite";
     case WorkloadKind::Stamps: return "stamps";
     case WorkloadKind::Times: return "times";
+    case WorkloadKind::Undo: return "undo";
+    case WorkloadKind::Redo: return "redo";
     }
     return "?";
 }
@@ -146,8 +151,21 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     case WorkloadKind::Overwrite: return Overwrite(files, rng);
     case WorkloadKind::Stamps: return Stamps(files, rng);
     case WorkloadKind::Times: return Times(files, rng);
+    case WorkloadKind::Undo:
+    case WorkloadKind::Redo: return MakeWorkload(BatchKindOf(kind, rng), files, rng);
     }
     throw std::logic_error("unknown workload");
+}
+
+CutRun CutRunOf(WorkloadKind kind) {
+    if (kind == WorkloadKind::Undo) return CutRun::Undo;
+    if (kind == WorkloadKind::Redo) return CutRun::Redo;
+    return CutRun::Batch;
+}
+
+WorkloadKind BatchKindOf(WorkloadKind kind, std::mt19937_64& rng) {
+    if (CutRunOf(kind) == CutRun::Batch) return kind;
+    return kUndone[Draw<std::size_t>(rng, 0, std::size(kUndone) - 1)];
 }
 
 bool NeedsModes(WorkloadKind kind) { return kind == WorkloadKind::Stamps; }

@@ -19,11 +19,17 @@ enum class WorkloadKind {
     Overwrite, // some new names are taken by files outside the batch
     Stamps,    // a rename with a time shift and the read-only attribute
     Times,     // times alone
+    Undo,      // one of the batches above run whole, then its undo cut off
+    Redo,      // the same run whole and undone, then its redo cut off
 };
 
 inline constexpr WorkloadKind kWorkloads[] = {
-    WorkloadKind::Swap,      WorkloadKind::Pairs,  WorkloadKind::Chain, WorkloadKind::Prefix,
-    WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times};
+    WorkloadKind::Swap,   WorkloadKind::Pairs,     WorkloadKind::Chain,
+    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Stamps,
+    WorkloadKind::Times,  WorkloadKind::Undo,      WorkloadKind::Redo};
+
+// The run of a case that is cut off: the batch, or the undo or redo after it.
+enum class CutRun { Batch, Undo, Redo };
 
 std::string WorkloadName(WorkloadKind kind);
 // How GoogleTest shows a workload.
@@ -42,6 +48,12 @@ struct Workload {
     std::vector<std::string> order; // the names given to --order; empty: the folder's listing
     std::vector<std::string> options;
 };
+
+CutRun CutRunOf(WorkloadKind kind);
+// The batch that an undo or redo workload undoes, drawn from `rng`: one that
+// needs no modes, so that volumes without them run it too. Any other kind is
+// its own batch.
+WorkloadKind BatchKindOf(WorkloadKind kind, std::mt19937_64& rng);
 
 // About `files` files (some kinds want an even number), drawn from `rng`.
 Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng);

@@ -10,11 +10,13 @@
 // so that one file of each pair waits in the temporary folder; "swap" (k-th
 // exchange) of the same batch where names can be exchanged; "over" (k-th
 // move of a batch whose new names are taken, each answered Yes); "undo"
-// (the batch runs whole, then its undo dies); "recover" (a recovery of the
-// folder's cut-off batch dies).
+// (the batch runs whole, then its undo dies); "redo" (the batch and its undo
+// run whole, then the redo dies); "recover" (a recovery of the folder's
+// cut-off run dies).
 //
 // MODE may start with "renumbered/": the files get new numbers when renamed,
-// and the journal follows them by names. It may end with "+done" (the k-th
+// and the journal follows them by names; and with "stamped/": the batch also
+// gives every file one time and makes it read-only. It may end with "+done" (the k-th
 // move is made, then the run dies) or "+linked" (only its link is made, as a
 // move by link cut off before the unlink); otherwise it dies before the move.
 // With "+trash" or "+trashed" it dies at the k-th file sent to the trash
@@ -102,6 +104,16 @@ TRenameSettings Swapping() {
     return settings;
 }
 
+// The same batch, giving every file one time and the read-only attribute.
+TRenameSettings Stamped(TRenameSettings settings) {
+    settings.Timestamp = true;
+    settings.TimestampType = 0;
+    settings.Datetime = "2001/02/03 04:05:06";
+    settings.Attribute = true;
+    settings.AttrReadOnly = true;
+    return settings;
+}
+
 // Someone else's folder where the batch is about to make its own.
 void PlantForeignFolder(const std::string& path) {
     constexpr uid_t kOtherUser = 12345;
@@ -122,9 +134,13 @@ int main(int argc, char** argv) {
     if (argc < 7) return 2;
     const std::string folder = argv[1];
     std::string mode = argv[4];
-    const std::string renumberedMode = "renumbered/";
-    const bool renumbered = mode.rfind(renumberedMode, 0) == 0;
-    if (renumbered) mode.erase(0, renumberedMode.size());
+    const auto prefixed = [&](const std::string& prefix) {
+        const bool there = mode.rfind(prefix, 0) == 0;
+        if (there) mode.erase(0, prefix.size());
+        return there;
+    };
+    const bool renumbered = prefixed("renumbered/");
+    const bool stamped = prefixed("stamped/");
     std::string cut;
     if (const auto plus = mode.find('+'); plus != std::string::npos) {
         cut = mode.substr(plus + 1);
@@ -141,7 +157,7 @@ int main(int argc, char** argv) {
     IFileSystem& fs = renumbered ? static_cast<IFileSystem&>(renumbering) : faulty;
     const auto real = MakeNativeFileSystem();
     int moves = 0;
-    bool armed = mode != "undo" && mode != "out";
+    bool armed = mode != "undo" && mode != "redo" && mode != "out";
     const test::FsOp killedAt = mode == "swap" ? test::FsOp::ExchangeEntries : test::FsOp::MoveEntry;
     if (mode == "in" || mode == "out") faulty.RefuseExchanges();
     bool planted = cut != "planted";
@@ -165,12 +181,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     KillingHost host(mode == "out" ? k : 0);
-    const TRenameSettings swapping = Swapping();
+    const TRenameSettings swapping = stamped ? Stamped(Swapping()) : Swapping();
     RunBatch(
         {.folder = folder, .fs = fs, .place = place, .host = &host, .names = &names, .settings = &swapping});
-    if (mode == "undo") {
-        armed = true;
+    if (mode == "undo" || mode == "redo") {
+        armed = mode == "undo";
         UndoBatch({.folder = folder, .fs = fs, .place = place});
+    }
+    if (mode == "redo") {
+        armed = true;
+        RedoBatch({.folder = folder, .fs = fs, .place = place});
     }
     return 0;
 }

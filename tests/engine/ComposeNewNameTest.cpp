@@ -84,6 +84,49 @@ TEST(ComposeNewName, FollowsTheOrderOfTheSteps) {
     for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
 }
 
+// Outside Windows the leading dots belong to the name; Windows reads the last
+// dot wherever it stands.
+TEST(ComposeNewName, ALeadingDotStartsNoExtensionOutsideWindows) {
+    const auto seq = [](TRenameSettings& s) { s.Sequence = true, s.NumberLength = 1; };
+    const struct {
+        const char* listed;
+        std::function<void(TRenameSettings&)> set;
+        const char* posix;
+        const char* windows;
+    } cases[] = {
+        {".hidden", seq, ".hidden0", "0.hidden"},
+        {".hidden.txt", seq, ".hidden0.txt", ".hidden0.txt"},
+        {"..x", seq, "..x0", ".0.x"},
+        {"...", seq, "...0", "..0."},
+        {"a.", seq, "a0.", "a0."},
+        {".bashrc", [](auto& s) { s.Extension = true, s.Extention_Value = "txt"; }, ".bashrc.txt", ".txt"},
+        {".directory",
+         [](auto& s) {
+             s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "photo_", s.NumberLength = 3;
+             s.StartNumber = 1;
+         },
+         "photo_001", "photo_001.directory"},
+        {".profile", [](auto& s) { s.UpperLower = true; }, ".PROFILE", ".PROFILE"},
+        {".profile",
+         [](auto& s) {
+             s.Replace = true, s.Replace_Regex = true, s.Replace_Before = "^", s.Replace_After = "x_";
+         },
+         "x_.profile", "x_.x_profile"},
+        {".profile", [](auto& s) { s.Replace = true, s.Replace_Before = "o", s.Replace_After = "0"; },
+         ".pr0file.", ".pr0file"},
+    };
+    for (const auto& c : cases)
+        for (const auto& [rule, expected] :
+             {std::pair{TDotRule::Posix, c.posix}, {TDotRule::Windows, c.windows}}) {
+            TRenameSettings s = Off();
+            c.set(s);
+            TSequenceCounter counter = StartCounter(s);
+            counter.Dots = rule;
+            EXPECT_EQ(ComposeNewName(c.listed, s, counter), expected)
+                << c.listed << (rule == TDotRule::Posix ? " (posix)" : " (windows)");
+        }
+}
+
 // Where the case conversion goes, in the order normal form, width, kana, case.
 TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
     const Case cases[] = {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Batches killed with SIGKILL at several points, then recovered.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "JournalFixture.h"
 #include "KillerChild.h"
@@ -40,15 +44,18 @@ protected:
     }
     // The same, false when the run ended before its k-th move.
     bool Killed(const std::string& phase, int k, const std::vector<std::string>& names) {
-        if (phase.rfind("recover", 0) != 0) MakeFiles(names);
+        if (phase.rfind("recover", 0) != 0) MakeStampedFiles(names);
         return KilledChild(dir.Path(), state.Path(), NativePath(home.Path() + "/Trash"),
                            (ByNames() ? "renumbered/" : "") + phase, k, names);
     }
 
-    // An empty folder and trash: a batch that ran whole left files there.
+    // An empty folder, state folder and trash: a batch that ran whole left
+    // files there, and its history.
     void StartOver() {
-        RemoveTree(dir.Path());
-        MakeDir(dir.Path());
+        for (const TempDir* d : {&dir, &state}) {
+            RemoveTree(d->Path());
+            MakeDir(d->Path());
+        }
         for (const char* part : {"/Trash/files", "/Trash/info"}) {
             const std::string trashed = home.Path() + part;
             if (!fs.FolderExists(trashed)) continue;
@@ -61,6 +68,29 @@ protected:
             const std::string trashed = home.Path() + part;
             EXPECT_TRUE(!fs.FolderExists(trashed) || ListNames(trashed).empty()) << step << part;
         }
+    }
+
+    // Each file with a time of its own, to the nanosecond, and a mode of its own.
+    void MakeStampedFiles(const std::vector<std::string>& names) {
+        MakeFiles(names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto n = static_cast<long>(i);
+            const timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000 + n * 3600, 123'456'789 + n}};
+            EXPECT_EQ(utimensat(AT_FDCWD, (dir / names[i]).c_str(), times, 0), 0);
+            EXPECT_EQ(chmod((dir / names[i]).c_str(), i % 2 ? 0640 : 0604), 0);
+        }
+    }
+
+    // Name to content, time and mode, for every file of the folder.
+    using Look = std::tuple<std::string, std::int64_t, long, unsigned>;
+    std::map<std::string, Look> Looks() const {
+        std::map<std::string, Look> looks;
+        for (const auto& [name, content] : Files()) {
+            struct stat st {};
+            EXPECT_EQ(stat((dir / name).c_str(), &st), 0) << name;
+            looks[name] = {content, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_mode & 07777};
+        }
+        return looks;
     }
 
     void ExpectAllHome() {
@@ -225,24 +255,17 @@ TEST_P(RecoveryTest, ARecoveryAfterALineCutOffCanBeRunAgain) {
     ExpectAllHome();
 }
 
-// An undo cut off is recovered to where the batch had left the folder; a
-// recovery cut off is run again.
+// An undo cut off is finished by recovery; a recovery cut off is run again.
 TEST_P(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
     for (const int k : {1, 3, 5}) {
         RemoveTree(dir.Path());
         MakeDir(dir.Path());
         RunKilled("undo", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
-        Recover();
-        // As the batch left it: swapped in reverse.
-        EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"1.txt", "6.txt#"},
-                                                               {"2.txt", "5.txt#"},
-                                                               {"3.txt", "4.txt#"},
-                                                               {"4.txt", "3.txt#"},
-                                                               {"5.txt", "2.txt#"},
-                                                               {"6.txt", "1.txt#"}}))
-            << k;
-        EXPECT_FALSE(Last().journal.has_value()) << k;
+        EXPECT_EQ(Last().cutOff, THistoryOp::Undo) << k;
+        EXPECT_TRUE(Recover().leftAlone.empty()) << k;
+        EXPECT_EQ(Files(), Made(kNames)) << k;
+        EXPECT_FALSE(Last().Interrupted()) << k;
     }
     for (const int k : {1, 2, 4}) {
         RemoveTree(dir.Path());
@@ -250,6 +273,7 @@ TEST_P(RecoveryTest, ACutOffUndoOrRecoveryIsRecovered) {
         RunKilled("out", 4);
         RunKilled("recover", k);
         ASSERT_TRUE(Last().Interrupted()) << k;
+        EXPECT_EQ(Last().cutOff, THistoryOp::Batch) << k;
         EXPECT_TRUE(Recover().leftAlone.empty()) << k;
         ExpectAllHome();
     }
@@ -325,26 +349,77 @@ TEST_P(RecoveryTest, EveryMoveOfABatchCutOffIsTakenBack) {
     }
 }
 
-// Each move of an undo in turn cut off: recovered to where the batch left
-// the folder.
-TEST_P(RecoveryTest, EveryMoveOfAnUndoCutOffIsRecovered) {
-    const std::map<std::string, std::string> renamed = {{"1.txt", "2.txt#"},
-                                                        {"2.txt", "3.txt#"},
-                                                        {"3.txt", "1.txt#"},
-                                                        {"4.txt", "5.txt#"},
-                                                        {"5.txt", "z.txt#"}};
+// Each move of an undo, and of a redo, in turn cut off: recovery finishes
+// it, to the nanosecond and the mode, and the history has it as done. The
+// batches give the files one time and a mode; one has a ring of three that
+// goes through the temporary folder on its way back, one overwrites two
+// files that undo brings out of the trash and redo sends there again.
+TEST_P(RecoveryTest, EveryMoveOfAnUndoOrRedoCutOffIsFinished) {
+    struct Batch {
+        std::vector<std::string> names;
+        std::vector<std::string> inTheWay;
+    };
+    const Batch batches[] = {{kMixed, {}}, {{"b.txt", "a.txt"}, {"1.txt", "2.txt"}}};
+    for (const auto& batch : batches) {
+        std::vector<std::string> all = batch.names;
+        all.insert(all.end(), batch.inTheWay.begin(), batch.inTheWay.end());
+        StartOver();
+        MakeStampedFiles(all);
+        const auto start = Looks();
+        StartOver();
+        MakeStampedFiles(all);
+        // Never killed: the batch, its undo and its redo, whole.
+        ASSERT_FALSE(Killed("stamped/redo", 1000, batch.names));
+        const auto renamed = Looks();
+        ASSERT_NE(renamed, start);
+        for (const std::string run : {"undo", "redo"}) {
+            const bool undo = run == "undo";
+            for (const std::string& cut : kCuts) {
+                int k = 1;
+                for (;; ++k) {
+                    StartOver();
+                    MakeStampedFiles(all);
+                    const std::string step = batch.names.front() + run + cut + std::to_string(k);
+                    if (!Killed("stamped/" + run + cut, k, batch.names)) break;
+                    ASSERT_TRUE(Last().Interrupted()) << step;
+                    EXPECT_EQ(Last().cutOff, undo ? THistoryOp::Undo : THistoryOp::Redo) << step;
+                    const TReverseResult result = Recover();
+                    EXPECT_TRUE(result.leftAlone.empty()) << step;
+                    EXPECT_TRUE(result.tempLeft.empty()) << step;
+                    EXPECT_EQ(Looks(), undo ? start : renamed) << step;
+                    EXPECT_FALSE(Last().Interrupted()) << step;
+                    if (undo) ExpectTrashEmpty(step);
+                    // The history took the run in: the step after it goes on from there.
+                    const THistory h = History();
+                    ASSERT_EQ(h.entries.size(), 1u) << step;
+                    EXPECT_EQ(h.entries[0].undone, undo) << step;
+                    EXPECT_TRUE((undo ? Redo() : Undo()).leftAlone.empty()) << step;
+                    EXPECT_EQ(Looks(), undo ? renamed : start) << step;
+                    EXPECT_EQ(History().entries[0].undone, !undo) << step;
+                    if (!undo) ExpectTrashEmpty(step);
+                }
+                EXPECT_GT(k, 2) << run << cut;
+            }
+        }
+    }
+}
+
+// An undo cut off, then its recovery cut off at each of its moves: the next
+// recovery still finishes the undo.
+TEST_P(RecoveryTest, ARecoveryOfAnUndoCutOffStillFinishesIt) {
     for (const std::string& cut : kCuts) {
         int k = 1;
         for (;; ++k) {
             StartOver();
-            if (!Killed("undo" + cut, k, kMixed)) break;
+            RunKilled("undo", 3, kMixed);
+            if (!Killed("recover" + cut, k, kMixed)) break;
             ASSERT_TRUE(Last().Interrupted()) << cut << k;
             EXPECT_TRUE(Recover().leftAlone.empty()) << cut << k;
-            EXPECT_EQ(Files(), renamed) << cut << k;
-            EXPECT_FALSE(Last().journal.has_value()) << cut << k;
+            EXPECT_EQ(Files(), Made(kMixed)) << cut << k;
+            EXPECT_FALSE(Last().Interrupted()) << cut << k;
+            EXPECT_TRUE(History().entries.at(0).undone) << cut << k;
         }
-        EXPECT_GT(k, 4) << cut;
-        EXPECT_EQ(Files(), Made(kMixed)) << cut; // the undo that ran whole
+        EXPECT_GT(k, 1) << cut;
     }
 }
 

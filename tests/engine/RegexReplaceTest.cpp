@@ -22,8 +22,10 @@ TRenameSettings Regex(const std::string& pattern, const std::string& replacement
     return s;
 }
 
+// The parts as Windows splits them, so that ".profile" has an empty name part.
 std::string Compose(const std::string& listed, const TRenameSettings& s) {
     TSequenceCounter counter = StartCounter(s);
+    counter.Dots = TDotRule::Windows;
     return ComposeNewName(listed, s, counter);
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "ListingFixture.h"
+#include "platform/DotFiles.h"
 #include "support/FaultyFileSystem.h"
 
 namespace yotsubane::test {
@@ -84,7 +85,7 @@ TEST_F(ListingTest, EntryFields) {
     const auto& profile = list[0];
     const auto& archive = list[1];
     const auto& folder = list[2];
-    EXPECT_EQ(profile.Ext, ".profile");
+    EXPECT_EQ(profile.Ext, kPlatformDotRule == TDotRule::Windows ? ".profile" : "");
     EXPECT_EQ(profile.Attr & faHidden, faHidden);
     EXPECT_FALSE(archive.IsDirectory);
     EXPECT_EQ(archive.Ext, ".gz");

@@ -148,6 +148,37 @@ TEST_F(ListingTest, SortsOnlyWhenTheOrderChanges) {
     EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
 }
 
+// Left out, a dot-file is one of the others whatever the mask, so that a new
+// name still meets it; Windows lists every name. By extension, a leading dot
+// starts none outside Windows.
+TEST_F(ListingTest, ScanNamesLeavesDotFilesAmongTheOthers) {
+    Files({".directory", ".hidden.txt", "a.txt", "b"});
+    Folders({".git"});
+    using Names = std::vector<std::string>;
+    const struct {
+        std::string mask;
+        bool withDotFiles;
+        Names files, others;
+    } cases[] = {
+#ifdef _WIN32
+        {"*", false, {"b", ".directory", ".hidden.txt", "a.txt"}, {}},
+        {"*.txt", false, {".hidden.txt", "a.txt"}, {".directory", "b"}},
+#else
+        {"*", true, {".directory", "b", ".hidden.txt", "a.txt"}, {}},
+        {"*", false, {"b", "a.txt"}, {".directory", ".hidden.txt"}},
+        {"*.txt", false, {"a.txt"}, {".directory", ".hidden.txt", "b"}},
+        {"*.txt", true, {".hidden.txt", "a.txt"}, {".directory", "b"}},
+#endif
+    };
+    for (const auto& c : cases) {
+        TNameScan scan = ScanNames(*fs, dir.Path(), c.mask, TSortOrder::soExt, ReadPhotoDate, c.withDotFiles);
+        std::sort(scan.others.begin(), scan.others.end());
+        EXPECT_EQ(scan.files, c.files) << c.mask << c.withDotFiles;
+        EXPECT_EQ(scan.others, c.others) << c.mask << c.withDotFiles;
+        EXPECT_EQ(scan.folders, Names{".git"}) << c.mask << c.withDotFiles;
+    }
+}
+
 // The scan for a batch gives the files of the list, in its order, with their
 // identities, and the folder's other entries apart.
 TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {

@@ -105,8 +105,23 @@ std::string RefReplace(std::string_view text, std::string_view before, std::stri
     return out;
 }
 
+namespace {
+
+// The last dot, unless nothing but dots stands before it: outside Windows
+// such a dot belongs to the name (".bashrc", "..x").
+std::size_t RefExtensionDot(std::string_view name) {
+    const auto dot = name.rfind('.');
+#ifndef _WIN32
+    if (dot != std::string_view::npos && name.substr(0, dot) == std::string(dot, '.'))
+        return std::string_view::npos;
+#endif
+    return dot;
+}
+
+} // namespace
+
 std::string RefCompose(std::string_view listedName, const TRenameSettings& s, RefCounter& counter) {
-    const auto dot = listedName.rfind('.');
+    const auto dot = RefExtensionDot(listedName);
     std::string name(listedName.substr(0, dot));
     std::string ext = dot == std::string_view::npos ? "" : std::string(listedName.substr(dot));
 

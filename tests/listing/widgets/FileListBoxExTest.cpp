@@ -17,6 +17,7 @@
 
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
+#include "platform/DotFiles.h"
 #include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
@@ -155,6 +156,7 @@ private Q_SLOTS:
         AddAction("folders", [](TFileListBoxEx& b) { b.SetShowDirectory(false); });
         AddAction("view style", [](TFileListBoxEx& b) { b.SetViewStyle(b.ViewStyle()); });
         AddAction("separate ext", [](TFileListBoxEx& b) { b.SetSeparateExt(true); });
+        AddAction("dot-files", [](TFileListBoxEx& b) { b.SetShowDotFiles(false); });
     }
     void rebuildsWithoutReading() {
         QFETCH(ListAction, action);
@@ -168,6 +170,24 @@ private Q_SLOTS:
         QCOMPARE(Scans(), scans);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(Names(box), QStringList({"a.txt"}));
+    }
+
+    // Left out by its name, a dot-file is still one of the folder's names;
+    // the same choice again rebuilds nothing.
+    void dotFilesAreLeftOutButStayInTheFolder() {
+        Files({".directory", ".h.txt", "a.txt"});
+        TFileListBoxEx box(*fs_);
+        box.SetShowHiddenSysFile(true);
+        box.SetShowDotFiles(false);
+        box.SetDirectory(dir_->Path());
+        QSignalSpy changed(&box, &TFileListBoxEx::Changed);
+        box.SetShowDotFiles(false);
+        QCOMPARE(changed.count(), 0);
+        const QStringList every({".directory", ".h.txt", "a.txt"});
+        QCOMPARE(Names(box), kPlatformDotRule == TDotRule::Windows ? every : QStringList({"a.txt"}));
+        QCOMPARE(box.FolderEntries().size(), std::size_t{3});
+        box.SetShowDotFiles(true);
+        QCOMPARE(Names(box), every);
     }
 
     void displayOrder_data() {
