@@ -11,7 +11,6 @@ exec perl -CSDA -Mutf8 -e '
 use strict;
 use warnings;
 use File::Basename qw(dirname);
-use File::Spec;
 
 # The anchors of a page as GitHub makes them from its headings: lower case,
 # punctuation dropped, blanks as hyphens, a repeated one numbered.
@@ -36,6 +35,18 @@ sub anchors_of {
     return $anchors{$page} = \%set;
 }
 
+# A path relative to the root, "docs/../README.md" as "README.md".
+sub joined {
+    my ($dir, $file) = @_;
+    my @kept;
+    for my $piece (split m{/}, "$dir/$file") {
+        next if $piece eq "." || $piece eq "";
+        if ($piece eq ".." && @kept && $kept[-1] ne "..") { pop @kept; next; }
+        push @kept, $piece;
+    }
+    return join("/", @kept);
+}
+
 my $bad = 0;
 my $links = 0;
 my %linked; # the pages the README links to
@@ -52,7 +63,7 @@ for my $page ("README.md", sort glob("docs/*.md")) {
             next if $target =~ m{^[a-z][a-z0-9+.-]*:}i; # http:, mailto: and the like
             ++$links;
             my ($file, $anchor) = split /#/, $target, 2;
-            my $path = $file eq "" ? $page : File::Spec->canonpath(File::Spec->catfile(dirname($page), $file));
+            my $path = $file eq "" ? $page : joined(dirname($page), $file);
             $linked{$path} = 1 if $page eq "README.md";
             if (!-e $path) {
                 print "$page:$at: $target: no such file\n";
