@@ -75,6 +75,8 @@ if(YOTSUBANE_BUILD_GUI)
   yotsubane_install_qt_runtime()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# The pages and pictures the README links to.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION . FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
 # The licence texts the notices name, from the build machine's copies.

@@ -6,7 +6,8 @@
 # (Latin letters, digits and Japanese punctuation: a path, "--undo、--redo")
 # right after a kana or kanji gets a space before its Latin part. groff
 # 1.22 loops for ever on a line too narrow for such a run when nothing
-# separates it from the text before.
+# separates it from the text before. Lines the help wrapped inside Japanese
+# text are joined, as roff would show a space there.
 # Usage: japanese-page.pl PAGE
 use strict;
 use warnings;
@@ -42,6 +43,14 @@ my $path = shift or die "usage: japanese-page.pl PAGE\n";
 open(my $in, '<', $path) or die "$path: $!\n";
 my @lines = <$in>;
 close($in);
+# A line the help wrapped inside Japanese text is joined back: roff would
+# show its line end as a space in the middle of a word ("属 性").
+for (my $k = $#lines; $k > 0; --$k) {
+    next unless $lines[$k - 1] =~ /[$letters$punctuation]\n\z/ && $lines[$k] =~ /^[$letters$punctuation]/;
+    next if $lines[$k - 1] =~ /^[.']/;
+    chomp($lines[$k - 1]);
+    $lines[$k - 1] .= splice(@lines, $k, 1);
+}
 for (@lines) {
     next if /^\.\\"/;
     s/^\.SH (.+)$/exists $headings{$1} ? ".SH $headings{$1}" : $&/e;
