@@ -116,6 +116,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
         HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
         HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+        ShowSortIndicator();
         resize(FirstStartSize());
         new TAccessKeys(*this, *menuBar());
         Dates1 = new TDateLoader(fs_, this);
@@ -324,6 +325,8 @@ void TfrmMain::mnuShowDotFilesClick() {
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {
+    // The header has turned its arrow by itself; the sort menu decides.
+    const auto shown = qScopeGuard([this] { ShowSortIndicator(); });
     if (section == 4) return;
     QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp, mnuSortByAttribute};
     if (section >= 0 && section < 4) {
@@ -340,7 +343,23 @@ void TfrmMain::HeaderControl1SectionClick(int section) {
 
 void TfrmMain::SortByMenu(QAction* item) {
     item->setChecked(true);
+    ShowSortIndicator();
     if (folderOpened_) Guarded([&] { ApplySortMenu(); });
+}
+
+// 自然順 orders the names; the date taken has no column of its own.
+void TfrmMain::ShowSortIndicator() {
+    const std::pair<QAction*, int> columns[] = {{mnuSortByName, 0},
+                                                {mnuSortBySize, 1},
+                                                {mnuSortByTimestamp, 2},
+                                                {mnuSortByAttribute, 3},
+                                                {mnuSortByNatural, 0}};
+    int section = -1;
+    for (const auto& [item, column] : columns)
+        if (item->isChecked()) section = column;
+    HeaderControl1->setSortIndicatorShown(section >= 0);
+    HeaderControl1->setSortIndicator(section, mnuSortOfAscending->isChecked() ? Qt::AscendingOrder
+                                                                              : Qt::DescendingOrder);
 }
 
 void TfrmMain::ApplySortMenu() {

@@ -216,6 +216,45 @@ private Q_SLOTS:
         QCOMPARE(w->FileList().ExtWidth(), 50);
     }
 
+    // The header's arrow stands on the column of the sort key, pointing the
+    // way of the order, whether the menu or a click on the header chose it;
+    // the date taken, which has no column, shows none.
+    void theHeaderMarksTheSortKey() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        auto* header = w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"));
+        const auto marked = [header] {
+            return header->isSortIndicatorShown()
+                       ? QStringLiteral("%1%2")
+                             .arg(header->sortIndicatorSection())
+                             .arg(header->sortIndicatorOrder() == Qt::AscendingOrder ? '+' : '-')
+                       : QStringLiteral("none");
+        };
+        QCOMPARE(marked(), QStringLiteral("0+"));
+        const std::pair<const char*, const char*> steps[] = {
+            {"mnuSortBySize", "1+"},      {"mnuSortOfDescending", "1-"}, {"mnuSortByTimestamp", "2-"},
+            {"mnuSortByAttribute", "3-"}, {"mnuSortByTaken", "none"},    {"mnuSortByNatural", "0-"},
+            {"mnuSortOfAscending", "0+"}};
+        for (const auto& [item, expected] : steps) {
+            Item(*w, item)->trigger();
+            QCOMPARE(marked(), QString::fromLatin1(expected));
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto clickAt = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, 8));
+        };
+        clickAt(1);
+        QCOMPARE(marked(), QStringLiteral("1+"));
+        clickAt(1);
+        QCOMPARE(marked(), QStringLiteral("1-"));
+        clickAt(4); // the new names sort nothing
+        QCOMPARE(marked(), QStringLiteral("1-"));
+        QVERIFY(Item(*w, "mnuSortBySize")->isChecked());
+    }
+
     void aSortChosenBeforeAnyFolderWaitsForTheFirstOne() {
         TempDir dir;
         Fill(dir);
