@@ -33,24 +33,51 @@ struct Names {
     QString newName;
 };
 
-QString MessageOf(const Names& names) {
-    return QString::fromStdString(OverwriteMessage(names.oldName.toStdString(), names.newName.toStdString()));
+// The text of every question around its two names: before the old one,
+// between them, and the start of what follows the new one, which goes on
+// to say where the file there goes.
+struct Frame {
+    QString head;
+    QString middle;
+    QString tailStart;
+};
+
+Frame FrameOfQuestions() {
+    Frame frame;
+    const TOverwriteFate::Kind kinds[] = {TOverwriteFate::Kind::Trash, TOverwriteFate::Kind::Folder,
+                                          TOverwriteFate::Kind::Deleted};
+    for (const auto kind : kinds) {
+        const QString text = QString::fromStdString(OverwriteMessage("\x01", "\x02", {kind, {}}));
+        const qsizetype first = text.indexOf(QLatin1Char('\x01'));
+        const qsizetype second = text.indexOf(QLatin1Char('\x02'));
+        const QString tail = text.mid(second + 1);
+        if (kind == kinds[0]) {
+            frame = {text.left(first), text.mid(first + 1, second - first - 1), tail};
+            continue;
+        }
+        qsizetype common = 0;
+        while (common < tail.size() && common < frame.tailStart.size() &&
+               tail[common] == frame.tailStart[common])
+            ++common;
+        frame.tailStart.truncate(common);
+    }
+    return frame;
 }
 
-// The two names of a message, found by the text around them; nothing for a
-// message of another making.
-std::optional<Names> NamesIn(const QString& message) {
-    const QString frame = MessageOf({QStringLiteral("\x01"), QStringLiteral("\x02")});
-    const qsizetype first = frame.indexOf(QLatin1Char('\x01'));
-    const qsizetype second = frame.indexOf(QLatin1Char('\x02'));
-    const QString head = frame.left(first);
-    const QString middle = frame.mid(first + 1, second - first - 1);
-    const QString tail = frame.mid(second + 1);
-    if (!message.startsWith(head) || !message.endsWith(tail)) return std::nullopt;
-    const QString names = message.mid(head.size(), message.size() - head.size() - tail.size());
-    const qsizetype at = names.indexOf(middle);
+// A message split at its names; nothing for a message of another making.
+struct Parts {
+    Names names;
+    QString rest; // what follows the new name
+};
+
+std::optional<Parts> PartsOf(const QString& message, const Frame& frame) {
+    if (!message.startsWith(frame.head) || frame.tailStart.isEmpty()) return std::nullopt;
+    const qsizetype end = message.lastIndexOf(frame.tailStart);
+    if (end < frame.head.size()) return std::nullopt;
+    const QString names = message.mid(frame.head.size(), end - frame.head.size());
+    const qsizetype at = names.indexOf(frame.middle);
     if (at < 0) return std::nullopt;
-    return Names{names.left(at), names.mid(at + middle.size())};
+    return Parts{{names.left(at), names.mid(at + frame.middle.size())}, message.mid(end)};
 }
 
 // The message with each name shortened in its middle to `width` pixels, and
@@ -62,11 +89,12 @@ struct Shown {
 };
 
 Shown Shorten(const QString& message, const QFontMetrics& metrics, int width) {
-    const std::optional<Names> names = NamesIn(message);
-    if (!names) return {message, 0};
-    const Names shown{metrics.elidedText(names->oldName, Qt::ElideMiddle, width),
-                      metrics.elidedText(names->newName, Qt::ElideMiddle, width)};
-    return {MessageOf(shown),
+    const Frame frame = FrameOfQuestions();
+    const std::optional<Parts> parts = PartsOf(message, frame);
+    if (!parts) return {message, 0};
+    const Names shown{metrics.elidedText(parts->names.oldName, Qt::ElideMiddle, width),
+                      metrics.elidedText(parts->names.newName, Qt::ElideMiddle, width)};
+    return {frame.head + shown.oldName + frame.middle + shown.newName + parts->rest,
             std::max(metrics.horizontalAdvance(shown.oldName), metrics.horizontalAdvance(shown.newName))};
 }
 

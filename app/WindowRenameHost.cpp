@@ -30,8 +30,9 @@ void TWindowRenameHost::ShowProgress(int percent) {
     QCoreApplication::processEvents();
 }
 
-TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
-    return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName)));
+TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                                     const TOverwriteFate& fate) {
+    return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName, fate)));
 }
 
 TOverwriteAnswer TWindowRenameHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {

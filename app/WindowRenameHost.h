@@ -22,7 +22,8 @@ public:
     TWindowRenameHost(std::function<void(const QString&)> showStatus, IMessenger& messenger);
 
     void ShowProgress(int percent) override;
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                      const TOverwriteFate& fate) override;
     TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,

@@ -25,7 +25,8 @@ inline std::string DiskParent() { return FromEnvironment("YOTSUBANE_BENCH_DISK",
 class SilentHost : public TRenameHost {
 public:
     void ShowProgress(int) override {}
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&,
+                                      const TOverwriteFate&) override {
         return TOverwriteAnswer::oaNo;
     }
     void ReportFilesLeft(const std::string&) override {}

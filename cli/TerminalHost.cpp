@@ -29,8 +29,10 @@ void TerminalHost::Done() {
     lastPercent_ = -1;
 }
 
-TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName) {
-    return Answer([&] { return OverwriteMessage(Shown(oldName), Shown(newName)); });
+TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                                const TOverwriteFate& fate) {
+    const TOverwriteFate shown{fate.kind, Shown(fate.folder)};
+    return Answer([&] { return OverwriteMessage(Shown(oldName), Shown(newName), shown); });
 }
 
 TOverwriteAnswer TerminalHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {

@@ -46,7 +46,8 @@ public:
                  bool showProgress, const std::atomic<bool>* stop = nullptr, bool stamps = false);
 
     void ShowProgress(int percent) override;
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                      const TOverwriteFate& fate) override;
     TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override;

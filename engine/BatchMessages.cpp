@@ -4,13 +4,31 @@
 
 namespace yotsubane {
 
-std::string OverwriteMessage(const std::string& oldName, const std::string& newName) {
+namespace {
+
+// What becomes of the file there, in the question's last paragraph.
+std::string FateSentence(const TOverwriteFate& fate) {
+    switch (fate.kind) {
+    case TOverwriteFate::Kind::Trash: return Text("現在のファイルはごみ箱に移ります（元に戻すで戻せます）。");
+    case TOverwriteFate::Kind::Folder:
+        return Format(
+            Text("このドライブにはごみ箱が無いので、現在のファイルは %1 に移ります（元に戻すで戻せま"
+                 "す）。"),
+            {fate.folder});
+    case TOverwriteFate::Kind::Deleted: return Text("現在のファイルは完全に削除され、元に戻せません。");
+    }
+    return {};
+}
+
+} // namespace
+
+std::string OverwriteMessage(const std::string& oldName, const std::string& newName,
+                             const TOverwriteFate& fate) {
     return Format(
         Text(" %1 をリネームしようとしましたが、このフォルダにはリネーム後のファイル名が既に存在します。"
              "\n\nリネーム後のファイル名： %2"
-             "\n\n「はい」を選択すると上書きしますが、現在のファイルは失われます。上書きしてもよろしい"
-             "ですか？"),
-        {oldName, newName});
+             "\n\n「はい」を選択すると上書きします。%3上書きしてもよろしいですか？"),
+        {oldName, newName, FateSentence(fate)});
 }
 
 std::string ReplaceEditedMessage(const std::string& by, const std::string& name) {

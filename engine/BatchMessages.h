@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "RenameHost.h"
+
 namespace yotsubane {
 
-// The overwrite question for one collision.
-std::string OverwriteMessage(const std::string& oldName, const std::string& newName);
+// The overwrite question for one collision, saying where the file there goes.
+std::string OverwriteMessage(const std::string& oldName, const std::string& newName,
+                             const TOverwriteFate& fate);
 // The redo's question for a file changed since the undo brought it back.
 std::string ReplaceEditedMessage(const std::string& by, const std::string& name);
 // The message about files left in the temporary folder.

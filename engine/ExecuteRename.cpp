@@ -16,6 +16,7 @@
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
 #include "platform/PhotoDate.h"
+#include "platform/Trash.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -425,7 +426,7 @@ private:
             // that right.
             if (HeldByAnother(i, newName))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), TFailure::TakenInBatch);
-            if (!MayOverwrite(names_[i], newName))
+            if (!MayOverwrite(names_[i], newName, newPath))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
             moved = Replace(i, newPath, newName);
         } else if (!moved && !moveFirst_) {
@@ -438,16 +439,23 @@ private:
         Finish(i, newName, TFileOutcome::Renamed);
     }
 
-    bool MayOverwrite(const std::string& oldName, const std::string& newName) {
+    bool MayOverwrite(const std::string& oldName, const std::string& newName, const std::string& newPath) {
         if (remembered_ == Remembered::OverwriteAll) return true;
         if (remembered_ == Remembered::RefuseAll) return false;
-        switch (host_.ConfirmOverwrite(oldName, newName)) {
+        switch (host_.ConfirmOverwrite(oldName, newName, FateOf(newPath))) {
         case TOverwriteAnswer::oaYes: return true;
         case TOverwriteAnswer::oaYesToAll: remembered_ = Remembered::OverwriteAll; return true;
         case TOverwriteAnswer::oaNoToAll: remembered_ = Remembered::RefuseAll; return false;
         case TOverwriteAnswer::oaNo: break;
         }
         return false;
+    }
+
+    TOverwriteFate FateOf(const std::string& path) const {
+        if (!trash_) return {TOverwriteFate::Kind::Deleted, {}};
+        if (auto folder = trash_->OwnFolderFor(path))
+            return {TOverwriteFate::Kind::Folder, std::move(*folder)};
+        return {};
     }
 
     // The file in the way goes to the trash, its place there recorded first.

@@ -69,6 +69,10 @@ public:
     std::optional<std::string> SearchFolder(const std::string& trashedPath) override {
         return inner_.SearchFolder(trashedPath);
     }
+    bool OffersAnotherPlace(const std::string& path) override { return inner_.OffersAnotherPlace(path); }
+    std::optional<std::string> OwnFolderFor(const std::string& path) override {
+        return inner_.OwnFolderFor(path);
+    }
 
 private:
     ITrash& inner_;

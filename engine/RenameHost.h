@@ -11,6 +11,17 @@ namespace yotsubane {
 
 enum class TOverwriteAnswer { oaYes, oaNo, oaYesToAll, oaNoToAll };
 
+// Where the file that has the new name goes when it is overwritten.
+struct TOverwriteFate {
+    enum class Kind {
+        Trash,   // the desktop's trash
+        Folder,  // the program's own folder on a volume without one
+        Deleted, // nowhere: no trash was asked for
+    };
+    Kind kind = Kind::Trash;
+    std::string folder; // for Folder
+};
+
 // What became of one listed file.
 enum class TFileOutcome {
     Renamed,        // at its new name (which may equal the old one)
@@ -26,13 +37,15 @@ public:
     virtual ~TRenameHost() = default;
     // Before each file, with the share of the files begun so far.
     virtual void ShowProgress(int percent) = 0;
-    // Whether the file that already has `newName` may be overwritten.
-    virtual TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) = 0;
+    // Whether the file that already has `newName` may be overwritten, going
+    // where `fate` says.
+    virtual TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                              const TOverwriteFate& fate) = 0;
     // Whether a redo may replace `name`, changed since the undo brought it
     // back, by the file `by`; the batch's question where none of its own is
     // shown.
     virtual TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) {
-        return ConfirmOverwrite(by, name);
+        return ConfirmOverwrite(by, name, {});
     }
     // Once at the end, when files are left in the temporary folder.
     virtual void ReportFilesLeft(const std::string& tempFolderPath) = 0;

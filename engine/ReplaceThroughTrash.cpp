@@ -5,6 +5,20 @@
 #include "platform/Trash.h"
 
 namespace yotsubane {
+namespace {
+
+// The file in the way is in the trash at `place`: the file takes its name.
+TReplaceResult Placed(const std::string& from, const std::string& to, IFileSystem& fs, ITrash& trash,
+                      const std::string& place, std::string& trashed) {
+    if (fs.MoveEntry(from, to)) {
+        trashed = place;
+        return TReplaceResult::Replaced;
+    }
+    trash.Restore(place, to);
+    return TReplaceResult::MoveFailed;
+}
+
+} // namespace
 
 TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
                                    ITrash* trash, const std::function<bool(const std::string&)>& record,
@@ -13,22 +27,18 @@ TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& t
     if (!trash) return fs.ReplaceEntry(from, to) ? TReplaceResult::Replaced : TReplaceResult::MoveFailed;
     // Told twice: before a place is reserved, and with the place.
     if (!record({})) return TReplaceResult::NotRecorded;
-    const auto slot = trash->Reserve(to);
-    if (!slot) return TReplaceResult::NotTrashed;
-    if (!record(slot->filesPath)) {
+    // A trash that finds the volume refusing it offers another place once.
+    for (int attempt = 0;; ++attempt) {
+        const auto slot = trash->Reserve(to);
+        if (!slot) return TReplaceResult::NotTrashed;
+        if (!record(slot->filesPath)) {
+            trash->Release(*slot);
+            return TReplaceResult::NotRecorded;
+        }
+        if (trash->Commit(*slot, to)) return Placed(from, to, fs, *trash, slot->filesPath, trashed);
         trash->Release(*slot);
-        return TReplaceResult::NotRecorded;
+        if (attempt > 0 || !trash->OffersAnotherPlace(to)) return TReplaceResult::NotTrashed;
     }
-    if (!trash->Commit(*slot, to)) {
-        trash->Release(*slot);
-        return TReplaceResult::NotTrashed;
-    }
-    if (fs.MoveEntry(from, to)) {
-        trashed = slot->filesPath;
-        return TReplaceResult::Replaced;
-    }
-    trash->Restore(slot->filesPath, to);
-    return TReplaceResult::MoveFailed;
 }
 
 } // namespace yotsubane

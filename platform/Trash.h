@@ -39,6 +39,12 @@ public:
     virtual std::optional<std::string> SearchFolder(const std::string& /*trashedPath*/) {
         return std::nullopt;
     }
+    // After a Commit of `path` that failed: whether Reserve would now give a
+    // place in another trash, as the volume turned out to refuse this one.
+    virtual bool OffersAnotherPlace(const std::string& /*path*/) { return false; }
+    // The folder a file at `path` would go to where it is not the desktop's
+    // trash (a volume without one); empty for the desktop's trash.
+    virtual std::optional<std::string> OwnFolderFor(const std::string& /*path*/) { return std::nullopt; }
     // Reserve and Commit, released when the move fails: the path in the trash.
     std::optional<std::string> MoveToTrash(const std::string& path);
 };
@@ -58,8 +64,10 @@ inline std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {
 // On Windows the Recycle Bin of the file's volume, `homeTrash` unused: a
 // reserved place is a free "$R…" name in the user's Recycle Bin folder, and
 // the file, sent there by the shell, takes that name with its "$I…" record.
-// Where the shell would delete the file for good, or cannot recycle at all,
-// Commit fails and the file stays.
+// Where the volume has no Recycle Bin (removable drives, shares), or the
+// shell refuses it (it would delete the file for good, or cannot recycle at
+// all), the file goes to the program's own folder at the volume's top,
+// "\.yotsubane-trash\<user's SID>\files\": never deleted, never skipped.
 std::unique_ptr<ITrash> MakeNativeTrash(std::string homeTrash = {});
 
 } // namespace yotsubane

@@ -104,7 +104,9 @@ std::optional<std::wstring> Recycle(const std::wstring& path) {
     return watch.Place();
 }
 
-std::optional<std::wstring> UserSid() {
+} // namespace
+
+std::optional<std::wstring> CurrentUserSid() {
     HANDLE rawToken = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken)) return std::nullopt;
     const UniqueHandle token(rawToken);
@@ -121,22 +123,37 @@ std::optional<std::wstring> UserSid() {
     return sid;
 }
 
-} // namespace
-
 std::optional<std::wstring> SendToRecycleBin(const std::wstring& path) {
     return InSingleThreadedApartment([&] { return Recycle(path); });
 }
 
-std::optional<std::wstring> RecycleFolderOf(const std::wstring& path) {
+std::optional<std::wstring> VolumeTopOf(const std::wstring& path) {
     wchar_t volume[MAX_PATH + 1];
     if (!GetVolumePathNameW(path.c_str(), volume, MAX_PATH + 1)) return std::nullopt;
     std::wstring folder(volume);
     if (folder.empty()) return std::nullopt;
     if (folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+bool ShellRecycles() {
+    return InSingleThreadedApartment([] {
+        IFileOperation* raw = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&raw))))
+            return false;
+        const ComPtr<IFileOperation> operation(raw);
+        return true;
+    });
+}
+
+std::optional<std::wstring> RecycleFolderOf(const std::wstring& path) {
+    const auto top = VolumeTopOf(path);
+    if (!top) return std::nullopt;
+    const std::wstring& folder = *top;
     // Only fixed drives keep a Recycle Bin; elsewhere the shell deletes for
     // good, which the watch on the deletion refuses too.
     if (GetDriveTypeW(folder.c_str()) != DRIVE_FIXED) return std::nullopt;
-    const auto sid = UserSid();
+    const auto sid = CurrentUserSid();
     if (!sid) return std::nullopt;
     return folder + L"$Recycle.Bin\\" + *sid;
 }

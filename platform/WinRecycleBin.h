@@ -19,4 +19,14 @@ std::optional<std::wstring> SendToRecycleBin(const std::wstring& path);
 // empty for a volume that has none (only fixed drives have one).
 std::optional<std::wstring> RecycleFolderOf(const std::wstring& path);
 
+// Whether the shell can recycle at all: false where it lacks the file
+// operation (wine), so that every volume is one without a Recycle Bin.
+bool ShellRecycles();
+
+// The top folder of the volume holding `path`, with its final "\".
+std::optional<std::wstring> VolumeTopOf(const std::wstring& path);
+
+// The current user's SID as text ("S-1-5-21-…").
+std::optional<std::wstring> CurrentUserSid();
+
 } // namespace yotsubane

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <random>
+#include <set>
 #include <string_view>
 
 #include "Utf8.h"
@@ -11,6 +12,7 @@
 #include "WinPath.h"
 #include "WinRecycleBin.h"
 #include "WinText.h"
+#include "WinVolumeTrash.h"
 
 namespace yotsubane {
 namespace {
@@ -67,16 +69,18 @@ std::string ExtensionOf(std::string_view name) {
 // The Recycle Bin names its entries "$R" and "$I" with six random letters or
 // digits and the extension. A file goes there through the shell, under a name
 // the shell picks, and is then given the reserved name, so that the journal,
-// which holds the reserved name first, finds it.
+// which holds the reserved name first, finds it. A volume without a Recycle
+// Bin, or one whose Recycle Bin the shell refused, has the program's folder.
 class RecycleBinTrash : public ITrash {
 public:
-    explicit RecycleBinTrash(TRecycleBin bin) : bin_(std::move(bin)) {}
+    explicit RecycleBinTrash(TRecycleBin bin)
+        : bin_(std::move(bin)), volume_(bin_.topOf ? MakeVolumeFolderTrash(bin_.topOf) : nullptr) {}
 
     std::optional<TTrashSlot> Reserve(const std::string& path) override {
         const auto full = ShellPathOf(path);
         if (!full || Absent(path)) return std::nullopt;
         const auto folder = bin_.folderOf(*full);
-        if (!folder) return std::nullopt;
+        if (!folder || Refused(*full)) return volume_ ? volume_->Reserve(path) : std::nullopt;
         const std::string base = Narrow(*folder) + "\\";
         const std::string extension = ExtensionOf(FinalNameOf(path));
         for (int attempt = 0; attempt < kNameTries; ++attempt) {
@@ -88,13 +92,18 @@ public:
     }
 
     bool Commit(const TTrashSlot& slot, const std::string& path) override {
+        if (volume_ && volume_->Holds(slot.filesPath)) return volume_->Commit(slot, path);
         const auto info = InfoPathOf(slot.filesPath);
         const auto full = ShellPathOf(path);
         if (!info || !EqualsAsciiNoCase(*info, slot.infoPath) || !full || !Absent(slot.filesPath) ||
             !Absent(slot.infoPath))
             return false;
         const auto sent = bin_.send(*full);
-        if (!sent) return false;
+        if (!sent) {
+            // The shell would not recycle here: the file is still at home.
+            if (!Absent(path)) NoteRefused(*full);
+            return false;
+        }
         const std::string shellPath = Narrow(*sent);
         const auto shellInfo = InfoPathOf(shellPath);
         if (shellInfo && EqualsAsciiNoCase(ParentPathOf(shellPath), ParentPathOf(slot.filesPath)) &&
@@ -108,10 +117,14 @@ public:
         return false;
     }
 
-    // A reservation makes nothing: the info file comes with the file.
-    void Release(const TTrashSlot&) override {}
+    // A reservation in the Recycle Bin makes nothing: the info file comes
+    // with the file.
+    void Release(const TTrashSlot& slot) override {
+        if (volume_ && volume_->Holds(slot.filesPath)) volume_->Release(slot);
+    }
 
     bool Restore(const std::string& trashedPath, const std::string& path) override {
+        if (volume_ && volume_->Holds(trashedPath)) return volume_->Restore(trashedPath, path);
         const auto info = InfoPathOf(trashedPath);
         if (!info || !fs_.MoveEntry(trashedPath, path)) return false;
         DeleteFileAt(*info);
@@ -119,6 +132,7 @@ public:
     }
 
     void Forget(const std::string& trashedPath) override {
+        if (volume_ && volume_->Holds(trashedPath)) return volume_->Forget(trashedPath);
         const auto info = InfoPathOf(trashedPath);
         if (info && Absent(trashedPath)) DeleteFileAt(*info);
     }
@@ -130,7 +144,40 @@ public:
         return std::string(ParentPathOf(trashedPath));
     }
 
+    void ForgetUnused(const std::string& path) override {
+        if (volume_) volume_->ForgetUnused(path);
+    }
+
+    bool OffersAnotherPlace(const std::string& path) override {
+        const auto full = ShellPathOf(path);
+        return volume_ && full && Refused(*full);
+    }
+
+    // The program's folder where the Recycle Bin is not to be had, told
+    // before the shell is tried: one that cannot recycle at all is asked.
+    std::optional<std::string> OwnFolderFor(const std::string& path) override {
+        const auto full = ShellPathOf(path);
+        if (!volume_ || !full) return std::nullopt;
+        const bool bin = bin_.folderOf(*full) && !Refused(*full) && (!bin_.recycles || bin_.recycles());
+        return bin ? std::nullopt : volume_->FolderFor(*full);
+    }
+
 private:
+    // Volumes are told apart by their top folder, as the volume compares names.
+    std::optional<std::wstring> VolumeKey(const std::wstring& full) const {
+        if (!bin_.topOf) return std::nullopt;
+        const auto top = bin_.topOf(full);
+        if (!top) return std::nullopt;
+        return UpperOrdinal(*top);
+    }
+    bool Refused(const std::wstring& full) const {
+        const auto key = VolumeKey(full);
+        return key && refused_.count(*key) != 0;
+    }
+    void NoteRefused(const std::wstring& full) {
+        if (const auto key = VolumeKey(full)) refused_.insert(*key);
+    }
+
     std::string RandomStem() {
         static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
@@ -140,6 +187,8 @@ private:
     }
 
     TRecycleBin bin_;
+    std::unique_ptr<IVolumeFolderTrash> volume_; // none without bin_.topOf
+    std::set<std::wstring> refused_;             // volumes whose Recycle Bin the shell refused
     WinFileSystem fs_;
     std::mt19937_64 random_{std::random_device{}()};
 };
@@ -151,7 +200,7 @@ std::unique_ptr<ITrash> MakeRecycleBinTrash(TRecycleBin bin) {
 }
 
 std::unique_ptr<ITrash> MakeNativeTrash(std::string) {
-    return MakeRecycleBinTrash({SendToRecycleBin, RecycleFolderOf});
+    return MakeRecycleBinTrash({SendToRecycleBin, RecycleFolderOf, VolumeTopOf, ShellRecycles});
 }
 
 } // namespace yotsubane

@@ -18,9 +18,15 @@ struct TRecycleBin {
     std::function<std::optional<std::wstring>(const std::wstring&)> send;
     // The user's folder in the Recycle Bin of a full path's volume.
     std::function<std::optional<std::wstring>(const std::wstring&)> folderOf;
+    // The top folder of a full path's volume, where the program keeps its own
+    // trash for a volume without a Recycle Bin; none when empty.
+    std::function<std::optional<std::wstring>(const std::wstring&)> topOf;
+    // Whether the shell can recycle at all; taken as yes when empty.
+    std::function<bool()> recycles;
 };
 
-// MakeNativeTrash gives this with SendToRecycleBin and RecycleFolderOf.
+// MakeNativeTrash gives this with SendToRecycleBin, RecycleFolderOf,
+// VolumeTopOf and ShellRecycles.
 std::unique_ptr<ITrash> MakeRecycleBinTrash(TRecycleBin bin);
 
 } // namespace yotsubane

@@ -196,7 +196,8 @@ private Q_SLOTS:
         s.Extention_Value = "x";
         w->Options().Apply(s);
         w->mnuExecuteClick();
-        QCOMPARE(messenger_->questions, QStringList{QString::fromStdString(OverwriteMessage("a", "a.x"))});
+        QCOMPARE(messenger_->questions, QStringList{QString::fromStdString(OverwriteMessage(
+                                            "a", "a.x", {TOverwriteFate::Kind::Deleted, {}}))});
     }
 
     void onlyTimeAndAttributes() {
@@ -352,7 +353,7 @@ private Q_SLOTS:
             if (stillShown) dialog->done(TfrmAskOverwrite::mrYes);
         };
         QTimer::singleShot(0, answer);
-        const QString message = QString::fromStdString(OverwriteMessage("a.txt", "b.txt"));
+        const QString message = QString::fromStdString(OverwriteMessage("a.txt", "b.txt", {}));
         QCOMPARE(messenger.AskOverwrite(message), A::oaNo);
         QVERIFY(!stillShown);
         const QRect area = owner.screen()->availableGeometry();
@@ -376,7 +377,7 @@ private Q_SLOTS:
         QWidget owner;
         TfrmAskOverwrite dialog(&owner);
         const QString message =
-            QString::fromStdString(OverwriteMessage(name.toStdString(), renamed.toStdString()));
+            QString::fromStdString(OverwriteMessage(name.toStdString(), renamed.toStdString(), {}));
         dialog.SetMessage(message);
         QCOMPARE(dialog.Message(), message);
         dialog.show();

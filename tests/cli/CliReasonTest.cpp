@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/CliRun.h"
+#include "engine/BatchMessages.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
 #include "platform/Trash.h"
@@ -195,6 +196,38 @@ TEST_F(CliReasonTest, AFileTheTrashRefusesIsKeptAndTheReasonTold) {
 
 // A temporary folder the volume refuses tells the cause in place of the
 // advice to check the folder.
+// The overwrite question tells where the file there goes: it is lost only
+// without a trash.
+TEST_F(CliReasonTest, TheOverwriteQuestionSaysWhereTheFileGoes) {
+    using Kind = TOverwriteFate::Kind;
+    const struct {
+        TOverwriteFate fate;
+        std::string said;
+    } cases[] = {
+        {{Kind::Trash, {}},
+         In("「はい」を選択すると上書きします。現在のファイルはごみ箱に移ります（元に戻すで戻せます）。上書き"
+            "しても"
+            "よろしいですか？",
+            "\"Yes\" overwrites it. The file there now goes to the trash (Undo brings it back). Overwrite "
+            "it?")},
+        {{Kind::Folder, "E:\\.yotsubane-trash\\S-1-5-21-7"},
+         In("このドライブにはごみ箱が無いので、現在のファイルは E:\\.yotsubane-trash\\S-1-5-21-7 "
+            "に移ります（元に戻す"
+            "で戻せます）。",
+            "This drive has no Recycle Bin, so the file there now goes to E:\\.yotsubane-trash\\S-1-5-21-7 "
+            "(Undo "
+            "brings it back).")},
+        {{Kind::Deleted, {}},
+         In("現在のファイルは完全に削除され、元に戻せません。上書きしてもよろしいですか？",
+            "The file there now is deleted for good: Undo cannot bring it back. Overwrite it?")},
+    };
+    for (const auto& c : cases) {
+        const std::string question = OverwriteMessage("a", "b", c.fate);
+        EXPECT_NE(question.find(c.said), std::string::npos) << question;
+        EXPECT_EQ(question.find(In("失われます", "is lost")), std::string::npos) << question;
+    }
+}
+
 TEST_F(CliReasonTest, ATemporaryFolderThatCannotBeMadeTellsWhy) {
     WriteFile(dir / "a", "a");
     WriteFile(dir / "b", "b");

@@ -7,6 +7,7 @@
 #include "cli/CliRun.h"
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
+#include "platform/WinRecycleBin.h"
 #include "platform/WinText.h"
 #include "platform/WinTrash.h"
 #include "support/TempDir.h"
@@ -82,7 +83,9 @@ TEST_F(CliRecycleBinTest, WithAShellThatRecyclesUndoBringsBothBack) {
                                      WriteFile(bin + "\\$I0SHELL", "record");
                                      return to;
                                  },
-                                 [&bin](const std::wstring&) { return Widen(bin); }});
+                                 [&bin](const std::wstring&) { return Widen(bin); },
+                                 {},
+                                 {}});
     EXPECT_EQ(Overwrite(false), cli::kExitDone) << err.str();
     EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a1"});
     EXPECT_EQ(ReadFile(dir / "a1"), "new");
@@ -93,6 +96,50 @@ TEST_F(CliRecycleBinTest, WithAShellThatRecyclesUndoBringsBothBack) {
     EXPECT_EQ(ReadFile(dir / "a1"), "old");
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "a1"}));
     EXPECT_TRUE(ListNames(bin).empty());
+}
+
+// A volume whose shell refuses the Recycle Bin, or that has none (an SD
+// card, a share): the file goes to the program's folder at the volume's top,
+// hidden, and undo brings it back.
+TEST_F(CliRecycleBinTest, WithoutARecycleBinTheFileGoesToTheProgramsFolder) {
+    const struct {
+        const char* what;
+        bool hasBin;
+    } cases[] = {{"the shell refuses the bin", true}, {"the volume has no bin", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir volume;
+        const std::string bin = volume / "$Recycle.Bin\\S-1-5-21-7";
+        int sends = 0;
+        trash =
+            MakeRecycleBinTrash({[&sends](const std::wstring&) -> std::optional<std::wstring> {
+                                     ++sends;
+                                     return std::nullopt;
+                                 },
+                                 [&](const std::wstring&) { return c.hasBin ? Widen(bin) : std::nullopt; },
+                                 [&volume](const std::wstring&) { return Widen(volume.Path() + "\\"); },
+                                 {}});
+        EXPECT_EQ(Overwrite(false), cli::kExitDone) << err.str();
+        EXPECT_EQ(sends, c.hasBin ? 1 : 0);
+        EXPECT_EQ(ListNames(dir.Path()), std::set<std::string>{"a1"});
+        EXPECT_EQ(ReadFile(dir / "a1"), "new");
+        const std::string top = volume / ".yotsubane-trash";
+        const std::string own = top + "\\" + Narrow(*CurrentUserSid());
+        EXPECT_EQ(ReadFile(own + "\\files\\a1"), "old");
+        const std::string record = ReadFile(own + "\\info\\a1.trashinfo");
+        EXPECT_NE(record.find("\nPath=" + dir.Path() + "\\a1\n"), std::string::npos) << record;
+        EXPECT_TRUE(GetFileAttributesW(Widen(top)->c_str()) & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(Run({"--history", dir.Path()}), cli::kExitDone) << err.str();
+        EXPECT_NE(out.str().find("\t1\t"), std::string::npos) << out.str();
+        EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitDone) << err.str();
+        EXPECT_EQ(ReadFile(dir / "a"), "new");
+        EXPECT_EQ(ReadFile(dir / "a1"), "old");
+        EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a", "a1"}));
+        EXPECT_TRUE(ListNames(own + "\\files").empty());
+        EXPECT_TRUE(ListNames(own + "\\info").empty());
+        DeleteFileW(Widen(dir / "a")->c_str());
+        DeleteFileW(Widen(dir / "a1")->c_str());
+    }
 }
 
 TEST_F(CliRecycleBinTest, NoTrashStillDeletesForGood) {

@@ -53,7 +53,8 @@ public:
     void ShowProgress(int) override {
         if (++calls_ == killAt_) raise(SIGKILL);
     }
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&,
+                                      const TOverwriteFate&) override {
         return TOverwriteAnswer::oaYes;
     }
     void ReportFilesLeft(const std::string&) override {}

@@ -18,7 +18,8 @@ class AnswerHost : public TRenameHost {
 public:
     explicit AnswerHost(const ModelCase& c) : case_(c) {}
     void ShowProgress(int) override {}
-    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&) override {
+    TOverwriteAnswer ConfirmOverwrite(const std::string&, const std::string&,
+                                      const TOverwriteFate&) override {
         return asked_ < case_.answers.size() ? case_.answers[asked_++] : case_.fallback;
     }
     void ReportFilesLeft(const std::string&) override {}

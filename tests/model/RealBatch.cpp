@@ -26,7 +26,8 @@ public:
         out_.progress.push_back(percent);
         if (static_cast<int>(out_.progress.size()) - 1 == case_.throwAtProgress) throw HostStop();
     }
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override {
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                      const TOverwriteFate&) override {
         out_.questions.emplace_back(oldName, newName);
         if (static_cast<int>(out_.questions.size()) - 1 == case_.throwAtQuestion) throw HostStop();
         const std::size_t k = out_.answersGiven.size();

@@ -664,7 +664,9 @@ TRecycleBin ShellStandIn(const std::string& folder, const std::string& landing, 
                 WriteFile(landing + "\\$ISHELL1.txt", "shell's record");
                 return to;
             },
-            [folder](const std::wstring&) { return Widen(folder); }};
+            [folder](const std::wstring&) { return Widen(folder); },
+            {},
+            {}};
 }
 
 TEST_F(RecordsTest, TheFileTakesItsReservedNameWithItsRecord) {

@@ -32,7 +32,10 @@ public:
     std::vector<Finished> finished;
 
     void ShowProgress(int percent) override { progress.push_back(percent); }
-    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName) override;
+    std::vector<TOverwriteFate> fates; // where each question said the file goes
+
+    TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
+                                      const TOverwriteFate& fate) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override { filesLeft.push_back(tempFolderPath); }
     void FileFinished(std::string_view listedName, std::string_view newName, TFileOutcome outcome) override {
         finished.push_back({std::string(listedName), std::string(newName), outcome});
