@@ -147,12 +147,22 @@ bool IsRecycleBinEntry(std::string_view parent, std::string_view name) {
            parent.substr(up + 1, 4) == "S-1-" && parent.substr(top + 1, up - top - 1) == "$Recycle.Bin";
 }
 
+// \\server\share\..., as a Windows share's trash folder is named.
+bool IsSharePath(std::string_view path) {
+    if (path.size() < 5 || path.substr(0, 2) != "\\\\") return false;
+    const auto server = path.find('\\', 2);
+    // Not \\?\ nor \\.\, which name devices.
+    if (server == std::string_view::npos || server == 2 || path[2] == '?' || path[2] == '.') return false;
+    const auto share = path.find('\\', server + 1);
+    return share != std::string_view::npos && share > server + 1;
+}
+
 // An absolute path whose file lies directly in a folder called "files": a
 // POSIX path with "/", or a Windows one with "\\", where it may also lie in
 // the Recycle Bin.
 bool IsTrashPlace(std::string_view path) {
     const bool posix = !path.empty() && path.front() == '/';
-    const bool windows = path.size() > 2 && path[1] == ':' && path[2] == '\\';
+    const bool windows = (path.size() > 2 && path[1] == ':' && path[2] == '\\') || IsSharePath(path);
     if ((!posix && !windows) || path.find(std::string_view("\0", 1)) != std::string_view::npos) return false;
     const char separator = posix ? '/' : '\\';
     const auto cut = path.rfind(separator);

@@ -82,6 +82,12 @@ TEST(JournalParseTest, DamagedTextIsRefusedOrCutWhereItMayBe) {
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t/t/files/../b\n", false, true},
         {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\tfiles/b\n", false, true},
         {kBegin + "W\t2\t/etc/passwd\nS\n", false, true},
+        // The program's own trash folder on a drive, and on a share, of Windows.
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\tE:\\.yotsubane-trash\\S-1\\files\\b\n", true, false},
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t\\\\nas\\photos\\.yotsubane-trash\\S-1\\files\\b\n", true,
+         false},
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t\\\\?\\C:\\t\\files\\b\n", false, true}, // a device path
+        {kBegin + "F\t1\ta\t-\t-\t-\nS\nR\t2\tb\t\\\\nas\\b\n", false, true},             // no share
         // What an undo brought back from the trash: one of its W places, once.
         {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/b\t6\t1\t2\nE\t1\n", true, false, true},
         {kBegin + "W\t2\t/t/files/b\nS\nA\t/t/files/c\t6\t1\t2\n", false, true},
