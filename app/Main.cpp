@@ -87,66 +87,15 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         BuildMenus();
         BuildToolBar();
         BuildLayout();
-        Undo1 = new TUndoControl(
-            fs_, stateFolder_, trash_.get(), *messenger_, BusyParts(),
-            [this] { return folderOpened_ ? FileListBoxEx1->Directory() : std::string(); },
-            [this] { mnuRefreshClick(); }, this);
-        connect(Undo1, &TUndoControl::ItemsChanged, this, [this](const TUndoItems& items) {
-            mnuUndo->setText(items.undo);
-            mnuUndo->setEnabled(items.canUndo);
-            mnuRedo->setText(items.redo);
-            mnuRedo->setEnabled(items.canRedo);
-            mnuHistory->setEnabled(items.anyHistory);
-        });
-        FileDrop1 = new TFileDrop(this);
-        FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
-        connect(
-            FileDrop1, &TFileDrop::FileDrop, this,
-            [this](int num, const QStringList& files, int x, int y) { FileDrop1FileDrop(num, files, x, y); });
-        ShellEx1 = new TShellEx(this);
-        ShellEx1->setObjectName(QStringLiteral("ShellEx1"));
-        setWindowIcon(ProgramIcon());
-        BrowseDlg1 = new TBrowseFolderDlg(this);
-        BrowseDlg1->setObjectName(QStringLiteral("BrowseDlg1"));
-        BrowseDlg1->TextLine1 = tr("リネームするフォルダの選択");
+        CreateUndo();
+        CreateHelpers();
         FileListBoxEx1->Model().Clear();
         setWindowTitle(kProgramTitle);
-        HeaderControl1->resizeSection(0, FileListBoxEx1->NameWidth());
-        HeaderControl1->resizeSection(1, FileListBoxEx1->SizeWidth());
-        HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
-        HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
-        HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+        SizeColumns();
         resize(FirstStartSize());
         new TAccessKeys(*this, *menuBar());
-        Dates1 = new TDateLoader(fs_, this);
-        connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
-            SetStatus(1, (taken ? tr("撮影日時を読み込んでいます… %1 / %2")
-                                : tr("更新日時を読み込んでいます… %1 / %2"))
-                             .arg(done)
-                             .arg(total));
-            datesShown_ = true;
-        });
-        connect(Dates1, &TDateLoader::Ready, this, [this] {
-            if (std::exchange(datesShown_, false) && !busy_) SetStatus(1, QString());
-        });
-        Preview1 = new TPreview(
-            *FileListBoxEx1, *OptionPanel1, fs_, *Dates1,
-            [this](const QString& problems) {
-                if (!busy_) SetStatus(1, problems);
-            },
-            this);
-        connect(FileListBoxEx1, &TFileListBoxEx::Reading, this, [this](qulonglong entries) {
-            SetStatus(1, tr("フォルダを読み込んでいます… %1 個").arg(entries));
-            readingShown_ = true;
-        });
-        connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
-            if (std::exchange(readingShown_, false)) SetStatus(1, QString());
-            volume_.Open(FileListBoxEx1->Directory());
-            Dates1->Forget();
-            if (!busy_) Preview1->RowsChanged();
-        });
-        connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });
-        connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
+        CreateDates();
+        CreatePreview();
         mnuGoUp->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
         mnuGoDown->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
         mnuClose->setShortcuts(CloseShortcuts());
@@ -160,6 +109,83 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
     OptionPanel1->chkSeqClick();
     OptionPanel1->chkTimestampClick();
     OptionPanel1->chkSuffixClick();
+}
+
+// The undo control reads the open folder and refreshes the list; its menu
+// items follow what the folder's history allows.
+void TfrmMain::CreateUndo() {
+    Undo1 = new TUndoControl(
+        fs_, stateFolder_, trash_.get(), *messenger_, BusyParts(),
+        [this] { return folderOpened_ ? FileListBoxEx1->Directory() : std::string(); },
+        [this] { mnuRefreshClick(); }, this);
+    connect(Undo1, &TUndoControl::ItemsChanged, this, [this](const TUndoItems& items) {
+        mnuUndo->setText(items.undo);
+        mnuUndo->setEnabled(items.canUndo);
+        mnuRedo->setText(items.redo);
+        mnuRedo->setEnabled(items.canRedo);
+        mnuHistory->setEnabled(items.anyHistory);
+    });
+}
+
+// The drop target, the shell and the folder dialog.
+void TfrmMain::CreateHelpers() {
+    FileDrop1 = new TFileDrop(this);
+    FileDrop1->setObjectName(QStringLiteral("FileDrop1"));
+    connect(FileDrop1, &TFileDrop::FileDrop, this,
+            [this](int num, const QStringList& files, int x, int y) { FileDrop1FileDrop(num, files, x, y); });
+    ShellEx1 = new TShellEx(this);
+    ShellEx1->setObjectName(QStringLiteral("ShellEx1"));
+    setWindowIcon(ProgramIcon());
+    BrowseDlg1 = new TBrowseFolderDlg(this);
+    BrowseDlg1->setObjectName(QStringLiteral("BrowseDlg1"));
+    BrowseDlg1->TextLine1 = tr("リネームするフォルダの選択");
+}
+
+// The header's sections as wide as the list's columns.
+void TfrmMain::SizeColumns() {
+    HeaderControl1->resizeSection(0, FileListBoxEx1->NameWidth());
+    HeaderControl1->resizeSection(1, FileListBoxEx1->SizeWidth());
+    HeaderControl1->resizeSection(2, FileListBoxEx1->TimeWidth());
+    HeaderControl1->resizeSection(3, FileListBoxEx1->AttrWidth());
+    HeaderControl1->resizeSection(4, FileListBoxEx1->PreviewWidth());
+}
+
+// The dates are read on threads of their own; the status bar tells how far.
+void TfrmMain::CreateDates() {
+    Dates1 = new TDateLoader(fs_, this);
+    connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
+        SetStatus(
+            1, (taken ? tr("撮影日時を読み込んでいます… %1 / %2") : tr("更新日時を読み込んでいます… %1 / %2"))
+                   .arg(done)
+                   .arg(total));
+        datesShown_ = true;
+    });
+    connect(Dates1, &TDateLoader::Ready, this, [this] {
+        if (std::exchange(datesShown_, false) && !busy_) SetStatus(1, QString());
+    });
+}
+
+// The preview follows the list and the options; the status bar tells how
+// far a folder is read.
+void TfrmMain::CreatePreview() {
+    Preview1 = new TPreview(
+        *FileListBoxEx1, *OptionPanel1, fs_, *Dates1,
+        [this](const QString& problems) {
+            if (!busy_) SetStatus(1, problems);
+        },
+        this);
+    connect(FileListBoxEx1, &TFileListBoxEx::Reading, this, [this](qulonglong entries) {
+        SetStatus(1, tr("フォルダを読み込んでいます… %1 個").arg(entries));
+        readingShown_ = true;
+    });
+    connect(FileListBoxEx1, &TFileListBoxEx::Changed, this, [this] {
+        if (std::exchange(readingShown_, false)) SetStatus(1, QString());
+        volume_.Open(FileListBoxEx1->Directory());
+        Dates1->Forget();
+        if (!busy_) Preview1->RowsChanged();
+    });
+    connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });
+    connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
 }
 
 TBusyParts TfrmMain::BusyParts() {

@@ -14,6 +14,7 @@
 
 #include "ErrorReport.h"
 #include "WindowScopes.h"
+#include "engine/FileDates.h"
 #include "engine/History.h"
 #include "platform/Trash.h"
 #include "platform/VolumeView.h"
@@ -40,6 +41,7 @@ class TAboutBox;
 class TDateLoader;
 class TPreview;
 class TUndoControl;
+struct TRenameSettings;
 
 // What the window starts with.
 struct TStartup {
@@ -139,6 +141,11 @@ protected:
 
 private:
     void FormCreate(const std::vector<std::string>& args);
+    void CreateUndo();
+    void CreateHelpers();
+    void SizeColumns();
+    void CreateDates();
+    void CreatePreview();
     // The size without a stored placement: what the font in use needs.
     QSize FirstStartSize();
     void SetStatus(int panel, const QString& text);
@@ -146,9 +153,16 @@ private:
     TBusyParts BusyParts();
     void BusyEnded();
     void BuildMenus();
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildSortMenu();
+    void BuildViewMenu();
+    void BuildHelpMenu();
     void BuildToolBar();
     void BuildLayout();
     QWidget* BuildLeftSide();
+    QWidget* BuildHeader(QWidget* parent);
+    QWidget* BuildFileList(QWidget* parent);
     QWidget* BuildFilterRow();
     QWidget* BuildRightSide();
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption, int image,
@@ -158,6 +172,10 @@ private:
     void OpenFolder(const std::string& path);
     // False when the mask was rejected.
     bool ApplyFilterSteps(bool changed);
+    // False when a problem was told or a wider sequence refused.
+    bool SettingsCanRun(TRenameSettings& settings, const TFileDates* dates);
+    // The batch with the window as its host, and the list read again after it.
+    void ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates);
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
 

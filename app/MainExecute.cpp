@@ -35,51 +35,65 @@ void TfrmMain::mnuExecuteClick() {
             return messenger_->Error(
                 tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
     }
-    if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count()))
-        return messenger_->Error(QString::fromStdString(*problem));
+    if (!SettingsCanRun(settings, dates.get())) return;
+    Guarded([&] { ExecuteBatch(settings, dates.get()); });
+}
+
+// What would stop the batch half-way is told before it starts; a wider
+// sequence is asked for and, when accepted, written into the settings.
+bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates) {
+    if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count())) {
+        messenger_->Error(QString::fromStdString(*problem));
+        return false;
+    }
     // A pattern that cannot make every name stops the batch before any file moves.
-    if (ReplacesByRegex(settings))
-        if (const auto problem = RegexProblem(settings, FileListBoxEx1->ItemNames(), dates.get()))
-            return messenger_->Error(QString::fromStdString(*problem));
+    if (ReplacesByRegex(settings)) {
+        if (const auto problem = RegexProblem(settings, FileListBoxEx1->ItemNames(), dates)) {
+            messenger_->Error(QString::fromStdString(*problem));
+            return false;
+        }
+    }
     if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
-        if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return;
+        if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return false;
         OptionPanel1->SetNumberLength(digits);
         settings.NumberLength = digits;
     }
-    Guarded([&] {
-        const std::vector<std::string> names = FileListBoxEx1->ItemNames();
-        // Busy, the panels disabled, the hourglass and the list not redrawn
-        // while the batch runs.
-        TBusyScope batch(BusyParts());
-        TListFreeze frozen(*FileListBoxEx1);
-        TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-        const TBatchStatus status = RunBatch({.folder = FileListBoxEx1->Directory(),
-                                              .fs = fs_,
-                                              .place = Undo1->Place(),
-                                              .host = &host,
-                                              .names = &names,
-                                              .settings = &settings,
-                                              .dates = dates.get()});
-        if (status == TBatchStatus::NoTempFolder) return;
-        const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
-        // The files moved all the same where the journal failed on the way
-        // or at its end: the list is read again before that is told.
-        const bool moved = status == TBatchStatus::JournalFailed || status == TBatchStatus::EndNotWritten;
-        if (!refused.empty() && !moved) {
-            batch.RestoreCursor();
-            messenger_->Error(FromBytes(refused));
-            return;
-        }
+    return true;
+}
+
+void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates) {
+    const std::vector<std::string> names = FileListBoxEx1->ItemNames();
+    // Busy, the panels disabled, the hourglass and the list not redrawn
+    // while the batch runs.
+    TBusyScope batch(BusyParts());
+    TListFreeze frozen(*FileListBoxEx1);
+    TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
+    const TBatchStatus status = RunBatch({.folder = FileListBoxEx1->Directory(),
+                                          .fs = fs_,
+                                          .place = Undo1->Place(),
+                                          .host = &host,
+                                          .names = &names,
+                                          .settings = &settings,
+                                          .dates = dates});
+    if (status == TBatchStatus::NoTempFolder) return;
+    const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
+    // The files moved all the same where the journal failed on the way
+    // or at its end: the list is read again before that is told.
+    const bool moved = status == TBatchStatus::JournalFailed || status == TBatchStatus::EndNotWritten;
+    if (!refused.empty() && !moved) {
         batch.RestoreCursor();
-        batch.ClearBusy();
-        mnuRefreshClick();
-        frozen.Resume();
-        SetStatus(1, QString());
-        batch.EnablePanels();
-        UpdateUndoItem();
-        if (!refused.empty()) messenger_->Error(FromBytes(refused));
-        if (const QString failures = host.FailureList(); !failures.isEmpty()) messenger_->Error(failures);
-    });
+        messenger_->Error(FromBytes(refused));
+        return;
+    }
+    batch.RestoreCursor();
+    batch.ClearBusy();
+    mnuRefreshClick();
+    frozen.Resume();
+    SetStatus(1, QString());
+    batch.EnablePanels();
+    UpdateUndoItem();
+    if (!refused.empty()) messenger_->Error(FromBytes(refused));
+    if (const QString failures = host.FailureList(); !failures.isEmpty()) messenger_->Error(failures);
 }
 
 } // namespace yotsubane

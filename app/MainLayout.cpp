@@ -108,6 +108,19 @@ QAction* TfrmMain::AddSortItem(QMenu* menu, const char* name, const QString& cap
 }
 
 void TfrmMain::BuildMenus() {
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildSortMenu();
+    // The panel is made later; the menu reaches it only when used.
+    new TPresetMenu(*menuBar()->addMenu(tr("プリセット(&P)")), *messenger_, DefaultPresetsFolder(),
+                    {[this] { return OptionPanel1->Gather(); },
+                     [this](const TRenameSettings& s) { OptionPanel1->Apply(s); }},
+                    *this);
+    BuildViewMenu();
+    BuildHelpMenu();
+}
+
+void TfrmMain::BuildFileMenu() {
     QMenu* file = menuBar()->addMenu(tr("ファイル(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
     mnuOpenFolder =
@@ -117,7 +130,9 @@ void TfrmMain::BuildMenus() {
     mnuRefresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     file->addSeparator();
     mnuClose = AddItem(file, "mnuClose", tr("アプリケーションの終了(&X)"), 0, &TfrmMain::mnuCloseClick);
+}
 
+void TfrmMain::BuildEditMenu() {
     QMenu* edit = menuBar()->addMenu(tr("編集(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     mnuUndo = AddItem(edit, "mnuUndo", tr("元に戻す(&Z)"), kNoImage, &TfrmMain::mnuUndoClick);
@@ -145,7 +160,9 @@ void TfrmMain::BuildMenus() {
     edit->addSeparator();
     mnuExecute = AddItem(edit, "mnuExecute", tr("リネーム実行(&E)"), 6, &TfrmMain::mnuExecuteClick);
     mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
+}
 
+void TfrmMain::BuildSortMenu() {
     QMenu* sort = menuBar()->addMenu(tr("ソート(&S)"));
     sort->setObjectName(QStringLiteral("mnuSort"));
     auto* keys = new QActionGroup(this);
@@ -161,13 +178,9 @@ void TfrmMain::BuildMenus() {
     mnuSortOfDescending = AddSortItem(sort, "mnuSortOfDescending", tr("降順(&D)"), directions);
     mnuSortByName->setChecked(true);
     mnuSortOfAscending->setChecked(true);
+}
 
-    // The panel is made later; the menu reaches it only when used.
-    new TPresetMenu(*menuBar()->addMenu(tr("プリセット(&P)")), *messenger_, DefaultPresetsFolder(),
-                    {[this] { return OptionPanel1->Gather(); },
-                     [this](const TRenameSettings& s) { OptionPanel1->Apply(s); }},
-                    *this);
-
+void TfrmMain::BuildViewMenu() {
     QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
     mnuShowPreview = AddItem(view, "mnuShowPreview", tr("変更後の名前を表示(&P)"), kNoImage,
@@ -181,7 +194,9 @@ void TfrmMain::BuildMenus() {
                                   &TfrmMain::mnuShowDotFilesClick);
         mnuShowDotFiles->setCheckable(true);
     }
+}
 
+void TfrmMain::BuildHelpMenu() {
     QMenu* help = menuBar()->addMenu(tr("ヘルプ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));
     AddItem(help, "mnuAbout", tr("バージョン情報(&A)..."), kNoImage, &TfrmMain::mnuAboutClick);
@@ -242,21 +257,9 @@ QWidget* TfrmMain::BuildFilterRow() {
     return Panel1;
 }
 
-QWidget* TfrmMain::BuildLeftSide() {
-    zzBaseLeft = Panel("zzBaseLeft", this, 3);
-    auto* layout = new QVBoxLayout(zzBaseLeft);
-    layout->setContentsMargins(3, 3, 3, 3);
-    layout->setSpacing(0);
-
-    QFrame* panel4 = Panel("Panel4", zzBaseLeft);
-    panel4->setFrameShape(QFrame::Box);
-    panel4->setFrameShadow(QFrame::Plain);
-    panel4->setLineWidth(1);
-    auto* inner = new QVBoxLayout(panel4);
-    inner->setContentsMargins(1, 1, 1, 1);
-    inner->setSpacing(0);
-
-    HeaderControl1 = new QHeaderView(Qt::Horizontal, panel4);
+// The column titles over the list; a click sorts by the column.
+QWidget* TfrmMain::BuildHeader(QWidget* parent) {
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, parent);
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     auto* sections = new QStandardItemModel(0, 5, HeaderControl1);
     sections->setHorizontalHeaderLabels(
@@ -272,9 +275,12 @@ QWidget* TfrmMain::BuildLeftSide() {
             [this](int section, int, int width) { HeaderControl1SectionResize(section, width); });
     connect(HeaderControl1, &QHeaderView::sectionClicked, this,
             [this](int section) { HeaderControl1SectionClick(section); });
-    inner->addWidget(HeaderControl1);
+    return HeaderControl1;
+}
 
-    FileListBoxEx1 = new TFileListBoxEx(fs_, panel4);
+// The files; the header, made before, scrolls sideways with them.
+QWidget* TfrmMain::BuildFileList(QWidget* parent) {
+    FileListBoxEx1 = new TFileListBoxEx(fs_, parent);
     FileListBoxEx1->setObjectName(QStringLiteral("FileListBoxEx1"));
     FileListBoxEx1->SetShowDirectory(false);
     FileListBoxEx1->SetShowHiddenSysFile(true);
@@ -298,7 +304,25 @@ QWidget* TfrmMain::BuildLeftSide() {
             [this](QPoint at) { FileListBoxEx1DragDrop(at.x(), at.y()); });
     connect(FileListBoxEx1, &TFileListBoxEx::DragEnded, this,
             [this](QPoint at) { FileListBoxEx1EndDrag(at.x(), at.y()); });
-    inner->addWidget(FileListBoxEx1, 1);
+    return FileListBoxEx1;
+}
+
+QWidget* TfrmMain::BuildLeftSide() {
+    zzBaseLeft = Panel("zzBaseLeft", this, 3);
+    auto* layout = new QVBoxLayout(zzBaseLeft);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+
+    QFrame* panel4 = Panel("Panel4", zzBaseLeft);
+    panel4->setFrameShape(QFrame::Box);
+    panel4->setFrameShadow(QFrame::Plain);
+    panel4->setLineWidth(1);
+    auto* inner = new QVBoxLayout(panel4);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->setSpacing(0);
+
+    inner->addWidget(BuildHeader(panel4));
+    inner->addWidget(BuildFileList(panel4), 1);
 
     layout->addWidget(panel4, 1);
     layout->addWidget(BuildFilterRow());

@@ -17,7 +17,7 @@ TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* tra
                            TBusyParts busy, std::function<std::string()> folder,
                            std::function<void()> refresh, QObject* parent)
     : QObject(parent), fs_(fs), stateFolder_(std::move(stateFolder)), trash_(trash), messenger_(messenger),
-      busy_(busy), folder_(std::move(folder)), refresh_(std::move(refresh)) {}
+      busy_(std::move(busy)), folder_(std::move(folder)), refresh_(std::move(refresh)) {}
 
 TJournalPlace TUndoControl::Place() const {
     TJournalPlace place{stateFolder_, trash_};

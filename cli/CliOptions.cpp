@@ -191,7 +191,7 @@ bool OptionParser::Apply(const OptionSpec& option, const std::string& name) {
 // With the nearest long option when the name is one or two typing slips
 // from it.
 std::string OptionParser::Unknown(const std::string& name) const {
-    const std::string unknown = Format(Text("不明なオプションです: %1"), {Echoed(name)});
+    std::string unknown = Format(Text("不明なオプションです: %1"), {Echoed(name)});
     const OptionSpec* nearest = nullptr;
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (const OptionSpec& option : table_) {

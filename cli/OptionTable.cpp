@@ -37,7 +37,8 @@ std::vector<OptionSpec> ListingOptions() {
     };
 }
 
-std::vector<OptionSpec> NameOptions() {
+// The sequence number and how it counts.
+std::vector<OptionSpec> SequenceOptions() {
     return {
         {0, "--seq", "", V::None, S::Names, Text("ファイル名の後ろに連番を付ける"),
          [](P& p, const std::string&) { return p.o.settings.Sequence = p.o.settings.AppendSeq = true; }},
@@ -65,6 +66,12 @@ std::vector<OptionSpec> NameOptions() {
          }},
         {0, "--number-first", "", V::None, S::Names, Text("連番を名前の前（接頭語の後ろ）に付ける"),
          [](P& p, const std::string&) { return p.o.settings.NumberFirst = true; }},
+    };
+}
+
+// What is added to, replaced in or made of the name.
+std::vector<OptionSpec> NameTextOptions() {
+    return {
         {0, "--prefix", "TEXT", V::Text, S::Names, Text("前に付ける文字列"),
          [](P& p, const std::string& n) {
              return (p.o.settings.Prefix = true) && p.TextValue(n, p.o.settings.Prefix_Value);
@@ -237,8 +244,8 @@ std::vector<OptionSpec> UndoOptions() {
 
 std::vector<OptionSpec> OptionTable() {
     std::vector<OptionSpec> table;
-    for (auto group : {ListingOptions, NameOptions, ConversionOptions, TimeOptions, SettingsOptions,
-                       RunOptions, UndoOptions}) {
+    for (auto group : {ListingOptions, SequenceOptions, NameTextOptions, ConversionOptions, TimeOptions,
+                       SettingsOptions, RunOptions, UndoOptions}) {
         auto options = group();
         table.insert(table.end(), options.begin(), options.end());
     }

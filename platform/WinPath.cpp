@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WinText.h"
@@ -123,11 +124,26 @@ std::wstring Joined(const Rooted& rooted) {
     return out;
 }
 
+// Longer than any volume holds (255 units a name, 32,767 a path): such a
+// path names nothing, whatever a lookup of it might answer.
+bool BeyondWindowsLimits(const std::wstring& path) {
+    constexpr std::size_t kLongestName = 255;
+    constexpr std::size_t kLongestPath = 32767;
+    if (path.size() > kLongestPath) return true;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find_first_of(L"\\/", start), path.size());
+        if (end - start > kLongestName) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::wstring> ToLiteralPath(std::string_view path) {
     auto wide = Widen(path);
-    if (!wide || wide->empty()) return std::nullopt;
+    if (!wide || wide->empty() || BeyondWindowsLimits(*wide)) return std::nullopt;
     if (StartsWith(*wide, kDevice)) return wide; // a device, no file of a folder
     for (wchar_t& c : *wide)
         if (c == L'/') c = L'\\';

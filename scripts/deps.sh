@@ -43,7 +43,7 @@ DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
 # the man pages and man to format them, lintian for the hardening; python3
 # for the file-manager actions; the shells whose completions are tested.
 PACKAGE_TEST_PACKAGES=(dpkg-dev file desktop-file-utils appstream help2man man-db lintian python3 zsh fish)
-# The checks of the code: its format, clang-tidy over the core.
+# The checks of the code: its format, clang-tidy over the core, cli/ and app/.
 LINT_PACKAGES=(clang-format clang-tidy)
 
 # Configures and builds into build/ (or $BUILD_DIR); arguments go to cmake.

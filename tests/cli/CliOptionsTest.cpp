@@ -159,6 +159,9 @@ TEST_F(CliValueTest, UnknownOptionsAreToldWithWhatWasMeant) {
 // -v tells each change as it is made, names escaped for a terminal as the
 // dry run escapes them; -q wins.
 TEST_F(CliValueTest, VerboseTellsEachChange) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no tab or line end";
+#endif
     WriteFile(dir / "a.txt", "");
     WriteFile(dir / "b\tc\nd.txt", "");
     WriteFile(dir / "z.md", "");

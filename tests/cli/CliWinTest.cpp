@@ -115,7 +115,8 @@ TEST_F(CliWinTest, CaseBeyondAsciiMeetsTheSameFile) {
     EXPECT_EQ(Run({"--dry-run", "--replace", "a", "ü", "--mask", "a.txt", dir.Path()}),
               cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a.txt\tü.txt\tcase\n");
-    EXPECT_EQ(Run({"--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), 0);
+    // Refused without a terminal to ask: the status says a file kept its name.
+    EXPECT_EQ(Run({"--replace", "a", "ü", "--mask", "a.txt", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "Ü.txt"}));
     // A change of case alone is the file's own name.
     EXPECT_EQ(Run({"--dry-run", "--replace", "Ü", "ü", "--mask", "Ü.txt", dir.Path()}), 0);

@@ -121,7 +121,8 @@ class StampUndoTest : public OnView<ReadOnlyTimeFileSystem> {};
 // The old time goes back before the old mode takes write permission away,
 // and the batch's time before its read-only again when it is redone.
 TEST_P(StampUndoTest, TheTimeGoesBackBeforeTheReadOnlyMode) {
-    const FileTime old{1000000000, 123456789};
+    // Whole hundreds of nanoseconds: what Windows keeps of a time.
+    const FileTime old{1000000000, 123456700};
     struct Case {
         const char* what;
         bool readOnlyBefore;
