@@ -55,7 +55,7 @@ TConversionButton::TConversionButton(QRect place, QWidget* parent)
         Q_EMIT Changed();
     };
     for (std::size_t i = 0; i < kChoices.size(); ++i) {
-        Menu()->addSection(tr(kChoices[i].title));
+        AddTitle(tr(kChoices[i].title));
         const auto& items = kChoices[i].items;
         choices_[i] = AddChoices({{tr(items[0]), 0}, {tr(items[1]), 1}, {tr(items[2]), 2}});
         connect(choices_[i], &QActionGroup::triggered, this, changed);

@@ -69,6 +69,11 @@ bool TMessageBoxMessenger::AskYesNo(const QString& text) {
                                     QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool TMessageBoxMessenger::AskYesNoDefaultNo(const QString& text) {
+    return QMessageBox::information(parent_, kProgramTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+}
+
 TOverwriteAnswer TMessageBoxMessenger::AskOverwrite(const QString& message) {
     if (!dialog_) dialog_ = new TfrmAskOverwrite(parent_);
     dialog_->SetMessage(message);

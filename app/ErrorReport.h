@@ -31,6 +31,8 @@ public:
     virtual void Failure(const QString& caption, const QString& text) = 0;
     // Yes and No with the information icon, Yes the default; true for Yes.
     virtual bool AskYesNo(const QString& text) = 0;
+    // The same with No the default, for a question whose Yes cannot be undone.
+    virtual bool AskYesNoDefaultNo(const QString& text) = 0;
     // The overwrite dialog with `message` as its question.
     virtual TOverwriteAnswer AskOverwrite(const QString& message) = 0;
 };
@@ -52,6 +54,7 @@ public:
     void Error(const QString& text) override;
     void Failure(const QString& caption, const QString& text) override;
     bool AskYesNo(const QString& text) override;
+    bool AskYesNoDefaultNo(const QString& text) override;
     // The dialog is made when a collision first needs it.
     TOverwriteAnswer AskOverwrite(const QString& message) override;
 

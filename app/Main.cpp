@@ -92,6 +92,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& args) {
         FileListBoxEx1->Model().Clear();
         setWindowTitle(kProgramTitle);
         SizeColumns();
+        ShowSortIndicator();
         resize(FirstStartSize());
         new TAccessKeys(*this, *menuBar());
         CreateDates();
@@ -350,6 +351,8 @@ void TfrmMain::mnuShowDotFilesClick() {
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {
+    // The header has turned its arrow by itself; the sort menu decides.
+    const auto shown = qScopeGuard([this] { ShowSortIndicator(); });
     if (section == 4) return;
     QAction* const items[] = {mnuSortByName, mnuSortBySize, mnuSortByTimestamp, mnuSortByAttribute};
     if (section >= 0 && section < 4) {
@@ -366,7 +369,23 @@ void TfrmMain::HeaderControl1SectionClick(int section) {
 
 void TfrmMain::SortByMenu(QAction* item) {
     item->setChecked(true);
+    ShowSortIndicator();
     if (folderOpened_) Guarded([&] { ApplySortMenu(); });
+}
+
+// 自然順 orders the names; the date taken has no column of its own.
+void TfrmMain::ShowSortIndicator() {
+    const std::pair<QAction*, int> columns[] = {{mnuSortByName, 0},
+                                                {mnuSortBySize, 1},
+                                                {mnuSortByTimestamp, 2},
+                                                {mnuSortByAttribute, 3},
+                                                {mnuSortByNatural, 0}};
+    int section = -1;
+    for (const auto& [item, column] : columns)
+        if (item->isChecked()) section = column;
+    HeaderControl1->setSortIndicatorShown(section >= 0);
+    HeaderControl1->setSortIndicator(section, mnuSortOfAscending->isChecked() ? Qt::AscendingOrder
+                                                                              : Qt::DescendingOrder);
 }
 
 void TfrmMain::ApplySortMenu() {

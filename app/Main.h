@@ -95,6 +95,8 @@ public:
     void HeaderControl1SectionClick(int section);
     void SortByMenu(QAction* item);
     void ApplySortMenu();
+    // The header's arrow on the column of the sort menu's key and direction.
+    void ShowSortIndicator();
     void Panel1Resize();
     void mnuExecuteClick();
     // Undo and redo through the folder's history; the recovery of a batch

@@ -3,6 +3,7 @@
 
 #include <QActionGroup>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 
@@ -21,6 +22,15 @@ TMenuRowButton::TMenuRowButton(const char* name, const QString& text, const char
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     menu_->setObjectName(QString::fromLatin1(menuName));
     setMenu(menu_);
+}
+
+void TMenuRowButton::AddTitle(const QString& text) {
+    if (!menu_->isEmpty()) menu_->addSeparator();
+    QAction* title = menu_->addAction(text);
+    title->setEnabled(false);
+    QFont bold = menu_->font();
+    bold.setBold(true);
+    title->setFont(bold);
 }
 
 QActionGroup* TMenuRowButton::AddChoices(std::initializer_list<std::pair<QString, int>> items) {

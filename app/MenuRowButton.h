@@ -23,6 +23,11 @@ protected:
     TMenuRowButton(const char* name, const QString& text, const char* menuName, QWidget* parent);
 
     QMenu* Menu() const { return menu_; }
+    // A heading over the items that follow, after a line unless it is the
+    // first. QMenu's sections are no headings in every style (the Windows
+    // style draws them as bare lines), so the heading is an item of its own
+    // that cannot be chosen, which every style draws with its text.
+    void AddTitle(const QString& text);
     // Checkable items of the menu, one of which is checked, each with its
     // value; the first checked. A choice tells the row has changed.
     QActionGroup* AddChoices(std::initializer_list<std::pair<QString, int>> items);

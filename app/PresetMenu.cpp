@@ -115,7 +115,7 @@ void TPresetMenu::DeleteClick() {
     const QStringList names = Names(store_);
     if (names.isEmpty()) return;
     const auto name = dialogs_.choose(tr("削除するプリセット:"), names);
-    if (!name || !messenger_.AskYesNo(tr("プリセット%1を削除しますか？").arg(Quoted(*name)))) return;
+    if (!name || !messenger_.AskYesNoDefaultNo(tr("プリセット%1を削除しますか？").arg(Quoted(*name)))) return;
     if (!store_.Remove(Utf8(*name))) messenger_.Error(tr("プリセット%1を削除できません").arg(Quoted(*name)));
 }
 

@@ -45,6 +45,7 @@ public:
         Error(caption + QStringLiteral(": ") + text);
     }
     bool AskYesNo(const QString&) override { return false; }
+    bool AskYesNoDefaultNo(const QString&) override { return false; }
     TOverwriteAnswer AskOverwrite(const QString&) override {
         ++questions;
         return TOverwriteAnswer::oaNo;

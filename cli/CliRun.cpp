@@ -128,12 +128,15 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
 }
 
 // `unreadable` is the message for a read error. The list is decoded as a
-// whole first, so that a mark or UTF-16 never reaches a name.
+// whole first, so that a mark, UTF-16 or Shift-JIS never reaches a name. A
+// NUL-separated list comes from a program such as find, never from an
+// editor: bytes that are no UTF-8 are the names the file system gave.
 Names ReadOrder(std::istream& in, const std::string& unreadable, char separator, IFileSystem& fs) {
     auto bytes = ReadAll(in);
     // A read error is not an empty list.
     if (!bytes) return Failed(unreadable);
-    const TDecodedText decoded = DecodeText(std::move(*bytes));
+    const TDecodedText decoded =
+        DecodeText(std::move(*bytes), separator == '\0' ? TUnmarked::Bytes : TUnmarked::Ansi);
     if (!decoded.error.empty()) return Failed(Format(Text("%1（%2）"), {unreadable, decoded.error}));
     return NamesOfRecords(decoded.text, separator, fs);
 }

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -47,6 +48,28 @@ void CentreOnScreen(QDialog& dialog) {
                 area.y() + (area.height() - outer.height()) / 2);
 }
 
+// The start folder current and in view. The model reads each folder on
+// another thread and the tree grows above the start as they come in, so the
+// tree scrolls to it again as each folder on its path is read, and once it
+// is shown, for as long as the user has not moved to another.
+void FollowStart(QFileSystemModel& model, QTreeView& tree, const QModelIndex& index) {
+    if (!index.isValid()) return;
+    tree.setCurrentIndex(index);
+    const QPersistentModelIndex start(index);
+    const QString path = model.filePath(index);
+    const auto follow = [&tree, start] {
+        if (start.isValid() && tree.currentIndex() == start)
+            tree.scrollTo(start, QAbstractItemView::PositionAtCenter);
+    };
+    QObject::connect(
+        &model, &QFileSystemModel::directoryLoaded, &tree, [follow, path](const QString& loaded) {
+            if (path == loaded ||
+                path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
+                follow();
+        });
+    QTimer::singleShot(0, &tree, follow);
+}
+
 } // namespace
 
 std::optional<QString> TBrowseFolderDlg::RunDialog() const {
@@ -77,11 +100,7 @@ std::optional<QString> TBrowseFolderDlg::RunDialog() const {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
-    const QModelIndex start = model->index(Directory);
-    if (start.isValid()) {
-        tree->setCurrentIndex(start);
-        tree->scrollTo(start);
-    }
+    FollowStart(*model, *tree, model->index(Directory));
     // Only a chosen folder replaces the status text: the tree also moves its
     // current item without selecting, when it takes the focus with none.
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, status,

@@ -55,7 +55,9 @@ std::string AsciiUpperCopy(std::string_view text) {
     return out;
 }
 
-bool IsValidUtf8(std::string_view text) {
+bool IsValidUtf8(std::string_view text) { return FirstInvalidUtf8(text) == std::string_view::npos; }
+
+std::size_t FirstInvalidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
@@ -71,10 +73,10 @@ bool IsValidUtf8(std::string_view text) {
             continue;
         }
         const std::size_t length = Utf8CharLength(text, i);
-        if (length == 1) return false;
+        if (length == 1) return i;
         i += length;
     }
-    return true;
+    return std::string_view::npos;
 }
 
 } // namespace yotsubane

@@ -14,6 +14,8 @@ namespace yotsubane {
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // Valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+// Where the first character that is no valid UTF-8 starts; npos when none.
+std::size_t FirstInvalidUtf8(std::string_view text);
 
 // True when `pos` is where a character starts, walking from the beginning.
 bool IsCharBoundary(std::string_view text, std::size_t pos);

@@ -5,7 +5,8 @@
 // replaced where it stands, a new key at the end of its section, a new section
 // at the end of the file, unknown keys and sections kept, blanks and one pair
 // of enclosing quotes dropped on reading, at most 2047 characters read.
-// The file is read once, as UTF-8 or UTF-16 (see TextEncoding.h), and written
+// The file is read once, as UTF-8, UTF-16 or the ANSI code page (Shift-JIS
+// on a Japanese Windows, CP932 elsewhere; see TextEncoding.h), and written
 // whole in UTF-8, a mark only where the text needs one to read back: to a
 // temporary file renamed over the old one, so that a failed save never leaves
 // a half-written file.
@@ -32,8 +33,9 @@ public:
 class TIniFile {
 public:
     // Reads the file; a missing or unreadable file is an empty one. Throws
-    // TSettingsReadError for broken UTF-16, which is never taken for no file:
-    // a save would put the defaults over what the user wrote.
+    // TSettingsReadError for bytes that are no text (broken UTF-16, neither
+    // UTF-8 nor the ANSI code page), which are never taken for no file: a
+    // save would put the defaults over what the user wrote.
     explicit TIniFile(std::string path);
 
     const std::string& Path() const { return path_; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TextEncoding.h"
+#include "platform/AnsiText.h"
 #include "platform/Messages.h"
+#include "platform/Utf8.h"
 
 #include <cstdint>
 #include <utility>
@@ -66,22 +68,44 @@ TDecodedText DecodeUtf16(std::string_view units, bool bigEndian, std::size_t off
     return decoded;
 }
 
+// Neither UTF-8 nor the ANSI code page: where each gives up, as an editor
+// counts bytes, so that the user can find either.
+TDecodedText FromAnsi(std::string_view bytes) {
+    const std::size_t utf8Bad = FirstInvalidUtf8(bytes);
+    const std::string codePage = AnsiCodePageName();
+    if (codePage.empty())
+        return Failure(
+            Format(Text("UTF-8 ではありません: %1 バイト目が読めません"), {std::to_string(utf8Bad + 1)}));
+    TAnsiDecoded decoded = DecodeAnsiText(bytes);
+    if (decoded.badByte == std::string_view::npos) return {std::move(decoded.text), {}};
+    return Failure(Format(Text("UTF-8 でも %1 でもありません: UTF-8 としては %2 バイト目、%1 としては %3 "
+                               "バイト目が読めません"),
+                          {codePage, std::to_string(utf8Bad + 1), std::to_string(decoded.badByte + 1)}));
+}
+
 } // namespace
 
-TDecodedText DecodeText(std::string bytes) {
+TDecodedText DecodeText(std::string bytes, TUnmarked unmarked) {
     const std::string_view view = bytes;
     if (view.starts_with(kUtf16LeMark))
         return DecodeUtf16(view.substr(kUtf16LeMark.size()), false, kUtf16LeMark.size());
     if (view.starts_with(kUtf16BeMark))
         return DecodeUtf16(view.substr(kUtf16BeMark.size()), true, kUtf16BeMark.size());
     // UTF-8 stays where it is: a list of a million names is not copied.
-    if (view.starts_with(kUtf8Mark)) bytes.erase(0, kUtf8Mark.size());
-    return {std::move(bytes), {}};
+    if (view.starts_with(kUtf8Mark)) {
+        bytes.erase(0, kUtf8Mark.size());
+        return {std::move(bytes), {}};
+    }
+    if (unmarked == TUnmarked::Bytes || IsValidUtf8(view)) return {std::move(bytes), {}};
+    return FromAnsi(view);
 }
 
 std::string SavedUtf8(std::string text) {
     const std::string_view view = text;
-    if (view.starts_with(kUtf8Mark) || view.starts_with(kUtf16LeMark) || view.starts_with(kUtf16BeMark))
+    // Bytes that are no UTF-8 (a folder's name on Linux) would read back as
+    // Shift-JIS, or be refused, without the mark that keeps them bytes.
+    if (view.starts_with(kUtf8Mark) || view.starts_with(kUtf16LeMark) || view.starts_with(kUtf16BeMark) ||
+        !IsValidUtf8(view))
         text.insert(0, kUtf8Mark);
     return text;
 }

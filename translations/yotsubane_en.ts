@@ -172,6 +172,30 @@
         <source>（空）</source>
         <translation>(empty)</translation>
     </message>
+    <message>
+        <source>フォルダ</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>サイズ %1</source>
+        <translation>Size %1</translation>
+    </message>
+    <message>
+        <source>更新日付 %1</source>
+        <translation>Modified %1</translation>
+    </message>
+    <message>
+        <source>属性 %1</source>
+        <translation>Attributes %1</translation>
+    </message>
+    <message>
+        <source>変更後の名前 %1</source>
+        <translation>New name %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TFileListModel</name>

@@ -77,6 +77,22 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     return texts;
 }
 
+// Folders are said as such rather than as "<DIR>"; the separator lets a
+// reader pause between the columns.
+QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
+                  const std::optional<TPlannedName>& planned, bool fromModified) {
+    QStringList parts{FromBytes(entry.Name)};
+    if (!columns.report) return parts.front();
+    parts << (entry.IsDirectory ? TFileItemDelegate::tr("フォルダ")
+                                : TFileItemDelegate::tr("サイズ %1").arg(entry.Size))
+          << TFileItemDelegate::tr("更新日付 %1").arg(QString::fromStdString(FileTimeToStr(entry.Time)))
+          << TFileItemDelegate::tr("属性 %1").arg(QString::fromStdString(FileAttrToStr(entry.Attr)));
+    if (columns.preview && planned)
+        parts << TFileItemDelegate::tr("変更後の名前 %1")
+                     .arg(PreviewText(*planned) + (fromModified ? kFromModifiedNote : QString()));
+    return parts.join(TFileItemDelegate::tr("、"));
+}
+
 TFileItemDelegate::TFileItemDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
 
 QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {

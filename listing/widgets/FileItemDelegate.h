@@ -9,24 +9,12 @@
 #include <optional>
 #include <vector>
 
+#include "FileColumns.h"
 #include "FileIconCache.h"
 #include "engine/RenamePlan.h"
 #include "listing/FileInfoList.h"
 
 namespace yotsubane {
-
-// What the control's settings say about the columns of an item.
-struct TFileColumns {
-    int nameWidth = 100;
-    int extWidth = 50;
-    int sizeWidth = 80;
-    int timeWidth = 150;
-    int attrWidth = 30;
-    bool separateExt = false;
-    bool report = true;   // size, time and attributes are shown
-    bool preview = false; // the new name follows, in report style only
-    int previewWidth = 160;
-};
 
 // One text of an item as it is drawn: clipped to `rect`, shortened to `limit`
 // pixels, centred vertically.
@@ -46,6 +34,11 @@ struct TColumnText {
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns, const QRect& item,
                                        const std::optional<TPlannedName>& planned = std::nullopt,
                                        bool fromModified = false);
+
+// What a screen reader says of a row: the name, then every other column the
+// row shows, each after its title, as one text.
+QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
+                  const std::optional<TPlannedName>& planned = std::nullopt, bool fromModified = false);
 
 // The note after a new name whose date fell back to the modification time.
 inline const QString kFromModifiedNote = QStringLiteral(" (更新日時)");

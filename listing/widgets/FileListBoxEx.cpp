@@ -220,8 +220,17 @@ std::vector<TFolderEntry> TFileListBoxEx::FolderEntries() const {
 }
 
 void TFileListBoxEx::PushColumns() {
-    delegate_->SetColumns({nameWidth_, extWidth_, sizeWidth_, timeWidth_, attrWidth_, separateExt_,
-                           viewStyle_ == TFileListViewStyle::vsReport, showPreview_, previewWidth_});
+    const TFileColumns columns{nameWidth_,
+                               extWidth_,
+                               sizeWidth_,
+                               timeWidth_,
+                               attrWidth_,
+                               separateExt_,
+                               viewStyle_ == TFileListViewStyle::vsReport,
+                               showPreview_,
+                               previewWidth_};
+    delegate_->SetColumns(columns);
+    model_->SetColumns(columns);
     viewport()->update();
 }
 

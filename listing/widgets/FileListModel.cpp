@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FileListModel.h"
+#include "FileItemDelegate.h"
 #include "NameText.h"
 
 namespace yotsubane {
@@ -20,6 +21,9 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return FromBytes(Entry(index.row()).Name);
     case PreviewRole: return planned ? QVariant(FromBytes(planned->newName)) : QVariant();
     case PreviewStatusRole: return planned ? QVariant(static_cast<int>(planned->status)) : QVariant();
+    case Qt::AccessibleTextRole:
+        return SpokenRow(Entry(index.row()), columns_, planned, FromModified(index.row()));
+    case Qt::AccessibleDescriptionRole:
     case Qt::ToolTipRole:
         if (planned && IsProblem(planned->status)) return ProblemText(*planned);
         return FromModified(index.row()) ? QVariant(FromModifiedTip()) : QVariant();
@@ -60,7 +64,13 @@ void TFileListModel::SetPreview(TPlan plan, std::vector<bool> fromModified) {
     fromModified_ = std::move(fromModified);
     if (!rows_.empty())
         Q_EMIT dataChanged(index(0), index(RowCount() - 1),
-                           {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole, DateNoteRole});
+                           {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole, DateNoteRole,
+                            Qt::AccessibleTextRole, Qt::AccessibleDescriptionRole});
+}
+
+void TFileListModel::SetColumns(const TFileColumns& columns) {
+    columns_ = columns;
+    if (!rows_.empty()) Q_EMIT dataChanged(index(0), index(RowCount() - 1), {Qt::AccessibleTextRole});
 }
 
 bool TFileListModel::FromModified(int row) const {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "FileColumns.h"
 #include "engine/RenamePlan.h"
 #include "listing/FileInfoList.h"
 
@@ -25,7 +26,8 @@ public:
     explicit TFileListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The display role is the entry's name.
+    // The display role is the entry's name; the accessible text role names
+    // every column shown, the accessible description the tooltip's problem.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -40,6 +42,9 @@ public:
     void Reorder(const std::vector<std::size_t>& order);
     // Only the rows `order` names, in that order, in one reset.
     void Keep(const std::vector<std::size_t>& order);
+
+    // The columns the view shows, for the accessible text.
+    void SetColumns(const TFileColumns& columns);
 
     int RowCount() const { return static_cast<int>(rows_.size()); }
     const TFileInfo& Entry(int row) const { return *rows_[static_cast<std::size_t>(row)]; }
@@ -57,6 +62,7 @@ private:
     std::vector<Row> rows_;
     TPlan preview_;
     std::vector<bool> fromModified_;
+    TFileColumns columns_;
 };
 
 // What stands in the way of a planned name, for its tooltip.

@@ -57,6 +57,17 @@ QStringList RepeatedKeys(const QStringList& texts) {
     return repeated;
 }
 
+// Every check, text and number the window's controls hold, by name.
+QStringList OptionStates(const QWidget& w) {
+    QStringList states;
+    for (const QAbstractButton* button : w.findChildren<QAbstractButton*>())
+        if (button->isCheckable())
+            states << button->objectName() + QLatin1Char('=') + QString::number(button->isChecked());
+    for (const QLineEdit* edit : w.findChildren<QLineEdit*>())
+        states << edit->objectName() + QLatin1Char('=') + edit->text();
+    return states;
+}
+
 QStringList MenuTitles(const TfrmMain& w) {
     QStringList titles;
     for (const QAction* action : w.menuBar()->actions()) titles << action->text();
@@ -225,6 +236,39 @@ private Q_SLOTS:
         const bool japanese =
             std::any_of(question.begin(), question.end(), [](QChar c) { return c.unicode() >= 0x3000; });
         QVERIFY2(japanese == (language == "ja"), qPrintable(question));
+    }
+
+    // Every access key of a menu title opens its menu and changes nothing
+    // else, in each language, also where an option carries the same letter.
+    void everyMenuKeyOpensItsMenuOnly_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("Japanese") << QByteArray("ja");
+        QTest::newRow("English") << QByteArray("en");
+    }
+    void everyMenuKeyOpensItsMenuOnly() {
+        QFETCH(QByteArray, language);
+        TempDir dir;
+        test::WriteFile(dir / "a.txt", "x");
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start(language, dir, translation);
+        QVERIFY(Show(*w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QStringList before = OptionStates(*w);
+        int keys = 0;
+        for (const QAction* title : w->menuBar()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(title->text());
+            if (key.isEmpty() || !title->menu()) continue;
+            ++keys;
+            w->findChild<QWidget*>(QStringLiteral("edtFilter"))->setFocus();
+            QTest::keyClick(w->windowHandle(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+            QWidget* popup = QApplication::activePopupWidget();
+            QCOMPARE(popup ? popup->objectName() : QString(), title->menu()->objectName());
+            popup->close();
+            QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            QCOMPARE(OptionStates(*w), before);
+        }
+        QCOMPARE(keys, 6);
     }
 
     // In English no two items of a menu, nor two controls of the option

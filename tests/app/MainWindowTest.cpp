@@ -216,6 +216,45 @@ private Q_SLOTS:
         QCOMPARE(w->FileList().ExtWidth(), 50);
     }
 
+    // The header's arrow stands on the column of the sort key, pointing the
+    // way of the order, whether the menu or a click on the header chose it;
+    // the date taken, which has no column, shows none.
+    void theHeaderMarksTheSortKey() {
+        TempDir dir;
+        Fill(dir);
+        auto w = Start({dir.Path()});
+        auto* header = w->findChild<QHeaderView*>(QStringLiteral("HeaderControl1"));
+        const auto marked = [header] {
+            return header->isSortIndicatorShown()
+                       ? QStringLiteral("%1%2")
+                             .arg(header->sortIndicatorSection())
+                             .arg(header->sortIndicatorOrder() == Qt::AscendingOrder ? '+' : '-')
+                       : QStringLiteral("none");
+        };
+        QCOMPARE(marked(), QStringLiteral("0+"));
+        const std::pair<const char*, const char*> steps[] = {
+            {"mnuSortBySize", "1+"},      {"mnuSortOfDescending", "1-"}, {"mnuSortByTimestamp", "2-"},
+            {"mnuSortByAttribute", "3-"}, {"mnuSortByTaken", "none"},    {"mnuSortByNatural", "0-"},
+            {"mnuSortOfAscending", "0+"}};
+        for (const auto& [item, expected] : steps) {
+            Item(*w, item)->trigger();
+            QCOMPARE(marked(), QString::fromLatin1(expected));
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto clickAt = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, 8));
+        };
+        clickAt(1);
+        QCOMPARE(marked(), QStringLiteral("1+"));
+        clickAt(1);
+        QCOMPARE(marked(), QStringLiteral("1-"));
+        clickAt(4); // the new names sort nothing
+        QCOMPARE(marked(), QStringLiteral("1-"));
+        QVERIFY(Item(*w, "mnuSortBySize")->isChecked());
+    }
+
     void aSortChosenBeforeAnyFolderWaitsForTheFirstOne() {
         TempDir dir;
         Fill(dir);
@@ -403,20 +442,26 @@ private Q_SLOTS:
         QCOMPARE(texts(), english);
     }
 
-    // An access key that an option shares with a menu title is the option's
-    // every time; the menu opens by Alt or F10 and then the key.
-    void accessKeysBelongToTheOptions_data() {
+    // An access key that an option shares with a menu title is the menu's,
+    // at every press and wherever the focus is, as on Windows; the option
+    // keeps its text and turns only by Tab and Space or the mouse. The menu
+    // also opens by Alt or F10 and then the key.
+    void accessKeysBelongToTheMenus_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("menu");
         QTest::newRow("E") << int(Qt::Key_E) << "chkExtension"
+                           << "拡張子変換(&E)"
                            << "mnuEdit";
         QTest::newRow("S") << int(Qt::Key_S) << "chkSeq"
+                           << "連番(&S)"
                            << "mnuSort";
     }
-    void accessKeysBelongToTheOptions() {
+    void accessKeysBelongToTheMenus() {
         QFETCH(int, key);
         QFETCH(QString, option);
+        QFETCH(QString, text);
         QFETCH(QString, menu);
         TempDir dir;
         Fill(dir);
@@ -426,18 +471,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QWindow* window = w->windowHandle();
         auto* box = w->findChild<QCheckBox*>(option);
-        Filter(*w)->setFocus();
-        for (int press = 0; press < 4; ++press) {
-            const bool before = box->isChecked();
-            QTest::keyClick(window, Qt::Key(key), Qt::AltModifier);
-            QVERIFY(!QApplication::activePopupWidget());
-            QCOMPARE(box->isChecked(), !before);
-            // On the box, or on the field that the option switched on.
-            QVERIFY(w->Options().isAncestorOf(QApplication::focusWidget()));
-        }
-        const auto opened = [&](const std::function<void()>& enterMenuBar) {
-            enterMenuBar();
-            QTest::keyClick(window, Qt::Key(key));
+        QCOMPARE(box->text(), text);
+        const auto opened = [&](const std::function<void()>& press) {
+            press();
             QWidget* popup = QApplication::activePopupWidget();
             const QString name = popup ? popup->objectName() : QString();
             if (popup) popup->close();
@@ -445,13 +481,29 @@ private Q_SLOTS:
             return name;
         };
         const bool checked = box->isChecked();
+        for (QWidget* focus : {static_cast<QWidget*>(Filter(*w)), static_cast<QWidget*>(box)}) {
+            // Qt's turns between owners of one key would let every other press through.
+            for (int press = 0; press < 3; ++press) {
+                focus->setFocus();
+                QCOMPARE(opened([&] { QTest::keyClick(window, Qt::Key(key), Qt::AltModifier); }), menu);
+                QCOMPARE(box->isChecked(), checked);
+            }
+        }
         QCOMPARE(opened([&] {
                      QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
                      QTest::keyRelease(window, Qt::Key_Alt);
+                     QTest::keyClick(window, Qt::Key(key));
                  }),
                  menu);
-        QCOMPARE(opened([&] { QTest::keyClick(window, Qt::Key_F10); }), menu);
+        QCOMPARE(opened([&] {
+                     QTest::keyClick(window, Qt::Key_F10);
+                     QTest::keyClick(window, Qt::Key(key));
+                 }),
+                 menu);
         QCOMPARE(box->isChecked(), checked);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(box->isChecked(), !checked);
     }
 
     void theFilterEditReachesTheApplyButton() {

@@ -10,9 +10,12 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -353,6 +356,50 @@ private Q_SLOTS:
         QVERIFY(row.top() > Get(*w, "grpUpperLower")->geometry().bottom());
         QVERIFY(row.bottom() < Get(*w, "chkExtension")->geometry().top());
         QVERIFY(row.right() <= w->Options().width());
+    }
+
+    // The conversion menu's headings (正規化, 幅, かな) stand over their
+    // choices in every style, drawn as text: the Windows style draws a
+    // menu's sections as bare lines, which left two "そのまま" unexplained.
+    void theConversionHeadingsShowInEveryStyle_data() {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+    void theConversionHeadingsShowInEveryStyle() {
+        QFETCH(QString, style);
+        const std::unique_ptr<QStyle> drawn(QStyleFactory::create(style));
+        QVERIFY(drawn);
+        auto w = Start();
+        QMenu* menu = Get<QToolButton>(*w, "btnConversions")->menu();
+        menu->setStyle(drawn.get());
+        menu->popup({0, 0});
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab().toImage();
+        const QList<QAction*> items = menu->actions();
+        const auto at = [&](const QString& text) {
+            for (qsizetype k = 0; k < items.size(); ++k)
+                if (items[k]->text() == text) return k;
+            return qsizetype{-1};
+        };
+        const int itemHeight =
+            menu->actionGeometry(items[at(QStringLiteral("NFC（合成した形に）"))]).height();
+        for (const char* title : {"正規化", "幅", "かな"}) {
+            const qsizetype k = at(QString::fromUtf8(title));
+            QVERIFY2(k >= 0, title);
+            QAction* heading = items[k];
+            QVERIFY(!heading->isSeparator() && !heading->isEnabled());
+            QVERIFY(k == 0 || items[k - 1]->isSeparator());
+            QVERIFY(items[k + 1]->isCheckable() && items[k + 1]->isChecked());
+            const QRect place = menu->actionGeometry(heading);
+            QCOMPARE(place.height(), itemHeight);
+            QSet<QRgb> colours;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x) colours.insert(image.pixel(x, y));
+            QVERIFY2(colours.size() > 2, title); // more than a line on its ground
+        }
+        menu->close();
+        menu->setStyle(nullptr);
     }
 
     // 正規表現 sits on the replace group's title row beside 置換, 最初だけ

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "RecordingMessenger.h"
 #include "StartWindow.h"
+#include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/PresetMenu.h"
@@ -207,6 +213,8 @@ private Q_SLOTS:
         QCOMPARE(shownLists_, (QStringList{"a & b,b", "a & b,b"}));
         QCOMPARE(messenger_->questions,
                  (QStringList{"プリセット「b」を削除しますか？", "プリセット「b」を削除しますか？"}));
+        // A preset deleted is gone: Enter must not delete it.
+        QCOMPARE(messenger_->askedNoFirst, messenger_->questions);
 
         // One gone since the menu was read is said so.
         QMenu& menu = Menu(*w);
@@ -214,6 +222,38 @@ private Q_SLOTS:
         for (QAction* item : menu.actions())
             if (item->data().isValid()) item->trigger();
         QCOMPARE(errors_, QStringList{"プリセット「a & b」がありません"});
+    }
+
+    // Enter takes the box's default: Yes for the questions that lose
+    // nothing, No for the deletion of a preset.
+    void enterTakesTheQuestionsDefault_data() {
+        QTest::addColumn<bool>("noFirst");
+        QTest::newRow("Yes the default") << false;
+        QTest::newRow("No the default") << true;
+    }
+    void enterTakesTheQuestionsDefault() {
+        QFETCH(bool, noFirst);
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TMessageBoxMessenger messenger(&owner);
+        QString defaultButton;
+        std::function<void()> answer = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return QTimer::singleShot(0, answer);
+            if (!QTest::qWaitForWindowActive(box)) return box->done(QMessageBox::Cancel);
+            const QPushButton* chosen = box->defaultButton();
+            defaultButton = chosen == box->button(QMessageBox::No)    ? QStringLiteral("No")
+                            : chosen == box->button(QMessageBox::Yes) ? QStringLiteral("Yes")
+                                                                      : QStringLiteral("another");
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            if (box->isVisible()) box->done(QMessageBox::Cancel);
+        };
+        QTimer::singleShot(0, answer);
+        const QString question = QStringLiteral("プリセット「p」を削除しますか？");
+        const bool yes = noFirst ? messenger.AskYesNoDefaultNo(question) : messenger.AskYesNo(question);
+        QCOMPARE(defaultButton, noFirst ? QStringLiteral("No") : QStringLiteral("Yes"));
+        QCOMPARE(yes, !noFirst);
     }
 };
 

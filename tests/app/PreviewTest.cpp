@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
+#include "listing/FFileUtil.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/DotFiles.h"
@@ -190,6 +192,39 @@ private Q_SLOTS:
         auto w = Start(dir, {}, ini);
         QVERIFY(w->findChild<QAction*>(QStringLiteral("mnuShowDotFiles"))->isChecked());
         QCOMPARE(w->FileList().Count(), 4);
+    }
+
+    // Assistive technology hears every column of a row, not the name alone:
+    // the size, the time, the attributes and, while its column shows, the
+    // new name, with the problem in the way as the row's description.
+    void aScreenReaderHearsEveryColumnOfARow() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "pa.txt"});
+        w->findChild<QCheckBox*>(QStringLiteral("chkPrefix"))->click();
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edtPrefix")), QStringLiteral("p"));
+        w->FileList().selectionModel()->select(w->FileList().model()->index(1, 0),
+                                               QItemSelectionModel::Select);
+        w->mnuDeleteClick(); // pa.txt stays, in the way of a.txt's new name
+        Settle(*w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&w->FileList());
+        QVERIFY(list && list->tableInterface());
+        const auto heard = [&](int row, QAccessible::Text what) {
+            QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+            return cell ? cell->text(what) : QStringLiteral("<no cell>");
+        };
+        QCOMPARE(list->tableInterface()->rowCount(), w->FileList().Count());
+        const auto details = w->FileList().GetFileInfo(0);
+        const QString time = QString::fromStdString(FileTimeToStr(details.time));
+        const QString attributes = QString::fromStdString(FileAttrToStr(details.attr));
+        QCOMPARE(heard(0, QAccessible::Name),
+                 QStringLiteral("a.txt、サイズ 5、更新日付 %1、属性 %2、変更後の名前 pa.txt")
+                     .arg(time, attributes));
+        QVERIFY(heard(0, QAccessible::Description).contains(QStringLiteral("上書き")));
+        w->findChild<QAction*>(QStringLiteral("mnuShowPreview"))->trigger();
+        QCOMPARE(heard(0, QAccessible::Name),
+                 QStringLiteral("a.txt、サイズ 5、更新日付 %1、属性 %2").arg(time, attributes));
     }
 
     void theColumnShowsAndHidesAndTheChoiceIsKept() {

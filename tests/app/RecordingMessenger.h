@@ -28,6 +28,12 @@ public:
         questions << text;
         return Next(yesNo, false);
     }
+    // Asked in turn with the others, and noted.
+    QStringList askedNoFirst;
+    bool AskYesNoDefaultNo(const QString& text) override {
+        askedNoFirst << text;
+        return AskYesNo(text);
+    }
     TOverwriteAnswer AskOverwrite(const QString& message) override {
         questions << message;
         if (whileAsking) whileAsking();

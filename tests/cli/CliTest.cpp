@@ -14,6 +14,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "engine/Journal.h"
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -1285,6 +1286,82 @@ TEST_F(CliTest, BrokenUtf16IsRefusedAndTouchesNothing) {
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
 }
+
+// Notepad's "ANSI" on a Japanese Windows: a settings file and an order list
+// in Shift-JIS, with CR LF, read as the UTF-8 ones are.
+TEST_F(CliTest, ShiftJisFilesReadAsWritten) {
+    if (AnsiCodePageName() != "Shift-JIS (CP932)")
+        GTEST_SKIP() << "the ANSI code page is " << AnsiCodePageName();
+    MakeFiles({"名前", "ｶﾞ", "①～", "髙"});
+    TempDir saved;
+    const std::string ini = saved / "yotsubane.ini";
+    WriteFile(ini, "[Settings]\r\nSequence=1\r\nNumberLength=1\r\nPrefix=1\r\n"
+                   "Prefix_Value=\x8E\xCA\x90\x5E_\r\n"); // 写真_
+    EXPECT_EQ(Run({"--dry-run", "--mask", "名前", "--settings", ini, dir.Path()}), 0) << err.str();
+    EXPECT_EQ(out.str(), "名前\t写真_名前0\n");
+
+    const std::string list = saved / "order.txt";
+    const std::string names = "\x87\x40\x81\x60\r\n\xEE\xE0\r\n\xB6\xDE\r\n\x96\xBC\x91\x4F\r\n";
+    WriteFile(list, names);
+    for (const std::string& source : {list, std::string("-")}) {
+        out.str({});
+        EXPECT_EQ(Run({"--dry-run", "--seq", "--digits", "1", "--order", source, dir.Path()}, names), 0)
+            << source << err.str();
+        EXPECT_EQ(out.str(), "①～\t①～0\n髙\t髙1\nｶﾞ\tｶﾞ2\n名前\t名前3\n") << source;
+    }
+}
+
+// Refused with where each reading fails, before anything is touched: a lost
+// trail byte, and Latin-1 (é before the line end).
+TEST_F(CliTest, FilesThatAreNeitherUtf8NorShiftJisAreRefusedWithTheByte) {
+    if (AnsiCodePageName() != "Shift-JIS (CP932)")
+        GTEST_SKIP() << "the ANSI code page is " << AnsiCodePageName();
+    MakeFiles({"a", "caf"});
+    TempDir listDir;
+    const std::string file = listDir / "saved.txt";
+    const struct {
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"[Settings]\nSequence=1\n\x8E\xCA\x83\na\n", "UTF-8 でも Shift-JIS (CP932) でもありません: UTF-8 "
+                                                      "としては 23 バイト目、Shift-JIS (CP932) としては 25 "
+                                                      "バイト目が読めません"},
+        {"[Settings]\nSequence=1\ncaf\xE9\n", "UTF-8 でも Shift-JIS (CP932) でもありません: UTF-8 としては "
+                                              "26 バイト目、Shift-JIS (CP932) としては 26 "
+                                              "バイト目が読めません"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(file, c.bytes);
+        const std::string told = "（" + c.why + "）";
+        const struct {
+            std::vector<std::string> args;
+            std::string message;
+        } runs[] = {
+            {{"--settings", file, dir.Path()}, "設定ファイルを読み込めません: " + file + told},
+            {{"--seq", "--order", file, dir.Path()}, "--order のファイルを読めません: " + file + told},
+            {{"--seq", "--order", "-", dir.Path()}, "--order の標準入力を読めません" + told},
+        };
+        for (const auto& r : runs) {
+            err.str({});
+            EXPECT_EQ(Run(r.args, c.bytes), cli::kExitUsage) << r.message;
+            EXPECT_NE(err.str().find(r.message), npos) << err.str();
+        }
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "caf"}));
+}
+
+#ifndef _WIN32
+// find's NUL-separated names are the file system's bytes, never Shift-JIS:
+// "\x82\xA0" names that file, not "あ".
+TEST_F(CliTest, ANulSeparatedListKeepsNamesThatAreNoUtf8) {
+    using namespace std::string_literals;
+    MakeFiles({"caf\xE9", "\x82\xA0", "あ"});
+    EXPECT_EQ(Run({"-0", "--dry-run", "--suffix", "_", "--order", "-", dir.Path()}, "caf\xE9\0\x82\xA0\0"s),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "caf\xE9\tcaf\xE9_\0\x82\xA0\t\x82\xA0_\0"s);
+}
+#endif
 
 } // namespace
 } // namespace yotsubane::test

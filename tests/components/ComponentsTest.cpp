@@ -3,12 +3,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 
@@ -185,6 +187,36 @@ private Q_SLOTS:
         QCOMPARE(shown != given, elided);
         QVERIFY(given.startsWith(shown.section(QChar(0x2026), 0, 0)));
         QVERIFY(given.endsWith(shown.section(QChar(0x2026), -1)));
+    }
+
+    // The tree opens scrolled to the folder it starts on, also when that
+    // is far down among many and the folders above it are still being read.
+    void browseDialogShowsTheStartFolder() {
+        test::TempDir dir;
+        for (int k = 0; k < 120; ++k)
+            test::MakeDir(dir / QStringLiteral("d%1").arg(k, 3, 10, QLatin1Char('0')).toStdString());
+        const QString given = QString::fromStdString(dir / "d110");
+        QWidget owner;
+        TBrowseFolderDlg browse(&owner);
+        browse.Directory = given;
+        QString current;
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            const auto* tree = dialog->findChild<QTreeView*>();
+            const auto inView = [tree] {
+                return tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex()));
+            };
+            // The folders above are read on another thread; the tree must stay on it.
+            QTest::qWait(500);
+            shown = QTest::qWaitFor(inView, 5000);
+            current = tree->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+            dialog->reject();
+        });
+        QVERIFY(!browse.Execute());
+        QCOMPARE(current, given);
+        QVERIFY(shown);
     }
 
     // Events as the window system delivers them: with the button held the

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The settings file reader on any bytes: UTF-16 after its mark is decoded
-// exactly or refused whole, a save of what was read writes the same lines
+// exactly or refused whole, as is unmarked text that is no UTF-8, a save of what was read writes the same lines
 // back in UTF-8, a second load gives the same values, and a value written by
 // the program reads back while every other value stays.
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "platform/Utf8.h"
 #include "settings/EncodedText.h"
 #include "settings/IniFile.h"
 #include "settings/TextEncoding.h"
@@ -105,14 +106,17 @@ bool Refused(const std::string& path) {
 }
 
 // The text that the file's lines must hold: UTF-16 only where it is whole,
-// and then encoded back to the same bytes.
+// and then encoded back to the same bytes; unmarked bytes that are no UTF-8
+// only where Shift-JIS reads them, and then as UTF-8.
 std::optional<std::string> ExpectedText(const std::string& content) {
     const TDecodedText decoded = DecodeText(content);
     const bool utf16 = content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
+    const bool ansi = !utf16 && !content.starts_with("\xEF\xBB\xBF") && !IsValidUtf8(content);
     if (!decoded.error.empty()) {
-        FUZZ_CHECK(utf16, "UTF-8 was refused");
+        FUZZ_CHECK(utf16 || ansi, "UTF-8 was refused");
         return std::nullopt;
     }
+    FUZZ_CHECK(!ansi || IsValidUtf8(decoded.text), "Shift-JIS did not decode to UTF-8");
     if (utf16) {
         const test::Saved as = content[0] == '\xFF' ? test::Saved::Utf16Le : test::Saved::Utf16Be;
         FUZZ_CHECK(test::SavedAs(as, decoded.text) == content, "UTF-16 did not decode exactly");
@@ -128,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.Fill(bytes);
     const auto text = ExpectedText(bytes);
     if (!text) {
-        FUZZ_CHECK(Refused(file.Path()), "broken UTF-16 was read");
+        FUZZ_CHECK(Refused(file.Path()), "broken UTF-16 or Shift-JIS was read");
         return 0;
     }
     const std::string& content = *text;

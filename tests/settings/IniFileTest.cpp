@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/AnsiText.h"
 #include "settings/EncodedText.h"
 #include "settings/IniFile.h"
 #include "support/TempDir.h"
@@ -192,6 +193,53 @@ TEST_F(IniFileTest, BrokenUtf16IsAnErrorAndNoEmptyFile) {
     } catch (const TSettingsReadError& e) {
         EXPECT_EQ(e.what(), "設定ファイルを読み込めません: " + path +
                                 "（UTF-16 の 43 バイト目に対になっていないサロゲートがあります）");
+    }
+    EXPECT_EQ(ReadFile(path), broken);
+}
+
+// Notepad's "ANSI" on a Japanese Windows, and the files of older programs of
+// this kind: read as written, saved in UTF-8.
+TEST_F(IniFileTest, ReadsShiftJisAndSavesUtf8) {
+    if (AnsiCodePageName() != "Shift-JIS (CP932)")
+        GTEST_SKIP() << "the ANSI code page is " << AnsiCodePageName();
+    const std::string shiftJis = "[Settings]\r\n"
+                                 "Prefix_Value=\x8E\xCA\x90\x5E_\r\n"          // 写真_, 0x5C as trail byte
+                                 "Replace_Before=\x81\x60\x87\x40\xB6\xDE\r\n" // ～①ｶﾞ
+                                 "Unknown=\xEE\xE0\r\n";                       // 髙, kept
+    WriteFile(path, shiftJis);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Settings", "Prefix_Value", ""), "写真_");
+    EXPECT_EQ(ini.ReadString("Settings", "Replace_Before", ""), "～①ｶﾞ");
+    ini.WriteString("Settings", "Suffix_Value", "後");
+    ini.Save();
+    EXPECT_EQ(ReadFile(path), "[Settings]\r\nPrefix_Value=写真_\r\nReplace_Before=～①ｶﾞ\r\nUnknown=髙\r\n"
+                              "Suffix_Value=後\r\n");
+}
+
+// A folder's name that is no UTF-8 (Linux allows any bytes) comes back as it
+// was, not as Shift-JIS.
+TEST_F(IniFileTest, BytesThatAreNoUtf8ReadBackAfterASave) {
+    for (const std::string name : {"/home/caf\xE9", "/tmp/\x82\xA0", "/x/\xFF"}) {
+        TIniFile ini(path);
+        ini.WriteString("Settings", "LastOpenDir", name);
+        ini.Save();
+        EXPECT_EQ(TIniFile(path).ReadString("Settings", "LastOpenDir", ""), name);
+    }
+}
+
+TEST_F(IniFileTest, NeitherUtf8NorShiftJisIsAnErrorWithTheByte) {
+    if (AnsiCodePageName() != "Shift-JIS (CP932)")
+        GTEST_SKIP() << "the ANSI code page is " << AnsiCodePageName();
+    // A trail byte lost: the lead byte of ア before the line end.
+    const std::string broken = "[Settings]\r\nPrefix_Value=\x8E\xCA\x83\r\n";
+    WriteFile(path, broken);
+    try {
+        const TIniFile ini(path);
+        ADD_FAILURE() << "no error";
+    } catch (const TSettingsReadError& e) {
+        EXPECT_EQ(e.what(), "設定ファイルを読み込めません: " + path +
+                                "（UTF-8 でも Shift-JIS (CP932) でもありません: UTF-8 としては 26 バイト目、"
+                                "Shift-JIS (CP932) としては 28 バイト目が読めません）");
     }
     EXPECT_EQ(ReadFile(path), broken);
 }

@@ -234,8 +234,12 @@ TEST_F(SettingsTest, JunkAndHugeLinesGiveDefaults) {
     std::string junk;
     for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>(random()));
     const std::string huge(10 * 1024 * 1024, 'x');
+    // Unmarked, such bytes are neither UTF-8 nor Shift-JIS and refused;
+    // after the mark of UTF-8 they are its lines.
+    WriteFile(path, junk);
+    EXPECT_THROW(TIniFile{path}, TSettingsReadError);
     const std::string files[] = {
-        junk,
+        "\xEF\xBB\xBF" + junk,
         "[Settings]\n" + huge + "\n" + std::string(1, '\0') + "=1\n=\n[\n]\n[Settings\n",
         "[Placement]\n[Other]\nSequence=0\n",
         "Sequence=0\nPosition=1,2,3,4\n",

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "listing/FFileUtil.h"
 #include "listing/widgets/FileItemDelegate.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
@@ -202,6 +203,44 @@ private Q_SLOTS:
                                         TPlannedName{bytes, TPlanStatus(status)});
         QCOMPARE(laid.back().text, shown);
         QCOMPARE(int(laid.back().tone), tone);
+    }
+
+    // What a screen reader hears of a row: the columns the row shows, each
+    // after its title; a folder is said as one, an empty new name as drawn.
+    void spokenRow_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<bool>("fromModified");
+        QTest::addColumn<QString>("heard");
+        const QString details = QStringLiteral("、サイズ 12、更新日付 2003/04/05 06:07:08、属性 ");
+        const QString attr = QString::fromStdString(FileAttrToStr(0x20));
+        QTest::newRow("file") << false << true << false << "" << false << "a.txt" + details + attr;
+        QTest::newRow("new name") << false << true << true << "b.txt" << false
+                                  << "a.txt" + details + attr + "、変更後の名前 b.txt";
+        QTest::newRow("date fallback")
+            << false << true << true << "b.txt" << true
+            << "a.txt" + details + attr + "、変更後の名前 b.txt" + kFromModifiedNote;
+        QTest::newRow("empty new name")
+            << false << true << true << "" << false << "a.txt" + details + attr + "、変更後の名前 （空）";
+        QTest::newRow("folder") << true << true << false << "" << false
+                                << "a.txt、フォルダ、更新日付 2003/04/05 06:07:08、属性 " + attr;
+        QTest::newRow("list style") << false << false << true << "b.txt" << false << "a.txt";
+    }
+    void spokenRow() {
+        QFETCH(bool, folder);
+        QFETCH(bool, report);
+        QFETCH(bool, preview);
+        QFETCH(QString, newName);
+        QFETCH(bool, fromModified);
+        QFETCH(QString, heard);
+        TFileColumns columns;
+        columns.report = report;
+        columns.preview = preview;
+        const std::string bytes = newName.toStdString();
+        const TPlannedName planned{bytes, newName.isEmpty() ? TPlanStatus::Invalid : TPlanStatus::Renamed};
+        QCOMPARE(SpokenRow(Entry(folder, "a.txt", 12, 0x20), columns, planned, fromModified), heard);
     }
 
     // On screen the placeholder of an empty name is drawn in red.
