@@ -5,10 +5,6 @@
 #include <map>
 #include <string_view>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace yotsubane {
 namespace {
 
@@ -17,15 +13,6 @@ std::optional<TLanguage> Requested(const TEnvironment& env) {
     if (value == "ja") return TLanguage::Japanese;
     if (value == "en") return TLanguage::English;
     return std::nullopt;
-}
-
-std::optional<TLanguage> SystemLanguage() {
-#ifdef _WIN32
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? TLanguage::Japanese
-                                                                      : TLanguage::English;
-#else
-    return std::nullopt;
-#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 
 #include "platform/FileSystem.h"
+#include "platform/Messages.h"
 
 namespace yotsubane {
 
@@ -17,6 +18,7 @@ std::unique_ptr<QTranslator> InstallQtTranslation() {
 }
 
 std::unique_ptr<QTranslator> InstallTranslation(TLanguage language) {
+    UseLanguage(language);
     if (language == TLanguage::Japanese) return InstallQtTranslation();
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral(":/yotsubane/i18n/yotsubane_en.qm")) ||

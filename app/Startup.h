@@ -22,8 +22,9 @@ std::unique_ptr<QTranslator> InstallQtTranslation();
 
 // The texts of the language: in Japanese, the window's own source texts and
 // Qt's Japanese catalogue; in English, the window's English catalogue and
-// Qt's own English texts. Null when there is nothing to install or the
-// catalogue is missing.
+// Qt's own English texts. The core's texts (the batch's messages and the
+// questions it asks) follow the same language. Null when there is nothing to
+// install or the catalogue is missing.
 std::unique_ptr<QTranslator> InstallTranslation(TLanguage language);
 
 // The command line split before QApplication parses it.

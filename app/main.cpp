@@ -10,7 +10,6 @@
 #include "listing/widgets/NameText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
-#include "platform/Messages.h"
 #include "platform/Trash.h"
 #include "settings/Settings.h"
 
@@ -22,10 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, arguments.forQt.data());
     QApplication::setApplicationName(QStringLiteral("yotsubane"));
     QApplication::setFont(yotsubane::ProgramFont());
-    // The core's texts (the batch's messages and questions) in the window's
-    // language; after Qt has set the locale from the environment, which
-    // would undo the messages' locale English needs.
-    yotsubane::UseUserLanguage();
+    // One choice for the window and the core's texts alike.
     const auto texts = yotsubane::InstallTranslation(yotsubane::ProgramLanguage());
     yotsubane::TStartup startup;
     // Arguments stay the bytes they were given, so paths reach the file

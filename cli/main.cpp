@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     // held at 256 KiB, every large block comes from the system and goes back.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    // Before any thread: it sets the locale and the environment.
     yotsubane::UseUserLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const yotsubane::cli::StopSignals signals;

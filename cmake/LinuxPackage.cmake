@@ -69,16 +69,12 @@ if(YOTSUBANE_HELP2MAN)
       COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=${lang} ${YOTSUBANE_HELP2MAN} --no-info
         --locale=C.UTF-8 --include=${include} --output=${page} $<TARGET_FILE:yotsubane-cli>
       ${yotsubane_man_fixes_${lang}}
-      DEPENDS yotsubane-cli yotsubane_catalogue ${include} ${yotsubane_linux}/man/ja/japanese-page.pl VERBATIM)
+      DEPENDS yotsubane-cli ${include} ${yotsubane_linux}/man/ja/japanese-page.pl VERBATIM)
     yotsubane_install_gzipped(${page} ${yotsubane_man_dir_${lang}} ${lang})
   endforeach()
 else()
   message(STATUS "help2man is not installed: the man page of yotsubane-cli is not made")
 endif()
-
-# The English texts of the command line and the core, where gettext and the
-# programs (bin/../share/locale) look for them.
-install(FILES ${CMAKE_BINARY_DIR}/share/locale/en/LC_MESSAGES/yotsubane.mo DESTINATION ${CMAKE_INSTALL_DATADIR}/locale/en/LC_MESSAGES)
 
 # Completions where bash-completion, zsh and fish look for those of packages.
 set(yotsubane_completions ${PROJECT_SOURCE_DIR}/packaging/completions)

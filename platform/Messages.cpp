@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Messages.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#ifdef __linux__
-#include <libintl.h>
-#include <unistd.h>
+#include "platform/Catalogue.h"
 
-#include <clocale>
-#include <filesystem>
-#include <system_error>
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace yotsubane {
 namespace {
-
-constexpr const char* kDomain = "yotsubane";
 
 bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
@@ -25,35 +21,34 @@ Language FromName(std::string_view name) {
     return name.starts_with("ja") ? Language::Japanese : Language::English;
 }
 
-#ifdef __linux__
-// Beside the build's programs (build/share/locale) and in an installed tree
-// (bin/../share/locale) alike.
-std::string CatalogueFolder() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return (program.parent_path().parent_path() / "share" / "locale").string();
+// The language Text() answers in: Japanese, the source text, until a
+// language is chosen.
+std::atomic<Language>& Chosen() {
+    static std::atomic<Language> chosen{Language::Japanese};
+    return chosen;
 }
 
-void UseEnglish() {
-    // Only the messages' category: number parsing and character classes stay
-    // as in the C locale everything else is written for.
-    const char* messages = std::setlocale(LC_MESSAGES, "");
-    const std::string_view chosen = messages == nullptr ? "C" : messages;
-    // gettext does not translate in the C locale; C.UTF-8 it does.
-    if (chosen == "C" || chosen == "POSIX") std::setlocale(LC_MESSAGES, "C.UTF-8");
-    setenv("LANGUAGE", "en", 1);
-    const std::string folder = CatalogueFolder();
-    if (!folder.empty()) bindtextdomain(kDomain, folder.c_str());
-    bind_textdomain_codeset(kDomain, "UTF-8");
+const Catalogue& English() {
+    static const Catalogue catalogue(EnglishCatalogue());
+    return catalogue;
 }
-#endif
 
 } // namespace
 
-Language ChooseLanguage(const std::function<const char*(const char*)>& lookup) {
+std::optional<Language> SystemLanguage() {
+#ifdef _WIN32
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? Language::Japanese
+                                                                      : Language::English;
+#else
+    return std::nullopt;
+#endif
+}
+
+Language ChooseLanguage(const std::function<const char*(const char*)>& lookup,
+                        std::optional<Language> system) {
     const char* own = lookup("YOTSUBANE_LANG");
     if (IsSet(own)) return FromName(own);
+    if (system) return *system;
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = lookup(name);
         if (IsSet(value)) return FromName(value);
@@ -61,32 +56,23 @@ Language ChooseLanguage(const std::function<const char*(const char*)>& lookup) {
     return Language::English;
 }
 
+void UseLanguage(Language language) { Chosen().store(language, std::memory_order_relaxed); }
+
 Language UseUserLanguage() {
-#ifdef __linux__
-    const Language language = ChooseLanguage([](const char* name) { return std::getenv(name); });
-    if (language == Language::English) UseEnglish();
+    const Language language =
+        ChooseLanguage([](const char* name) { return std::getenv(name); }, SystemLanguage());
+    UseLanguage(language);
     return language;
-#else
-    // No gettext in this build: the texts are the Japanese ones.
-    return Language::Japanese;
-#endif
 }
 
 const char* Text(const char* japanese) {
-#ifdef __linux__
-    return dgettext(kDomain, japanese);
-#else
-    return japanese;
-#endif
+    if (Chosen().load(std::memory_order_relaxed) == Language::Japanese) return japanese;
+    return English().Find(japanese);
 }
 
 const char* TextN(const char* japanese, unsigned long count) {
-#ifdef __linux__
-    return dngettext(kDomain, japanese, japanese, count);
-#else
-    (void)count;
-    return japanese;
-#endif
+    if (Chosen().load(std::memory_order_relaxed) == Language::Japanese) return japanese;
+    return English().Find(japanese, count);
 }
 
 std::string Format(std::string_view text, std::initializer_list<std::string_view> args) {

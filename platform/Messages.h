@@ -2,11 +2,13 @@
 #pragma once
 // The texts the core and the command line show, in the user's language. The
 // Japanese text is both the source and the key of its translation, so that
-// Japanese output needs no catalogue at all.
+// Japanese output needs no catalogue at all. The English catalogue is
+// compiled into the program from po/en.po.
 
 #include <concepts>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,14 +17,23 @@ namespace yotsubane {
 
 enum class Language { Japanese, English };
 
-// From an environment (a lookup that gives null for an unset variable):
-// YOTSUBANE_LANG=ja|en wins; else the first set of LANGUAGE (its first
-// entry), LC_ALL, LC_MESSAGES and LANG, Japanese when it starts with "ja".
-Language ChooseLanguage(const std::function<const char*(const char*)>& lookup);
+// The user's interface language where the system has one (Windows: its
+// display language, Japanese or else English); none elsewhere.
+std::optional<Language> SystemLanguage();
 
-// Chooses from the process's environment and makes Text() answer in that
-// language. Call once at start-up, before any thread starts: it changes the
-// process's locale and environment.
+// From an environment (a lookup that gives null for an unset variable):
+// YOTSUBANE_LANG=ja|en wins; else the system's language when there is one;
+// else the first set of LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and
+// LANG, Japanese when it starts with "ja"; else English.
+Language ChooseLanguage(const std::function<const char*(const char*)>& lookup,
+                        std::optional<Language> system = std::nullopt);
+
+// Makes Text() and TextN() answer in `language` (Japanese until then). The
+// window calls it with the language it chose for itself.
+void UseLanguage(Language language);
+
+// Chooses from the process's environment and the system's language, and
+// uses that language.
 Language UseUserLanguage();
 
 // The translation of `japanese`, or `japanese` itself.

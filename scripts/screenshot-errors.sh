@@ -37,11 +37,10 @@ for name in IMG_0001.JPG IMG_0002.JPG IMG_0003.JPG DSC_1024.JPG; do
 done
 touch -d '2024-08-15 10:30:00' "$card"/*
 if $mounted; then mount -o remount,ro "$card"; else chmod a-w "$card"; fi
-# A copy of the program with its settings and catalogue beside it, and a home
-# of its own for the journal.
-mkdir -p "$sample/bin" "$sample/share" "$sample/home"
+# A copy of the program with its settings beside it, and a home of its own
+# for the journal.
+mkdir -p "$sample/bin" "$sample/home"
 cp "$build/app/yotsubane" "$sample/bin/yotsubane"
-cp -r "$build/share/locale" "$sample/share/locale"
 cat >"$sample/bin/yotsubane.ini" <<INI
 [Settings]
 Sequence=1

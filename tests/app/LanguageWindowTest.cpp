@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 #include "RecordingMessenger.h"
 #include "SmallDesktop.h"
@@ -27,6 +28,7 @@
 #include "app/Preview.h"
 #include "app/Startup.h"
 #include "components/ShellEx.h"
+#include "engine/RenameSettings.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -79,6 +81,7 @@ class LanguageWindowTest : public QObject {
 
     std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
     QStringList errors_;
+    RecordingMessenger* messenger_ = nullptr;
 
     // The window as the program starts it with YOTSUBANE_LANG set.
     std::unique_ptr<TfrmMain> Start(const QByteArray& language, const TempDir& dir,
@@ -88,7 +91,9 @@ class LanguageWindowTest : public QObject {
         errors_.clear();
         TStartup startup;
         startup.args = {dir.Path()};
-        startup.messenger = std::make_unique<RecordingMessenger>(errors_);
+        auto messenger = std::make_unique<RecordingMessenger>(errors_);
+        messenger_ = messenger.get();
+        startup.messenger = std::move(messenger);
         return StartWindow(*fs_, std::move(startup));
     }
     static bool Show(TfrmMain& w) {
@@ -182,6 +187,55 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 25);
         QCOMPARE((QStringList{lines[0], lines[21], lines[23]}), texts);
         QCOMPARE(lines[20], QStringLiteral("f19 → g19"));
+    }
+
+    // The questions the batch asks come from the core, in the window's
+    // language too: the digits question whole, the overwrite question
+    // without a Japanese letter in English.
+    void theQuestionsSpeakTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("Japanese") << QByteArray("ja")
+                                  << QStringLiteral(
+                                         "連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 "
+                                         "桁に変更して続行しますか？");
+        QTest::newRow("English") << QByteArray("en")
+                                 << QStringLiteral(
+                                        "The sequence number has too few digits. It needs at least 2 "
+                                        "digits.\n\n Change it to 2 digits and go on?");
+    }
+    void theQuestionsSpeakTheChosenLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, digits);
+        std::unique_ptr<QTranslator> translation;
+        TempDir many;
+        for (int i = 10; i < 22; ++i) test::WriteFile(many / ("f" + std::to_string(i) + ".x"), "");
+        auto w = Start(language, many, translation);
+        TRenameSettings numbering = ClearedRenameSettings();
+        numbering.Sequence = true;
+        numbering.NumberLength = 1;
+        w->Options().Apply(numbering);
+        w->mnuExecuteClick(); // answered No
+        QCOMPARE(messenger_->questions, QStringList{digits});
+
+        TempDir taken;
+        for (const char* name : {"a", "a.x"}) test::WriteFile(taken / name, "x");
+        w = Start(language, taken, translation);
+        auto* filter = w->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->setText(QStringLiteral("?"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        TRenameSettings extension = ClearedRenameSettings();
+        extension.Extension = true;
+        extension.Extention_Value = "x";
+        w->Options().Apply(extension);
+        w->mnuExecuteClick(); // answered No
+        QCOMPARE(messenger_->questions.size(), 1);
+        const QString question = messenger_->questions.front();
+        QVERIFY2(question.contains(QStringLiteral("a.x")), qPrintable(question));
+        const bool japanese =
+            std::any_of(question.begin(), question.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        QVERIFY2(japanese == (language == "ja"), qPrintable(question));
     }
 
     // Every access key of a menu title opens its menu and changes nothing

@@ -16,10 +16,6 @@
 #include "support/RefusingTrash.h"
 #include "support/TempDir.h"
 
-#ifdef YOTSUBANE_TEST_ENGLISH
-#include <libintl.h>
-#endif
-
 namespace yotsubane::test {
 namespace {
 
@@ -36,10 +32,7 @@ class CliReasonTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
 #ifdef YOTSUBANE_TEST_ENGLISH
-        setenv("YOTSUBANE_LANG", "en", 1);
-        ASSERT_EQ(UseUserLanguage(), Language::English);
-        // The build's catalogue, not one beside this test.
-        bindtextdomain("yotsubane", YOTSUBANE_LOCALE_DIR);
+        UseLanguage(Language::English);
 #endif
     }
 

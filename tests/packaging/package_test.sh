@@ -27,7 +27,7 @@ dpkg-deb -x "$deb" "$scratch/root"
 
 expected=(usr/bin/yotsubane-cli usr/share/doc/yotsubane/copyright usr/share/doc/yotsubane/changelog.gz
     usr/share/bash-completion/completions/yotsubane-cli usr/share/zsh/vendor-completions/_yotsubane-cli
-    usr/share/fish/vendor_completions.d/yotsubane-cli.fish usr/share/locale/en/LC_MESSAGES/yotsubane.mo)
+    usr/share/fish/vendor_completions.d/yotsubane-cli.fish)
 man=(usr/share/man/man1 usr/share/man/ja/man1)
 # The build makes the command line's man page only where help2man is.
 command -v help2man >/dev/null && expected+=("${man[@]/%//yotsubane-cli.1.gz}")

@@ -11,11 +11,13 @@ namespace {
 
 using Environment = std::map<std::string, std::string>;
 
-Language ChooseFrom(const Environment& env) {
-    return ChooseLanguage([&env](const char* name) -> const char* {
-        const auto found = env.find(name);
-        return found == env.end() ? nullptr : found->second.c_str();
-    });
+Language ChooseFrom(const Environment& env, std::optional<Language> system = std::nullopt) {
+    return ChooseLanguage(
+        [&env](const char* name) -> const char* {
+            const auto found = env.find(name);
+            return found == env.end() ? nullptr : found->second.c_str();
+        },
+        system);
 }
 
 TEST(MessagesTest, LanguageFromTheEnvironment) {
@@ -45,6 +47,31 @@ TEST(MessagesTest, LanguageFromTheEnvironment) {
         std::string shown;
         for (const auto& [name, value] : c.env) shown += name + "=" + value + " ";
         EXPECT_EQ(ChooseFrom(c.env), c.expected) << shown;
+    }
+}
+
+// Where the system has a language (Windows' display language), it comes
+// right after YOTSUBANE_LANG, as in the window's choice.
+TEST(MessagesTest, TheSystemLanguageBeforeTheVariables) {
+    constexpr auto ja = Language::Japanese;
+    constexpr auto en = Language::English;
+    const struct {
+        Environment env;
+        Language system;
+        Language expected;
+    } cases[] = {
+        {{}, ja, ja},
+        {{}, en, en},
+        {{{"LANG", "ja_JP.UTF-8"}}, en, en},
+        {{{"LANGUAGE", "en"}, {"LC_ALL", "C"}}, ja, ja},
+        {{{"YOTSUBANE_LANG", "en"}}, ja, en},
+        {{{"YOTSUBANE_LANG", "ja"}, {"LANG", "C"}}, en, ja},
+        {{{"YOTSUBANE_LANG", ""}, {"LANG", "C"}}, ja, ja},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.env) shown += name + "=" + value + " ";
+        EXPECT_EQ(ChooseFrom(c.env, c.system), c.expected) << shown << static_cast<int>(c.system);
     }
 }
 
