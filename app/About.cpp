@@ -30,7 +30,6 @@ TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     auto* copyright = new QLabel(tr("© 2026 ヨツバネ開発チーム"), this);
     copyright->setObjectName(QStringLiteral("Copyright"));
     copyright->setGeometry(12, 32, 191, 14);
-    copyright->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     icon->setGeometry(91, 52, 32, 32);
@@ -41,7 +40,6 @@ TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     UrlLabel1->setObjectName(QStringLiteral("UrlLabel1"));
     UrlLabel1->setText(QStringLiteral(YOTSUBANE_HOMEPAGE));
     UrlLabel1->setGeometry(12, 92, 191, 14);
-    UrlLabel1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     QFont underlined = UrlLabel1->font();
     underlined.setUnderline(true);
     UrlLabel1->setFont(underlined);
@@ -55,16 +53,23 @@ TAboutBox::TAboutBox(const TShellEx& shell, QWidget* owner) : QDialog(owner) {
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The box is 214 wide, wider only when the build's address needs it.
-    const int width = std::max(214, UrlLabel1->fontMetrics().horizontalAdvance(UrlLabel1->text()) + 24);
-    setFixedSize(width, 157);
-    const int centre = width / 2;
-    for (QWidget* control : {static_cast<QWidget*>(product), static_cast<QWidget*>(copyright),
-                             static_cast<QWidget*>(icon), static_cast<QWidget*>(ok)})
-        control->move(control->x() + centre - 107, control->y());
-    UrlLabel1->setGeometry(12, 92, width - 24, 14);
+    Fit({product, copyright, UrlLabel1}, {icon, ok});
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+// The box is 214 wide, wider only when a text needs it: the build's address,
+// the version or the copyright in the language in use. The texts run across
+// the box, each centred in it; the icon and the button keep the middle.
+void TAboutBox::Fit(std::initializer_list<QLabel*> texts, std::initializer_list<QWidget*> centred) {
+    int width = 214;
+    for (const QLabel* text : texts) width = std::max(width, text->sizeHint().width() + 24);
+    setFixedSize(width, 157);
+    for (QWidget* control : centred) control->move(control->x() + width / 2 - 107, control->y());
+    for (QLabel* text : texts) {
+        text->setGeometry(12, text->y(), width - 24, std::max(14, text->sizeHint().height()));
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,9 @@
 // a link to the project's home page.
 
 #include <QDialog>
+#include <initializer_list>
+
+class QLabel;
 
 namespace yotsubane {
 
@@ -21,6 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Fit(std::initializer_list<QLabel*> texts, std::initializer_list<QWidget*> centred);
+
     TUrlLabel* UrlLabel1 = nullptr;
 };
 

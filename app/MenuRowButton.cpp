@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QMenu>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <algorithm>
 
 namespace yotsubane {
 namespace {
@@ -59,6 +62,35 @@ void TMenuRowButton::ShowSummary(const QString& text, const QString& tip) {
     summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
     summary_->setToolTip(tip);
     setToolTip(tip);
+}
+
+QSize TMenuRowButton::sizeHint() const {
+    // The text keeps a pixel of its margin on either side.
+    const QSize size = QToolButton::sizeHint();
+    return {size.width() + ArrowRoom() - 2, size.height()};
+}
+
+// The styles draw the arrow in the last (indicator - 4) pixels of the
+// button: the indicator's metric less the margins they leave around it.
+int TMenuRowButton::ArrowRoom() const {
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    return style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this) - 4;
+}
+
+void TMenuRowButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionToolButton button;
+    initStyleOption(&button);
+    QStyleOptionToolButton label = button;
+    // The frame, the face and the arrow without the text.
+    button.text.clear();
+    painter.drawComplexControl(QStyle::CC_ToolButton, button);
+    if (label.text.isEmpty()) return;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &label, this);
+    const int arrow = menu() ? ArrowRoom() : 0;
+    label.rect = rect().adjusted(frame, frame, -std::max(frame, arrow), -frame);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, label);
 }
 
 void TMenuRowButton::changeEvent(QEvent* event) {

@@ -39,7 +39,18 @@ protected:
 
     void changeEvent(QEvent* event) override;
 
+public:
+    // Room for the text and, beside it, the style's menu arrow.
+    QSize sizeHint() const override;
+
+protected:
+    // The text centred left of the arrow: the styles draw the arrow of a
+    // button with a menu in its corner, over the text's end.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    int ArrowRoom() const;
+
     QMenu* menu_ = nullptr;
     QLabel* summary_ = nullptr;
 };

@@ -97,7 +97,10 @@ void Select(QButtonGroup* group, int index) {
     group->setExclusive(true);
 }
 
+// The room a control of a group keeps from the group's frame on the right.
+constexpr int kFrameMargin = 4;
 constexpr int kNoLimitLow = INT_MIN;
+constexpr int kNoLimitHigh = INT_MAX;
 // Two rows of 24 pixels: 増分 and 連番の位置.
 constexpr int kAddedSequenceRows = 48;
 // One row of 24 pixels: 正規表現 and 最初だけ.
@@ -113,7 +116,6 @@ constexpr int kTimestampFromTaken = 2;
 // the gap above the attributes.
 constexpr int kTimestampModesHeight = 42;
 constexpr int kTimestampBelowModes = 6;
-constexpr int kNoLimitHigh = INT_MAX;
 
 } // namespace
 
@@ -125,8 +127,14 @@ TOptionPanel::TOptionPanel(IMessenger& messenger, QWidget* parent) : QWidget(par
 QCheckBox* TOptionPanel::Check(const char* name, const QString& text, QRect place, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    // As wide as the text needs in the style and language in use.
-    box->setGeometry(place.x(), place.y(), std::max(place.width(), box->sizeHint().width()), place.height());
+    // As wide as the text needs in the style and language in use, moved left
+    // where it would cross the end of its group's frame.
+    const int width = std::max(place.width(), box->sizeHint().width());
+    const int x = parent == this ? place.x() : std::min(place.x(), parent->width() - kFrameMargin - width);
+    box->setGeometry(x, place.y(), width, place.height());
+    // A box that heads a group sits on the group's frame: painted over it,
+    // it breaks the frame's line instead of being struck through by it.
+    box->setAutoFillBackground(true);
     box->raise();
     return box;
 }
@@ -144,6 +152,14 @@ QSpinBox* TOptionPanel::Spin(const char* name, QRect place, int low, int high, i
     spin->setGeometry(place);
     spin->setRange(low, high);
     spin->setValue(value);
+    // Wide enough to show its largest number whole in the style in use,
+    // growing to the left where its group's frame ends; a field without a
+    // limit keeps its written width.
+    if (high != kNoLimitHigh) {
+        const int width = std::max(place.width(), spin->sizeHint().width());
+        const int frameEnd = parent->width() - kFrameMargin;
+        spin->setGeometry(std::min(place.x(), frameEnd - width), place.y(), width, place.height());
+    }
     return spin;
 }
 
@@ -252,18 +268,27 @@ void TOptionPanel::BuildSequenceStep(QFrame* pnlSeq) {
     step->setBuddy(edtStep);
     auto* place = new QLabel(tr("位置："), pnlSeq);
     place->setObjectName(QStringLiteral("lblNumberPlace"));
-    place->move(22, 135);
     numberPlaceButtons_ = new QButtonGroup(pnlSeq);
     int id = 0;
-    // The written places, moved right and widened where a text needs it.
-    int x = std::max(60, place->x() + place->sizeHint().width() + 2);
+    int buttons = 0;
     for (auto [name, text] :
          {std::pair{"rdoNumberAfter", tr("後(&U)")}, std::pair{"rdoNumberBefore", tr("前(&Z)")}}) {
         auto* button = new QRadioButton(text, pnlSeq);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(x, 132, std::max(52, button->sizeHint().width()), 19);
-        x += button->width();
+        button->resize(std::max(52, button->sizeHint().width()), 19);
+        buttons += button->width();
         numberPlaceButtons_->addButton(button, id++);
+    }
+    // The written places, moved right and widened where a text needs it; the
+    // row starts further left where it would cross the frame's end.
+    const int end = pnlSeq->width() - kFrameMargin;
+    const int label = place->sizeHint().width() + 2;
+    const int start = std::max(12, std::min(22, end - buttons - label));
+    place->move(start, 135);
+    int x = std::max(start + label, std::min(60, end - buttons));
+    for (QAbstractButton* button : numberPlaceButtons_->buttons()) {
+        button->move(x, 132);
+        x += button->width();
     }
     numberPlaceButtons_->button(0)->setChecked(true);
 }
@@ -279,7 +304,12 @@ void TOptionPanel::BuildNameOptions() {
          {std::tuple{"Label2", tr("検索文字列："), 13}, std::tuple{"Label7", tr("置換文字列："), 37}}) {
         auto* label = new QLabel(text, pnlReplace);
         label->setObjectName(QString::fromLatin1(name));
-        label->setGeometry(18, y, 66, 14);
+        // Ending at the written place, and starting further left where the
+        // font needs it: a right-aligned text wider than its label loses its
+        // first letters.
+        constexpr int right = 18 + 66;
+        const QSize size = label->sizeHint().expandedTo({66, 14});
+        label->setGeometry(right - size.width(), y - (size.height() - 14) / 2, size.width(), size.height());
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     edtBeforeStr = Edit("edtBeforeStr", {101, 9, 66, 20}, pnlReplace);
@@ -298,15 +328,19 @@ void TOptionPanel::BuildCase() {
     chkUpperLower = Check("chkUpperLower", tr("大文字/小文字変換(&C)"), {12, 274, 145, 17}, this);
 }
 
+// The menu rows reach the panel's right edge: their buttons leave room for
+// the menu arrow, their summaries need the rest.
+constexpr QRect kMenuRow{12, 320, 188, 21};
+
 // The row added below the case group, where the extension's row was.
 void TOptionPanel::BuildConversions() {
-    btnConversions = new TConversionButton({12, 320, 184, 21}, this);
+    btnConversions = new TConversionButton(kMenuRow, this);
     connect(btnConversions, &TConversionButton::Changed, this, &TOptionPanel::Changed);
 }
 
 // The row below 文字種変換, in the same written place, one row further down.
 void TOptionPanel::BuildDateName() {
-    btnDateName = new TDateNameButton({12, 320, 184, 21}, this);
+    btnDateName = new TDateNameButton(kMenuRow, this);
     connect(btnDateName, &TDateNameButton::Changed, this, &TOptionPanel::Changed);
 }
 

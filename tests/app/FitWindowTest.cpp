@@ -2,25 +2,39 @@
 // The window at its first-start size on a desktop of 1024 x 768 in the
 // stand-in Japanese font: the option panel, the columns and the file count
 // show whole without scrolling, the window system places the window, and a
-// picture of it shows nothing cut.
+// picture of it shows nothing cut. In both languages and in the Fusion and
+// the Windows style, the panel's texts, numbers and menu arrows are drawn
+// whole and apart, and the About box fits its texts.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+#include <climits>
 #include <filesystem>
 
 #include "RecordingMessenger.h"
 #include "SmallDesktop.h"
 #include "StartWindow.h"
+#include "app/About.h"
+#include "app/LanguageChoice.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
+#include "app/Startup.h"
+#include "components/ShellEx.h"
 #include "listing/widgets/FileItemDelegate.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
@@ -59,6 +73,81 @@ QRect InWindow(const QWidget& widget) {
     return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
 }
 
+// The smallest rectangle holding every pixel in which two pictures of one
+// size differ: what one drawing has that the other has not.
+QRect Difference(const QImage& a, const QImage& b) {
+    QRect found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// A label's or a button's text shown whole: as wide as it needs, and for a
+// label, its text, as aligned, starting and ending inside it.
+QString Cut(const QWidget& control) {
+    const auto* button = qobject_cast<const QAbstractButton*>(&control);
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    const QString text = button ? button->text() : label ? label->text() : QString();
+    if (text.isEmpty()) return {};
+    const QString what = control.objectName() + QLatin1Char(' ') + text;
+    if (control.sizeHint().width() > control.width()) return what;
+    if (label) {
+        // A label with a buddy shows its access key underlined, without the '&'.
+        const QString shown = label->buddy() ? QString(text).remove(QLatin1Char('&')) : text;
+        const QFontMetrics metrics = label->fontMetrics();
+        const QRect line = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               QSize(metrics.horizontalAdvance(shown), metrics.height()),
+                                               label->contentsRect());
+        const QRect ink = metrics.boundingRect(shown).translated(line.left(), 0);
+        if (ink.left() < 0 || ink.right() >= label->width()) return what;
+    }
+    return {};
+}
+
+// The window's frames and group boxes whose top line crosses a check box of
+// the panel, with the row of that line in the picture.
+struct TCrossing {
+    const QCheckBox* box;
+    int lineY;
+    QRgb line;
+};
+std::vector<TCrossing> FrameLinesUnderTitles(const TOptionPanel& panel, const QImage& shot) {
+    std::vector<TCrossing> found;
+    const QColor background = panel.palette().color(QPalette::Window);
+    for (const QCheckBox* box : panel.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        const QRect title = InWindow(*box);
+        for (const QFrame* frame : panel.findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<const QLabel*>(frame) || frame->frameShape() == QFrame::NoFrame) continue;
+            const QRect place = InWindow(*frame);
+            if (place.top() <= title.top() || place.top() > title.bottom() || place.right() < title.left() ||
+                place.left() > title.right())
+                continue;
+            // The line where no title covers it: at the frame's right end.
+            for (int y = place.top(); y < place.top() + 4; ++y) {
+                const QRgb ink = shot.pixel(place.right() - 3, y);
+                if (QColor(ink).lightness() >= background.lightness() - 16) continue;
+                found.push_back({box, y, ink});
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// Of the title's columns, the share in which the line is drawn through.
+double StruckShare(const QImage& shot, const QCheckBox& box, const TCrossing& crossing) {
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.text = box.text();
+    QRect text = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
+    text.translate(InWindow(box).topLeft());
+    int struck = 0;
+    for (int x = text.left(); x <= text.right(); ++x)
+        if (shot.pixel(x, crossing.lineY) == crossing.line) ++struck;
+    return text.width() > 0 ? double(struck) / text.width() : 1.0;
+}
+
 } // namespace
 
 class FitWindowTest : public QObject {
@@ -66,6 +155,7 @@ class FitWindowTest : public QObject {
 
     std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
     QStringList errors_;
+    QString startStyle_;
 
     std::unique_ptr<TfrmMain> Start(const std::string& folder, const std::string& ini = {}) {
         errors_.clear();
@@ -109,7 +199,29 @@ class FitWindowTest : public QObject {
         QVERIFY(header.sectionViewportPosition(4) + header.sectionSize(4) <= list.viewport()->width());
     }
 
+    static void Languages_Styles() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("style");
+        for (const char* language : {"ja", "en"})
+            for (const char* style : {"Fusion", "Windows"})
+                QTest::addRow("%s %s", language, style) << QByteArray(language) << QString::fromLatin1(style);
+    }
+    // The program's language and a style, for the test that fetched them.
+    static std::unique_ptr<QTranslator> UseLanguageAndStyle() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, style);
+        QApplication::setStyle(QStyleFactory::create(style));
+        qputenv("YOTSUBANE_LANG", language);
+        return InstallTranslation(ProgramLanguage());
+    }
+
 private Q_SLOTS:
+    void initTestCase() { startStyle_ = QApplication::style()->name(); }
+    void cleanup() {
+        QApplication::setStyle(QStyleFactory::create(startStyle_));
+        qputenv("YOTSUBANE_LANG", "ja");
+    }
+
     void theFirstStartShowsEverythingWhole_data() {
         QTest::addColumn<int>("photos");
         QTest::newRow("a few files") << 3;
@@ -227,6 +339,105 @@ private Q_SLOTS:
             QVERIFY(shot.rect().contains(place));
             QVERIFY(HasInk(shot, place, w->palette().color(QPalette::Window)));
         }
+    }
+
+    // Every text of the panel whole, the numbered fields wide enough for
+    // their largest number, and the panel whole in its box.
+    void thePanelShowsItsTextsAndNumbersWhole_data() { Languages_Styles(); }
+    void thePanelShowsItsTextsAndNumbersWhole() {
+        const auto translation = UseLanguageAndStyle();
+        TempDir dir;
+        Fill(dir, 3);
+        auto w = Start(dir.Path());
+        QVERIFY(Show(*w));
+        ExpectWholeOptionPanel(*w);
+        QStringList cut;
+        for (const QWidget* control : w->Options().findChildren<QWidget*>()) {
+            if (const QString what = Cut(*control); !what.isEmpty()) cut << what;
+            // Inside the frame of its group.
+            const auto* group = qobject_cast<const QFrame*>(control->parentWidget());
+            if (group && !group->contentsRect().contains(control->geometry())) cut << control->objectName();
+        }
+        // The fields with a limit show it whole; the shift in hours and
+        // minutes has none to show.
+        int limited = 0;
+        for (QSpinBox* spin : w->Options().findChildren<QSpinBox*>()) {
+            if (spin->maximum() == INT_MAX) continue;
+            ++limited;
+            spin->setValue(spin->maximum());
+            if (spin->sizeHint().width() > spin->width())
+                cut << spin->objectName() + QLatin1Char(' ') + spin->text();
+        }
+        QCOMPARE(limited, 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+    }
+
+    // The check boxes that head the group frames hide the frames' lines
+    // behind their texts instead of being struck through.
+    void theFrameLinesStopAtTheirTitles_data() { Languages_Styles(); }
+    void theFrameLinesStopAtTheirTitles() {
+        const auto translation = UseLanguageAndStyle();
+        TempDir dir;
+        Fill(dir, 3);
+        auto w = Start(dir.Path());
+        QVERIFY(Show(*w));
+        const QImage shot = w->grab().toImage();
+        const auto crossings = FrameLinesUnderTitles(w->Options(), shot);
+        QStringList titles, struck;
+        for (const TCrossing& crossing : crossings) {
+            titles << crossing.box->objectName();
+            if (StruckShare(shot, *crossing.box, crossing) > 0.5) struck << crossing.box->text();
+        }
+        for (const char* name : {"chkSeq", "chkReplace", "chkRegex", "chkAttribute"})
+            QVERIFY2(titles.contains(QString::fromLatin1(name)), name);
+        QVERIFY2(struck.isEmpty(), qPrintable(struck.join(QLatin1String(", "))));
+    }
+
+    // The arrow that marks a menu button is drawn apart from its text.
+    void theMenuArrowsKeepOffTheirTexts_data() { Languages_Styles(); }
+    void theMenuArrowsKeepOffTheirTexts() {
+        const auto translation = UseLanguageAndStyle();
+        TempDir dir;
+        auto w = Start(dir.Path());
+        QVERIFY(Show(*w));
+        int buttons = 0;
+        for (QToolButton* button : w->Options().findChildren<QToolButton*>()) {
+            QMenu* menu = button->menu();
+            if (!menu) continue;
+            ++buttons;
+            const QString text = button->text();
+            const QImage whole = button->grab().toImage();
+            button->setText(QString());
+            const QImage withoutText = button->grab().toImage();
+            button->setMenu(nullptr);
+            const QImage bare = button->grab().toImage();
+            button->setMenu(menu);
+            button->setText(text);
+            const QRect arrow = Difference(withoutText, bare);
+            const QRect letters = Difference(whole, withoutText);
+            QVERIFY2(!arrow.isEmpty() && !letters.isEmpty(), qPrintable(text));
+            QVERIFY2(!arrow.intersects(letters), qPrintable(text));
+            QVERIFY2(button->rect().contains(letters), qPrintable(text));
+        }
+        QCOMPARE(buttons, 2);
+    }
+
+    // The About box as wide as its texts need.
+    void theAboutBoxFitsItsTexts_data() { Languages_Styles(); }
+    void theAboutBoxFitsItsTexts() {
+        const auto translation = UseLanguageAndStyle();
+        TempDir dir;
+        auto w = Start(dir.Path());
+        const TShellEx shell;
+        TAboutBox about(shell, w.get());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QStringList cut;
+        for (const QLabel* label : about.findChildren<QLabel*>()) {
+            if (const QString what = Cut(*label); !what.isEmpty()) cut << what;
+            if (!about.rect().contains(label->geometry())) cut << label->objectName();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
     }
 };
 
