@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <type_traits>
 #include <unistd.h>
+
+#include "platform/SignalActions.h"
 #endif
 
 namespace yotsubane {
@@ -51,20 +53,13 @@ TCloseSignals::TCloseSignals(QObject* parent) : QObject(parent) {
     notifier_ = std::make_unique<QSocketNotifier>(ends_[0], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TCloseSignals::Drain);
     gWriteEnd.store(ends_[1]);
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
     // The batch runs on this thread: its file calls go on rather than fail.
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        sigaction(kSignals[i], nullptr, &previous_[i]);
-        if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
-    }
+    InstallSignalHandler(kSignals, OnSignal, previous_);
 }
 
 TCloseSignals::~TCloseSignals() {
     if (ends_[0] < 0) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    RestoreSignalActions(kSignals, previous_);
     gWriteEnd.store(-1);
     notifier_.reset();
     close(ends_[0]);

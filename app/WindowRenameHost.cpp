@@ -35,8 +35,9 @@ TOverwriteAnswer TWindowRenameHost::ConfirmOverwrite(const std::string& oldName,
     return messenger_.AskOverwrite(QString::fromStdString(OverwriteMessage(oldName, newName, fate)));
 }
 
-TOverwriteAnswer TWindowRenameHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {
-    return messenger_.AskOverwrite(QString::fromStdString(ReplaceEditedMessage(by, name)));
+TOverwriteAnswer TWindowRenameHost::ConfirmReplaceEdited(const std::string& by, const std::string& name,
+                                                         const TOverwriteFate& fate) {
+    return messenger_.AskOverwrite(QString::fromStdString(ReplaceEditedMessage(by, name, fate)));
 }
 
 void TWindowRenameHost::ReportFilesLeft(const std::string& tempFolderPath) {

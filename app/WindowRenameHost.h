@@ -24,7 +24,8 @@ public:
     void ShowProgress(int percent) override;
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
                                       const TOverwriteFate& fate) override;
-    TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) override;
+    TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name,
+                                          const TOverwriteFate& fate) override;
     void ReportFilesLeft(const std::string& tempFolderPath) override;
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
                     TFailure why) override;

@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "platform/SignalActions.h"
 #endif
 
 namespace yotsubane::cli {
@@ -80,21 +82,10 @@ StopSignals::~StopSignals() {
 StopSignals::StopSignals() {
     static_assert(std::size(kSignals) == std::extent_v<decltype(previous_)>);
     Reset();
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    // A journal write cut by the signal goes on rather than failing.
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        sigaction(kSignals[i], nullptr, &previous_[i]);
-        // A signal ignored from the start (nohup, a background job) stays so.
-        if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
-    }
+    InstallSignalHandler(kSignals, OnSignal, previous_);
 }
 
-StopSignals::~StopSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
-}
+StopSignals::~StopSignals() { RestoreSignalActions(kSignals, previous_); }
 
 #endif
 

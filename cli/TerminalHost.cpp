@@ -35,8 +35,9 @@ TOverwriteAnswer TerminalHost::ConfirmOverwrite(const std::string& oldName, cons
     return Answer([&] { return OverwriteMessage(Shown(oldName), Shown(newName), shown); });
 }
 
-TOverwriteAnswer TerminalHost::ConfirmReplaceEdited(const std::string& by, const std::string& name) {
-    return Answer([&] { return ReplaceEditedMessage(Shown(by), Shown(name)); });
+TOverwriteAnswer TerminalHost::ConfirmReplaceEdited(const std::string& by, const std::string& name,
+                                                    const TOverwriteFate& fate) {
+    return Answer([&] { return ReplaceEditedMessage(Shown(by), Shown(name), fate); });
 }
 
 TOverwriteAnswer TerminalHost::Answer(const std::function<std::string()>& question) {

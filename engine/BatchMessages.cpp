@@ -31,11 +31,10 @@ std::string OverwriteMessage(const std::string& oldName, const std::string& newN
         {oldName, newName, FateSentence(fate)});
 }
 
-std::string ReplaceEditedMessage(const std::string& by, const std::string& name) {
-    return Format(
-        Text("%2 は元に戻した後に変更されています。やり直すと %1 がこの名前になり、今の %2 はごみ箱に移り"
-             "ます。やり直してもよろしいですか？"),
-        {by, name});
+std::string ReplaceEditedMessage(const std::string& by, const std::string& name, const TOverwriteFate& fate) {
+    return Format(Text("%2 は元に戻した後に変更されています。やり直すと %1 がこの名前になります。%3やり直して"
+                       "もよろしいですか？"),
+                  {by, name, FateSentence(fate)});
 }
 
 std::string FilesLeftMessage(const std::string& tempFolderPath) {

@@ -12,7 +12,7 @@ namespace yotsubane {
 std::string OverwriteMessage(const std::string& oldName, const std::string& newName,
                              const TOverwriteFate& fate);
 // The redo's question for a file changed since the undo brought it back.
-std::string ReplaceEditedMessage(const std::string& by, const std::string& name);
+std::string ReplaceEditedMessage(const std::string& by, const std::string& name, const TOverwriteFate& fate);
 // The message about files left in the temporary folder.
 std::string FilesLeftMessage(const std::string& tempFolderPath);
 

@@ -442,20 +442,13 @@ private:
     bool MayOverwrite(const std::string& oldName, const std::string& newName, const std::string& newPath) {
         if (remembered_ == Remembered::OverwriteAll) return true;
         if (remembered_ == Remembered::RefuseAll) return false;
-        switch (host_.ConfirmOverwrite(oldName, newName, FateOf(newPath))) {
+        switch (host_.ConfirmOverwrite(oldName, newName, FateOfReplaced(trash_, newPath))) {
         case TOverwriteAnswer::oaYes: return true;
         case TOverwriteAnswer::oaYesToAll: remembered_ = Remembered::OverwriteAll; return true;
         case TOverwriteAnswer::oaNoToAll: remembered_ = Remembered::RefuseAll; return false;
         case TOverwriteAnswer::oaNo: break;
         }
         return false;
-    }
-
-    TOverwriteFate FateOf(const std::string& path) const {
-        if (!trash_) return {TOverwriteFate::Kind::Deleted, {}};
-        if (auto folder = trash_->OwnFolderFor(path))
-            return {TOverwriteFate::Kind::Folder, std::move(*folder)};
-        return {};
     }
 
     // The file in the way goes to the trash, its place there recorded first.

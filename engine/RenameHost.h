@@ -44,8 +44,9 @@ public:
     // Whether a redo may replace `name`, changed since the undo brought it
     // back, by the file `by`; the batch's question where none of its own is
     // shown.
-    virtual TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name) {
-        return ConfirmOverwrite(by, name, {});
+    virtual TOverwriteAnswer ConfirmReplaceEdited(const std::string& by, const std::string& name,
+                                                  const TOverwriteFate& fate) {
+        return ConfirmOverwrite(by, name, fate);
     }
     // Once at the end, when files are left in the temporary folder.
     virtual void ReportFilesLeft(const std::string& tempFolderPath) = 0;

@@ -20,6 +20,12 @@ TReplaceResult Placed(const std::string& from, const std::string& to, IFileSyste
 
 } // namespace
 
+TOverwriteFate FateOfReplaced(ITrash* trash, const std::string& path) {
+    if (!trash) return {TOverwriteFate::Kind::Deleted, {}};
+    if (auto folder = trash->OwnFolderFor(path)) return {TOverwriteFate::Kind::Folder, std::move(*folder)};
+    return {};
+}
+
 TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
                                    ITrash* trash, const std::function<bool(const std::string&)>& record,
                                    std::string& trashed) {

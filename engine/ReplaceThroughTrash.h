@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "RenameHost.h"
+
 namespace yotsubane {
 
 class IFileSystem;
@@ -22,6 +24,11 @@ enum class TReplaceResult {
 // is reserved and of its place before it moves; it comes back when the move
 // fails. Without a trash it is replaced in one step.
 // `trashed` gets its place in the trash.
+// Where the file at `path` would go if it were replaced, as the question
+// about it says: the trash, the program's own folder on a volume without
+// one, or nowhere without a trash.
+TOverwriteFate FateOfReplaced(ITrash* trash, const std::string& path);
+
 TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
                                    ITrash* trash, const std::function<bool(const std::string&)>& record,
                                    std::string& trashed);

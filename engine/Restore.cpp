@@ -14,6 +14,7 @@
 #include "NameTable.h"
 #include "RecordedMoves.h"
 #include "RenameHost.h"
+#include "ReplaceThroughTrash.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -495,7 +496,8 @@ private:
         const std::string& name = state_[i].at.name;
         const auto taker = wants_.find(Key(name));
         const std::string by = taker == wants_.end() ? name : Shown(state_[taker->second].at);
-        switch (host_->ConfirmReplaceEdited(by, name)) {
+        switch (
+            host_->ConfirmReplaceEdited(by, name, FateOfReplaced(trash_, fs_.JoinPath(j_.folder, name)))) {
         case TOverwriteAnswer::oaYes: return true;
         case TOverwriteAnswer::oaYesToAll: return yesToAll_ = true;
         case TOverwriteAnswer::oaNoToAll: noToAll_ = true; return false;

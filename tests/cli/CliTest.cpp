@@ -60,6 +60,25 @@ protected:
     }
 
     std::set<std::string> Names() const { return ListNames(dir.Path()); }
+    // `bytes` refused, for `why`, as a settings file, an order file and an
+    // order list on standard input.
+    void ExpectEveryReaderRefuses(const std::string& file, const std::string& bytes, const std::string& why) {
+        WriteFile(file, bytes);
+        const std::string told = "（" + why + "）";
+        const struct {
+            std::vector<std::string> args;
+            std::string message;
+        } runs[] = {
+            {{"--settings", file, dir.Path()}, "設定ファイルを読み込めません: " + file + told},
+            {{"--seq", "--order", file, dir.Path()}, "--order のファイルを読めません: " + file + told},
+            {{"--seq", "--order", "-", dir.Path()}, "--order の標準入力を読めません" + told},
+        };
+        for (const auto& r : runs) {
+            err.str({});
+            EXPECT_EQ(Run(r.args, bytes), cli::kExitUsage) << r.message;
+            EXPECT_NE(err.str().find(r.message), std::string::npos) << err.str();
+        }
+    }
 
     TempDir dir;
     std::unique_ptr<IFileSystem> fs = MakeNativeFileSystem();
@@ -1267,23 +1286,7 @@ TEST_F(CliTest, BrokenUtf16IsRefusedAndTouchesNothing) {
              SavedAs(Saved::Utf16Be, "[Settings]").substr(2),
          "UTF-16 の 7 バイト目に対になっていないサロゲートがあります"},
     };
-    for (const auto& c : cases) {
-        WriteFile(file, c.bytes);
-        const std::string told = "（" + c.why + "）";
-        const struct {
-            std::vector<std::string> args;
-            std::string message;
-        } runs[] = {
-            {{"--settings", file, dir.Path()}, "設定ファイルを読み込めません: " + file + told},
-            {{"--seq", "--order", file, dir.Path()}, "--order のファイルを読めません: " + file + told},
-            {{"--seq", "--order", "-", dir.Path()}, "--order の標準入力を読めません" + told},
-        };
-        for (const auto& r : runs) {
-            err.str({});
-            EXPECT_EQ(Run(r.args, c.bytes), cli::kExitUsage) << r.message;
-            EXPECT_NE(err.str().find(r.message), npos) << err.str();
-        }
-    }
+    for (const auto& c : cases) ExpectEveryReaderRefuses(file, c.bytes, c.why);
     EXPECT_EQ(Names(), (std::set<std::string>{"a"}));
 }
 
@@ -1330,23 +1333,7 @@ TEST_F(CliTest, FilesThatAreNeitherUtf8NorShiftJisAreRefusedWithTheByte) {
                                               "26 バイト目、Shift-JIS (CP932) としては 26 "
                                               "バイト目が読めません"},
     };
-    for (const auto& c : cases) {
-        WriteFile(file, c.bytes);
-        const std::string told = "（" + c.why + "）";
-        const struct {
-            std::vector<std::string> args;
-            std::string message;
-        } runs[] = {
-            {{"--settings", file, dir.Path()}, "設定ファイルを読み込めません: " + file + told},
-            {{"--seq", "--order", file, dir.Path()}, "--order のファイルを読めません: " + file + told},
-            {{"--seq", "--order", "-", dir.Path()}, "--order の標準入力を読めません" + told},
-        };
-        for (const auto& r : runs) {
-            err.str({});
-            EXPECT_EQ(Run(r.args, c.bytes), cli::kExitUsage) << r.message;
-            EXPECT_NE(err.str().find(r.message), npos) << err.str();
-        }
-    }
+    for (const auto& c : cases) ExpectEveryReaderRefuses(file, c.bytes, c.why);
     EXPECT_EQ(Names(), (std::set<std::string>{"a", "caf"}));
 }
 

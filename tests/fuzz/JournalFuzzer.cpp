@@ -16,11 +16,18 @@ bool Plain(const std::string& name) {
     return name.find_first_of(std::string("/\0", 2)) == std::string::npos && name != "." && name != "..";
 }
 
+// A backslash is part of a name outside Windows.
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
 // No part of the place leads up and out of where it starts.
 bool NoStepUp(const std::string& place) {
     std::size_t start = 0;
     while (start <= place.size()) {
-        const std::size_t end = std::min(place.find_first_of("/\\", start), place.size());
+        const std::size_t end = std::min(place.find_first_of(kSeparators, start), place.size());
         if (place.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
