@@ -197,26 +197,24 @@ TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFi
 
 // The entry that `op` acts on next: its journal undone (or its undo undone).
 TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
-    const std::string& folder = request.folder;
     IFileSystem& fs = request.fs;
-    const TJournalPlace& place = request.place;
-    const bool planOnly = request.planOnly;
-    Held held = Hold(folder, place, fs);
+    Held held = Hold(request.folder, request.place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (held.last.Interrupted()) return Refused(TBatchStatus::Unfinished);
     const THistory& h = held.history.history;
     const THistoryEntry* entry = op == THistoryOp::Undo ? h.NextUndo() : h.NextRedo();
     if (!entry) return {};
     const int id = entry->id;
-    const TFolderJournal loaded = LoadJournalAt(
-        HistoryFilePath(held.history, op == THistoryOp::Undo ? entry->journal : entry->redo), folder, fs);
-    if (!loaded.problem.empty()) return Refused(TBatchStatus::BadJournal);
-    if (!loaded.journal || !loaded.journal->ended) return Refused(TBatchStatus::BadJournal);
-    if (planOnly) {
+    const TFolderJournal loaded =
+        LoadJournalAt(HistoryFilePath(held.history, op == THistoryOp::Undo ? entry->journal : entry->redo),
+                      request.folder, fs);
+    if (!loaded.problem.empty() || !loaded.journal || !loaded.journal->ended)
+        return Refused(TBatchStatus::BadJournal);
+    if (request.planOnly) {
         TJournalAppender none(std::nullopt);
-        return FromOutcome(RestoreJournal(*loaded.journal, fs, place.trash, none, true));
+        return FromOutcome(RestoreJournal(*loaded.journal, fs, request.place.trash, none, true));
     }
-    return Reverse(held, *loaded.journal, op, id, fs, place, request.host);
+    return Reverse(held, *loaded.journal, op, id, fs, request.place, request.host);
 }
 
 // An undo or redo cut off, and the journal it was undoing: recovery takes
