@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "PhotoDate.h"
+#include "ImageDate.h"
 
 namespace yotsubane {
 namespace {
@@ -133,14 +133,14 @@ template <class Open> std::optional<TPhotoDate> ReadWith(Open&& open) {
 
 } // namespace
 
-std::optional<TPhotoDate> ReadPhotoDate(const std::string& path) {
+std::optional<TPhotoDate> ReadImageDate(const std::string& path) {
     // Only regular files: exiv2 would open a folder or a FIFO and block or fail.
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
     return ReadWith([&] { return Exiv2::ImageFactory::open(path, false); });
 }
 
-std::optional<TPhotoDate> ReadPhotoDateFromMemory(const unsigned char* data, std::size_t size) {
+std::optional<TPhotoDate> ReadImageDateFromMemory(const unsigned char* data, std::size_t size) {
     if (data == nullptr || size == 0 || size > 0x7FFFFFFF) return std::nullopt;
     return ReadWith([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); });
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The date a photo was taken, read from the file's own metadata: exiv2 on
-// Linux, the Windows property system on Windows.
+// The date a photo or movie was taken, read from the file's own metadata:
+// pictures by exiv2 on Linux and the Windows property system on Windows,
+// QuickTime and MP4 movies by our own reader of their boxes (MovieDate.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -19,13 +20,13 @@ struct TPhotoDate {
     auto operator<=>(const TPhotoDate&) const = default;
 };
 
-// EXIF DateTimeOriginal, else CreateDate (DateTimeDigitized). Empty when the
-// file has neither, cannot be read, or is damaged; never throws. May run on
-// several threads at once.
+// A picture's EXIF DateTimeOriginal, else CreateDate (DateTimeDigitized); a
+// movie's creation date. Empty when the file has none, cannot be read, or is
+// damaged; never throws. May run on several threads at once.
 std::optional<TPhotoDate> ReadPhotoDate(const std::string& path);
 
 #ifndef _WIN32
-// The same for a file's bytes in memory (exiv2 only).
+// The same for a file's bytes in memory (pictures by exiv2 only).
 std::optional<TPhotoDate> ReadPhotoDateFromMemory(const unsigned char* data, std::size_t size);
 #endif
 

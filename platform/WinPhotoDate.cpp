@@ -8,7 +8,7 @@
 #include <propsys.h>
 #include <shobjidl.h>
 
-#include "PhotoDate.h"
+#include "ImageDate.h"
 #include "WinCom.h"
 #include "WinFileTime.h"
 #include "WinPath.h"
@@ -62,7 +62,7 @@ std::optional<TPhotoDate> ReadInApartment(const std::wstring& name) {
 
 } // namespace
 
-std::optional<TPhotoDate> ReadPhotoDate(const std::string& path) {
+std::optional<TPhotoDate> ReadImageDate(const std::string& path) {
     const auto literal = ToLiteralPath(path);
     if (!literal) return std::nullopt;
     const DWORD attributes = GetFileAttributesW(literal->c_str());

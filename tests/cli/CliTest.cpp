@@ -25,6 +25,8 @@
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
 #endif
+#include "support/SampleMovies.h"
+#include "support/SamplePhotos.h"
 #include "support/TempDir.h"
 #include "support/ZoneScope.h"
 
@@ -1399,6 +1401,35 @@ TEST_F(CliDateTest, TheDryRunMarksFilesWithoutADateTaken) {
     EXPECT_EQ(out.str(), "a.jpg\tIMG_100101.jpg\t\t(modified)\n"
                          "b.jpg\tIMG_100101.jpg\tduplicate\t(modified)\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "b.jpg"}));
+}
+
+// A phone's folder: pictures by their EXIF, movies by their own creation
+// date, whatever their extension; the names and the order come from them.
+TEST_F(CliDateTest, PhoneMediaAreNamedAndSortedByTheirOwnDates) {
+    test::TMovieFields phone;
+    phone.creationDate = "2024-05-06T07:08:09+0900";
+    phone.created = test::kMovieEpochShift + 1; // the header is passed over
+    WriteFile(dir / "IMG_0002.MOV", test::SampleMovie(test::MovieKind::QuickTime, phone));
+    test::TMovieFields camera;
+    const FileTime utc = *FromUtc({2024, 5, 6, 8, 0, 0}); // between the two in any zone near
+    camera.created = test::kMovieEpochShift + static_cast<std::uint64_t>(utc.seconds);
+    WriteFile(dir / "clip.mp4", test::SampleMovie(test::MovieKind::Mp4, camera));
+    const std::string cameraName = FormatLocal(*ToLocal(utc)).substr(0, 10);
+    MakeFileAt("note.txt", {2001, 2, 3, 4, 5, 6});
+    std::string expected = "note.txt\t2001-02-03.txt\t\t(modified)\n";
+#ifndef _WIN32 // the property system reads HEIF only with Windows' own extension
+    test::TExifFields exif;
+    exif.dateTimeOriginal = "2024:05:06 23:00:00";
+    WriteFile(dir / "IMG_0003.HEIC", test::SamplePhoto(test::SampleFormat::Heif, exif));
+#endif
+    expected += "IMG_0002.MOV\t2024-05-06.MOV\n";
+    expected += "clip.mp4\t" + std::string(cameraName).replace(4, 1, "-").replace(7, 1, "-") + ".mp4\n";
+#ifndef _WIN32
+    expected += "IMG_0003.HEIC\t2024-05-06.HEIC\n";
+#endif
+    EXPECT_EQ(Run({"--dry-run", "--date-name", "yyyy-mm-dd", "--sort", "taken", "--mask", "*", dir.Path()}),
+              0);
+    EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(CliDateTest, TimesFromTheDateTakenKeepOrShiftFilesWithoutOne) {

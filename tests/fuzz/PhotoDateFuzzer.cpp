@@ -6,7 +6,8 @@
 // The seeds in corpus/photo_date were written by tests/support/SamplePhotos:
 // each format (CR2 for the raw ones) with DateTimeOriginal, a JPEG with XMP
 // beside its EXIF, a JPEG with only the create date and its sub-second and
-// offset, and one whose EXIF values point past its end.
+// offset, and one whose EXIF values point past its end; by
+// tests/support/SampleMovies, a QuickTime movie with every date.
 
 #include <unistd.h>
 

@@ -93,6 +93,7 @@ std::vector<DateCase> DateCases() {
         {"png raw profile", F::PngRawProfile, Original(kWhen), Taken(kWhenFields), false},
         {"webp", F::WebP, Original(kWhen), Taken(kWhenFields), false},
         {"heif", F::Heif, Original(kWhen), Taken(kWhenFields), false},
+        {"avif", F::Avif, Original(kWhen), Taken(kWhenFields), false},
         {"cr2", F::Cr2, Original(kWhen), Taken(kWhenFields), false},
         {"create date only", F::Jpeg, Digitized("2023:12:31 23:59:58"), Taken({2023, 12, 31, 23, 59, 58}),
          false},

@@ -263,11 +263,11 @@ std::string FullBox(const std::string& type, unsigned version, const std::string
     return Box(type, head + data);
 }
 
-// ftyp "heic"; meta with the picture handler, one "Exif" item and its
+// ftyp "heic" (or "avif", the same boxes around another codec); meta with the picture handler, one "Exif" item and its
 // location in mdat, where the EXIF block follows its four-byte offset to the
 // TIFF header.
-std::string Heif(const TExifFields& f) {
-    const std::string ftyp = Box("ftyp", std::string("heic\0\0\0\0mif1heic", 16));
+std::string Heif(const TExifFields& f, const std::string& brand) {
+    const std::string ftyp = Box("ftyp", brand + std::string("\0\0\0\0mif1", 8) + brand);
     const std::string hdlr = FullBox("hdlr", 0, std::string(4, '\0') + "pict" + std::string(13, '\0'));
     std::string infeBody;
     PutBe16(infeBody, 1); // item ID
@@ -309,7 +309,8 @@ std::string SamplePhoto(SampleFormat format, const TExifFields& fields) {
     case SampleFormat::Png: return Png(fields, false);
     case SampleFormat::PngRawProfile: return Png(fields, true);
     case SampleFormat::WebP: return WebP(fields);
-    case SampleFormat::Heif: return Heif(fields);
+    case SampleFormat::Heif: return Heif(fields, "heic");
+    case SampleFormat::Avif: return Heif(fields, "avif");
     }
     return {};
 }
@@ -322,6 +323,7 @@ std::string ExtensionOf(SampleFormat format) {
     case SampleFormat::PngRawProfile: return ".png";
     case SampleFormat::WebP: return ".webp";
     case SampleFormat::Heif: return ".heic";
+    case SampleFormat::Avif: return ".avif";
     case SampleFormat::Cr2: return ".cr2";
     }
     return {};

@@ -22,14 +22,14 @@ struct TExifFields {
     std::string xmpCreateDate;
 };
 
-enum class SampleFormat { Jpeg, Tiff, Png, PngRawProfile, WebP, Heif, Cr2 };
+enum class SampleFormat { Jpeg, Tiff, Png, PngRawProfile, WebP, Heif, Avif, Cr2 };
 
 // The TIFF-structured EXIF block ("II*\0" ...), little-endian.
 std::string ExifBlock(const TExifFields& fields);
 // A whole 1x1 file of the format. With no field set, a JPEG, PNG or WebP
 // holds no EXIF at all; a TIFF or CR2 always has its own IFD0.
 std::string SamplePhoto(SampleFormat format, const TExifFields& fields);
-// ".jpg", ".tif", ".png", ".webp", ".heic", ".cr2".
+// ".jpg", ".tif", ".png", ".webp", ".heic", ".avif", ".cr2".
 std::string ExtensionOf(SampleFormat format);
 
 } // namespace yotsubane::test
