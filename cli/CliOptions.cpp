@@ -10,6 +10,7 @@
 #include "CliVersion.h"
 #include "EchoText.h"
 #include "OptionParser.h"
+#include "engine/TagName.h"
 #include "engine/TimeAndAttributes.h"
 #include "settings/IniFile.h"
 #include "settings/Presets.h"
@@ -135,6 +136,8 @@ ParseResult OptionParser::Run() {
         return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
     if (timeAbsolute_ && timeFromTaken_)
         return UsageError{Text("--time と --time-from-taken は同時に指定できません")};
+    if (o.settings.TagName && o.settings.DateName)
+        return UsageError{Text("--name-from と --date-name は同時に指定できません")};
     if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
     if (o.journalCommand != JournalCommand::None) {
@@ -272,6 +275,17 @@ bool OptionParser::DateSource(const std::string& option) {
         return Fail(
             Format(Text("%1 には taken か modified を指定してください: %2"), {option, Echoed(*word)}));
     o.settings.DateName_Source = *word == "taken" ? kDateFromTaken : kDateFromModified;
+    return true;
+}
+
+bool OptionParser::NameFrom(const std::string& option) {
+    TRenameSettings& s = o.settings;
+    if (!TextValue(option, s.TagName_Format)) return false;
+    s.TagName = true;
+    if (!MediaFieldsAvailable())
+        return Fail(
+            Text("この版ではタグから名前を作れません（Windows 版には TagLib と exiv2 がありません）"));
+    if (const auto problem = TagFormatProblem(s.TagName_Format)) return Fail(*problem);
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/RenamePlan.h"
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
+#include "engine/TagName.h"
 #include "listing/DateReader.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
@@ -201,6 +202,7 @@ TFileDates DatesOf(const CliOptions& o, const Names& listed, IFileSystem& fs) {
     if (!NeedsDates(o.settings)) return {};
     TDateReading reading;
     reading.taken = NeedsDateTaken(o.settings);
+    if (NeedsMediaFields(o.settings)) reading.fields = FieldKindsOf(o.settings.TagName_Format);
     return ReadFileDates(fs, o.folder, listed.list, reading);
 }
 
@@ -245,8 +247,10 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     for (std::size_t i = 0; i < names.size(); ++i) {
         const TPlanStatus status = plan[i].status;
         const bool fellBack = given && status != TPlanStatus::Missing && FallsBack(dates[i], o.settings);
-        writer.Row({names[i], plan[i].newName, status, fellBack});
-        if (IsProblem(status))
+        const auto missing =
+            status == TPlanStatus::Missing ? std::nullopt : MissingTagField(DateAt(given, i), o.settings);
+        writer.Row({names[i], plan[i].newName, status, fellBack, missing ? std::string_view(*missing) : ""});
+        if (IsProblem(status) || missing)
             ++problems;
         else if (status == TPlanStatus::Renamed)
             ++changed;
@@ -278,6 +282,20 @@ void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>
     if (files.size() > listed)
         io.err << Format(label, {Format(Text("…ほか %1 件"), {std::to_string(files.size() - listed)})})
                << '\n';
+}
+
+// The files a name from their fields passed over, each with the field it
+// lacks; whether there were any.
+bool ReportMissingFields(const CliOptions& o, const std::vector<std::string>& names, const TFileDates& dates,
+                         const CliIo& io) {
+    if (!NeedsMediaFields(o.settings)) return false;
+    const TFileDates* fitting = FittingDates(&dates, names.size());
+    std::vector<FailedFile> files;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (const auto field = MissingTagField(DateAt(fitting, i), o.settings))
+            files.push_back({names[i], "", Format(Text("タグに %1 がありません"), {*field})});
+    ListFiles(io, Text("変更なし: %1"), files);
+    return !files.empty();
 }
 
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
@@ -361,7 +379,9 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
         const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
         if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
     }
+    const bool passedOver = ReportMissingFields(o, names.list, dates, io);
     int status = Report(o, host, io);
+    if (passedOver && status == kExitDone) status = kExitFilesFailed;
     if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
     if (!StopAsked(io)) return status;
     return Stopped(io, !place.keepJournal

@@ -40,6 +40,7 @@ public:
     bool Preset(const std::string& option);
     bool Sort(const std::string& option);
     bool DateSource(const std::string& option);
+    bool NameFrom(const std::string& option);
     bool Case(bool upper);
     bool Time(const std::string& option);
     bool Shift(const std::string& option, int& field);

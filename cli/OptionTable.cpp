@@ -113,6 +113,11 @@ std::vector<OptionSpec> NameTextOptions() {
         {0, "--date-source", "taken|modified", V::Text, S::Names,
          Text("--date-name の日時（既定 taken: 撮影日時、無ければ更新日時。modified: 更新日時）"),
          [](P& p, const std::string& n) { return p.DateSource(n); }},
+        {0, "--name-from", "FORMAT", V::Text, S::Names,
+         Text("名前をタグから作る（{artist} {album} {title} {track} {disc} {year} {genre}、写真は {make} "
+              "{camera} {lens} {iso} {width} {height}。{track:02} で 2 桁。例 \"{track:02} {artist} - "
+              "{title}\"）。項目のないファイルは名前を変えない"),
+         [](P& p, const std::string& n) { return p.NameFrom(n); }},
     };
 }
 

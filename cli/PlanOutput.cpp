@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kRed = "\x1b[31m";
 constexpr const char* kPlain = "\x1b[0m";
+// A word as the status words are, the same in every language.
+constexpr const char* kNoTag = "no-tag";
 
 void WriteJsonName(std::ostream& out, const char* key, std::string_view name) {
     out << '"' << key << "\":";
@@ -44,13 +46,21 @@ void PlanWriter::Row(const PlanRow& row) {
         WriteJsonName(out_, "old", row.oldName);
         out_ << ',';
         WriteJsonName(out_, "new", row.newName);
-        out_ << ",\"status\":\"" << JsonStatusWord(row.status)
-             << "\",\"fallback\":" << (row.fellBack ? "true" : "false") << "}\n";
+        out_ << ",\"status\":\"" << (row.missingField.empty() ? JsonStatusWord(row.status) : kNoTag)
+             << "\",\"fallback\":" << (row.fellBack ? "true" : "false");
+        if (!row.missingField.empty()) out_ << ",\"field\":\"" << row.missingField << '"';
+        out_ << "}\n";
         return;
     }
     Field(row.oldName);
     out_ << '\t';
     Field(row.newName);
+    if (!row.missingField.empty()) {
+        out_ << '\t' << (colour_ ? kRed : "") << kNoTag << (colour_ ? kPlain : "") << '\t'
+             << row.missingField;
+        out_ << (format_ == PlanFormat::NullRecords ? '\0' : '\n');
+        return;
+    }
     const bool problem = IsProblem(row.status);
     if (problem || row.fellBack) {
         out_ << '\t';

@@ -19,6 +19,9 @@ struct PlanRow {
     std::string_view newName;
     TPlanStatus status = TPlanStatus::Unchanged;
     bool fellBack = false; // the date taken was wanted, the modification time used
+    // The field a name from the fields needs and the file lacks: it keeps its
+    // name, shown as the problem "no-tag" with the field after it.
+    std::string_view missingField;
 };
 
 class PlanWriter {

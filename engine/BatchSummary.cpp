@@ -39,7 +39,8 @@ std::string Case(const TRenameSettings& s) {
 
 std::string BatchSummary(const TRenameSettings& s) {
     std::vector<std::string> parts;
-    if (s.DateName) parts.push_back(Format(Text("日時で名前 %1"), {Shown(s.DateName_Format)}));
+    if (s.TagName) parts.push_back(Format(Text("タグで名前 %1"), {Shown(s.TagName_Format)}));
+    if (s.DateName && !s.TagName) parts.push_back(Format(Text("日時で名前 %1"), {Shown(s.DateName_Format)}));
     if (s.Sequence) parts.push_back(Numbering(s));
     if (s.Prefix) parts.push_back(Format(Text("接頭語 %1"), {Shown(s.Prefix_Value)}));
     if (s.Suffix) parts.push_back(Format(Text("接尾語 %1"), {Shown(s.Suffix_Value)}));

@@ -8,6 +8,7 @@
 
 #include "DateName.h"
 #include "SequenceDigits.h"
+#include "TagName.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -154,8 +155,16 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (!counter.Converter) counter.Converter = MakeConverter(s); // a counter made by hand
     const TTextConverter* converter = counter.Converter.get();
     const auto dot = ExtensionStart(listedName, counter.Dots);
-    std::string name =
-        s.DateName ? DateNameOf(date ? *date : TFileDate{}, s) : std::string(listedName.substr(0, dot));
+    std::string name;
+    if (s.TagName) {
+        // A file without a field keeps its name and uses no number.
+        TTagName tagged = FormatTagName(s.TagName_Format, date ? date->fields : TMediaFields{});
+        if (!tagged.missing.empty()) return std::string(listedName);
+        name = std::move(tagged.name);
+    } else {
+        name =
+            s.DateName ? DateNameOf(date ? *date : TFileDate{}, s) : std::string(listedName.substr(0, dot));
+    }
     std::string ext(dot == std::string_view::npos ? std::string_view{} : listedName.substr(dot));
 
     if (s.Extension) {
@@ -172,7 +181,7 @@ std::string ComposeNewName(std::string_view listedName, const TRenameSettings& s
     if (s.Sequence && !s.AppendSeq) {
         // The date name takes the base name's place: the date, then the
         // number, so that files of the same second differ.
-        if (!s.DateName) name = s.BaseFileName;
+        if (!s.DateName && !s.TagName) name = s.BaseFileName;
     } else {
         if (s.UpperLower || converter) name = ConvertPart(name, s, converter);
         if (s.Replace) name = Replaced(name, s, counter);

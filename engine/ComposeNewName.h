@@ -52,7 +52,9 @@ std::vector<TTextConversion> NameConversions(const TRenameSettings& settings);
 // dot; a part that is not valid UTF-8 keeps its text and only ASCII case.
 // With `DateName` the name part is the file's `date` formatted, and the
 // options then apply to it as to the listed name; without a date it is made
-// as for a file with no date taken and a zero modification time.
+// as for a file with no date taken and a zero modification time. With
+// `TagName` the name part comes from the date's fields (TagName.h); a file
+// that lacks one keeps its listed name whole.
 // Throws TRegexError when the regular expression cannot make the name.
 std::string ComposeNewName(std::string_view listedName, const TRenameSettings& settings,
                            TSequenceCounter& counter, const TFileDate* date = nullptr);

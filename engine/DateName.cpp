@@ -105,7 +105,9 @@ std::string DateNameOf(const TFileDate& date, const TRenameSettings& settings) {
     return FormatDateName(settings.DateName_Format, named.local, named.nanoseconds);
 }
 
-bool NeedsDates(const TRenameSettings& s) { return s.DateName || (s.Timestamp && s.TimestampFromTaken); }
+bool NeedsDates(const TRenameSettings& s) {
+    return s.DateName || (s.Timestamp && s.TimestampFromTaken) || s.TagName;
+}
 
 bool NeedsDateTaken(const TRenameSettings& s) {
     return (s.DateName && s.DateName_Source == kDateFromTaken) || (s.Timestamp && s.TimestampFromTaken);

@@ -42,8 +42,9 @@ TNamingDate NamingDate(const TFileDate& date, int source);
 // The file's name part made by the settings' format and source.
 std::string DateNameOf(const TFileDate& date, const TRenameSettings& settings);
 
-// Whether the settings make names or times from dates, and whether from the
-// date taken, which only the file's metadata tells.
+// Whether the settings make names or times from dates (or names from the
+// fields, which come with the dates), and whether from the date taken, which
+// only the file's metadata tells.
 bool NeedsDates(const TRenameSettings& settings);
 bool NeedsDateTaken(const TRenameSettings& settings);
 // Whether the file's name or time falls back to its modification time: the

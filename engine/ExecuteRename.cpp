@@ -13,6 +13,7 @@
 #include "FolderFiles.h"
 #include "NameTable.h"
 #include "ReplaceThroughTrash.h"
+#include "TagName.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
 #include "platform/PhotoDate.h"
@@ -60,11 +61,14 @@ TFileDates OwnDates(const std::string& folder, const std::vector<std::string>& n
                     const TRenameSettings& settings, IFileSystem& fs, const TFileDates* given) {
     if (!NeedsDates(settings) || FittingDates(given, names.size())) return {};
     const bool taken = NeedsDateTaken(settings);
+    const TFieldKinds kinds =
+        NeedsMediaFields(settings) ? FieldKindsOf(settings.TagName_Format) : TFieldKinds{};
     TFileDates dates(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!fs.IsValidName(names[i])) continue;
         const std::string path = fs.JoinPath(folder, names[i]);
         if (taken) dates[i].taken = ReadPhotoDate(path);
+        if (kinds.music || kinds.photo) dates[i].fields = ReadMediaFields(path, kinds);
         dates[i].modified = fs.ReadModifiedTime(path).value_or(FileTime{});
     }
     return dates;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileTime.h"
+#include "platform/MediaFields.h"
 #include "platform/PhotoDate.h"
 
 namespace yotsubane {
@@ -14,6 +15,7 @@ namespace yotsubane {
 struct TFileDate {
     std::optional<TPhotoDate> taken; // none when the file's metadata tells no date taken
     FileTime modified;               // the modification time when the file was read
+    TMediaFields fields{};           // read only when the settings name files by them
     auto operator<=>(const TFileDate&) const = default;
 };
 

@@ -53,6 +53,11 @@ struct TRenameSettings {
     // The timestamp mode 撮影日時: each file's time becomes its date taken (its
     // own time when it has none), shifted by TimestampHour and TimestampMin.
     bool TimestampFromTaken = false;
+    // The name made from the file's fields (a song's tags, a photo's camera
+    // data) by a format of {field}s, in place of the listed name or a date
+    // name; a file without one of them keeps its name. See TagName.h.
+    bool TagName = false;
+    std::string TagName_Format = "{track:02} {artist} - {title}";
 };
 
 inline constexpr int kMinNumberLength = 1;

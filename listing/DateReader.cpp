@@ -20,6 +20,7 @@ void ReadOne(IFileSystem& fs, const std::string& path, const TDateReading& readi
     if (reading.modified)
         if (const auto time = fs.ReadModifiedTime(path)) date.modified = *time;
     if (reading.taken) date.taken = reading.readTaken(path);
+    if (reading.fields.music || reading.fields.photo) date.fields = reading.readFields(path, reading.fields);
 }
 
 // Takes chunks from `next` until the names run out or the reading is stopped.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/FileDates.h"
+#include "platform/MediaFields.h"
 #include "platform/PhotoDate.h"
 
 namespace yotsubane {
@@ -18,6 +19,8 @@ class IFileSystem;
 
 // Reads one file's date taken; called from several threads at once.
 using TPhotoDateReader = std::function<std::optional<TPhotoDate>(const std::string& path)>;
+// Reads one file's fields of the kinds asked for; called from several threads at once.
+using TFieldReader = std::function<TMediaFields(const std::string& path, TFieldKinds kinds)>;
 
 struct TDateReading {
     bool taken = true;                        // the metadata too; else modification times only
@@ -26,6 +29,8 @@ struct TDateReading {
     TPhotoDateReader readTaken = ReadPhotoDate;
     std::size_t threads = 0; // 0: as many as the machine and the files call for
     bool modified = true;    // the modification times; a list that has them leaves them out
+    TFieldKinds fields{};    // the fields names are made from: none unless asked
+    TFieldReader readFields = ReadMediaFields;
 };
 
 // The threads a reading of `files` uses when it is left to choose: one per

@@ -36,7 +36,8 @@ ensure_source_list() {
 
 # What the build needs on every machine.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev googletest libbenchmark-dev libicu-dev libexiv2-dev
-    qt6-base-dev qt6-translations-l10n qt6-l10n-tools libgl-dev fonts-ipafont-gothic libpcre2-dev gettext python3)
+    qt6-base-dev qt6-translations-l10n qt6-l10n-tools libgl-dev fonts-ipafont-gothic libpcre2-dev gettext python3
+    libtag1-dev)
 # The test of the program in a real window: a virtual display, keys, a screenshot.
 DISPLAY_TEST_PACKAGES=(xvfb xauth xdotool imagemagick)
 # The test of the Debian package: cpack's dependency list, its validators,

@@ -72,7 +72,7 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 12> kAddedKeys{{
+constexpr std::array<SettingsKey, 14> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
     {"Replace_Regex", &R::Replace_Regex},
@@ -85,6 +85,8 @@ constexpr std::array<SettingsKey, 12> kAddedKeys{{
     {"DateName_Format", &R::DateName_Format},
     {"DateName_Source", &R::DateName_Source, kDateFromTaken, kDateFromModified},
     {"TimestampFromTaken", &R::TimestampFromTaken},
+    {"TagName", &R::TagName},
+    {"TagName_Format", &R::TagName_Format},
 }};
 
 constexpr const char* kPosition = "Position";

@@ -3,7 +3,7 @@
 
 _yotsubane_cli_options='--mask --sort --desc --all --order --seq --base --digits --start --auto-digits
     --step --number-first --prefix --suffix --replace --regex --first --upper --lower --unicode-case
-    --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
+    --normalize --width --kana --ext --date-name --date-source --name-from --time --shift-hours --shift-minutes
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
     --yes --overwrite --no-trash --no-undo --quiet --verbose --color --undo --redo --undo-to --history --recover
     --version --help
@@ -100,7 +100,7 @@ _yotsubane_cli() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
         --mask | --base | --digits | --start | --step | --prefix | --suffix | --replace | --regex | --ext | \
-            --date-name | --time | --shift-hours | --shift-minutes | --attr | --save-preset)
+            --date-name | --name-from | --time | --shift-hours | --shift-minutes | --attr | --save-preset)
             return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -36,6 +36,7 @@ complete -c yotsubane-cli -l kana -x -a 'hiragana katakana' -d 'Katakana to hira
 complete -c yotsubane-cli -l ext -x -d 'A new extension'
 complete -c yotsubane-cli -l date-name -x -d 'Name from the date in FORMAT'
 complete -c yotsubane-cli -l date-source -x -a 'taken modified' -d 'The date of --date-name'
+complete -c yotsubane-cli -l name-from -x -d 'Name from the tags in FORMAT'
 complete -c yotsubane-cli -l time -x -d 'Set the modification time ("yyyy/mm/dd hh:nn:ss")'
 complete -c yotsubane-cli -l shift-hours -x -d 'Shift the modification time by hours'
 complete -c yotsubane-cli -l shift-minutes -x -d 'Shift the modification time by minutes'

@@ -26,6 +26,9 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/SampleMovies.h"
+#ifndef _WIN32
+#include "support/SampleSongs.h"
+#endif
 #include "support/SamplePhotos.h"
 #include "support/TempDir.h"
 #include "support/ZoneScope.h"
@@ -1430,6 +1433,76 @@ TEST_F(CliDateTest, PhoneMediaAreNamedAndSortedByTheirOwnDates) {
     EXPECT_EQ(Run({"--dry-run", "--date-name", "yyyy-mm-dd", "--sort", "taken", "--mask", "*", dir.Path()}),
               0);
     EXPECT_EQ(out.str(), expected);
+}
+
+#ifndef _WIN32
+// Songs tagged by TagLib: named by their tags; one without a field keeps its
+// name, is named with the field in the dry run and after the batch, and
+// makes the exit status 1.
+TEST_F(CliTest, NamesFromTagsPassOverFilesWithoutAField) {
+    TSongTags tags;
+    tags.artist = "Band";
+    tags.title = "One";
+    tags.track = 1;
+    ASSERT_TRUE(WriteSong(dir / "a.mp3", SongKind::Mp3, tags));
+    tags.title = "Two/Three";
+    tags.track = 2;
+    ASSERT_TRUE(WriteSong(dir / "b.flac", SongKind::Flac, tags));
+    TSongTags untracked;
+    untracked.title = "Intro";
+    ASSERT_TRUE(WriteSong(dir / "c.m4a", SongKind::M4a, untracked));
+    const std::string format = "{track:02} {artist} - {title}";
+    EXPECT_EQ(Run({"--dry-run", "--name-from", format, dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "a.mp3\t01 Band - One.mp3\n"
+                         "b.flac\t02 Band - Two_Three.flac\n"
+                         "c.m4a\tc.m4a\tno-tag\ttrack\n");
+    out.str({});
+    EXPECT_EQ(Run({"--json", "--name-from", format, dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_NE(
+        out.str().find(R"({"old":"c.m4a","new":"c.m4a","status":"no-tag","fallback":false,"field":"track"})"),
+        std::string::npos)
+        << out.str();
+    out.str({});
+    err.str({});
+    EXPECT_EQ(Run({"--name-from", format, dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(Names(), (std::set<std::string>{"01 Band - One.mp3", "02 Band - Two_Three.flac", "c.m4a"}));
+    EXPECT_NE(err.str().find("c.m4a"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("タグに track がありません"), std::string::npos) << err.str();
+}
+
+TEST_F(CliTest, NamesFromAPhotosCamera) {
+    TExifFields exif;
+    exif.model = "X100V";
+    exif.iso = 400;
+    WriteFile(dir / "DSC1.jpg", SamplePhoto(SampleFormat::Jpeg, exif));
+    EXPECT_EQ(Run({"--dry-run", "--name-from", "{camera} ISO{iso} {width}x{height}", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "DSC1.jpg\tX100V ISO400 1x1.jpg\n");
+}
+#endif
+
+TEST_F(CliTest, ABadTagFormatOrTwoNameSourcesAreRefused) {
+    MakeFiles({"a.mp3"});
+    const struct {
+        std::vector<std::string> args;
+        const char* told;
+    } cases[] = {
+#ifdef _WIN32
+        {{"--name-from", "{title}"}, "この版ではタグから名前を作れません"},
+#else
+        {{"--name-from", "{composer}"}, "書式の {composer} は使えない項目です"},
+        {{"--name-from", "{title"}, "書式の { が閉じていません"},
+        {{"--name-from", "{title}", "--date-name", "yyyy"},
+         "--name-from と --date-name は同時に指定できません"},
+#endif
+    };
+    for (const auto& c : cases) {
+        err.str({});
+        std::vector<std::string> args = c.args;
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args), cli::kExitUsage) << c.told;
+        EXPECT_NE(err.str().find(c.told), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.mp3"}));
 }
 
 TEST_F(CliDateTest, TimesFromTheDateTakenKeepOrShiftFilesWithoutOne) {

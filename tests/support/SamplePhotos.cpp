@@ -93,6 +93,10 @@ std::vector<IfdEntry> ExifIfd(const TExifFields& f) {
     AddAscii(entries, 0x9012, f.offsetDigitized);
     AddAscii(entries, 0x9291, f.subSecOriginal);
     AddAscii(entries, 0x9292, f.subSecDigitized);
+    if (f.iso != 0) entries.push_back(ShortEntry(0x8827, f.iso));
+    AddAscii(entries, 0xA434, f.lensModel);
+    std::sort(entries.begin(), entries.end(),
+              [](const IfdEntry& a, const IfdEntry& b) { return a.tag < b.tag; });
     return entries;
 }
 
@@ -110,8 +114,11 @@ std::string TiffBytes(const TExifFields& f, TiffKind kind) {
         ifd0 = {ShortEntry(256, 1), ShortEntry(257, 1), ShortEntry(258, 8),
                 ShortEntry(259, 1), ShortEntry(262, 1), LongEntry(273, 0),
                 ShortEntry(277, 1), ShortEntry(278, 1), LongEntry(279, 1)};
+    AddAscii(ifd0, 0x010F, f.make);
+    AddAscii(ifd0, 0x0110, f.model);
     AddAscii(ifd0, 0x0132, f.modified);
     ifd0.push_back(LongEntry(0x8769, 0));
+    std::sort(ifd0.begin(), ifd0.end(), [](const IfdEntry& a, const IfdEntry& b) { return a.tag < b.tag; });
     const std::uint32_t exifAt = static_cast<std::uint32_t>(ifd0At + IfdSize(ifd0));
     const std::uint32_t pixelAt = static_cast<std::uint32_t>(exifAt + IfdSize(exif));
     for (auto& e : ifd0) {
@@ -131,7 +138,7 @@ std::string TiffBytes(const TExifFields& f, TiffKind kind) {
 bool HasExif(const TExifFields& f) {
     return !(f.dateTimeOriginal.empty() && f.dateTimeDigitized.empty() && f.subSecOriginal.empty() &&
              f.subSecDigitized.empty() && f.offsetOriginal.empty() && f.offsetDigitized.empty() &&
-             f.modified.empty());
+             f.modified.empty() && f.make.empty() && f.model.empty() && f.lensModel.empty() && f.iso == 0);
 }
 
 // ---- JPEG ----

@@ -20,6 +20,11 @@ struct TExifFields {
     // A JPEG's XMP packet with this xmp:CreateDate, and a property in a
     // namespace of its own, which a reader registers as it parses.
     std::string xmpCreateDate;
+    // The camera: IFD0 Make and Model, EXIF LensModel and ISO.
+    std::string make;
+    std::string model;
+    std::string lensModel;
+    unsigned iso = 0; // 0: none
 };
 
 enum class SampleFormat { Jpeg, Tiff, Png, PngRawProfile, WebP, Heif, Avif, Cr2 };

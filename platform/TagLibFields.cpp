@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// A song's tags by TagLib, whatever the container: FileRef reads the tag
+// the format has (ID3v2 and ID3v1, Vorbis comments, MP4 items ...), without
+// the audio properties, which would read the stream.
+
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include <string_view>
+
+#include "FieldReaders.h"
+
+namespace yotsubane {
+namespace {
+
+std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
+
+// "2/12" → "2": the number of the disc, not of how many.
+std::string LeadingNumber(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+    const std::string_view digits = text.substr(0, n);
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string() : std::string(digits.substr(first));
+}
+
+} // namespace
+
+void ReadMusicFields(const std::string& path, TMediaFields& fields) {
+    try {
+        const TagLib::FileRef file(path.c_str(), false);
+        if (file.isNull() || file.tag() == nullptr) return;
+        const TagLib::Tag& tag = *file.tag();
+        PutField(fields, "artist", Utf8(tag.artist()));
+        PutField(fields, "album", Utf8(tag.album()));
+        PutField(fields, "title", Utf8(tag.title()));
+        PutField(fields, "genre", Utf8(tag.genre()));
+        if (tag.track() != 0) PutField(fields, "track", std::to_string(tag.track()));
+        if (tag.year() != 0) PutField(fields, "year", std::to_string(tag.year()));
+        const TagLib::PropertyMap properties = file.file()->properties();
+        const auto disc = properties.find("DISCNUMBER");
+        if (disc != properties.end() && !disc->second.isEmpty())
+            PutField(fields, "disc", LeadingNumber(Utf8(disc->second.front())));
+    } catch (...) {
+        // A damaged file is a file without tags.
+    }
+}
+
+} // namespace yotsubane
