@@ -31,10 +31,11 @@ public:
     // reading under way is cut off.
     void Forget();
     // The dates of `names` in `folder`, in their order, when all are known
-    // (with the date taken when `taken`); else null, and a reading starts
-    // unless one for them is under way: Ready follows.
+    // (with the date taken when `taken`, with the fields of `fields`); else
+    // null, and a reading starts unless one for them is under way: Ready
+    // follows.
     std::shared_ptr<const TFileDates> Dates(const std::string& folder, const std::vector<std::string>& names,
-                                            bool taken);
+                                            bool taken, TFieldKinds fields = {});
     // From the start of a reading until its end is handled.
     bool Reading() const { return reading_; }
     // Files read since the loader was made, for the status and tests.
@@ -52,20 +53,24 @@ private:
         std::string folder;
         std::vector<std::string> names;
         bool taken = false;
+        TFieldKinds fields{};
         std::atomic<std::size_t> done{0};
         std::atomic<bool> stop{false};
     };
-    void Start(const std::string& folder, const std::vector<std::string>& names, bool taken);
+    void Start(const std::string& folder, const std::vector<std::string>& names, bool taken,
+               TFieldKinds fields);
     void Finished();
     void ShowProgress();
-    bool Covers(const std::string& folder, const std::vector<std::string>& names, bool taken) const;
+    bool Covers(const std::string& folder, const std::vector<std::string>& names, bool taken,
+                TFieldKinds fields) const;
 
     IFileSystem& fs_;
     std::shared_ptr<Job> job_;
     QFutureWatcher<TFileDates> watcher_;
     QTimer ticker_;
-    std::string folder_; // of the dates known
-    bool taken_ = false; // the dates known have the date taken
+    std::string folder_;   // of the dates known
+    bool taken_ = false;   // the dates known have the date taken
+    TFieldKinds fields_{}; // and these fields
     std::unordered_map<std::string, TFileDate> known_;
     std::size_t filesRead_ = 0;
     bool reading_ = false;

@@ -68,6 +68,15 @@ void TDateNameButton::GatherInto(TRenameSettings& s) const {
     s.DateName_Format = format_.toUtf8().toStdString();
 }
 
+bool TDateNameButton::IsOn() const { return sources_->checkedAction()->data().toInt() != kOff; }
+
+void TDateNameButton::TurnOff() {
+    if (!IsOn()) return;
+    sources_->actions().at(kOff)->setChecked(true);
+    Summarise();
+    Q_EMIT Changed();
+}
+
 // An empty answer would make every name empty: the format stays.
 void TDateNameButton::ChooseFormat() {
     const std::optional<QString> answer = AskInDialog(window(), format_);

@@ -19,6 +19,9 @@ public:
 
     void Apply(const TRenameSettings& settings);
     void GatherInto(TRenameSettings& settings) const;
+    bool IsOn() const;
+    // Off, as when the names from tags are turned on; tells Changed when it was on.
+    void TurnOff();
 
 private:
     void ChooseFormat();

@@ -14,6 +14,7 @@
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
+#include "engine/TagName.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/NameText.h"
 
@@ -30,7 +31,8 @@ void TfrmMain::mnuExecuteClick() {
     // The batch renames by the dates the preview showed, so it waits for them.
     std::shared_ptr<const TFileDates> dates;
     if (NeedsDates(settings)) {
-        dates = Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings));
+        dates = Dates1->Dates(folder, FileListBoxEx1->ItemNames(), NeedsDateTaken(settings),
+                              FieldsToRead(settings));
         if (!dates)
             return messenger_->Error(
                 tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));

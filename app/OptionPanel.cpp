@@ -20,6 +20,7 @@
 #include "ConversionButton.h"
 #include "DateNameButton.h"
 #include "ErrorReport.h"
+#include "TagNameButton.h"
 
 namespace yotsubane {
 namespace {
@@ -109,6 +110,8 @@ constexpr int kAddedReplaceRows = 24;
 constexpr int kAddedConversionRows = 24;
 // One row: 日時で名前.
 constexpr int kAddedDateNameRows = 24;
+// One row: タグで名前.
+constexpr int kAddedTagNameRows = 24;
 // The timestamp's third mode, after 絶対指定 (0) and 相対指定 (1).
 constexpr int kTimestampFromTaken = 2;
 // The three modes do not fit the written group's one row: 撮影日時 takes a
@@ -203,6 +206,7 @@ void TOptionPanel::Build() {
         {&TOptionPanel::BuildCase, 0},
         {&TOptionPanel::BuildConversions, kAddedConversionRows},
         {&TOptionPanel::BuildDateName, kAddedDateNameRows},
+        {&TOptionPanel::BuildTagName, kAddedTagNameRows},
         {&TOptionPanel::BuildExtension, 0},
         {&TOptionPanel::BuildTimestamp, 0},
         {&TOptionPanel::BuildAttributes, 0},
@@ -344,6 +348,19 @@ void TOptionPanel::BuildDateName() {
     connect(btnDateName, &TDateNameButton::Changed, this, &TOptionPanel::Changed);
 }
 
+// The row below 日時で名前, in the same written place, one row further down.
+// One of the two makes the name: turning one on turns the other off.
+void TOptionPanel::BuildTagName() {
+    btnTagName = new TTagNameButton(kMenuRow, this);
+    connect(btnTagName, &TTagNameButton::Changed, this, [this] {
+        if (btnTagName->IsOn()) btnDateName->TurnOff();
+        Q_EMIT Changed();
+    });
+    connect(btnDateName, &TDateNameButton::Changed, this, [this] {
+        if (btnDateName->IsOn()) btnTagName->TurnOff();
+    });
+}
+
 void TOptionPanel::BuildExtension() {
     chkExtension = Check("chkExtension", tr("拡張子変換(&E)"), {12, 322, 105, 17}, this);
     edtExtention = Edit("edtExtention", {127, 320, 66, 20}, this);
@@ -446,12 +463,14 @@ TRenameSettings TOptionPanel::Gather() const {
     s.Replace_First = chkReplaceFirst->isChecked();
     btnConversions->GatherInto(s);
     btnDateName->GatherInto(s);
+    btnTagName->GatherInto(s);
     return s;
 }
 
 void TOptionPanel::Apply(const TRenameSettings& s) {
     btnConversions->Apply(s);
     btnDateName->Apply(s);
+    btnTagName->Apply(s);
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));

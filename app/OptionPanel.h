@@ -19,6 +19,7 @@ namespace yotsubane {
 class IMessenger;
 class TConversionButton;
 class TDateNameButton;
+class TTagNameButton;
 
 class TOptionPanel : public QWidget {
     Q_OBJECT
@@ -62,6 +63,7 @@ private:
     void BuildCase();
     void BuildConversions();
     void BuildDateName();
+    void BuildTagName();
     void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();
@@ -82,6 +84,7 @@ private:
 
     TConversionButton* btnConversions = nullptr;
     TDateNameButton* btnDateName = nullptr;
+    TTagNameButton* btnTagName = nullptr;
     QCheckBox* chkSeq = nullptr;
     QCheckBox* chkKeepOrgFileName = nullptr;
     QLineEdit* edtBaseFileName = nullptr;

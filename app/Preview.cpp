@@ -6,6 +6,7 @@
 #include "DateLoader.h"
 #include "OptionPanel.h"
 #include "engine/RegexReplace.h"
+#include "engine/TagName.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,30 @@ TPlan RegexMarks(std::size_t count, std::string_view message) {
     names.Reserve(count, count * message.size());
     for (std::size_t i = 0; i < count; ++i) names.Append(message);
     return TPlan(std::move(names), std::vector<TPlanStatus>(count, TPlanStatus::Invalid));
+}
+
+// Rows whose file lacks a field of the names from tags keep their names: each
+// is marked, in red, with the field it lacks in place of a new name.
+TPlan MarkMissingFields(TPlan plan, const TFileDates* dates, const TRenameSettings& settings) {
+    if (!NeedsMediaFields(settings)) return plan;
+    const TFileDates* fitting = FittingDates(dates, plan.size());
+    TNameList names;
+    std::vector<TPlanStatus> statuses;
+    statuses.reserve(plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const auto missing = plan[i].status == TPlanStatus::Missing
+                                 ? std::nullopt
+                                 : MissingTagField(DateAt(fitting, i), settings);
+        if (!missing) {
+            names.Append(plan[i].newName);
+            statuses.push_back(plan[i].status);
+            continue;
+        }
+        names.Append(
+            TPreview::tr("（タグに %1 がありません）").arg(QString::fromStdString(*missing)).toStdString());
+        statuses.push_back(TPlanStatus::Invalid);
+    }
+    return TPlan(std::move(names), std::move(statuses));
 }
 
 // The rows whose file has no date taken where the options ask for it.
@@ -85,12 +110,15 @@ void TPreview::Start() {
     TRenameSettings settings = options_.Gather();
     std::shared_ptr<const TFileDates> dates;
     if (NeedsDates(settings))
-        dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
+        dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings),
+                             FieldsToRead(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
     watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
                                           dates = std::move(dates), &naming = naming_]() -> Result {
         try {
-            return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
+            return {MarkMissingFields(
+                        PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
+                        dates.get(), settings),
                     FromModified(dates.get(), settings)};
         } catch (const TRegexError& e) {
             return {RegexMarks(snapshot->listed.size(), e.what()), {}};

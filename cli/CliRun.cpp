@@ -202,7 +202,7 @@ TFileDates DatesOf(const CliOptions& o, const Names& listed, IFileSystem& fs) {
     if (!NeedsDates(o.settings)) return {};
     TDateReading reading;
     reading.taken = NeedsDateTaken(o.settings);
-    if (NeedsMediaFields(o.settings)) reading.fields = FieldKindsOf(o.settings.TagName_Format);
+    reading.fields = FieldsToRead(o.settings);
     return ReadFileDates(fs, o.folder, listed.list, reading);
 }
 

@@ -61,8 +61,7 @@ TFileDates OwnDates(const std::string& folder, const std::vector<std::string>& n
                     const TRenameSettings& settings, IFileSystem& fs, const TFileDates* given) {
     if (!NeedsDates(settings) || FittingDates(given, names.size())) return {};
     const bool taken = NeedsDateTaken(settings);
-    const TFieldKinds kinds =
-        NeedsMediaFields(settings) ? FieldKindsOf(settings.TagName_Format) : TFieldKinds{};
+    const TFieldKinds kinds = FieldsToRead(settings);
     TFileDates dates(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!fs.IsValidName(names[i])) continue;

@@ -127,4 +127,8 @@ std::optional<std::string> MissingTagField(const TFileDate* date, const TRenameS
 
 bool NeedsMediaFields(const TRenameSettings& s) { return s.TagName; }
 
+TFieldKinds FieldsToRead(const TRenameSettings& s) {
+    return NeedsMediaFields(s) ? FieldKindsOf(s.TagName_Format) : TFieldKinds{};
+}
+
 } // namespace yotsubane

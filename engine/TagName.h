@@ -44,7 +44,8 @@ TTagName FormatTagName(std::string_view format, const TMediaFields& fields);
 // settings make one (TagName); none otherwise.
 std::optional<std::string> MissingTagField(const TFileDate* date, const TRenameSettings& settings);
 
-// Whether the settings read the files' fields.
+// Whether the settings read the files' fields, and of which kinds.
 bool NeedsMediaFields(const TRenameSettings& settings);
+TFieldKinds FieldsToRead(const TRenameSettings& settings);
 
 } // namespace yotsubane

@@ -455,6 +455,63 @@
         <source>衝突 %1件</source>
         <translation>Conflicts: %1</translation>
     </message>
+    <message>
+        <source>（タグに %1 がありません）</source>
+        <translation>(the tags have no %1)</translation>
+    </message>
+</context>
+<context>
+    <name>yotsubane::TTagNameButton</name>
+    <message>
+        <source>タグで名前</source>
+        <translation>Name from tags</translation>
+    </message>
+    <message>
+        <source>名前の書式：
+</source>
+        <translation>Name format:
+</translation>
+    </message>
+    <message>
+        <source>曲: {artist} {album} {title} {track} {disc} {year} {genre}
+写真: {make} {camera} {lens} {iso} {width} {height}
+{track:02} 2 桁の数字&#x3000;{{ }} 括弧そのもの&#x3000;項目のないファイルは名前を変えません</source>
+        <translation>Songs: {artist} {album} {title} {track} {disc} {year} {genre}
+Photos: {make} {camera} {lens} {iso} {width} {height}
+{track:02} two digits   {{ }} a brace   a file without a field keeps its name</translation>
+    </message>
+    <message>
+        <source>タグで名前(&amp;G)</source>
+        <translation>Name &amp;from tags</translation>
+    </message>
+    <message>
+        <source>しない</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>タグから(&amp;T)</source>
+        <translation>From the &amp;tags</translation>
+    </message>
+    <message>
+        <source>書式の例</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>書式(&amp;F)...</source>
+        <translation>&amp;Format...</translation>
+    </message>
+    <message>
+        <source>この版ではタグを読めません（Windows 版には TagLib と exiv2 がありません）</source>
+        <translation>This build reads no tags (the Windows build has neither TagLib nor exiv2)</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>タグ </source>
+        <translation>Tags </translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TUndoControl</name>

@@ -20,6 +20,7 @@
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
+#include "support/SampleSongs.h"
 #include "support/TempDir.h"
 
 namespace yotsubane {
@@ -197,6 +198,46 @@ private Q_SLOTS:
             QVERIFY(errors_.isEmpty());
             QVERIFY(std::filesystem::exists(dir / "20240101_120000.txt"));
         }
+    }
+
+    // Names from tags in the preview and by the batch; a song without a
+    // field of the format shows red with the field and keeps its name.
+    void theNamesComeFromTheTags() {
+#ifdef _WIN32
+        QSKIP("the Windows build reads no tags");
+#else
+        TempDir dir;
+        test::TSongTags tags;
+        tags.artist = "Band";
+        tags.title = "One";
+        tags.track = 1;
+        QVERIFY(test::WriteSong(dir / "a.mp3", test::SongKind::Mp3, tags));
+        tags.artist.clear();
+        QVERIFY(test::WriteSong(dir / "b.flac", test::SongKind::Flac, tags));
+        auto w = Start(dir, 0);
+        Settle(*w);
+        TRenameSettings s = ClearedRenameSettings();
+        s.TagName = true;
+        w->Options().Apply(s);
+        Settle(*w);
+        const auto row = [&](const char* name) {
+            for (int i = 0; i < w->FileList().Count(); ++i)
+                if (w->FileList().ItemNames()[static_cast<std::size_t>(i)] == name)
+                    return w->FileList().model()->index(i, 0);
+            qFatal("no row");
+        };
+        QCOMPARE(row("a.mp3").data(TFileListModel::PreviewRole).toString(),
+                 QStringLiteral("01 Band - One.mp3"));
+        const auto planned = row("b.flac").data(TFileListModel::PlannedRole).value<TPlannedName>();
+        QCOMPARE(planned.status, TPlanStatus::Invalid);
+        QVERIFY2(
+            row("b.flac").data(TFileListModel::PreviewRole).toString().contains(QStringLiteral("artist")),
+            qPrintable(row("b.flac").data(TFileListModel::PreviewRole).toString()));
+        w->mnuExecuteClick();
+        QVERIFY(errors_.isEmpty());
+        QVERIFY(std::filesystem::exists(dir / "01 Band - One.mp3"));
+        QVERIFY(std::filesystem::exists(dir / "b.flac"));
+#endif
     }
 
     // A window closed while the dates are read cuts the reading off.

@@ -419,7 +419,7 @@ private Q_SLOTS:
             QVERIFY2(!arrow.intersects(letters), qPrintable(text));
             QVERIFY2(button->rect().contains(letters), qPrintable(text));
         }
-        QCOMPARE(buttons, 2);
+        QCOMPARE(buttons, 3); // 文字種変換, 日時で名前, タグで名前
     }
 
     // The About box as wide as its texts need.

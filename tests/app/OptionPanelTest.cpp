@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <functional>
 #include <random>
 
 #include "RecordingMessenger.h"
@@ -239,6 +240,75 @@ private Q_SLOTS:
         QVERIFY(row.top() > Get(*w, "btnConversions")->geometry().bottom());
         QVERIFY(row.bottom() < Box(*w, "chkExtension")->geometry().top());
         QVERIFY(summary->geometry().right() < w->Options().width());
+    }
+
+    // The tag name row, below the date name row: on and off, an example
+    // format, or one asked in a dialog that refuses a bad one with the
+    // reason; one of the two rows makes the name, so each turns the other off.
+    void theTagNameRowChoosesAndTakesTurnsWithTheDateName() {
+        auto w = Start();
+        auto* button = Get<QToolButton>(*w, "btnTagName");
+        auto* summary = Get<QLabel>(*w, "lblTagName");
+        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        const auto item = [](QToolButton* b, const QString& text) {
+            for (QAction* a : b->menu()->actions())
+                if (a->text().startsWith(text)) return a;
+            qFatal("no menu item");
+        };
+        if (!button->isEnabled()) { // a build that reads no tags
+            QVERIFY(!button->toolTip().isEmpty());
+            return;
+        }
+        QSignalSpy changed(&w->Options(), &TOptionPanel::Changed);
+        item(button, QStringLiteral("タグから"))->trigger();
+        TRenameSettings s = w->Options().Gather();
+        QVERIFY(s.TagName);
+        QCOMPARE(s.TagName_Format, std::string("{track:02} {artist} - {title}"));
+        QCOMPARE(summary->toolTip(), QStringLiteral("タグ {track:02} {artist} - {title}"));
+        item(button, QStringLiteral("{camera}"))->trigger();
+        QCOMPARE(w->Options().Gather().TagName_Format, std::string("{camera} {width}x{height}"));
+        QCOMPARE(changed.count(), 2);
+        // A bad format is asked again with its reason; cancelled, nothing changes.
+        QStringList labels;
+        int asked = 0;
+        std::function<void()> answer = [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            labels << dialog->labelText();
+            if (++asked == 1) {
+                dialog->setTextValue(QStringLiteral("{composer}"));
+                dialog->accept();
+                QTimer::singleShot(0, this, answer);
+            } else {
+                dialog->setTextValue(QStringLiteral("{disc}-{track:02} {title}"));
+                dialog->accept();
+            }
+        };
+        QTimer::singleShot(0, this, answer);
+        item(button, QStringLiteral("書式("))->trigger();
+        QCOMPARE(asked, 2);
+        QVERIFY(labels.at(0).contains(QStringLiteral("{artist}")));
+        QVERIFY2(labels.at(1).contains(QStringLiteral("{composer}")), qPrintable(labels.at(1)));
+        QCOMPARE(w->Options().Gather().TagName_Format, std::string("{disc}-{track:02} {title}"));
+        QCOMPARE(changed.count(), 3);
+        // The date name turns the tag name off, and the other way round.
+        item(Get<QToolButton>(*w, "btnDateName"), QStringLiteral("撮影日時"))->trigger();
+        s = w->Options().Gather();
+        QVERIFY(s.DateName && !s.TagName);
+        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        item(button, QStringLiteral("タグから"))->trigger();
+        s = w->Options().Gather();
+        QVERIFY(!s.DateName && s.TagName);
+        QCOMPARE(Get<QLabel>(*w, "lblDateName")->text(), QStringLiteral("なし"));
+        const QRect row = button->geometry().united(summary->geometry());
+        QVERIFY(row.top() > Get(*w, "btnDateName")->geometry().bottom());
+        QVERIFY(row.bottom() < Box(*w, "chkExtension")->geometry().top());
+        // Back from the settings as they were gathered.
+        w->Options().Apply(ClearedRenameSettings());
+        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        w->Options().Apply(s);
+        QCOMPARE(w->Options().Gather().TagName_Format, s.TagName_Format);
+        QVERIFY(w->Options().Gather().TagName);
     }
 
     // The new settings go to the settings file and come back from it.
