@@ -82,7 +82,9 @@ void TDateLoader::Start(const std::string& folder, const std::vector<std::string
 }
 
 void TDateLoader::ShowProgress() {
-    if (job_) Q_EMIT Progress(job_->done.load(), job_->names.size(), job_->taken);
+    if (job_)
+        Q_EMIT Progress(job_->done.load(), job_->names.size(), job_->taken,
+                        job_->fields.music || job_->fields.photo);
 }
 
 // Dates of a reading cut off are no dates of the folder as it is now.

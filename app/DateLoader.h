@@ -42,9 +42,9 @@ public:
     std::size_t FilesRead() const { return filesRead_; }
 
 Q_SIGNALS:
-    // While reading: the files read so far of all, and whether the date
-    // taken is read or only the modification times.
-    void Progress(qulonglong done, qulonglong total, bool taken);
+    // While reading: the files read so far of all, whether the date taken
+    // is read or only the modification times, and whether the tags too.
+    void Progress(qulonglong done, qulonglong total, bool taken, bool tags);
     // A reading has ended (also one cut off): ask again.
     void Ready();
 

@@ -154,13 +154,14 @@ void TfrmMain::SizeColumns() {
 // The dates are read on threads of their own; the status bar tells how far.
 void TfrmMain::CreateDates() {
     Dates1 = new TDateLoader(fs_, this);
-    connect(Dates1, &TDateLoader::Progress, this, [this](qulonglong done, qulonglong total, bool taken) {
-        SetStatus(
-            1, (taken ? tr("撮影日時を読み込んでいます… %1 / %2") : tr("更新日時を読み込んでいます… %1 / %2"))
-                   .arg(done)
-                   .arg(total));
-        datesShown_ = true;
-    });
+    connect(Dates1, &TDateLoader::Progress, this,
+            [this](qulonglong done, qulonglong total, bool taken, bool tags) {
+                const QString text = tags    ? tr("タグを読み込んでいます… %1 / %2")
+                                     : taken ? tr("撮影日時を読み込んでいます… %1 / %2")
+                                             : tr("更新日時を読み込んでいます… %1 / %2");
+                SetStatus(1, text.arg(done).arg(total));
+                datesShown_ = true;
+            });
     connect(Dates1, &TDateLoader::Ready, this, [this] {
         if (std::exchange(datesShown_, false) && !busy_) SetStatus(1, QString());
     });

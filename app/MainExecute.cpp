@@ -35,7 +35,9 @@ void TfrmMain::mnuExecuteClick() {
                               FieldsToRead(settings));
         if (!dates)
             return messenger_->Error(
-                tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
+                NeedsMediaFields(settings)
+                    ? tr("タグを読み込んでいます。読み込みが終わってから実行してください")
+                    : tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
     }
     if (!SettingsCanRun(settings, dates.get())) return;
     Guarded([&] { ExecuteBatch(settings, dates.get()); });

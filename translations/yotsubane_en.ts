@@ -739,6 +739,14 @@ Photos: {make} {camera} {lens} {iso} {width} {height}
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
     </message>
+    <message>
+        <source>タグを読み込んでいます… %1 / %2</source>
+        <translation>Reading tags… %1 / %2</translation>
+    </message>
+    <message>
+        <source>タグを読み込んでいます。読み込みが終わってから実行してください</source>
+        <translation>The tags are still being read. Rename when they are read</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>

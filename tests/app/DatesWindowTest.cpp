@@ -218,8 +218,13 @@ private Q_SLOTS:
         Settle(*w);
         TRenameSettings s = ClearedRenameSettings();
         s.TagName = true;
+        QSignalSpy status(w.get(), &TfrmMain::StatusChanged);
         w->Options().Apply(s);
         Settle(*w);
+        bool shown = false;
+        for (const QList<QVariant>& change : status)
+            shown |= change.at(1).toString() == QStringLiteral("タグを読み込んでいます… 2 / 2");
+        QVERIFY(shown);
         const auto row = [&](const char* name) {
             for (int i = 0; i < w->FileList().Count(); ++i)
                 if (w->FileList().ItemNames()[static_cast<std::size_t>(i)] == name)
