@@ -60,6 +60,7 @@ TTagNameButton::TTagNameButton(QRect place, QWidget* parent)
     });
     AddTitle(tr("書式の例"));
     for (const char* example : kExamples) {
+        if (TagFormatProblem(example)) continue; // of fields this build does not read
         QAction* item = Menu()->addAction(QString::fromLatin1(example));
         connect(item, &QAction::triggered, this, [this, example] { Use(QString::fromLatin1(example)); });
     }

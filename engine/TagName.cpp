@@ -85,11 +85,29 @@ bool AllDigits(std::string_view text) {
     return !text.empty();
 }
 
+// The first field of a good format that this build does not read, and why.
+std::optional<std::string> UnreadField(std::string_view format) {
+    std::optional<std::string> problem;
+    (void)Walk(
+        format, [](std::string_view) {},
+        [&](const Field& f) {
+            const TFieldKind kind = *FieldKind(f.name);
+            if (problem || FieldKindAvailable(kind)) return;
+            problem = Format(kind == TFieldKind::Music
+                                 ? Text("この版では {%1} を読めません（TagLib なしで作られています）")
+                                 : Text("この版では {%1} を読めません（Windows 版は写真の項目を読みません）"),
+                             {f.name});
+        });
+    return problem;
+}
+
 } // namespace
 
 std::optional<std::string> TagFormatProblem(std::string_view format) {
-    return Walk(
-        format, [](std::string_view) {}, [](const Field&) {});
+    if (auto problem = Walk(
+            format, [](std::string_view) {}, [](const Field&) {}))
+        return problem;
+    return UnreadField(format);
 }
 
 TFieldKinds FieldKindsOf(std::string_view format) {
@@ -115,6 +133,9 @@ TTagName FormatTagName(std::string_view format, const TMediaFields& fields) {
             if (AllDigits(value) && value.size() < width) out.name.append(width - value.size(), '0');
             out.name += value;
         });
+    // A format kept from elsewhere (a settings file) that cannot be used
+    // names no file, whatever it holds.
+    if (auto problem = TagFormatProblem(format)) out.missing = std::move(*problem);
     return out;
 }
 

@@ -30,18 +30,19 @@ TFieldKinds FieldKindsOf(std::string_view format);
 
 struct TTagName {
     std::string name;
-    std::string missing; // the first field the file lacks; empty when it has all
+    // The first field the file lacks, or why the format cannot be used;
+    // empty when the name is whole.
+    std::string missing;
 };
 
 // The name part from the fields. Each value is cleaned of what some volume
 // cannot hold in a name: control characters and \ / : * ? " < > | become
 // "_", the same on every volume so that a library named on Linux keeps its
-// names when it is copied to a phone's FAT card or to Windows. A format
-// with a problem gives the listed parts it can read.
+// names when it is copied to a phone's FAT card or to Windows.
 TTagName FormatTagName(std::string_view format, const TMediaFields& fields);
 
 // The field that keeps the file from a name from its fields when the
-// settings make one (TagName); none otherwise.
+// settings make one (TagName), or why their format cannot; none otherwise.
 std::optional<std::string> MissingTagField(const TFileDate* date, const TRenameSettings& settings);
 
 // Whether the settings read the files' fields, and of which kinds.

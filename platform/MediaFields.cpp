@@ -3,11 +3,8 @@
 
 #include <array>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-
 #include "FieldReaders.h"
-#endif
+#include "FileBytes.h"
 
 namespace yotsubane {
 namespace {
@@ -63,21 +60,39 @@ void PutField(TMediaFields& fields, std::string_view name, std::string_view valu
     if (!value.empty()) fields.emplace(name, value);
 }
 
-#ifdef _WIN32
-// No TagLib and no exiv2 in the Windows build: names from fields say so.
-TMediaFields ReadMediaFields(const std::string&, TFieldKinds) { return {}; }
-bool MediaFieldsAvailable() { return false; }
+bool FieldKindAvailable(TFieldKind kind) {
+#ifdef YOTSUBANE_HAVE_TAGLIB
+    constexpr bool kMusic = true;
 #else
+    constexpr bool kMusic = false;
+#endif
+#ifdef _WIN32
+    constexpr bool kPhoto = false; // the Windows build has no exiv2
+#else
+    constexpr bool kPhoto = true;
+#endif
+    return kind == TFieldKind::Music ? kMusic : kPhoto;
+}
+
+bool MediaFieldsAvailable() {
+    return FieldKindAvailable(TFieldKind::Music) || FieldKindAvailable(TFieldKind::Photo);
+}
+
 TMediaFields ReadMediaFields(const std::string& path, TFieldKinds kinds) {
-    // Only regular files: a FIFO would block either reader.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return {};
+    // Only regular files with something in them: a FIFO would block either reader.
+    {
+        const auto bytes = OpenFileBytes(path);
+        if (!bytes || bytes->Size() == 0) return {};
+    }
     TMediaFields fields;
+#ifdef YOTSUBANE_HAVE_TAGLIB
     if (kinds.music) ReadMusicFields(path, fields);
+#endif
+#ifndef _WIN32
     if (kinds.photo) ReadPhotoFields(path, fields);
+#endif
+    (void)kinds;
     return fields;
 }
-bool MediaFieldsAvailable() { return true; }
-#endif
 
 } // namespace yotsubane

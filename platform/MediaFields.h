@@ -2,8 +2,9 @@
 #pragma once
 // Fields of a file's own tags that names can be made from: a song's tags
 // through TagLib (MP3, FLAC, M4A, Ogg and the rest it knows), a photo's EXIF
-// through exiv2. Both are Linux only: on Windows no field is read and
-// MediaFieldsAvailable() says so.
+// through exiv2. The Windows build has TagLib when it was built with it (the
+// test scripts cross-build Debian's source) and no exiv2: FieldKindAvailable
+// tells which kinds a build reads.
 //
 //   music: artist album title track disc year genre
 //   photo: make camera lens iso width height
@@ -38,7 +39,8 @@ struct TFieldKinds {
 // threads at once.
 TMediaFields ReadMediaFields(const std::string& path, TFieldKinds kinds);
 
-// False where this build reads no field (Windows).
+// Whether this build reads the fields of `kind`, and any at all.
+bool FieldKindAvailable(TFieldKind kind);
 bool MediaFieldsAvailable();
 
 } // namespace yotsubane

@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "FieldReaders.h"
+#ifdef _WIN32
+#include "WinPath.h"
+#endif
 
 namespace yotsubane {
 namespace {
@@ -28,7 +31,14 @@ std::string LeadingNumber(std::string_view text) {
 
 void ReadMusicFields(const std::string& path, TMediaFields& fields) {
     try {
+#ifdef _WIN32
+        // Wide and literal, as every other call of the file system here.
+        const auto wide = ToLiteralPath(path);
+        if (!wide) return;
+        const TagLib::FileRef file(wide->c_str(), false);
+#else
         const TagLib::FileRef file(path.c_str(), false);
+#endif
         if (file.isNull() || file.tag() == nullptr) return;
         const TagLib::Tag& tag = *file.tag();
         PutField(fields, "artist", Utf8(tag.artist()));

@@ -85,7 +85,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
-    -DYOTSUBANE_PCRE2_ROOT="$(mingw_pcre2 "$root")" \
+    -DYOTSUBANE_PCRE2_ROOT="$(mingw_pcre2 "$root")" -DYOTSUBANE_TAGLIB_ROOT="$(mingw_taglib "$root")" \
     -DYOTSUBANE_BUILD_GUI=ON -DYOTSUBANE_BUILD_TESTS=OFF -DYOTSUBANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel
 (cd "$build" && cpack -G ZIP >/dev/null)

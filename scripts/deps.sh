@@ -94,3 +94,50 @@ mingw_pcre2() {
     fi
     echo "$pcre2"
 }
+
+# TagLib for the Windows target: Debian's own source, cross-built once as a
+# static library and kept in the user's cache, as PCRE2 is. Debian's build
+# takes utfcpp's headers from the system; the copy the source bundles
+# stands in for them. Prints the prefix it is installed in.
+# Usage: mingw_taglib REPOSITORY_ROOT
+mingw_taglib() {
+    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/yotsubane src
+    local taglib=$cache/taglib-mingw
+    if [ ! -f "$taglib/lib/libtag.a" ] || [ ! -f "$taglib/include/taglib/fileref.h" ]; then
+        ensure_source_list >&2
+        mkdir -p "$cache/taglib-src"
+        local version fetched=""
+        for version in $(apt-cache showsrc taglib | awk '/^Version:/ {print $2}' | sort -rV); do
+            (cd "$cache/taglib-src" && apt-get source -qq "taglib=$version" >/dev/null 2>&1) &&
+                fetched=$version && break
+        done
+        if [ -z "$fetched" ]; then
+            echo "mingw_taglib: cannot fetch the source package taglib (apt-get source taglib)" >&2
+            exit 1
+        fi
+        src=$(find "$cache/taglib-src" -maxdepth 1 -type d -name 'taglib-*' | sort -V | tail -n 1)
+        [ -n "$src" ] || { echo "mingw_taglib: no unpacked taglib source in $cache/taglib-src" >&2; exit 1; }
+        local utf8=$cache/taglib-utf8
+        mkdir -p "$utf8"
+        if [ -f "$src/3rdparty/utf8-cpp/checked.h" ]; then
+            ln -sfn "$src/3rdparty/utf8-cpp" "$utf8/utf8"
+        else
+            ensure_packages libutfcpp-dev >&2
+            utf8=/usr/include/utf8cpp
+        fi
+        rm -rf "$cache/taglib-mingw-build"
+        cmake -S "$src" -B "$cache/taglib-mingw-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_INSTALL_PREFIX="$taglib" -DBUILD_SHARED_LIBS=OFF -DWITH_ZLIB=OFF \
+            -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF \
+            -DCMAKE_CXX_FLAGS="-I$utf8" >/dev/null
+        cmake --build "$cache/taglib-mingw-build" --parallel >/dev/null
+        cmake --install "$cache/taglib-mingw-build" >/dev/null
+    fi
+    # Its licence goes into the Windows package beside the notices.
+    if [ ! -f "$taglib/share/doc/taglib/COPYING.MPL" ]; then
+        src=$(find "$cache/taglib-src" -maxdepth 1 -type d -name 'taglib-*' | sort -V | tail -n 1)
+        if [ -n "$src" ]; then install -D -m 644 "$src/COPYING.MPL" "$taglib/share/doc/taglib/COPYING.MPL"; fi
+    fi
+    echo "$taglib"
+}

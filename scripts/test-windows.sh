@@ -9,11 +9,12 @@ source "$here/deps.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev locales
 
 pcre2=$(mingw_pcre2 "$root")
+taglib=$(mingw_taglib "$root")
 
 build=${BUILD_WIN_DIR:-$root/build-win}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DYOTSUBANE_PCRE2_ROOT="$pcre2" -DYOTSUBANE_WERROR=ON \
+    -DYOTSUBANE_PCRE2_ROOT="$pcre2" -DYOTSUBANE_TAGLIB_ROOT="$taglib" -DYOTSUBANE_WERROR=ON \
     -DYOTSUBANE_BUILD_GUI=OFF -DYOTSUBANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel
 

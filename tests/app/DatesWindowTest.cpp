@@ -203,8 +203,8 @@ private Q_SLOTS:
     // Names from tags in the preview and by the batch; a song without a
     // field of the format shows red with the field and keeps its name.
     void theNamesComeFromTheTags() {
-#ifdef _WIN32
-        QSKIP("the Windows build reads no tags");
+#ifndef YOTSUBANE_TEST_SONGS
+        QSKIP("this build reads no tags");
 #else
         TempDir dir;
         test::TSongTags tags;

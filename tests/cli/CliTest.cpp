@@ -17,6 +17,7 @@
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
+#include "platform/MediaFields.h"
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
@@ -26,7 +27,7 @@
 #include "support/FileSizeLimit.h"
 #endif
 #include "support/SampleMovies.h"
-#ifndef _WIN32
+#ifdef YOTSUBANE_TEST_SONGS
 #include "support/SampleSongs.h"
 #endif
 #include "support/SamplePhotos.h"
@@ -1435,7 +1436,7 @@ TEST_F(CliDateTest, PhoneMediaAreNamedAndSortedByTheirOwnDates) {
     EXPECT_EQ(out.str(), expected);
 }
 
-#ifndef _WIN32
+#ifdef YOTSUBANE_TEST_SONGS
 // Songs tagged by TagLib: named by their tags; one without a field keeps its
 // name, is named with the field in the dry run and after the batch, and
 // makes the exit status 1.
@@ -1469,7 +1470,9 @@ TEST_F(CliTest, NamesFromTagsPassOverFilesWithoutAField) {
     EXPECT_NE(err.str().find("c.m4a"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("タグに track がありません"), std::string::npos) << err.str();
 }
+#endif
 
+#ifndef _WIN32 // the Windows build reads no photo fields
 TEST_F(CliTest, NamesFromAPhotosCamera) {
     TExifFields exif;
     exif.model = "X100V";
@@ -1482,19 +1485,21 @@ TEST_F(CliTest, NamesFromAPhotosCamera) {
 
 TEST_F(CliTest, ABadTagFormatOrTwoNameSourcesAreRefused) {
     MakeFiles({"a.mp3"});
-    const struct {
+    struct Case {
         std::vector<std::string> args;
         const char* told;
-    } cases[] = {
-#ifdef _WIN32
-        {{"--name-from", "{title}"}, "この版ではタグから名前を作れません"},
-#else
-        {{"--name-from", "{composer}"}, "書式の {composer} は使えない項目です"},
-        {{"--name-from", "{title"}, "書式の { が閉じていません"},
-        {{"--name-from", "{title}", "--date-name", "yyyy"},
-         "--name-from と --date-name は同時に指定できません"},
-#endif
     };
+    std::vector<Case> cases;
+    if (!MediaFieldsAvailable()) {
+        cases.push_back({{"--name-from", "{title}"}, "この版ではタグから名前を作れません"});
+    } else {
+        cases.push_back({{"--name-from", "{composer}"}, "書式の {composer} は使えない項目です"});
+        cases.push_back({{"--name-from", "{title"}, "書式の { が閉じていません"});
+        cases.push_back({{"--name-from", "{title}", "--date-name", "yyyy"},
+                         "--name-from と --date-name は同時に指定できません"});
+    }
+    if (MediaFieldsAvailable() && !FieldKindAvailable(TFieldKind::Photo))
+        cases.push_back({{"--name-from", "{camera}"}, "この版では {camera} を読めません"});
     for (const auto& c : cases) {
         err.str({});
         std::vector<std::string> args = c.args;

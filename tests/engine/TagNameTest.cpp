@@ -25,6 +25,7 @@ TEST(TagNameFormat, FieldsWidthsBracesAndTheRest) {
         const char* format;
         const char* name;
         const char* missing;
+        bool photo = false; // uses a photo field, which not every build reads
     } cases[] = {
         {"{track:02} {artist} - {title}", "07 The Band - Song", ""},
         {"{track}", "7", ""},
@@ -33,20 +34,34 @@ TEST(TagNameFormat, FieldsWidthsBracesAndTheRest) {
         {"{artist:03}", "The Band", ""},       // a text is no number: no zeros
         {"{{{title}}}", "{Song}", ""},
         {"曲 {title}「{year}」", "曲 Song「1994」", ""},
-        {"{camera}", "X100V", ""},
+        {"{camera}", "X100V", "", true},
         {"no fields", "no fields", ""},
         {"", "", ""},
         {"{album} {genre}", " ", "album"}, // the first missing one is named
-        {"{title} {lens}", "Song ", "lens"},
+        {"{title} {lens}", "Song ", "lens", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
+        if (c.photo && !FieldKindAvailable(TFieldKind::Photo)) continue;
         const TTagName got = FormatTagName(c.format, kSong);
         EXPECT_EQ(got.missing, c.missing);
         if (got.missing.empty()) {
             EXPECT_EQ(got.name, c.name);
         }
         EXPECT_EQ(TagFormatProblem(c.format), std::nullopt);
+    }
+    // A format that cannot be used (kept in a settings file) names no file.
+    UseLanguage(Language::Japanese);
+    for (const char* bad : {"{title} {composer}", "{title", "{track:0} {title}"}) {
+        SCOPED_TRACE(bad);
+        const TTagName got = FormatTagName(bad, kSong);
+        EXPECT_EQ(got.missing, *TagFormatProblem(bad));
+        TRenameSettings s = ClearedRenameSettings();
+        s.TagName = true;
+        s.TagName_Format = bad;
+        TSequenceCounter counter = StartCounter(s);
+        const TFileDate date{std::nullopt, {}, kSong};
+        EXPECT_EQ(ComposeNewName("a.mp3", s, counter, &date), "a.mp3");
     }
 }
 

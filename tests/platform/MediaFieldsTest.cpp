@@ -67,6 +67,7 @@ TEST(MediaFieldsTest, FieldsATagLacksAreAbsent) {
 }
 
 TEST(MediaFieldsTest, ReadsAPhotosCameraAndSize) {
+    if (!FieldKindAvailable(TFieldKind::Photo)) GTEST_SKIP() << "this build reads no photo fields";
     const test::TempDir dir;
     test::TExifFields exif;
     exif.make = "Canon";
@@ -112,7 +113,10 @@ TEST(MediaFieldsTest, NothingFromFilesOfNoKindOrDamaged) {
     }
     // A photo without EXIF still has its size, and nothing else.
     test::WriteFile(dir / "plain.jpg", test::SamplePhoto(test::SampleFormat::Jpeg, {}));
-    EXPECT_EQ(ReadMediaFields(dir / "plain.jpg", kBoth), (TMediaFields{{"height", "1"}, {"width", "1"}}));
+    const TMediaFields size = FieldKindAvailable(TFieldKind::Photo)
+                                  ? TMediaFields{{"height", "1"}, {"width", "1"}}
+                                  : TMediaFields{};
+    EXPECT_EQ(ReadMediaFields(dir / "plain.jpg", kBoth), size);
     test::MakeDir(dir / "folder.mp3");
     EXPECT_EQ(ReadMediaFields(dir / "folder.mp3", kBoth), TMediaFields{});
     EXPECT_EQ(ReadMediaFields(dir / "missing.mp3", kBoth), TMediaFields{});

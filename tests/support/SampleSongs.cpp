@@ -4,7 +4,10 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
-#include <fstream>
+#include "TempDir.h"
+#ifdef _WIN32
+#include "platform/WinPath.h"
+#endif
 
 namespace yotsubane::test {
 namespace {
@@ -64,12 +67,14 @@ std::string M4a() {
 } // namespace
 
 bool WriteSong(const std::string& path, SongKind kind, const TSongTags& tags) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << (kind == SongKind::Mp3 ? Mp3() : kind == SongKind::Flac ? Flac() : M4a());
-        if (!out) return false;
-    }
+    WriteFile(path, kind == SongKind::Mp3 ? Mp3() : kind == SongKind::Flac ? Flac() : M4a());
+#ifdef _WIN32
+    const auto wide = ToLiteralPath(path);
+    if (!wide) return false;
+    TagLib::FileRef file(wide->c_str(), false);
+#else
     TagLib::FileRef file(path.c_str(), false);
+#endif
     if (file.isNull() || file.tag() == nullptr) return false;
     TagLib::Tag& tag = *file.tag();
     tag.setArtist(TagLib::String(tags.artist, TagLib::String::UTF8));

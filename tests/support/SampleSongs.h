@@ -2,7 +2,8 @@
 #pragma once
 // Songs for the tests: a bare MP3, FLAC or M4A container written byte by
 // byte, then tagged by TagLib's own writer, so that the reader is tested on
-// the tags a real tagger writes. Linux only, as the reader is.
+// the tags a real tagger writes. Built where the build has TagLib
+// (YOTSUBANE_TEST_SONGS).
 
 #include <string>
 
