@@ -305,6 +305,9 @@ bool LooksLikeMovie(std::string_view head) {
     for (const std::string_view plain : {"moov", "mdat", "wide", "free", "skip", "pnot"})
         if (type == plain) return true;
     if (type != "ftyp" || head.size() < 12) return false;
+    // Songs and books in MP4 are taken by no one: their day is a release's.
+    for (const std::string_view audio : {"M4A ", "M4B ", "M4P ", "F4A ", "F4B "})
+        if (head.substr(8, 4) == audio) return false;
     const std::uint32_t size = Be32(reinterpret_cast<const unsigned char*>(head.data()));
     // The major brand and the compatible ones, as far as the head holds them.
     const std::string_view brands =

@@ -25,7 +25,7 @@ namespace yotsubane {
 
 // Whether the first bytes of a file (16 are enough for most, up to 64 are
 // looked at) start a movie's box tree rather than a HEIF or CR3 picture,
-// whose boxes exiv2 reads.
+// whose boxes exiv2 reads, or a song in MP4 (M4A), which has no date taken.
 bool LooksLikeMovie(std::string_view head);
 
 // The movie's date; empty when none of the three is there or the tree is

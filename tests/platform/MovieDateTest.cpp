@@ -123,6 +123,10 @@ TEST(MovieDateTest, TheContentDecidesNotTheExtension) {
     EXPECT_FALSE(LooksLikeMovie(test::SamplePhoto(test::SampleFormat::Heif, exif)));
     EXPECT_FALSE(LooksLikeMovie(test::SamplePhoto(test::SampleFormat::Jpeg, exif)));
     EXPECT_TRUE(LooksLikeMovie(movie));
+    std::string song = movie;
+    song.replace(8, 4, "M4A ");
+    EXPECT_FALSE(LooksLikeMovie(song));
+    EXPECT_EQ(ReadSample(dir, "song.m4a", song), std::nullopt);
     EXPECT_TRUE(LooksLikeMovie(std::string("\0\0\0\x08wide\0\0\0\x10mdat", 16))); // no ftyp, as older cameras
 }
 
