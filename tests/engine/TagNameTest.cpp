@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "BatchFixture.h"
 #include "engine/ComposeNewName.h"
 #include "engine/RenamePlan.h"
 #include "engine/TagName.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
+#ifdef YOTSUBANE_TEST_SONGS
+#include "support/SampleSongs.h"
+#endif
 
 namespace yotsubane {
 namespace {
@@ -176,6 +180,24 @@ TEST(TagNameCompose, ThePlanKeepsFilesWithoutAFieldAndMarksDuplicates) {
     EXPECT_EQ(plan[1].status, TPlanStatus::Unchanged);
     EXPECT_EQ(plan[2].status, TPlanStatus::Duplicate);
 }
+
+#ifdef YOTSUBANE_TEST_SONGS
+// A batch given no fields reads its own, only of the kinds the format uses,
+// and passes over the song that lacks one.
+class TagBatchTest : public test::BatchTest {};
+
+TEST_F(TagBatchTest, TheBatchReadsTheFieldsItIsNotGiven) {
+    test::TSongTags tags;
+    tags.artist = "Band";
+    tags.title = "One";
+    ASSERT_TRUE(test::WriteSong(dir / "a.mp3", test::SongKind::Mp3, tags));
+    tags.artist.clear();
+    ASSERT_TRUE(test::WriteSong(dir / "b.m4a", test::SongKind::M4a, tags));
+    const TRenameSettings s = Tagged("{artist} - {title}");
+    ASSERT_TRUE(Run({"a.mp3", "b.m4a"}, s));
+    EXPECT_EQ(test::ListNames(dir.Path()), (std::set<std::string>{"Band - One.mp3", "b.m4a"}));
+}
+#endif
 
 } // namespace
 } // namespace yotsubane
