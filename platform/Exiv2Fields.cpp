@@ -35,7 +35,7 @@ void ReadPhotoFields(const std::string& path, TMediaFields& fields) {
     PrepareExiv2();
     try {
         const auto image = Exiv2::ImageFactory::open(path, false);
-        if (!image.get()) return;
+        if (!image.get() || IsVideo(*image)) return;
         image->readMetadata();
         const Exiv2::ExifData& exif = image->exifData();
         PutKey(fields, "make", exif, {"Exif.Image.Make"});

@@ -102,7 +102,7 @@ template <class Open> std::optional<TPhotoDate> ReadWith(Open&& open) {
     PrepareExiv2();
     try {
         const auto image = open();
-        if (!image.get()) return std::nullopt;
+        if (!image.get() || IsVideo(*image)) return std::nullopt;
         image->readMetadata();
         return DateFrom(image->exifData());
     } catch (...) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Exiv2Setup.h"
 
-#include <exiv2/exiv2.hpp>
-
 #include <mutex>
 
 namespace yotsubane {
@@ -29,5 +27,7 @@ void PrepareExiv2() {
     }();
     (void)ready;
 }
+
+bool IsVideo(const Exiv2::Image& image) { return image.mimeType().rfind("video/", 0) == 0; }
 
 } // namespace yotsubane

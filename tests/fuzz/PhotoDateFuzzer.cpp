@@ -7,7 +7,9 @@
 // each format (CR2 for the raw ones) with DateTimeOriginal, a JPEG with XMP
 // beside its EXIF, a JPEG with only the create date and its sub-second and
 // offset, and one whose EXIF values point past its end; by
-// tests/support/SampleMovies, a QuickTime movie with every date.
+// tests/support/SampleMovies, a QuickTime movie with every date; and what
+// the fuzzer found: a QuickTime movie whose file type names a HEIC brand,
+// which kept exiv2's video reader busy for seconds.
 
 #include <unistd.h>
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PhotoDate.h"
+#include "support/SampleMovies.h"
 #include "support/SamplePhotos.h"
 #include "support/TempDir.h"
 
@@ -157,6 +158,13 @@ TEST(PhotoDateTest, NoDateFromFilesWithoutOneOrDamaged) {
     const auto jpeg = test::SamplePhoto(SampleFormat::Jpeg, Original(kWhen));
     const auto tiff = test::SamplePhoto(SampleFormat::Tiff, Original(kWhen));
     const auto heif = test::SamplePhoto(SampleFormat::Heif, Original(kWhen));
+    // A movie that says it is a picture too goes to the picture reader,
+    // which takes it for a video and reads nothing of it.
+    test::TMovieFields dated;
+    dated.creationDate = "2024-05-06T07:08:09+0900";
+    std::string pictureBrand = test::SampleMovie(test::MovieKind::QuickTime, dated);
+    pictureBrand.replace(16, 4, "heic");
+    pictureBrand.replace(0, 4, std::string("\x00\xF7\x00\x14", 4)); // and its type box too long
     const struct {
         const char* name;
         std::string bytes;
@@ -170,6 +178,7 @@ TEST(PhotoDateTest, NoDateFromFilesWithoutOneOrDamaged) {
         {"cut.heic", heif.substr(0, heif.size() - 30)},
         {"cut.cr2", test::SamplePhoto(SampleFormat::Cr2, Original(kWhen)).substr(0, 70)},
         {"header only.jpg", jpeg.substr(0, 2)},
+        {"movie with a picture's brand.mov", pictureBrand},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
