@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/MediaFields.h"
 #include "support/SamplePhotos.h"
@@ -120,6 +122,33 @@ TEST(MediaFieldsTest, NothingFromFilesOfNoKindOrDamaged) {
     test::MakeDir(dir / "folder.mp3");
     EXPECT_EQ(ReadMediaFields(dir / "folder.mp3", kBoth), TMediaFields{});
     EXPECT_EQ(ReadMediaFields(dir / "missing.mp3", kBoth), TMediaFields{});
+}
+
+// The listing reads on several threads: TagLib and exiv2 on many files at
+// once give what each gives alone.
+TEST(MediaFieldsTest, ThreadsReadingAtOnceGetTheSameAnswers) {
+    const test::TempDir dir;
+    std::vector<std::string> paths;
+    for (const SongKind kind : {SongKind::Mp3, SongKind::Flac, SongKind::M4a}) {
+        paths.push_back(dir / ("song" + test::ExtensionOf(kind)));
+        ASSERT_TRUE(test::WriteSong(paths.back(), kind, FullTags()));
+    }
+    test::TExifFields exif;
+    exif.model = "X100V";
+    paths.push_back(dir / "photo.jpg");
+    test::WriteFile(paths.back(), test::SamplePhoto(test::SampleFormat::Jpeg, exif));
+    std::vector<TMediaFields> expected;
+    for (const auto& p : paths) expected.push_back(ReadMediaFields(p, kBoth));
+    std::vector<std::vector<TMediaFields>> answers(8);
+    std::vector<std::thread> threads;
+    for (auto& mine : answers)
+        threads.emplace_back([&paths, &mine] {
+            for (int round = 0; round < 20; ++round)
+                for (const auto& p : paths) mine.push_back(ReadMediaFields(p, kBoth));
+        });
+    for (auto& t : threads) t.join();
+    for (const auto& mine : answers)
+        for (std::size_t i = 0; i < mine.size(); ++i) EXPECT_EQ(mine[i], expected[i % paths.size()]);
 }
 
 } // namespace
