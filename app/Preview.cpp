@@ -23,9 +23,12 @@ TPlan RegexMarks(std::size_t count, std::string_view message) {
 }
 
 // Rows whose file lacks a field of the names from tags keep their names: each
-// is marked, in red, with the field it lacks in place of a new name.
-TPlan MarkMissingFields(TPlan plan, const TFileDates* dates, const TRenameSettings& settings) {
+// is marked, in red, with the field it lacks in place of a new name, and its
+// tip says so; `notes` gets a tip for each row.
+TPlan MarkMissingFields(TPlan plan, const TFileDates* dates, const TRenameSettings& settings,
+                        QStringList& notes) {
     if (!NeedsMediaFields(settings)) return plan;
+    notes = QStringList(static_cast<qsizetype>(plan.size()));
     const TFileDates* fitting = FittingDates(dates, plan.size());
     TNameList names;
     std::vector<TPlanStatus> statuses;
@@ -39,9 +42,10 @@ TPlan MarkMissingFields(TPlan plan, const TFileDates* dates, const TRenameSettin
             statuses.push_back(plan[i].status);
             continue;
         }
-        names.Append(
-            TPreview::tr("（タグに %1 がありません）").arg(QString::fromStdString(*missing)).toStdString());
+        const QString field = QString::fromStdString(*missing);
+        names.Append(TPreview::tr("（タグに %1 がありません）").arg(field).toStdString());
         statuses.push_back(TPlanStatus::Invalid);
+        notes[static_cast<qsizetype>(i)] = TPreview::tr("タグに %1 がないため、名前を変えません").arg(field);
     }
     return TPlan(std::move(names), std::move(statuses));
 }
@@ -116,10 +120,12 @@ void TPreview::Start() {
     watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
                                           dates = std::move(dates), &naming = naming_]() -> Result {
         try {
-            return {MarkMissingFields(
-                        PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
-                        dates.get(), settings),
-                    FromModified(dates.get(), settings)};
+            Result result;
+            result.plan = MarkMissingFields(
+                PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
+                dates.get(), settings, result.notes);
+            result.fromModified = FromModified(dates.get(), settings);
+            return result;
         } catch (const TRegexError& e) {
             return {RegexMarks(snapshot->listed.size(), e.what()), {}};
         }
@@ -133,7 +139,7 @@ void TPreview::Finished() {
     Result result = watcher_.result();
     if (result.plan.size() != static_cast<std::size_t>(list_.Count())) return;
     showProblems_(ProblemCountText(result.plan));
-    list_.Model().SetPreview(std::move(result.plan), std::move(result.fromModified));
+    list_.Model().SetPreview(std::move(result.plan), std::move(result.fromModified), std::move(result.notes));
 }
 
 } // namespace yotsubane

@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,10 +50,12 @@ private:
         const TPlanBase& Base(const IFileSystem& naming) const;
     };
     // The plan and, for each row, whether its date fell back to the
-    // modification time.
+    // modification time, and what its tip says in place of the problem's
+    // own words (empty for those).
     struct Result {
         TPlan plan;
         std::vector<bool> fromModified;
+        QStringList notes{};
     };
     void Start();
     void Finished();

@@ -459,6 +459,10 @@
         <source>（タグに %1 がありません）</source>
         <translation>(the tags have no %1)</translation>
     </message>
+    <message>
+        <source>タグに %1 がないため、名前を変えません</source>
+        <translation>The tags have no %1: the name stays as it is</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TTagNameButton</name>

@@ -25,6 +25,8 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         return SpokenRow(Entry(index.row()), columns_, planned, FromModified(index.row()));
     case Qt::AccessibleDescriptionRole:
     case Qt::ToolTipRole:
+        if (planned && notes_.size() == RowCount() && !notes_.at(index.row()).isEmpty())
+            return notes_.at(index.row());
         if (planned && IsProblem(planned->status)) return ProblemText(*planned);
         return FromModified(index.row()) ? QVariant(FromModifiedTip()) : QVariant();
     case DateNoteRole: return FromModified(index.row());
@@ -59,9 +61,10 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void TFileListModel::SetPreview(TPlan plan, std::vector<bool> fromModified) {
+void TFileListModel::SetPreview(TPlan plan, std::vector<bool> fromModified, QStringList notes) {
     preview_ = std::move(plan);
     fromModified_ = std::move(fromModified);
+    notes_ = std::move(notes);
     if (!rows_.empty())
         Q_EMIT dataChanged(index(0), index(RowCount() - 1),
                            {PreviewRole, PreviewStatusRole, PlannedRole, Qt::ToolTipRole, DateNoteRole,

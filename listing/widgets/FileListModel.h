@@ -5,6 +5,7 @@
 // the rows first.
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,9 @@ public:
     // The plan for the rows as they stand; dropped whenever the rows change.
     // `fromModified`, empty or one for each row, marks the rows whose date
     // taken was missing, so that their modification time was used.
-    void SetPreview(TPlan plan, std::vector<bool> fromModified = {});
+    // `notes`, one for each row or none, are tips that stand in for a
+    // problem's own words where not empty.
+    void SetPreview(TPlan plan, std::vector<bool> fromModified = {}, QStringList notes = {});
     bool FromModified(int row) const;
     // Nothing when there is none for this row.
     std::optional<TPlannedName> Preview(int row) const;
@@ -62,6 +65,7 @@ private:
     std::vector<Row> rows_;
     TPlan preview_;
     std::vector<bool> fromModified_;
+    QStringList notes_;
     TFileColumns columns_;
 };
 

@@ -238,6 +238,9 @@ private Q_SLOTS:
         QVERIFY2(
             row("b.flac").data(TFileListModel::PreviewRole).toString().contains(QStringLiteral("artist")),
             qPrintable(row("b.flac").data(TFileListModel::PreviewRole).toString()));
+        const QString tip = row("b.flac").data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("artist")) && tip.contains(QStringLiteral("名前を変えません")),
+                 qPrintable(tip));
         w->mnuExecuteClick();
         QVERIFY(errors_.isEmpty());
         QVERIFY(std::filesystem::exists(dir / "01 Band - One.mp3"));
