@@ -4,6 +4,7 @@
 // the audio properties, which would read the stream.
 
 #include <taglib/fileref.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 #include <string_view>
@@ -31,14 +32,19 @@ std::string LeadingNumber(std::string_view text) {
 
 void ReadMusicFields(const std::string& path, TMediaFields& fields) {
     try {
+        // Read-only: FileRef by a name opens the file for writing first,
+        // which a reader of tags has no business doing, and which on
+        // Windows keeps the other threads of the listing from reading it.
 #ifdef _WIN32
         // Wide and literal, as every other call of the file system here.
         const auto wide = ToLiteralPath(path);
         if (!wide) return;
-        const TagLib::FileRef file(wide->c_str(), false);
+        TagLib::FileStream stream(wide->c_str(), true);
 #else
-        const TagLib::FileRef file(path.c_str(), false);
+        TagLib::FileStream stream(path.c_str(), true);
 #endif
+        if (!stream.isOpen()) return;
+        const TagLib::FileRef file(&stream, false);
         if (file.isNull() || file.tag() == nullptr) return;
         const TagLib::Tag& tag = *file.tag();
         PutField(fields, "artist", Utf8(tag.artist()));
