@@ -64,6 +64,7 @@ private:
     void BuildConversions();
     void BuildDateName();
     void BuildTagName();
+    void ShowNameSummary();
     void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();

@@ -283,8 +283,7 @@ bool OptionParser::NameFrom(const std::string& option) {
     if (!TextValue(option, s.TagName_Format)) return false;
     s.TagName = true;
     if (!MediaFieldsAvailable())
-        return Fail(
-            Text("この版ではタグから名前を作れません（Windows 版には TagLib と exiv2 がありません）"));
+        return Fail(Text("この版ではタグから名前を作れません（TagLib なしで作られています）"));
     if (const auto problem = TagFormatProblem(s.TagName_Format)) return Fail(*problem);
     return true;
 }

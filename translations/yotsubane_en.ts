@@ -485,10 +485,6 @@ Photos: {make} {camera} {lens} {iso} {width} {height}
 {track:02} two digits   {{ }} a brace   a file without a field keeps its name</translation>
     </message>
     <message>
-        <source>タグで名前(&amp;G)</source>
-        <translation>Name &amp;from tags</translation>
-    </message>
-    <message>
         <source>しない</source>
         <translation>Off</translation>
     </message>
@@ -505,16 +501,20 @@ Photos: {make} {camera} {lens} {iso} {width} {height}
         <translation>&amp;Format...</translation>
     </message>
     <message>
-        <source>この版ではタグを読めません（Windows 版には TagLib と exiv2 がありません）</source>
-        <translation>This build reads no tags (the Windows build has neither TagLib nor exiv2)</translation>
-    </message>
-    <message>
         <source>なし</source>
         <translation>None</translation>
     </message>
     <message>
         <source>タグ </source>
         <translation>Tags </translation>
+    </message>
+    <message>
+        <source>タグ(&amp;G)</source>
+        <translation>&amp;Fields</translation>
+    </message>
+    <message>
+        <source>この版ではタグを読めません（TagLib なしで作られています）</source>
+        <translation>This build reads no tags (it was built without TagLib)</translation>
     </message>
 </context>
 <context>

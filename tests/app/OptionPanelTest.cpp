@@ -296,13 +296,20 @@ private Q_SLOTS:
         s = w->Options().Gather();
         QVERIFY(s.DateName && !s.TagName);
         QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QVERIFY(summary->isHidden() && !Get<QLabel>(*w, "lblDateName")->isHidden());
         item(button, QStringLiteral("タグから"))->trigger();
         s = w->Options().Gather();
         QVERIFY(!s.DateName && s.TagName);
         QCOMPARE(Get<QLabel>(*w, "lblDateName")->text(), QStringLiteral("なし"));
-        const QRect row = button->geometry().united(summary->geometry());
-        QVERIFY(row.top() > Get(*w, "btnDateName")->geometry().bottom());
-        QVERIFY(row.bottom() < Box(*w, "chkExtension")->geometry().top());
+        // On the date name's row, after its button; the row's one summary
+        // place shows the tags' while they are on, else the date name's.
+        const QRect date = Get(*w, "btnDateName")->geometry();
+        auto* dateSummary = Get<QLabel>(*w, "lblDateName");
+        QCOMPARE(button->y(), date.y());
+        QVERIFY(button->x() > date.right());
+        QCOMPARE(summary->geometry(), dateSummary->geometry());
+        QVERIFY(!summary->isHidden() && dateSummary->isHidden());
+        QVERIFY(summary->geometry().right() < w->Options().width());
         // Back from the settings as they were gathered.
         w->Options().Apply(ClearedRenameSettings());
         QCOMPARE(summary->text(), QStringLiteral("なし"));
