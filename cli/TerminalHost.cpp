@@ -129,6 +129,8 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
     case TFileOutcome::Failed:
     case TFileOutcome::LeftInTemp:
     case TFileOutcome::Skipped: ++tally_.failed; return;
+    // Told by the question the user answered, and by the file that took its name.
+    case TFileOutcome::Overwritten: return;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "JsonReader.h"
@@ -20,6 +21,7 @@
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
+#include "support/CaseFoldingFileSystem.h"
 #include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
 #ifndef _WIN32
@@ -288,11 +290,13 @@ TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
          1,
          "リネーム 1 件、拒否 1 件、失敗 0 件\n",
          "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
-        // a.md, listed first, keeps its name; a.txt cannot take it.
+        // a.md, listed first, keeps its name: a.txt meets it as a file in
+        // its way, with no one to ask.
         {{"--ext", "md"},
          1,
-         "リネーム 1 件、拒否 0 件、失敗 1 件、変更なし 1 件\n",
-         "失敗: a.txt → a.md: リストのほかのファイルがこの名前を使っています\n"},
+         "リネーム 1 件、拒否 1 件、失敗 0 件、変更なし 1 件\n",
+         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "を見てください）\n"},
         {{"--ext", "md", "--mask", "b.*;a.md"},
          0,
          "リネーム 1 件、拒否 0 件、失敗 0 件、変更なし 1 件\n",
@@ -1128,6 +1132,106 @@ TEST_F(CliTest, NoUndoKeepsNoJournal) {
     EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_NE(err.str().find("元に戻せるリネームがありません"), npos) << err.str();
     EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+}
+
+// A file whose new name is its own never moves: a.txt, which wants b.txt's
+// name, meets b.txt as a file in its way, whatever the order, the answer or
+// the times and attributes asked for; the dry run says so, and an undo
+// brings every file back.
+TEST_F(CliTest, AFileThatKeepsItsNameIsNeverPushedOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TempDir home;
+    TempDir state;
+    stateFolder = state.Path();
+    const std::string trashFolder = home / "Trash";
+    const auto native = MakeNativeTrash(trashFolder);
+    trash = native.get();
+    const std::map<std::string, std::string> kept{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}};
+    const std::map<std::string, std::string> taken{{"b.txt", "a.txt"}};
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        std::string order; // empty: the folder's order, a.txt first
+        std::string typed; // answers at a terminal; none: no terminal
+        int status;
+        std::map<std::string, std::string> after;
+    } cases[] = {
+        {"no", {"--overwrite", "no"}, "", "", cli::kExitFilesFailed, kept},
+        {"no, b.txt first", {"--overwrite", "no"}, "b.txt\na.txt\n", "", cli::kExitFilesFailed, kept},
+        {"yes", {"--overwrite", "yes"}, "", "", cli::kExitDone, taken},
+        {"yes, b.txt first", {"--overwrite", "yes"}, "b.txt\na.txt\n", "", cli::kExitDone, taken},
+        {"asked, y", {"--overwrite", "ask"}, "", "y\n", cli::kExitDone, taken},
+        {"asked, n", {"--overwrite", "ask"}, "", "n\n", cli::kExitFilesFailed, kept},
+        {"asked, no terminal", {"--overwrite", "ask"}, "", "", cli::kExitFilesFailed, kept},
+        {"no, with a new time",
+         {"--overwrite", "no", "--time", "2001/02/03 04:05:06"},
+         "",
+         "",
+         cli::kExitFilesFailed,
+         kept},
+        {"yes, with attributes",
+         {"--overwrite", "yes", "--attr", "R"},
+         "b.txt\na.txt\n",
+         "",
+         cli::kExitDone,
+         taken},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(trashFolder);
+        RemoveTree(state.Path());
+        MakeDir(state.Path());
+        MakeFiles({"a.txt", "b.txt"});
+        std::vector<std::string> args = c.args;
+        for (const char* arg : {"--replace", "a", "b"}) args.push_back(arg);
+        if (!c.order.empty()) args.insert(args.end(), {"--order", "-"});
+        args.push_back(dir.Path());
+        answers = c.typed;
+        out.str({});
+        err.str({});
+        FaultyFileSystem faulty;
+        // A terminal's answers come on standard input unless the order does.
+        EXPECT_EQ(Run(args, c.order.empty() ? c.typed : c.order, !c.typed.empty(), &faulty), c.status)
+            << c.label << "\n"
+            << err.str();
+        std::map<std::string, std::string> after;
+        for (const auto& name : Names()) after[name] = ReadFile(dir / name);
+        EXPECT_EQ(after, c.after) << c.label;
+        for (const auto& call : faulty.Calls())
+            EXPECT_FALSE(call.op == FsOp::MoveEntry && call.path == dir / "b.txt") << c.label;
+        EXPECT_EQ(err.str().find("上書きしてもよろしいですか？") != npos, !c.typed.empty()) << c.label;
+        const std::string files = trashFolder + "/files";
+        const bool trashed = std::filesystem::exists(files) && !ListNames(files).empty();
+        EXPECT_EQ(trashed, c.after == taken) << c.label;
+        if (c.after == taken) {
+            EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitDone) << c.label << "\n" << err.str();
+            after.clear();
+            for (const auto& name : Names()) after[name] = ReadFile(dir / name);
+            EXPECT_EQ(after, kept) << c.label << " undone";
+        }
+    }
+    // The dry run shows the same: the question, and no clash on the file that stays.
+    answers.clear();
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "b", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "a.txt\tb.txt\texists\nb.txt\tb.txt\n");
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "b", "--order", "-", dir.Path()}, "b.txt\na.txt\n"),
+              cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "b.txt\tb.txt\na.txt\tb.txt\texists\n");
+}
+
+// A change of case only is no name kept, on a volume that folds case too:
+// the file still takes its new name, by way of the temporary folder.
+TEST_F(CliTest, ACaseOnlyChangeIsNoNameKept) {
+    MakeFiles({"a.txt", "B.txt"});
+    CaseFoldingFileSystem folding(*fs);
+    EXPECT_EQ(Run({"--lower", dir.Path()}, "", false, &folding), cli::kExitDone) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "B.txt");
 }
 
 TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
