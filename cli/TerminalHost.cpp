@@ -73,7 +73,7 @@ TOverwriteAnswer TerminalHost::Ask(const std::string& question) {
 }
 
 void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
-    ++tally_.renamed;
+    ++(newName != oldName ? tally_.renamed : tally_.stamped);
     if (!changesOut_) return;
     WriteText(*changesOut_, oldName, changesOnTerminal_);
     *changesOut_ << " -> ";

@@ -315,7 +315,12 @@ private Q_SLOTS:
         upper.UpperLower = true;
         w->Options().Apply(upper);
         w->mnuExecuteClick();
-        QCOMPARE(errors_, QStringList{QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))});
+        // What happened, then the menu item that brings the files back.
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.front().startsWith(QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))));
+        QVERIFY(errors_.front().endsWith(QStringLiteral(
+            "「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます（残ったファイルも元の"
+            "名前に戻ります）。ファイルを使っているプログラムがあれば、先に閉じてください。")));
         QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"C.TXT"});
         QVERIFY(!w->Busy());

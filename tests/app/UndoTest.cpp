@@ -392,7 +392,10 @@ private Q_SLOTS:
         w->mnuExecuteClick(); // asked again, answered No
         QCOMPARE(messenger_->questions.size(), 2);
         QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_.first().startsWith(QStringLiteral("前回のリネームが完了していません")));
+        // What is so and that nothing changed, then the way on.
+        QVERIFY(errors_.first().startsWith(
+            QStringLiteral("前回のリネームが完了していないため、何も変更しませんでした")));
+        QVERIFY(errors_.first().endsWith(QStringLiteral("実行（F5）し直すと、同じ確認がもう一度出ます。")));
         QCOMPARE(ListNames(dir.Path()), (Names{"c.txt", "tmp0000"}));
     }
 

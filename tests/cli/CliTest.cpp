@@ -12,6 +12,7 @@
 #include "cli/CliRun.h"
 #include "cli/EchoText.h"
 #include "cli/JsonText.h"
+#include "cli/ShellWord.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "engine/Journal.h"
@@ -102,7 +103,7 @@ TEST_F(CliTest, NumbersTheSortedListing) {
     MakeFiles({"b.jpg", "a.jpg", "c.txt", "README"});
     EXPECT_EQ(Run({"--seq", "--digits", "2", "--start", "1", "--mask", "*.jpg", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"README", "a01.jpg", "b02.jpg", "c.txt"}));
-    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 2 件、上書きしなかった 0 件、失敗 0 件\n");
 }
 
 TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
@@ -231,7 +232,7 @@ TEST_F(CliTest, TheDigitsQuestion) {
     for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(100 + i)), "");
     const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*", dir.Path()};
     EXPECT_EQ(Run(args), cli::kExitDigitsRefused) << "no one to ask";
-    EXPECT_NE(err.str().find("最低でも 2桁は必要です。"), std::string::npos);
+    EXPECT_NE(err.str().find("最低でも 2 桁は必要です）。何もリネームしていません。"), std::string::npos);
     EXPECT_EQ(Run(args, "n\n", true), cli::kExitDigitsRefused);
     EXPECT_EQ(Names().count("f100"), 1u);
     EXPECT_EQ(Run(args, "y\n", true), 0);
@@ -283,29 +284,38 @@ TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
     const Case cases[] = {
         {{"--ext", "md", "--mask", "*.txt"},
          1,
-         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
          "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
          "を見てください）\n"},
         {{"--ext", "md", "--mask", "*.txt", "--overwrite", "no"},
          1,
-         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
          "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
         // a.md, listed first, keeps its name: a.txt meets it as a file in
         // its way, with no one to ask.
         {{"--ext", "md"},
          1,
-         "リネーム 1 件、拒否 1 件、失敗 0 件、変更なし 1 件\n",
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件、変更なし 1 件\n",
          "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
          "を見てください）\n"},
         {{"--ext", "md", "--mask", "b.*;a.md"},
          0,
-         "リネーム 1 件、拒否 0 件、失敗 0 件、変更なし 1 件\n",
+         "リネーム 1 件、上書きしなかった 0 件、失敗 0 件、変更なし 1 件\n",
          ""},
-        {{"--prefix", "x"}, 0, "リネーム 3 件、拒否 0 件、失敗 0 件\n", ""},
-        // A new time changes a file that keeps its name.
+        {{"--prefix", "x"}, 0, "リネーム 3 件、上書きしなかった 0 件、失敗 0 件\n", ""},
+        // A new time changes a file that keeps its name: counted as that,
+        // not as a renaming.
         {{"--ext", "md", "--mask", "a.md", "--time", "2001/02/03 04:05:06"},
          0,
-         "リネーム 1 件、拒否 0 件、失敗 0 件\n",
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 1 件\n",
+         ""},
+        {{"--time", "2001/02/03 04:05:06"},
+         0,
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 3 件\n",
+         ""},
+        {{"--ext", "txt", "--mask", "*.txt"},
+         0,
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、変更なし 2 件\n",
          ""},
     };
     for (const auto& c : cases) {
@@ -340,8 +350,7 @@ TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
     // A change of case only passes through the temporary folder.
     EXPECT_EQ(Run({"--upper", "--mask", "*", dir.Path()}, "", false, &faulty), cli::kExitFilesFailed);
     EXPECT_NE(out.str().find("失敗 1 件"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("一時フォルダ: " + dir / "tmp0000"), std::string::npos);
-    EXPECT_NE(err.str().find("一時ディレクトリ " + dir / "tmp0000"), std::string::npos);
+    EXPECT_NE(err.str().find("一時フォルダ " + dir / "tmp0000" + " に残りました"), std::string::npos);
     EXPECT_EQ(ReadFile(dir / "tmp0000/a"), "a");
 }
 
@@ -489,7 +498,7 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
                   "a\nb\nmissing\n"),
               cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a\ta1\texists\nb\tb2\nmissing\t\tmissing\n");
-    EXPECT_NE(err.str().find("変更 1 件、問題 2 件"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("リネーム予定 1 件、問題 2 件"), std::string::npos) << err.str();
     out.str({});
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
@@ -549,8 +558,12 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
     CutOffLastUndo(state.Path(), dir.Path(), *fs);
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
-    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していないため、何も変更しませんでした。"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find(cli::CliCommand("--recover", dir.Path()) + " で元に戻す操作を完了できます。"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     // Taken in as an undo: the redo that follows does the batch again.
@@ -954,7 +967,7 @@ TEST_F(CliTest, AnEndRecordThatCannotBeWrittenExitsOne) {
         err.str().find("その終わりを記録できませんでした。記録フォルダを確認してください: " + state.Path()),
         npos)
         << err.str();
-    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 2 件、上書きしなかった 0 件、失敗 0 件\n");
     err.str({});
     EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_NE(err.str().find("終わりの記録だけを書き込めなかったのかもしれません"), npos) << err.str();
@@ -970,7 +983,7 @@ TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     faulty.FailWhen(OpIs(FsOp::WriteModifiedTime));
     EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--mask", "*", dir.Path()}, "", false, &faulty),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "リネーム 0 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 3 件\n");
+    EXPECT_EQ(out.str(), "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性の変更に失敗 3 件\n");
     EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: a\n時刻・属性の変更に失敗: b\n"
                          "時刻・属性の変更に失敗: c\n");
 
@@ -981,7 +994,7 @@ TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     EXPECT_EQ(Run({"--seq", "--digits", "1", "--shift-hours", "1", "--mask", "*", dir.Path()}, "", false,
                   &oneFails),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "リネーム 3 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 1 件\n");
+    EXPECT_EQ(out.str(), "リネーム 3 件、上書きしなかった 0 件、失敗 0 件、時刻・属性の変更に失敗 1 件\n");
     EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: b1\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b1", "c2"}));
 }
