@@ -165,6 +165,7 @@ public:
         overwritten_.assign(names_.size(), false);
         stays_.assign(names_.size(), false);
         for (std::size_t i = 0; i < names_.size(); ++i) stays_[i] = plan_.Route(i) == TRoute::Unchanged;
+        caseHeld_ = CaseHeld();
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -180,6 +181,30 @@ public:
 
 private:
     bool IsPlainName(const std::string& name) const { return fs_.IsValidName(name); }
+
+    // On a volume that folds case, a file whose name changes only in case
+    // leaves it for the temporary folder and comes back to it: another file
+    // that wants that name in any case would push it out of both. Those
+    // files fail, as against any file of the batch that holds a name.
+    std::vector<bool> CaseHeld() const {
+        if (!fs_.FoldsCase()) return {};
+        std::optional<TNameTable> changers;
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            const std::string_view newName = plan_.NewName(k);
+            if (plan_.Route(k) == TRoute::Missing || newName == names_[k] || !EqualFolded(newName, names_[k]))
+                continue;
+            if (!changers) changers.emplace(true, names_.size());
+            changers->Add(changers->KeyOf(names_[k]), TNameTable::Kind::File, static_cast<std::uint32_t>(k));
+        }
+        if (!changers) return {};
+        std::vector<bool> held(names_.size(), false);
+        for (std::size_t j = 0; j < names_.size(); ++j) {
+            if (plan_.Route(j) == TRoute::Missing || !plan_.ValidName(j) || stays_[j]) continue;
+            const TNameTable::Hit hit = changers->Find(changers->KeyOf(plan_.NewName(j)));
+            held[j] = hit.found && hit.value != j;
+        }
+        return held;
+    }
 
     // The files whose new name is their own: they never move, and a file
     // of the batch that wants the name meets them as files in the way. Two
@@ -283,6 +308,7 @@ private:
                 std::vector<bool> numbered(inTemp_);
                 for (std::size_t j = 0; j < names_.size(); ++j) numbered[j] = numbered[j] || stays_[j];
                 plan_ = planner_.Plan(numbered, TRouting::AllThroughTemp);
+                caseHeld_ = CaseHeld();
                 // Files of chains are in the temporary folder again, or
                 // stranded under the name they had.
                 byLandedName_.reset();
@@ -445,6 +471,8 @@ private:
         const std::string newName(plan_.NewName(i));
         if (!plan_.ValidName(i))
             return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), InvalidNameWhy(newName));
+        if (!caseHeld_.empty() && caseHeld_[i])
+            return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), TFailure::TakenInBatch);
         const std::string newPath = fs_.JoinPath(folder_, newName);
         if (!inTemp_[i] && newName == names_[i]) {
             Stamp(i, newPath);
@@ -647,6 +675,7 @@ private:
     // batch overwrites one of them.
     std::vector<bool> stays_;
     std::vector<bool> overwritten_;
+    std::vector<bool> caseHeld_; // wanting the name a change of case comes back to; empty when none
     std::optional<TNameTable> byLandedName_;
     std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows

@@ -16,6 +16,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "engine/Journal.h"
+#include "engine/NameTable.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
@@ -1245,6 +1246,32 @@ TEST_F(CliTest, ACaseOnlyChangeIsNoNameKept) {
     EXPECT_EQ(Run({"--lower", dir.Path()}, "", false, &folding), cli::kExitDone) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(ReadFile(dir / "b.txt"), "B.txt");
+}
+
+// On a volume that folds case, a change of case comes back to the name it
+// leaves: another file that wants that name fails, whichever comes first,
+// and nothing is left in the temporary folder.
+TEST_F(CliTest, AChangeOfCaseKeepsItsNameFromOthers) {
+    for (const std::string order : {"", "b.txt\na.txt\n"}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a.txt", "b.txt"});
+        CaseFoldingFileSystem folding(*fs);
+        std::vector<std::string> args = {"--replace", "a", "b", "--upper"};
+        if (!order.empty()) args.insert(args.end(), {"--order", "-"});
+        args.push_back(dir.Path());
+        out.str({});
+        err.str({});
+        EXPECT_EQ(Run(args, order, false, &folding), cli::kExitFilesFailed) << order;
+        const std::set<std::string> names = Names();
+        ASSERT_EQ(names.size(), 2u) << order << err.str();
+        EXPECT_EQ(names.count("a.txt"), 1u) << order;
+        const std::string changed = *names.begin() == "a.txt" ? *names.rbegin() : *names.begin();
+        EXPECT_TRUE(EqualFolded(changed, "B.TXT")) << changed;
+        EXPECT_EQ(ReadFile(dir / changed), "b.txt") << order;
+        EXPECT_TRUE(err.str().starts_with("失敗: a.txt → ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with(": リストのほかのファイルがこの名前を使っています\n")) << err.str();
+    }
 }
 
 TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {
