@@ -330,7 +330,7 @@ std::string FilesLeftStep(const CliOptions& o, const CliIo& io) {
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
-    ListFiles(io, Text("拒否: %1"), t.refusedFiles);
+    ListFiles(io, Text("上書きしなかった: %1"), t.refusedFiles);
     ListFiles(io, Text("失敗: %1"), t.failedFiles);
     ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
     // The path once, on standard error with what to do.

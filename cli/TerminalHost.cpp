@@ -48,6 +48,7 @@ TOverwriteAnswer TerminalHost::Answer(const std::function<std::string()>& questi
     }
     // Once a stop is asked for, no one is kept waiting for the rest of it.
     const bool stopped = stop_ && stop_->load();
+    stoppedAsking_ = stopped;
     return answers_ && !stopped ? Ask(question()) : TOverwriteAnswer::oaNo;
 }
 
@@ -83,12 +84,15 @@ void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
     if (changesOnTerminal_) changesOut_->flush();
 }
 
-// Whether anyone said No, or no one was there to ask.
+// Who kept the file there: the option, the user's answer, no one there to
+// ask, or the stop.
 std::string TerminalHost::RefusedWhy() const {
-    if (policy_ == OverwritePolicy::Ask && !answers_)
+    if (policy_ == OverwritePolicy::No) return Text("同じ名前のファイルがあります（--overwrite no）");
+    if (!answers_)
         return Text(
             "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite を見てください）");
-    return Text("同じ名前のファイルがあります（上書きしません）");
+    if (stoppedAsking_) return Text("同じ名前のファイルがあります（中断したので上書きしません）");
+    return Text("同じ名前のファイルがあります（「いいえ」と答えました）");
 }
 
 void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {

@@ -92,6 +92,8 @@ private:
     bool stampFailed_ = false;
     // The file being finished failed because the file in its way stayed out of the trash.
     bool notTrashed_ = false;
+    // The last question was not asked: a stop had come.
+    bool stoppedAsking_ = false;
     Tally tally_;
 };
 

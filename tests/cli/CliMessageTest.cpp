@@ -217,5 +217,37 @@ TEST_F(CliMessageTest, CountsTellWhatBecameOfEachFile) {
     }
 }
 
+// A file not overwritten is told with who kept the file there.
+TEST_F(CliMessageTest, NotOverwrittenSaysWhoKeptTheFile) {
+    const struct {
+        std::vector<std::string> args;
+        std::string typed;
+        std::string japanese;
+        std::string english;
+    } cases[] = {
+        {{"--overwrite", "no"}, "", "（--overwrite no）", "(--overwrite no)"},
+        {{"--overwrite", "ask"},
+         "",
+         "（尋ねる端末が無いので上書きしません。--overwrite を見てください）",
+         "(not overwritten: no terminal to ask; see --overwrite)"},
+        {{"--overwrite", "ask"}, "n\n", "（「いいえ」と答えました）", "(answered No)"},
+        {{"--overwrite", "ask"}, "x\n", "（「いいえ」と答えました）", "(answered No)"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a.txt", "b.txt"});
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--replace", "a", "b"});
+        EXPECT_EQ(Run(args, nullptr, c.typed), cli::kExitFilesFailed);
+        const std::string line = In("上書きしなかった: a.txt → b.txt: 同じ名前のファイルがあります",
+                                    "Not overwritten: a.txt → b.txt: a file of that name exists ") +
+                                 In(c.japanese, c.english) + "\n";
+        EXPECT_TRUE(err.str().ends_with(line)) << err.str();
+        EXPECT_EQ(out.str(), In("リネーム 0 件、上書きしなかった 1 件、失敗 0 件、変更なし 1 件\n",
+                                "0 renamed, 1 not overwritten, 0 failed, 1 unchanged\n"));
+    }
+}
+
 } // namespace
 } // namespace yotsubane::test

@@ -286,18 +286,20 @@ TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
         {{"--ext", "md", "--mask", "*.txt"},
          1,
          "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
-         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "上書きしなかった: a.txt → a.md: "
+         "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
          "を見てください）\n"},
         {{"--ext", "md", "--mask", "*.txt", "--overwrite", "no"},
          1,
          "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
-         "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
+         "上書きしなかった: a.txt → a.md: 同じ名前のファイルがあります（--overwrite no）\n"},
         // a.md, listed first, keeps its name: a.txt meets it as a file in
         // its way, with no one to ask.
         {{"--ext", "md"},
          1,
          "リネーム 1 件、上書きしなかった 1 件、失敗 0 件、変更なし 1 件\n",
-         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "上書きしなかった: a.txt → a.md: "
+         "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
          "を見てください）\n"},
         {{"--ext", "md", "--mask", "b.*;a.md"},
          0,
