@@ -1201,6 +1201,7 @@ TEST_F(CliTest, AFileThatKeepsItsNameIsNeverPushedOut) {
         RemoveTree(state.Path());
         MakeDir(state.Path());
         MakeFiles({"a.txt", "b.txt"});
+        const auto bTime = fs->ReadModifiedTime(dir / "b.txt");
         std::vector<std::string> args = c.args;
         for (const char* arg : {"--replace", "a", "b"}) args.push_back(arg);
         if (!c.order.empty()) args.insert(args.end(), {"--order", "-"});
@@ -1222,12 +1223,17 @@ TEST_F(CliTest, AFileThatKeepsItsNameIsNeverPushedOut) {
         const std::string files = trashFolder + "/files";
         const bool trashed = std::filesystem::exists(files) && !ListNames(files).empty();
         EXPECT_EQ(trashed, c.after == taken) << c.label;
-        if (c.after == taken) {
-            EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitDone) << c.label << "\n" << err.str();
-            after.clear();
-            for (const auto& name : Names()) after[name] = ReadFile(dir / name);
-            EXPECT_EQ(after, kept) << c.label << " undone";
-        }
+        // Whatever changed, times included, the undo takes back; a batch
+        // that changed nothing left nothing to undo.
+        const bool stamped = std::find(c.args.begin(), c.args.end(), "--time") != c.args.end();
+        const bool changed = c.after == taken || stamped;
+        EXPECT_EQ(Run({"--undo", dir.Path()}), changed ? cli::kExitDone : cli::kExitFilesFailed)
+            << c.label << "\n"
+            << err.str();
+        after.clear();
+        for (const auto& name : Names()) after[name] = ReadFile(dir / name);
+        EXPECT_EQ(after, kept) << c.label << " undone";
+        EXPECT_EQ(fs->ReadModifiedTime(dir / "b.txt"), bTime) << c.label;
     }
     // The dry run shows the same: the question, and no clash on the file that stays.
     answers.clear();
