@@ -699,6 +699,10 @@
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
     </message>
+    <message>
+        <source>何もリネームしていません。</source>
+        <translation>Nothing was renamed.</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>

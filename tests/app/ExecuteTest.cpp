@@ -99,6 +99,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 "
                                             "桁に変更して続行しますか？")});
         QCOMPARE(ListNames(dir.Path()).count("f10.x"), 1u);
+        QCOMPARE(w->StatusText(1), QStringLiteral("何もリネームしていません。"));
         QCOMPARE(w->Options().Gather().NumberLength, 1);
         messenger_->yesNo = {true};
         w->mnuExecuteClick();
