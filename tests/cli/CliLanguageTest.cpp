@@ -175,6 +175,11 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          "12 to rename, 0 with problems\n",
          "リネーム予定 12 件、問題 0 件\n"},
         {{"--undo", folder}, 1, "Nothing to undo: ", "元に戻せるリネームがありません: "},
+        // Times alone are no renaming.
+        {{"--time", "2001/02/03 04:05:06", folder},
+         0,
+         "0 renamed, 0 not overwritten, 0 failed, 12 with only new times or attributes\n",
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 12 件\n"},
     };
     for (const auto& c : cases) {
         for (const auto& [locale, expected] :
@@ -194,17 +199,19 @@ TEST_F(CliLanguageTest, CountsOfOne) {
     const struct {
         const char* locale;
         const char* file;
-        std::vector<const char*> said; // by the dry run, the batch, undo's dry run, undo, redo
+        // by the dry run, the batch, undo's dry run, undo, redo, a new time alone
+        std::vector<const char*> said;
     } cases[] = {
         {"LANG=C",
          "f2.txt",
          {"0 to rename, 1 with a problem\n", "1 renamed, 0 not overwritten, 0 failed\n",
-          "1 move, 0 files that cannot be undone\n", "1 file undone\n", "1 file redone\n"}},
+          "1 move, 0 files that cannot be undone\n", "1 file undone\n", "1 file redone\n",
+          "0 renamed, 0 not overwritten, 0 failed, 1 with only a new time or attributes\n"}},
         {"LANG=ja_JP.UTF-8",
          "f3.txt",
          {"リネーム予定 0 件、問題 1 件\n", "リネーム 1 件、上書きしなかった 0 件、失敗 0 件\n",
-          "移動 1 件、元に戻せないファイル 0 件\n", "元に戻したファイル 1 件\n",
-          "やり直したファイル 1 件\n"}},
+          "移動 1 件、元に戻せないファイル 0 件\n", "元に戻したファイル 1 件\n", "やり直したファイル 1 件\n",
+          "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 1 件\n"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::vector<std::string>> runs = {
@@ -212,7 +219,8 @@ TEST_F(CliLanguageTest, CountsOfOne) {
             {"--prefix", "y", "--mask", c.file, folder},
             {"--undo", "--dry-run", folder},
             {"--undo", folder},
-            {"--redo", folder}};
+            {"--redo", folder},
+            {"--time", "2001/02/03 04:05:06", "--mask", "f1.txt", folder}};
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const Outcome run = Run(c.locale, runs[i]);
             EXPECT_EQ(run.output.find(c.said[i]), run.output.size() - std::string(c.said[i]).size())
