@@ -76,11 +76,15 @@ bool TUndoControl::AskRecovery(const std::string& folder) {
     return true;
 }
 
-// Answered No: nothing changed, and the way on is the same question again.
+// Answered No: what is unfinished and that nothing changed, and the way on,
+// which is the same question again.
 void TUndoControl::RecoverBeforeBatch(const std::string& folder) {
-    if (!AskRecovery(folder))
-        messenger_.Error(FromBytes(StatusMessage(TBatchStatus::Unfinished, folder, Place())) +
-                         QStringLiteral("\n\n") + tr("実行（F5）し直すと、同じ確認がもう一度出ます。"));
+    if (AskRecovery(folder)) return;
+    const TFolderJournal last = LoadFolderJournal(folder, Place(), fs_);
+    const auto* temps = last.journal ? &last.journal->tempFolders : nullptr;
+    const std::string temp = temps && !temps->empty() ? fs_.JoinPath(folder, temps->front()) : std::string();
+    messenger_.Error(FromBytes(UnfinishedStatement(temp, last.cutOff)) + QStringLiteral("\n\n") +
+                     tr("実行（F5）し直すと、同じ確認がもう一度出ます。"));
 }
 
 void TUndoControl::Undo() {
