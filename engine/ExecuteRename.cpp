@@ -491,8 +491,10 @@ private:
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
             const std::optional<std::size_t> keeper = KeeperAt(newName);
             moved = Replace(i, newPath, newName);
-            if (moved && keeper) overwritten_[*keeper] = true;
-            if (moved && keeper) stays_[*keeper] = false;
+            if (moved && keeper) {
+                overwritten_[*keeper] = true;
+                stays_[*keeper] = false;
+            }
         } else if (!moved && !moveFirst_) {
             moved = fs_.MoveEntry(From(i), newPath);
             if (!moved) NoteFailure(i);
@@ -555,7 +557,8 @@ private:
         // One that keeps its name is in the way as a file outside the batch.
         const TNameTable::Hit taken = byLandedName_->Find(byLandedName_->KeyOf(name));
         if (taken.found) return taken.value != i && !stays_[taken.value];
-        const TNameTable::Hit own = OldNames().Find(byOldName_->KeyOf(name));
+        const TNameTable& olds = OldNames();
+        const TNameTable::Hit own = olds.Find(olds.KeyOf(name));
         return own.found && own.value != i && AtOldName(own.value) && !stays_[own.value];
     }
     const TNameTable& OldNames() {
@@ -571,7 +574,8 @@ private:
     }
     // The file of the batch that keeps `name`, its own, when one does.
     std::optional<std::size_t> KeeperAt(std::string_view name) {
-        const TNameTable::Hit own = OldNames().Find(byOldName_->KeyOf(name));
+        const TNameTable& olds = OldNames();
+        const TNameTable::Hit own = olds.Find(olds.KeyOf(name));
         if (!own.found || !stays_[own.value]) return std::nullopt;
         return own.value;
     }
