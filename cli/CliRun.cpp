@@ -402,7 +402,7 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                    io.errIsTerminal)
                    << '\n';
         const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
-        if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
+        if (!moved || host.Result().renamed + host.Result().stamped == 0) return kExitFilesFailed;
     }
     int status = Report(o, host, io);
     if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
