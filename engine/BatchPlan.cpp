@@ -37,8 +37,10 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 }
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                             const IFileSystem& naming, TDigits digits, const TFileDates* dates)
+                             const IFileSystem& naming, TDigits digits, const TFileDates* dates,
+                             const TGivenNames* given)
     : listed_(listed), dates_(FittingDates(dates, listed.size())),
+      given_(given && !given->empty() ? given : nullptr),
       settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
 
 bool TBatchPlanner::IndexOldNames() {
@@ -76,19 +78,31 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     plan.names_.Reserve(n, bytes);
     plan.routes_.reserve(n);
     plan.valid_.reserve(n);
-    const bool namesChange = NamesChange(settings_);
+    const bool composes = NamesChange(settings_);
     TSequenceCounter counter = StartCounter(settings_);
+    // Walked beside the list: the given names are in list order.
+    auto nextGiven = given_ ? given_->begin() : TGivenNames::Map::const_iterator{};
+    const auto givenAt = [&](std::size_t i) -> const std::string* {
+        if (!given_) return nullptr;
+        while (nextGiven != given_->end() && nextGiven->first < i) ++nextGiven;
+        return nextGiven != given_->end() && nextGiven->first == i ? &nextGiven->second : nullptr;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& oldName = listed_[i];
+        const std::string* given = givenAt(i);
         if (!present[i]) {
             plan.Add({}, TRoute::Missing, false);
-        } else if (!namesChange) {
-            plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
-        } else {
-            const std::string newName =
-                naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
-            plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
+            continue;
         }
+        // The number is used whether or not a given name replaces the composed one.
+        const std::string composed =
+            composes ? ComposeNewName(oldName, settings_, counter, DateOf(i)) : std::string();
+        if (!given && !composes) {
+            plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
+            continue;
+        }
+        const std::string newName = naming_.StoredName(given ? *given : composed);
+        plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
     }
 }
 

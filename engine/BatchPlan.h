@@ -12,6 +12,7 @@
 
 #include "Chains.h"
 #include "FileDates.h"
+#include "GivenNames.h"
 #include "NameList.h"
 #include "NameTable.h"
 #include "RenameSettings.h"
@@ -81,10 +82,12 @@ public:
     // `listed` (the files in list order) must outlive the planner, and so
     // must `dates`, one for each of them, which names from a date are made
     // from; without them (or with a table of another size) every file is
-    // named as one without a date.
+    // named as one without a date. `given`, when not null, must outlive it
+    // too: the names given by hand, which stand in for the composed ones. A
+    // file with one still uses its number, so that the others keep theirs.
     TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
                   const IFileSystem& naming, TDigits digits = TDigits::AsSet,
-                  const TFileDates* dates = nullptr);
+                  const TFileDates* dates = nullptr, const TGivenNames* given = nullptr);
 
     // Before a direct plan and before the folder is asked anything: false when
     // two listed names differ only in ASCII case, so that they may be one file
@@ -108,7 +111,8 @@ private:
     const TFileDate* DateOf(std::size_t i) const { return DateAt(dates_, i); }
 
     const std::vector<std::string>& listed_;
-    const TFileDates* dates_; // null, or one for each listed file
+    const TFileDates* dates_;  // null, or one for each listed file
+    const TGivenNames* given_; // null when none was given
     TRenameSettings settings_;
     const IFileSystem& naming_;
     TNameTable olds_{true, 0}; // the plain old names, each with its file
