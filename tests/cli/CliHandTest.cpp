@@ -2,10 +2,10 @@
 // New names by hand from the command line: --pairs, --save-pairs, --edit.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
