@@ -95,13 +95,14 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
             continue;
         }
         // The number is used whether or not a given name replaces the composed one.
-        const std::string composed =
+        std::string composed =
             composes ? ComposeNewName(oldName, settings_, counter, DateOf(i)) : std::string();
         if (!given && !composes) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
             continue;
         }
-        const std::string newName = naming_.StoredName(given ? *given : composed);
+        if (given) composed = *given;
+        const std::string newName = naming_.StoredName(std::move(composed));
         plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
     }
 }

@@ -69,9 +69,13 @@ TEST_F(HandTest, PairsAsSpreadsheetsSaveThem) {
     } cases[] = {
         {"tab", "a\tx\nb\ty\n", {{"x", "a#"}, {"y", "b#"}, {"c", "c#"}}},
         {"comma, CRLF", "a,x\r\nb,y\r\n", {{"x", "a#"}, {"y", "b#"}, {"c", "c#"}}},
-        {"quotes",
+        {"quotes", "\"a\",\"x, 1\"\nb,\"semi;colon\"\n", {{"x, 1", "a#"}, {"semi;colon", "b#"}, {"c", "c#"}}},
+#ifndef _WIN32
+        // Names Windows cannot hold.
+        {"quotes and line ends in names",
          "\"a\",\"x, \"\"1\"\"\"\nb,\"line\nend\"\n",
          {{"x, \"1\"", "a#"}, {"line\nend", "b#"}, {"c", "c#"}}},
+#endif
         {"a comma in a tab record", "a\tx,1\n", {{"x,1", "a#"}, {"b", "b#"}, {"c", "c#"}}},
         {"UTF-8 mark, blank lines",
          "\xEF\xBB\xBF"
@@ -142,8 +146,10 @@ TEST_F(HandTest, NulSeparatedPairs) {
 // folder, gives the same names; names with separators, quotes and line ends
 // come through whole, in both forms.
 TEST_F(HandTest, SavedPairsGiveWhatTheRulesGave) {
-    const std::vector<std::string> names = {"a b.txt",  "c,d.txt",  "e\"f.txt",
-                                            "g\th.txt", "i\nj.txt", "k.txt"};
+    std::vector<std::string> names = {"a b.txt", "c,d.txt", "k.txt"};
+#ifndef _WIN32
+    for (const char* name : {"e\"f.txt", "g\th.txt", "i\nj.txt"}) names.emplace_back(name);
+#endif
     for (const bool nul : {false, true}) {
         TempDir ruled;
         TempDir paired;
@@ -214,6 +220,19 @@ TEST(EditNames, EscapesRoundTrip) {
     for (const char* broken : {"a\\q", "end\\", "\\t"}) EXPECT_FALSE(cli::UnescapedName(broken)) << broken;
 }
 
+#ifdef _WIN32
+// The editor is a program run with its arguments, no shell between: here
+// cmd's own copy puts the wanted lines over the file it is given.
+TEST_F(HandTest, TheEditorIsRunOnThePrivateFile) {
+    MakeFiles({"a", "b"});
+    WriteFile(state / "wanted", "x\r\nb\r\n");
+    _putenv_s("VISUAL", ("cmd /c copy /y \"" + (state / "wanted") + "\"").c_str());
+    EXPECT_EQ(Run({"--edit", "-y", dir.Path()}), 0) << err.str();
+    _putenv_s("VISUAL", "");
+    EXPECT_EQ(Files(), (Contents{{"x", "a#"}, {"b", "b#"}}));
+}
+#endif
+
 #ifndef _WIN32
 // A fake editor: writes `wanted` over the file it is given, keeps what it
 // was given and the file's mode, and exits with `status`.
@@ -262,6 +281,7 @@ TEST_F(EditTest, EditedLinesRenameTheirFiles) {
     } cases[] = {
         {"a rename", "x\nb\nc\n", {{"x", "a#"}, {"b", "b#"}, {"c", "c#"}}},
         {"two lines swapped", "b\na\nc\n", {{"a", "b#"}, {"b", "a#"}, {"c", "c#"}}},
+        {"a mark the editor added", "\xEF\xBB\xBFx\nb\nc\n", {{"x", "a#"}, {"b", "b#"}, {"c", "c#"}}},
         {"a cycle, CRLF, no last line end", "b\r\nc\r\na", {{"a", "c#"}, {"b", "a#"}, {"c", "b#"}}},
         {"a line end escaped",
          "new\\nline\nback\\\\slash\nc\n",
