@@ -148,6 +148,9 @@ ParseResult OptionParser::Run() {
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
     if (o.journalCommand != JournalCommand::None) {
         if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
+        if (o.pairsFile || o.edit || o.savePairs)
+            return UsageError{
+                Text("--pairs、--edit、--save-pairs は --undo / --recover と同時に指定できません")};
         return o;
     }
     if (const auto problem = HandProblem(o)) return UsageError{*problem};

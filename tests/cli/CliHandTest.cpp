@@ -126,6 +126,9 @@ TEST_F(HandTest, BrokenPairsMoveNothing) {
         {{"--pairs", "-", "-0"}, std::string("a\0x\0b\0", 6), "名前が奇数個です"},
         {{"--pairs", "-", "--edit"}, "", "--pairs と --edit は同時に指定できません"},
         {{"--strict", "--seq"}, "", "--strict は --pairs と一緒に指定してください"},
+        {{"--undo", "--save-pairs", "-"},
+         "",
+         "--pairs、--edit、--save-pairs は --undo / --recover と同時に指定できません"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
