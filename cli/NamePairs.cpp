@@ -23,6 +23,8 @@ PairsRead NulPairs(std::string_view text) {
     if (names.size() % 2 != 0)
         return Broken(
             Text("-0 の --pairs は名前が奇数個です（元の名前と新しい名前を NUL で区切って交互に）"));
+    for (const std::string_view name : names)
+        if (name.empty()) return Broken(Text("-0 の --pairs に空の名前があります"));
     PairsRead read;
     for (std::size_t i = 0; i < names.size(); i += 2)
         read.pairs.push_back({std::string(names[i]), std::string(names[i + 1])});

@@ -124,6 +124,7 @@ TEST_F(HandTest, BrokenPairsMoveNothing) {
         {{"--pairs", "-"}, "a,\n", "--pairs の 1 行目: 名前が空です"},
         {{"--pairs", "-"}, "a,x\na,y\n", "--pairs に同じファイルが二度あります: a"},
         {{"--pairs", "-", "-0"}, std::string("a\0x\0b\0", 6), "名前が奇数個です"},
+        {{"--pairs", "-", "-0"}, std::string("a\0\0", 3), "-0 の --pairs に空の名前があります"},
         {{"--pairs", "-", "--edit"}, "", "--pairs と --edit は同時に指定できません"},
         {{"--strict", "--seq"}, "", "--strict は --pairs と一緒に指定してください"},
         {{"--undo", "--save-pairs", "-"},
