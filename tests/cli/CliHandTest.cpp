@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "cli/CliRun.h"
@@ -267,10 +266,12 @@ protected:
     }
     // The edited file kept after a refusal, as the message names it.
     std::string Kept() const {
-        std::smatch m;
         const std::string text = err.str();
-        if (!std::regex_search(text, m, std::regex("編集した名前は (.*) に残してあります。"))) return {};
-        return m[1];
+        const std::string before = "編集した名前は ";
+        const std::size_t at = text.find(before);
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + before.size();
+        return text.substr(from, text.find(" に残してあります。", from) - from);
     }
 
 private:
