@@ -40,8 +40,13 @@ TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRena
                              const IFileSystem& naming, TDigits digits, const TFileDates* dates,
                              const TGivenNames* given)
     : listed_(listed), dates_(FittingDates(dates, listed.size())),
-      given_(given && !given->empty() ? given : nullptr),
-      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming),
+      composes_(NamesChange(settings_)) {
+    if (!given || given->empty()) return;
+    given_.assign(listed.size(), nullptr);
+    for (const auto& [file, name] : *given)
+        if (file < given_.size()) given_[file] = &name;
+}
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
@@ -78,33 +83,27 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     plan.names_.Reserve(n, bytes);
     plan.routes_.reserve(n);
     plan.valid_.reserve(n);
-    const bool composes = NamesChange(settings_);
+    const bool namesChange = NamesChange(settings_);
     TSequenceCounter counter = StartCounter(settings_);
-    // Walked beside the list: the given names are in list order.
-    auto nextGiven = given_ ? given_->begin() : TGivenNames::Map::const_iterator{};
-    const auto givenAt = [&](std::size_t i) -> const std::string* {
-        if (!given_) return nullptr;
-        while (nextGiven != given_->end() && nextGiven->first < i) ++nextGiven;
-        return nextGiven != given_->end() && nextGiven->first == i ? &nextGiven->second : nullptr;
-    };
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& oldName = listed_[i];
-        const std::string* given = givenAt(i);
         if (!present[i]) {
             plan.Add({}, TRoute::Missing, false);
-            continue;
-        }
-        // The number is used whether or not a given name replaces the composed one.
-        std::string composed =
-            composes ? ComposeNewName(oldName, settings_, counter, DateOf(i)) : std::string();
-        if (!given && !composes) {
+        } else if (!namesChange && !GivenAt(i)) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
-            continue;
+        } else {
+            const std::string newName = ComposedName(i, counter);
+            plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
-        if (given) composed = *given;
-        const std::string newName = naming_.StoredName(std::move(composed));
-        plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
     }
+}
+
+// File i's new name: the one given by hand, else the one the settings make.
+// The number is used either way, so that the other files keep theirs.
+std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter) const {
+    std::string name = composes_ ? ComposeNewName(listed_[i], settings_, counter, DateOf(i)) : std::string();
+    if (const std::string* given = GivenAt(i)) name = *given;
+    return naming_.StoredName(std::move(name));
 }
 
 bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {

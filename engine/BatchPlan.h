@@ -20,6 +20,7 @@
 namespace yotsubane {
 
 class IFileSystem;
+struct TSequenceCounter;
 
 enum class TRoute : std::uint8_t {
     Missing,     // not there: passed over, using no number
@@ -109,12 +110,16 @@ private:
     bool MayChain(const TBatchPlan& plan, std::size_t i) const;
 
     const TFileDate* DateOf(std::size_t i) const { return DateAt(dates_, i); }
+    const std::string* GivenAt(std::size_t i) const { return given_.empty() ? nullptr : given_[i]; }
+    std::string ComposedName(std::size_t i, TSequenceCounter& counter) const;
 
     const std::vector<std::string>& listed_;
-    const TFileDates* dates_;  // null, or one for each listed file
-    const TGivenNames* given_; // null when none was given
+    const TFileDates* dates_; // null, or one for each listed file
+    // The name given by hand to each listed file, or null; empty when none was given.
+    std::vector<const std::string*> given_;
     TRenameSettings settings_;
     const IFileSystem& naming_;
+    bool composes_;            // the settings make new names
     TNameTable olds_{true, 0}; // the plain old names, each with its file
     bool indexed_ = false;
 };
