@@ -117,19 +117,23 @@ void TPreview::Start() {
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings),
                              FieldsToRead(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
-    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
-                                          dates = std::move(dates), &naming = naming_]() -> Result {
-        try {
-            Result result;
-            result.plan = MarkMissingFields(
-                PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
-                dates.get(), settings, result.notes);
-            result.fromModified = FromModified(dates.get(), settings);
-            return result;
-        } catch (const TRegexError& e) {
-            return {RegexMarks(snapshot->listed.size(), e.what()), {}};
-        }
-    }));
+    // The names typed by hand, as the rows stand now.
+    TGivenNames given = list_.Model().GivenNames();
+    watcher_.setFuture(
+        QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), dates = std::move(dates),
+                           given = std::move(given), &naming = naming_]() -> Result {
+            try {
+                Result result;
+                result.plan =
+                    MarkMissingFields(PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming,
+                                                  dates.get(), given.empty() ? nullptr : &given),
+                                      dates.get(), settings, result.notes);
+                result.fromModified = FromModified(dates.get(), settings);
+                return result;
+            } catch (const TRegexError& e) {
+                return {RegexMarks(snapshot->listed.size(), e.what()), {}};
+            }
+        }));
 }
 
 // A plan for rows or options that have changed since is dropped, and the

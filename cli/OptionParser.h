@@ -41,6 +41,7 @@ public:
     bool Sort(const std::string& option);
     bool DateSource(const std::string& option);
     bool NameFrom(const std::string& option);
+    bool DateName(const std::string& option);
     bool Case(bool upper);
     bool Time(const std::string& option);
     bool Shift(const std::string& option, int& field);
@@ -62,7 +63,9 @@ private:
     bool Apply(const OptionSpec& option, const std::string& name);
     std::string Unknown(const std::string& name) const;
     // Options after a --settings or --preset change single values of it.
-    void NewBase() { timeAbsolute_ = timeRelative_ = timeFromTaken_ = caseGiven_ = false; }
+    void NewBase() {
+        timeAbsolute_ = timeRelative_ = timeFromTaken_ = caseGiven_ = tagNameGiven_ = dateNameGiven_ = false;
+    }
 
     const std::vector<std::string>& args_;
     std::vector<OptionSpec> table_;
@@ -76,6 +79,8 @@ private:
     bool timeAbsolute_ = false;
     bool timeRelative_ = false;
     bool timeFromTaken_ = false;
+    bool tagNameGiven_ = false;
+    bool dateNameGiven_ = false;
     bool caseGiven_ = false;
     int journalCommands_ = 0;
 };
