@@ -48,14 +48,16 @@ struct Names {
     // sub-folders and the files the mask left out.
     std::optional<std::vector<TFolderEntry>> rest = std::nullopt;
 
-    // Every entry of the folder: the scan's, or the folder read now.
-    std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
+    // Every entry of the folder: the scan's, or the folder read now; empty
+    // when it cannot be read, which would show every file as missing.
+    std::optional<std::vector<TFolderEntry>> Folder(const std::string& folder, IFileSystem& fs) const {
         std::vector<TFolderEntry> entries;
         if (!rest) {
             // Names and kinds are all a plan asks of them: no stat per file.
-            fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
-                entries.push_back({std::string(name), isDirectory});
-            });
+            if (!fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+                    entries.push_back({std::string(name), isDirectory});
+                }))
+                return std::nullopt;
             return entries;
         }
         entries = *rest;
@@ -63,6 +65,14 @@ struct Names {
         return entries;
     }
 };
+
+// The folder cannot be read, with the cause where the file system told it;
+// asked right after the call that failed.
+std::string CannotRead(const std::string& folder, const IFileSystem& fs) {
+    const std::string why = FailureText(fs.LastFailure());
+    if (why.empty()) return Format(Text("フォルダを読めません: %1"), {Echoed(folder)});
+    return Format(Text("フォルダを読めません（%2）: %1"), {Echoed(folder), why});
+}
 
 Names Failed(std::string error) {
     Names names;
@@ -163,12 +173,7 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (scan.failed) {
-        // The cause, where the file system told it.
-        const std::string why = FailureText(fs.LastFailure());
-        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {Echoed(o.folder)}));
-        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {Echoed(o.folder), why}));
-    }
+    if (scan.failed) return Failed(CannotRead(o.folder, fs));
     Names names;
     names.list = std::move(scan.files);
     if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone
@@ -223,9 +228,14 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     const std::vector<std::string>& names = listed.list;
     const TFileDates dates = DatesOf(o, listed, fs);
     const TFileDates* given = dates.empty() ? nullptr : &dates;
-    const auto plan =
-        listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
-                    : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(), given);
+    const auto folder = listed.rest ? std::nullopt : listed.Folder(o.folder, fs);
+    if (!listed.rest && !folder) {
+        Complain(io, CannotRead(o.folder, fs));
+        return kExitUsage;
+    }
+    const auto plan = listed.rest
+                          ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
+                          : PlanRenames(*folder, names, o.settings, fs, fs.FoldsCase(), given);
     PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
@@ -353,8 +363,10 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                          .listedIds = names.rest ? &names.ids : nullptr,
                                          .dates = dates.empty() ? nullptr : &dates});
     host.Done();
+    const Tally& told = host.Result();
     if (const std::string refused =
-            StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
+            StatusMessage(batch, Echoed(o.folder), place,
+                          batch == TBatchStatus::FolderUnreadable ? told.folderWhy : told.tempFolderWhy);
         !refused.empty()) {
         Complain(io, refused);
         if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';

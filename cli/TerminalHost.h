@@ -34,6 +34,8 @@ struct Tally {
     std::string tempFolderLeft;
     // Why no temporary folder could be made.
     TFailure tempFolderWhy = TFailure::None;
+    // Why the folder could not be listed, when the batch was refused for it.
+    TFailure folderWhy = TFailure::None;
 };
 
 class TerminalHost : public TRenameHost {
@@ -57,6 +59,7 @@ public:
     void StampFailed(std::string_view name, TFailure why) override;
     void NotTrashed(std::string_view newName) override;
     void TempFolderFailed(TFailure why) override;
+    void FolderUnreadable(TFailure why) override { tally_.folderWhy = why; }
 
     // Each file changed as "old -> new" on `out` as it is done, names
     // escaped when `out` is a terminal.

@@ -130,10 +130,15 @@ public:
     bool PlanDirect() {
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
+        // Files that seemed missing would be planned and journalled as such.
+        if ((unreadable_ = files.Unreadable())) return true;
         plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
         if (!folderFiles_) observer_.Listed(files.IdsOf(names_));
         return true;
     }
+
+    // Why PlanDirect could not list the folder: the batch is refused.
+    std::optional<TFailure> Unreadable() const { return unreadable_; }
 
     // A new name such as "tmp0000" meets the temporary folder in the
     // all-through-temp batch; the folder is then made all the same, so that
@@ -227,8 +232,9 @@ private:
             temp_ = *made;
             return TBatchStatus::Done;
         }
-        // Refused as it is: it goes again, empty, so none is left behind.
-        if (made) fs_.RemoveFolder(*made);
+        // Refused as it is: it goes again, empty, so none is left behind
+        // (one that stays is someone else's link, never the user's files).
+        if (made) (void)fs_.RemoveFolder(*made);
         if (started) observer_.BatchEnded();
         return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
@@ -598,7 +604,8 @@ private:
     std::vector<bool> landed_;
     std::optional<TNameTable> byLandedName_;
     std::optional<TNameTable> byOldName_;
-    TBatchPlan plan_;        // the names and routes the batch follows
+    TBatchPlan plan_; // the names and routes the batch follows
+    std::optional<TFailure> unreadable_;
     bool moveFirst_ = false; // try the move before asking what is in the way
 };
 
@@ -612,7 +619,8 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                    const TBatchExtras& extras) {
-    return RunRenameBatch(folder, names, settings, host, fs, extras) != TBatchStatus::NoTempFolder;
+    const TBatchStatus status = RunRenameBatch(folder, names, settings, host, fs, extras);
+    return status != TBatchStatus::NoTempFolder && status != TBatchStatus::FolderUnreadable;
 }
 
 TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
@@ -620,9 +628,12 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings)) return batch.RunInPlace();
-    const TBatchStatus status = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()
-                                    ? batch.RunDirect()
-                                    : batch.RunThrough();
+    const bool direct = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect();
+    if (const auto why = batch.Unreadable()) {
+        host.FolderUnreadable(*why);
+        return TBatchStatus::FolderUnreadable;
+    }
+    const TBatchStatus status = direct ? batch.RunDirect() : batch.RunThrough();
     // Nothing was touched after the folder could not be made: the last
     // failure is still the one that made it fail.
     if (status == TBatchStatus::NoTempFolder) host.TempFolderFailed(fs.LastFailure());

@@ -20,7 +20,7 @@ std::string FailureText(TFailure why, std::string_view character) {
         return Format(Text("このボリュームでは使えない文字です: '%1'"), {character});
     case TFailure::DiskFull: return Text("ディスクがいっぱいです");
     case TFailure::ReadOnly: return Text("読み取り専用です");
-    case TFailure::Denied: return Text("アクセスが拒否されました");
+    case TFailure::Denied: return Text("許可がありません");
     case TFailure::Busy: return Text("ほかのプログラムが使用中です");
     case TFailure::Unsupported: return Text("このボリュームではできません");
     case TFailure::Io: return Text("装置の入出力エラーです");

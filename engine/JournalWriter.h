@@ -36,7 +36,9 @@ public:
     bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
     // A move by link, recorded as moves are.
     bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
-    static void Failed(TJournalFile& file) { file.Append(CancelledRecord()); }
+    // Not kept, `C` is missing and a recovery settles the move by what it
+    // finds, as after a kill just before it.
+    static void Failed(TJournalFile& file) { (void)file.Append(CancelledRecord()); }
     // A sync of the file has just put every record on the disk.
     void Synced() { unsynced_ = 0; }
     bool AnyUnsynced() const { return unsynced_ > 0; }
@@ -73,21 +75,23 @@ public:
     // The start block is on the disk and the end record is not: a batch
     // that ended looks to the next run as one cut off.
     bool EndMissing() const { return started_ && !ended_; }
+    // Why the folder could not be listed for the start block, when that is
+    // why BatchStarted refused.
+    std::optional<TFailure> FolderUnreadable() const { return unreadable_; }
     bool WillLink(const std::string& from, const std::string& to) override;
 
 private:
     // The start block written straight from the list: nothing per file but
     // its record.
     std::string StartText(const std::string& folder, const std::string& tempFolder,
-                          const std::vector<std::string>& names) const;
+                          const std::vector<std::string>& names);
     // With the caller's identities, or with a listing of the folder.
-    void WriteListed(TStartBlockWriter& block, std::uint64_t device,
-                     const std::vector<std::string>& names) const;
+    void WriteListed(TStartBlockWriter& block, std::uint64_t device, const std::vector<std::string>& names);
     void WriteFromFolder(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
-                         const std::vector<std::string>& names) const;
+                         const std::vector<std::string>& names);
     // The folder's other names of files written with `ids` (in list order).
     void WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
-                   const std::vector<std::string>& names, const std::vector<TFileId>& ids) const;
+                   const std::vector<std::string>& names, const std::vector<TFileId>& ids);
 
     std::string path_;
     IFileSystem& fs_;
@@ -97,6 +101,7 @@ private:
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;
+    std::optional<TFailure> unreadable_;
     bool byNames_;
     bool started_ = false;
     bool ended_ = false;

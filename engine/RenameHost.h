@@ -71,6 +71,9 @@ public:
     // No temporary folder could be made, for the reason `why`; the batch
     // then ends with nothing touched.
     virtual void TempFolderFailed(TFailure /*why*/) {}
+    // The folder cannot be listed, for the reason `why`; the batch then ends
+    // with nothing touched.
+    virtual void FolderUnreadable(TFailure /*why*/) {}
 };
 
 } // namespace yotsubane

@@ -27,10 +27,17 @@ struct TRestoreOutcome {
     // Files of the journal found nowhere: nothing more can be done for them.
     std::vector<std::string> missing;
     std::string tempLeft; // a temporary folder that still holds files
+    // Files at home whose time or mode could not be given back, and why.
+    std::vector<std::string> notStamped;
+    std::vector<TFailure> stampWhy;
+    // A folder of the journal that could not be listed, and why: nothing
+    // was moved, as files there could not be found.
+    std::string unreadable;
+    TFailure unreadableWhy = TFailure::None;
     // One line per step, "from\tto", when only planned.
     std::vector<std::string> steps;
     // Every file found is where the journal began.
-    bool Complete() const { return leftAlone.empty() && tempLeft.empty(); }
+    bool Complete() const { return leftAlone.empty() && tempLeft.empty() && unreadable.empty(); }
 };
 
 // Moves that need a spare place go through a temporary folder, recorded

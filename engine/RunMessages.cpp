@@ -56,21 +56,40 @@ std::string RedoQuestion(int files) {
                   {std::to_string(files)});
 }
 
-std::string LeftAloneMessage(const TReverseResult& result) {
-    if (result.leftAlone.empty() && result.tempLeft.empty()) return {};
-    std::string text = Text("次のファイルは元に戻せませんでした。");
+std::string UnreadableFolderMessage(const std::string& folder, TFailure why) {
+    if (const std::string cause = FailureText(why); !cause.empty())
+        return Format(Text("フォルダの中を一覧できないため、何も変更しませんでした（%2）: %1"),
+                      {folder, cause});
+    return Format(Text("フォルダの中を一覧できないため、何も変更しませんでした: %1"), {folder});
+}
+
+namespace {
+
+// The first of `names` a line each, with the reason beside it.
+std::string NamedLines(const std::vector<std::string>& names, const std::vector<TFailure>& why) {
     // Enough to act on; a message of millions of lines helps nobody.
     constexpr std::size_t kListed = 20;
-    const std::size_t shown = std::min(result.leftAlone.size(), kListed);
-    for (std::size_t k = 0; k < shown; ++k) {
-        const TFailure why = k < result.why.size() ? result.why[k] : TFailure::None;
-        text += "\n" + FailedFileLine(result.leftAlone[k], {}, FailureText(why));
-    }
-    if (const std::size_t more = result.leftAlone.size() - shown; more > 0)
+    std::string text;
+    const std::size_t shown = std::min(names.size(), kListed);
+    for (std::size_t k = 0; k < shown; ++k)
+        text += "\n" + FailedFileLine(names[k], {}, FailureText(k < why.size() ? why[k] : TFailure::None));
+    if (const std::size_t more = names.size() - shown; more > 0)
         text += "\n" + Format(Text("…ほか %1 件"), {std::to_string(more)});
+    return text;
+}
+
+} // namespace
+
+std::string LeftAloneMessage(const TReverseResult& result) {
+    std::string text;
+    if (!result.leftAlone.empty() || !result.tempLeft.empty())
+        text = Text("次のファイルは元に戻せませんでした。") + NamedLines(result.leftAlone, result.why);
     if (!result.tempLeft.empty())
         text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
-    return text;
+    if (result.notStamped.empty()) return text;
+    if (!text.empty()) text += "\n\n";
+    return text + Text("次のファイルは名前を戻しましたが、時刻・属性を戻せませんでした。") +
+           NamedLines(result.notStamped, result.stampWhy);
 }
 
 std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,
@@ -98,6 +117,7 @@ std::string StatusMessage(TBatchStatus status, const std::string& folder, const 
     case TBatchStatus::BadJournal:
         return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
                       {folder});
+    case TBatchStatus::FolderUnreadable: return UnreadableFolderMessage(folder, why);
     case TBatchStatus::EndNotWritten:
         return Format(
             Text("リネームは済みましたが、その終わりを記録できませんでした。記録フォルダを確認してくだ"

@@ -74,7 +74,7 @@ const Reason kReasons[] = {
     {TFailure::BadName, "このボリュームでは使えない名前です", "The volume cannot hold this name"},
     {TFailure::DiskFull, "ディスクがいっぱいです", "The disk is full"},
     {TFailure::ReadOnly, "読み取り専用です", "The volume or file is read-only"},
-    {TFailure::Denied, "アクセスが拒否されました", "Permission denied"},
+    {TFailure::Denied, "許可がありません", "Permission denied"},
     {TFailure::Busy, "ほかのプログラムが使用中です", "In use by another program"},
     {TFailure::Unsupported, "このボリュームではできません", "The volume cannot do this"},
     {TFailure::Io, "装置の入出力エラーです", "The device reported an I/O error"},

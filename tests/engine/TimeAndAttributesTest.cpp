@@ -21,7 +21,7 @@ protected:
     FileTime TimeAfter(FileTime start, const TRenameSettings& settings, const TFileDate* date = nullptr) {
         WriteFile(dir / "f", "f");
         fs.WriteModifiedTime(dir / "f", start);
-        UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs, date);
+        (void)UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs, date);
         return *fs.ReadModifiedTime(dir / "f");
     }
 
@@ -82,7 +82,7 @@ TEST_F(TimeStageTest, AReadOnlyFileGetsItsTimeAndStaysReadOnly) {
     SetReadOnly(dir / "f", true);
     fs.WriteModifiedTime(dir / "f", Local(2020, 1, 1, 0, 0, 0));
     const TRenameSettings s = Relative(1, 0);
-    UpdateTimeAndAttributes(dir / "f", s, 0, fs);
+    (void)UpdateTimeAndAttributes(dir / "f", s, 0, fs);
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0));
     EXPECT_EQ(*fs.ReadAttributes(dir / "f") & faReadOnly, faReadOnly);
 }
@@ -116,7 +116,7 @@ TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
         SetReadOnly(dir / "f", c.readOnlyBefore);
         const FileTime start = Local(2020, 1, 1, 0, 0, 0);
         fs.WriteModifiedTime(dir / "f", start);
-        UpdateTimeAndAttributes(dir / "f", c.settings, AttributeValue(c.settings), fs);
+        (void)UpdateTimeAndAttributes(dir / "f", c.settings, AttributeValue(c.settings), fs);
         EXPECT_EQ((*fs.ReadAttributes(dir / "f") & faReadOnly) != 0, c.readOnlyAfter) << c.label;
         if (c.settings.Timestamp) {
             EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0)) << c.label;

@@ -26,6 +26,7 @@ enum class FsOp {
     WriteModifiedTime,
     ListFolder,
     ExchangeEntries,
+    WriteMode,
 };
 
 struct FsCall {
@@ -77,7 +78,7 @@ public:
     std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
     std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }
     bool WriteMode(const std::string& path, std::uint32_t mode) override {
-        return Real(real_->WriteMode(path, mode));
+        return !Fails(FsOp::WriteMode, path) && Real(real_->WriteMode(path, mode));
     }
     // The reason of the last call that failed: a rule's, or the real file system's.
     TFailure LastFailure() const override { return last_; }
