@@ -69,7 +69,7 @@ struct Names {
 // The folder cannot be read, with the cause where the file system told it;
 // asked right after the call that failed.
 std::string CannotRead(const std::string& folder, const IFileSystem& fs) {
-    const std::string why = FailureText(fs.LastFailure());
+    const std::string why = FailureText(fs.LastFailure(), {}, fs.LastFailureText());
     if (why.empty()) return Format(Text("フォルダを読めません: %1"), {Echoed(folder)});
     return Format(Text("フォルダを読めません（%2）: %1"), {Echoed(folder), why});
 }

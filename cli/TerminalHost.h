@@ -57,6 +57,7 @@ public:
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
                     TFailure why) override;
     void StampFailed(std::string_view name, TFailure why) override;
+    void SystemSaid(std::string_view text) override { said_ = text; }
     void NotTrashed(std::string_view newName) override;
     void TempFolderFailed(TFailure why) override;
     void FolderUnreadable(TFailure why) override { tally_.folderWhy = why; }
@@ -94,6 +95,8 @@ private:
     bool stampFailed_ = false;
     // The file being finished failed because the file in its way stayed out of the trash.
     bool notTrashed_ = false;
+    // The system's words for the failure told next, when it has no name.
+    std::string said_;
     Tally tally_;
 };
 

@@ -205,6 +205,13 @@ private:
     void NoteFailure(std::size_t i) {
         if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
         why_[i] = fs_.LastFailure();
+        // Words only for a reason without a name of its own: rare, so kept by file.
+        if (why_[i] == TFailure::Other) said_.emplace_back(i, fs_.LastFailureText());
+    }
+    std::string SaidOf(std::size_t i) const {
+        for (auto k = said_.rbegin(); k != said_.rend(); ++k)
+            if (k->first == i) return k->second;
+        return {};
     }
     TFailure WhyOf(std::size_t i) const { return i < why_.size() ? why_[i] : TFailure::None; }
 
@@ -479,8 +486,10 @@ private:
 
     // File i's time from its own date, planned with the names.
     void Stamp(std::size_t i, const std::string& path) {
-        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i)))
-            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), fs_.LastFailure());
+        if (UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i))) return;
+        const TFailure why = fs_.LastFailure();
+        if (why == TFailure::Other) host_.SystemSaid(fs_.LastFailureText());
+        host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), why);
     }
 
     // Whether another file of the batch has `name` now, taken or still its
@@ -550,10 +559,12 @@ private:
         }
         observer_.FileDone(i, newName, outcome);
         if (outcome == TFileOutcome::Failed || outcome == TFileOutcome::LeftInTemp ||
-            outcome == TFileOutcome::Skipped)
+            outcome == TFileOutcome::Skipped) {
+            if (why == TFailure::Other) host_.SystemSaid(SaidOf(i));
             host_.FileFailed(names_[i], newName, outcome, why);
-        else
+        } else {
             host_.FileFinished(names_[i], newName, outcome);
+        }
     }
 
     // After an unexpected error: every file not yet handled goes home.
@@ -589,8 +600,9 @@ private:
     std::vector<bool> inTemp_;
     std::vector<bool> chained_; // at its new name, renamed with its chain or cycle
     std::vector<TFailure> why_; // why each file's last move failed; empty until one did
-    std::size_t reached_ = 0;   // the file whose turn it is in list order
-    bool exchanges_ = true;     // until the file system refuses one
+    std::vector<std::pair<std::size_t, std::string>> said_; // the system's words, for Other
+    std::size_t reached_ = 0;                               // the file whose turn it is in list order
+    bool exchanges_ = true;                                 // until the file system refuses one
     // A file of a cycle cut short, left at the first file's name.
     struct Displaced {
         std::uint32_t file;
