@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "BatchFixture.h"
 #include "JournalFixture.h"
 #include "engine/TimeAndAttributes.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ZoneScope.h"
 
 namespace yotsubane::test {
@@ -85,6 +88,28 @@ TEST_F(TimeStageTest, AReadOnlyFileGetsItsTimeAndStaysReadOnly) {
     (void)UpdateTimeAndAttributes(dir / "f", s, 0, fs);
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0));
     EXPECT_EQ(*fs.ReadAttributes(dir / "f") & faReadOnly, faReadOnly);
+}
+
+// Read-only is lifted for the time and put back: each of the two failing
+// is no failure of what was asked only when the file ends as it should.
+TEST_F(TimeStageTest, ReadOnlyThatCannotBePutBackIsAFailure) {
+    const struct {
+        const char* label;
+        int failing; // which attribute write fails: 1 lifts, 2 puts back
+        bool ok;
+    } cases[] = {{"not lifted", 1, true}, {"not put back", 2, false}};
+    for (const auto& c : cases) {
+        WriteFile(dir / "f", "f");
+        SetReadOnly(dir / "f", true);
+        FaultyFileSystem faulty;
+        auto seen = std::make_shared<int>(0);
+        faulty.FailWhen([&, seen](const FsCall& call) {
+            return call.op == FsOp::WriteAttributes && ++*seen == c.failing;
+        });
+        const bool ok = UpdateTimeAndAttributes(dir / "f", Relative(1, 0), 0, faulty);
+        EXPECT_EQ(ok, c.ok && IsReadOnly(dir / "f")) << c.label;
+        SetReadOnly(dir / "f", false);
+    }
 }
 
 TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
