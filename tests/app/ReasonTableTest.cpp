@@ -32,7 +32,7 @@ class ReasonTableTest : public QObject {
     static void FailSecond(test::FaultyFileSystem& fs, TFailure why, const std::string& said) {
         fs.FailWhen(
             [](const test::FsCall& c) {
-                return c.op == test::FsOp::MoveEntry && c.to.ends_with("/new000001.txt");
+                return c.op == test::FsOp::MoveEntry && c.to.ends_with(test::NativePath("/new000001.txt"));
             },
             why, said);
     }

@@ -47,7 +47,9 @@ protected:
         MakeFiles(names);
         for (const auto& name : names) {
             ASSERT_TRUE(fs.WriteModifiedTime(dir / name, FileTime{1'600'000'000, 250'000'000}));
-            ASSERT_TRUE(fs.WriteMode(dir / name, 0640));
+#ifndef _WIN32
+            ASSERT_TRUE(fs.WriteMode(dir / name, 0640)); // the mode there is the attributes
+#endif
         }
     }
     std::map<std::string, Look> Looks() {

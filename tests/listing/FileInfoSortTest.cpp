@@ -294,7 +294,10 @@ TEST_F(ListingTest, ByDateTakenFractionsOfASecondCountAndTiesGoByName) {
         EXPECT_EQ(NamesOf(dated), byTaken) << namesOnly;
     }
     EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReaderOf(table)).files, byTaken);
+#ifndef _WIN32
+    // exiv2's reading; Windows's property system gives whole seconds only.
     EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReadPhotoDate).files, byTaken);
+#endif
 }
 
 std::int64_t UtcSeconds(LocalDateTime utc) { return FromUtc(utc)->seconds; }
