@@ -600,9 +600,8 @@ private:
     std::vector<bool> inTemp_;
     std::vector<bool> chained_; // at its new name, renamed with its chain or cycle
     std::vector<TFailure> why_; // why each file's last move failed; empty until one did
-    std::vector<std::pair<std::size_t, std::string>> said_; // the system's words, for Other
-    std::size_t reached_ = 0;                               // the file whose turn it is in list order
-    bool exchanges_ = true;                                 // until the file system refuses one
+    std::size_t reached_ = 0;   // the file whose turn it is in list order
+    bool exchanges_ = true;     // until the file system refuses one
     // A file of a cycle cut short, left at the first file's name.
     struct Displaced {
         std::uint32_t file;
@@ -616,9 +615,12 @@ private:
     std::vector<bool> landed_;
     std::optional<TNameTable> byLandedName_;
     std::optional<TNameTable> byOldName_;
-    TBatchPlan plan_; // the names and routes the batch follows
-    std::optional<TFailure> unreadable_;
+    TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
+    // The system's own words for a failed move whose reason is Other, by file.
+    std::vector<std::pair<std::size_t, std::string>> said_;
+    // Why the folder could not be listed, when it could not.
+    std::optional<TFailure> unreadable_;
 };
 
 } // namespace
