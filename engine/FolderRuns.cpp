@@ -113,10 +113,13 @@ TReverseResult FromOutcome(TRestoreOutcome outcome) {
     result.leftAlone.insert(result.leftAlone.end(), outcome.missing.begin(), outcome.missing.end());
     result.why = std::move(outcome.why);
     result.why.resize(result.leftAlone.size(), TFailure::NotFound);
+    result.said = std::move(outcome.said);
+    result.said.resize(result.leftAlone.size());
     result.tempLeft = std::move(outcome.tempLeft);
     result.steps = std::move(outcome.steps);
     result.notStamped = std::move(outcome.notStamped);
     result.stampWhy = std::move(outcome.stampWhy);
+    result.stampSaid = std::move(outcome.stampSaid);
     if (!outcome.unreadable.empty()) {
         result.status = TBatchStatus::FolderUnreadable;
         result.unreadable = std::move(outcome.unreadable);

@@ -51,8 +51,10 @@ struct TReverseResult {
     int restored = 0;
     // Files left as they were, by the names they have.
     std::vector<std::string> leftAlone;
-    // Why, one for each of leftAlone (NotFound for a file found nowhere).
+    // Why, one for each of leftAlone (NotFound for a file found nowhere),
+    // and the system's own words for a reason Other.
     std::vector<TFailure> why;
+    std::vector<std::string> said;
     // The temporary folder, when files are left in it.
     std::string tempLeft;
     // What would be done, one "from\tto" a step, when only planned.
@@ -60,6 +62,7 @@ struct TReverseResult {
     // Files at home whose time or mode could not be given back, and why.
     std::vector<std::string> notStamped;
     std::vector<TFailure> stampWhy;
+    std::vector<std::string> stampSaid;
     // For FolderUnreadable: the folder that could not be listed, and why.
     std::string unreadable;
     TFailure unreadableWhy = TFailure::None;

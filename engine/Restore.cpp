@@ -415,8 +415,9 @@ private:
         }
     }
 
-    // `why` for the first; each that waits for its place in turn finds it held.
-    void Stick(std::size_t first, TFailure why) {
+    // `why` for the first (with the system's words `said`, for Other); each
+    // that waits for its place in turn finds it held.
+    void Stick(std::size_t first, TFailure why, const std::string& said = {}) {
         for (std::optional<std::size_t> i = first; i;) {
             State& s = state_[*i];
             if (s.stuck) return;
@@ -424,6 +425,7 @@ private:
             s.pending = false;
             out_.leftAlone.push_back(Shown(s.at));
             out_.why.push_back(*i == first ? why : TFailure::Exists);
+            out_.said.push_back(*i == first ? said : std::string());
             i.reset();
             if (s.at.where != Where::Folder) return;
             const auto waiting = wants_.find(Key(s.at.name));
@@ -480,6 +482,12 @@ private:
         Stick(i, why);
         return std::nullopt;
     }
+    // The file system's last call failed for `i`: its reason, in its words.
+    std::optional<std::size_t> FailedCall(std::size_t i) {
+        Stick(i, fs_.LastFailure(),
+              fs_.LastFailure() == TFailure::Other ? fs_.LastFailureText() : std::string());
+        return std::nullopt;
+    }
 
     std::optional<std::size_t> Step(std::size_t i) {
         if (ToTrash(i)) return SendToTrash(i);
@@ -490,7 +498,7 @@ private:
         } else {
             const bool back = s.at.where == Where::Trash && trash_ ? trash_->Restore(s.at.path, to)
                                                                    : fs_.MoveEntry(s.at.path, to);
-            if (!back) return Fail(i, s.at.where == Where::Trash ? TFailure::Other : fs_.LastFailure());
+            if (!back) return s.at.where == Where::Trash ? Fail(i) : FailedCall(i);
         }
         const Place from = s.at;
         s.at = {Where::Folder, Target(i), to};
@@ -569,7 +577,7 @@ private:
         if (planOnly_)
             out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
         else if (!fs_.MoveEntry(s.at.path, to))
-            return Fail(i, fs_.LastFailure());
+            return FailedCall(i);
         const Place from = s.at;
         s.at = {Where::Temp, {}, to};
         return Leave(from);
@@ -618,6 +626,7 @@ private:
         if (!why) return;
         out_.notStamped.push_back(name);
         out_.stampWhy.push_back(*why);
+        out_.stampSaid.push_back(*why == TFailure::Other ? fs_.LastFailureText() : std::string());
     }
 
     // Places in the trash that were reserved, or whose file came back.

@@ -66,13 +66,16 @@ std::string UnreadableFolderMessage(const std::string& folder, TFailure why) {
 namespace {
 
 // The first of `names` a line each, with the reason beside it.
-std::string NamedLines(const std::vector<std::string>& names, const std::vector<TFailure>& why) {
+std::string NamedLines(const std::vector<std::string>& names, const std::vector<TFailure>& why,
+                       const std::vector<std::string>& said) {
     // Enough to act on; a message of millions of lines helps nobody.
     constexpr std::size_t kListed = 20;
     std::string text;
     const std::size_t shown = std::min(names.size(), kListed);
     for (std::size_t k = 0; k < shown; ++k)
-        text += "\n" + FailedFileLine(names[k], {}, FailureText(k < why.size() ? why[k] : TFailure::None));
+        text += "\n" + FailedFileLine(names[k], {},
+                                      FailureText(k < why.size() ? why[k] : TFailure::None, {},
+                                                  k < said.size() ? said[k] : std::string_view()));
     if (const std::size_t more = names.size() - shown; more > 0)
         text += "\n" + Format(Text("…ほか %1 件"), {std::to_string(more)});
     return text;
@@ -83,13 +86,14 @@ std::string NamedLines(const std::vector<std::string>& names, const std::vector<
 std::string LeftAloneMessage(const TReverseResult& result) {
     std::string text;
     if (!result.leftAlone.empty() || !result.tempLeft.empty())
-        text = Text("次のファイルは元に戻せませんでした。") + NamedLines(result.leftAlone, result.why);
+        text = Text("次のファイルは元に戻せませんでした。") +
+               NamedLines(result.leftAlone, result.why, result.said);
     if (!result.tempLeft.empty())
         text += "\n\n" + Format(Text("一時フォルダ %1 にファイルが残っています。"), {result.tempLeft});
     if (result.notStamped.empty()) return text;
     if (!text.empty()) text += "\n\n";
     return text + Text("次のファイルは名前を戻しましたが、時刻・属性を戻せませんでした。") +
-           NamedLines(result.notStamped, result.stampWhy);
+           NamedLines(result.notStamped, result.stampWhy, result.stampSaid);
 }
 
 std::string StatusMessage(TBatchStatus status, const std::string& folder, const TJournalPlace& place,

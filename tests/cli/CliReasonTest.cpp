@@ -140,6 +140,27 @@ TEST_F(CliReasonTest, AnUndoTellsWhyAFileStays) {
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f2", "x_f1"}));
 }
 
+// A reason of no name of ours comes in the system's own words, for a file
+// an undo leaves and for one whose time it cannot give back.
+TEST_F(CliReasonTest, AnUndoTellsTheSystemsOwnWords) {
+    const TempDir state;
+    stateFolder = state.Path();
+    WriteFile(dir / "f1", "1");
+    WriteFile(dir / "f2", "2");
+    FaultyFileSystem fs;
+    ASSERT_EQ(Run({"--prefix", "x_", "--time", "2024/01/02 03:04:05", "--mask", "f?"}, fs), cli::kExitDone);
+    fs.FailWhen(On(FsOp::MoveEntry, "f1"), TFailure::Other, "Too many links");
+    fs.FailWhen(On(FsOp::WriteModifiedTime, "f2"), TFailure::Other, "Stale file handle");
+    EXPECT_EQ(Run({"--undo"}, fs), cli::kExitFilesFailed);
+    EXPECT_EQ(err.str(),
+              In("次のファイルは元に戻せませんでした。\nx_f1: Too many links\n\n"
+                 "次のファイルは名前を戻しましたが、時刻・属性を戻せませんでした。\nf2: Stale file handle\n",
+                 "These files could not be undone.\nx_f1: Too many links\n\n"
+                 "These files have their names back, but not their time or attributes.\nf2: Stale "
+                 "file handle\n"));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f2", "x_f1"}));
+}
+
 // A name the volume refuses names the character it refuses (a control
 // character by its code, so that the line stays one line).
 TEST_F(CliReasonTest, ARefusedNameNamesItsCharacter) {
