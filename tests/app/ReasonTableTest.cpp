@@ -126,6 +126,34 @@ private Q_SLOTS:
                  QStringLiteral("失敗: ") + line + "\n");
     }
 
+    // A folder that cannot be listed when the batch begins refuses it in the
+    // window too, naming the folder and the reason; nothing moves.
+    void aFolderThatCannotBeListedRefusesTheWindowsBatch() {
+        const TempDir dir;
+        TwoFiles(dir);
+        test::FaultyFileSystem fs;
+        QStringList errors;
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.settingsPath = settingsDir_ / "none.ini";
+        startup.messenger = std::make_unique<RecordingMessenger>(errors);
+        const auto w = StartWindow(fs, std::move(startup));
+        QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+        // Listed once by the window; from now on the folder refuses it.
+        fs.FailWhen(test::OpIs(test::FsOp::ListFolder), TFailure::Denied);
+        TRenameSettings s = ClearedRenameSettings();
+        s.Prefix = true;
+        s.Prefix_Value = "x_";
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QCOMPARE(
+            errors,
+            QStringList{QStringLiteral(
+                            "フォルダの中を一覧できないため、何も変更しませんでした（許可がありません）: ") +
+                        QString::fromStdString(dir.Path())});
+        QCOMPARE(test::ListNames(dir.Path()), (std::set<std::string>{"a.txt", "b.txt"}));
+    }
+
     // The problems a dry run can foresee carry the same reason in JSON, with a
     // word that programs can rely on.
     void theJsonOfADryRunGivesEachProblemItsReason() {
