@@ -33,9 +33,9 @@ inline constexpr std::size_t kEndRoom = 16;
 
 class TMoveRecords {
 public:
-    bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    [[nodiscard]] bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
     // A move by link, recorded as moves are.
-    bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
+    [[nodiscard]] bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
     // Not kept, `C` is missing and a recovery settles the move by what it
     // finds, as after a kill just before it.
     static void Failed(TJournalFile& file) { (void)file.Append(CancelledRecord()); }
@@ -44,7 +44,7 @@ public:
     bool AnyUnsynced() const { return unsynced_ > 0; }
 
 private:
-    bool Written(TJournalFile& file);
+    [[nodiscard]] bool Written(TJournalFile& file);
 
     int unsynced_ = 0;
     std::chrono::steady_clock::time_point firstUnsynced_;
@@ -121,13 +121,13 @@ public:
     ~TJournalAppender() override;
     TJournalAppender(const TJournalAppender&) = delete;
     TJournalAppender& operator=(const TJournalAppender&) = delete;
-    bool Append(const std::string& record);
+    [[nodiscard]] bool Append(const std::string& record);
     // The end record, into the room the journal kept for it.
-    bool AppendEnd(int changed);
+    [[nodiscard]] bool AppendEnd(int changed);
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
     // Places as TJournal::at names them.
-    bool WillLink(std::string_view from, std::string_view to);
+    [[nodiscard]] bool WillLink(std::string_view from, std::string_view to);
 
 private:
     std::optional<TJournalFile> file_;
