@@ -8,8 +8,10 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "JournalFixture.h"
+#include "engine/ExecuteRename.h"
 #include "support/FaultyFileSystem.h"
 
 namespace yotsubane::test {
@@ -191,6 +193,55 @@ TEST_F(UnlistedFolderTest, EachRestoreOfATimeOrModeThatFailsIsTold) {
                 EXPECT_EQ(looks.at(name), startLooks.at(name)) << what << ": " << name << " was not told";
             }
         }
+    }
+}
+
+// Each move of an undo failing in turn: every file is home, or told by the
+// name it has, with its content; none is lost.
+TEST_F(UnlistedFolderTest, EachMoveOfAnUndoThatFailsIsTold) {
+    // Names taken in a ring: the undo needs a temporary folder too.
+    const TRenameSettings ring = BareNumbers();
+    const std::vector<std::string> swapped{"2.txt", "1.txt"};
+    const auto prepare = [&] {
+        StartOver();
+        MakeFiles({"1.txt", "2.txt"});
+        ASSERT_TRUE(Run(swapped, ring));
+    };
+    prepare();
+    const int moves = CallsOf(FsOp::MoveEntry, [&](IFileSystem& counting) {
+        ASSERT_EQ(UndoBatch(Request(counting)).status, TBatchStatus::Done);
+    });
+    ASSERT_GT(moves, 0);
+    for (int k = 1; k <= moves; ++k) {
+        prepare();
+        const auto before = Files();
+        FaultyFileSystem faulty;
+        faulty.FailWhen(NthOf(FsOp::MoveEntry, k), TFailure::Busy);
+        const TReverseResult result = UndoBatch(Request(faulty));
+        const std::string what = "move " + std::to_string(k);
+
+        // Every content once: in the folder, or in a temporary folder that
+        // the undo names.
+        std::multiset<std::string> contents, contentsBefore;
+        for (const auto& [name, content] : before) contentsBefore.insert(content);
+        for (const auto& name : ListNames(dir.Path())) {
+            if (!LooksLikeTempFolder(name)) {
+                const std::string content = ReadFile(dir / name);
+                contents.insert(content);
+                const bool atHome = content == name + "#";
+                const bool told = std::find(result.leftAlone.begin(), result.leftAlone.end(), name) !=
+                                  result.leftAlone.end();
+                EXPECT_TRUE(atHome || told) << what << ": " << name << " holds " << content;
+                continue;
+            }
+            const std::string temp = dir / name;
+            const auto waiting = ListNames(temp);
+            for (const auto& file : waiting) contents.insert(ReadFile(temp + kSeparator + file));
+            if (!waiting.empty()) {
+                EXPECT_EQ(result.tempLeft, temp) << what;
+            }
+        }
+        EXPECT_EQ(contents, contentsBefore) << what;
     }
 }
 
