@@ -154,6 +154,46 @@ private Q_SLOTS:
         QCOMPARE(test::ListNames(dir.Path()), (std::set<std::string>{"a.txt", "b.txt"}));
     }
 
+    // The same for the window's undo: refused with the folder and the reason,
+    // the batch kept for the undo once the folder can be listed.
+    void aFolderThatCannotBeListedRefusesTheWindowsUndo() {
+        const TempDir dir;
+        const TempDir state;
+        TwoFiles(dir);
+        test::FaultyFileSystem fs;
+        QStringList errors;
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.settingsPath = settingsDir_ / "none.ini";
+        startup.stateFolder = state.Path();
+        auto messenger = std::make_unique<RecordingMessenger>(errors);
+        messenger->yesNo = {true, true};
+        startup.messenger = std::move(messenger);
+        const auto w = StartWindow(fs, std::move(startup));
+        TRenameSettings s = ClearedRenameSettings();
+        s.Prefix = true;
+        s.Prefix_Value = "x_";
+        w->Options().Apply(s);
+        w->mnuExecuteClick();
+        QCOMPARE(errors, QStringList());
+        const auto undo = [&] { w->findChild<QAction*>(QStringLiteral("mnuUndo"))->trigger(); };
+        bool closed = true;
+        fs.FailWhen([&closed](const test::FsCall& c) { return closed && c.op == test::FsOp::ListFolder; },
+                    TFailure::Denied);
+        undo();
+        QCOMPARE(
+            errors,
+            QStringList{QStringLiteral(
+                            "フォルダの中を一覧できないため、何も変更しませんでした（許可がありません）: ") +
+                        QString::fromStdString(dir.Path())});
+        QCOMPARE(test::ListNames(dir.Path()), (std::set<std::string>{"x_a.txt", "x_b.txt"}));
+        closed = false;
+        errors.clear();
+        undo();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(test::ListNames(dir.Path()), (std::set<std::string>{"a.txt", "b.txt"}));
+    }
+
     // The problems a dry run can foresee carry the same reason in JSON, with a
     // word that programs can rely on.
     void theJsonOfADryRunGivesEachProblemItsReason() {
