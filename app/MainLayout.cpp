@@ -79,7 +79,7 @@ int SizeColumnWidth(const QFontMetrics& metrics) {
 // The file count of a large folder whole, in the panel's frame and indent.
 int CountPanelWidth(const QLabel& panel) {
     const QFontMetrics metrics = panel.fontMetrics();
-    const int needed = metrics.horizontalAdvance(TfrmMain::tr("%n個のファイル", nullptr, 1000000)) +
+    const int needed = metrics.horizontalAdvance(TfrmMain::tr("%n 個のファイル", nullptr, 1000000)) +
                        2 * panel.frameWidth() + metrics.horizontalAdvance(QLatin1Char('x'));
     return std::max(100, needed);
 }
@@ -183,8 +183,8 @@ void TfrmMain::BuildSortMenu() {
 void TfrmMain::BuildViewMenu() {
     QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
-    mnuShowPreview = AddItem(view, "mnuShowPreview", tr("変更後の名前を表示(&P)"), kNoImage,
-                             &TfrmMain::mnuShowPreviewClick);
+    mnuShowPreview =
+        AddItem(view, "mnuShowPreview", tr("新しい名前を表示(&P)"), kNoImage, &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
     // Windows hides by the attribute and lists every name; elsewhere a
@@ -263,7 +263,7 @@ QWidget* TfrmMain::BuildHeader(QWidget* parent) {
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     auto* sections = new QStandardItemModel(0, 5, HeaderControl1);
     sections->setHorizontalHeaderLabels(
-        {tr("ファイル名"), tr("サイズ"), tr("更新日付"), tr("属性"), tr("変更後の名前")});
+        {tr("ファイル名"), tr("サイズ"), tr("更新日付"), tr("属性"), tr("新しい名前")});
     HeaderControl1->setModel(sections);
     HeaderControl1->setSectionsMovable(false);
     HeaderControl1->setSectionsClickable(true);

@@ -53,10 +53,6 @@
         <translation>Width</translation>
     </message>
     <message>
-        <source>そのまま</source>
-        <translation>Unchanged</translation>
-    </message>
-    <message>
         <source>全角に</source>
         <translation>To full width</translation>
     </message>
@@ -94,15 +90,11 @@
     </message>
     <message>
         <source>文字種変換(&amp;K)</source>
-        <translation>Character &amp;kinds</translation>
+        <translation>Con&amp;versions</translation>
     </message>
     <message>
         <source>大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）</source>
         <translation>Change the case of other letters too (Ü, Σ, Ａ)</translation>
-    </message>
-    <message>
-        <source>なし</source>
-        <translation>None</translation>
     </message>
 </context>
 <context>
@@ -140,10 +132,6 @@
     <message>
         <source>書式(&amp;F)...</source>
         <translation>&amp;Format...</translation>
-    </message>
-    <message>
-        <source>なし</source>
-        <translation>None</translation>
     </message>
     <message>
         <source>撮影</source>
@@ -189,7 +177,7 @@
         <translation>Attributes %1</translation>
     </message>
     <message>
-        <source>変更後の名前 %1</source>
+        <source>新しい名前 %1</source>
         <translation>New name %1</translation>
     </message>
     <message>
@@ -299,11 +287,11 @@
     </message>
     <message>
         <source>増分(&amp;N)：</source>
-        <translation>I&amp;ncrement:</translation>
+        <translation>Step si&amp;ze:</translation>
     </message>
     <message>
         <source>位置：</source>
-        <translation>Place:</translation>
+        <translation>Put:</translation>
     </message>
     <message>
         <source>後(&amp;U)</source>
@@ -425,7 +413,7 @@
         <translation>&amp;Delete...</translation>
     </message>
     <message>
-        <source>プリセットの名前:</source>
+        <source>プリセットの名前：</source>
         <translation>Preset name:</translation>
     </message>
     <message>
@@ -437,7 +425,7 @@
         <translation>There is no preset %1</translation>
     </message>
     <message>
-        <source>削除するプリセット:</source>
+        <source>削除するプリセット：</source>
         <translation>Preset to delete:</translation>
     </message>
     <message>
@@ -452,7 +440,7 @@
 <context>
     <name>yotsubane::TPreview</name>
     <message>
-        <source>衝突 %1件</source>
+        <source>衝突 %1 件</source>
         <translation>Conflicts: %1</translation>
     </message>
 </context>
@@ -476,7 +464,7 @@
     </message>
     <message>
         <source>%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？</source>
-        <translation>Undo the %2 renamings from entry %1 on, newest first?</translation>
+        <translation>Undo the %2 batches from entry %1 on, newest first?</translation>
     </message>
 </context>
 <context>
@@ -528,7 +516,7 @@
         <translation>Reading the folder… %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n個のファイル</source>
+        <source>%n 個のファイル</source>
         <translation>
             <numerusform>%n file</numerusform>
             <numerusform>%n files</numerusform>
@@ -635,7 +623,7 @@
         <translation>&amp;View</translation>
     </message>
     <message>
-        <source>変更後の名前を表示(&amp;P)</source>
+        <source>新しい名前を表示(&amp;P)</source>
         <translation>&amp;Preview new names</translation>
     </message>
     <message>
@@ -667,7 +655,7 @@
         <translation>Attributes</translation>
     </message>
     <message>
-        <source>変更後の名前</source>
+        <source>新しい名前</source>
         <translation>New name</translation>
     </message>
     <message>

@@ -184,7 +184,7 @@ private Q_SLOTS:
         auto w = Start();
         auto* button = Get<QToolButton>(*w, "btnDateName");
         auto* summary = Get<QLabel>(*w, "lblDateName");
-        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QCOMPARE(summary->text(), QStringLiteral("しない"));
         QVERIFY(!w->Options().Gather().DateName);
         const auto item = [&](const QString& text) {
             for (QAction* a : button->menu()->actions())
@@ -213,7 +213,7 @@ private Q_SLOTS:
             QCOMPARE(summary->text(),
                      c.on ? summary->fontMetrics().elidedText(c.summary.left(2) + c.summary.mid(4),
                                                               Qt::ElideRight, summary->width())
-                          : QStringLiteral("なし"));
+                          : QStringLiteral("しない"));
         }
         QCOMPARE(changed.count(), 3);
         // The dialog shows the format and the fields; cancelled, nothing changes.
@@ -316,7 +316,7 @@ private Q_SLOTS:
         auto w = Start();
         auto* button = Get<QToolButton>(*w, "btnConversions");
         auto* summary = Get<QLabel>(*w, "lblConversions");
-        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QCOMPARE(summary->text(), QStringLiteral("しない"));
         QSignalSpy changed(&w->Options(), &TOptionPanel::Changed);
         const QList<QAction*> items = button->menu()->actions();
         const auto item = [&](const QString& text) {
@@ -360,7 +360,7 @@ private Q_SLOTS:
 
     // The conversion menu's headings (正規化, 幅, かな) stand over their
     // choices in every style, drawn as text: the Windows style draws a
-    // menu's sections as bare lines, which left two "そのまま" unexplained.
+    // menu's sections as bare lines, which left two "しない" unexplained.
     void theConversionHeadingsShowInEveryStyle_data() {
         QTest::addColumn<QString>("style");
         QTest::newRow("Fusion") << QStringLiteral("Fusion");

@@ -98,7 +98,7 @@ private Q_SLOTS:
 
         undo->trigger(); // answered No
         QCOMPARE(messenger_->questions,
-                 QStringList{QStringLiteral("直前のリネーム（2個のファイル）を元に戻しますか？")});
+                 QStringList{QStringLiteral("直前のリネーム（2 個のファイル）を元に戻しますか？")});
         QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
         messenger_->yesNo = {true};
         undo->trigger();
@@ -233,7 +233,7 @@ private Q_SLOTS:
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
         const QString question =
-            QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
+            QStringLiteral("前回のリネームが中断されています。一時フォルダ ") +
             QString::fromStdString(dir / "tmp0000") +
             QStringLiteral(" のファイルを元の名前に戻しますか？\n"
                            "前回のリネームは最後まで済み、終わりの記録だけを書き込めなかった"
@@ -283,7 +283,7 @@ private Q_SLOTS:
         auto w = Start(dir, {true});
         QCOMPARE(messenger_->questions,
                  QStringList{QStringLiteral(
-                     "前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？")});
+                     "前回の元に戻す操作が中断されています。残りのファイルを元の名前に戻しますか？")});
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
         QVERIFY(!UndoItem(*w)->isEnabled());
         QVERIFY(RedoItem(*w)->isEnabled());
@@ -349,7 +349,7 @@ private Q_SLOTS:
         w->mnuExecuteClick(); // asked again, answered No
         QCOMPARE(messenger_->questions.size(), 2);
         QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_.first().startsWith(QStringLiteral("前回のリネームが完了していません")));
+        QVERIFY(errors_.first().startsWith(QStringLiteral("前回のリネームが中断されています")));
         QCOMPARE(ListNames(dir.Path()), (Names{"c.txt", "tmp0000"}));
     }
 

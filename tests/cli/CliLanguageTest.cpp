@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unicode/uchar.h>
 
 #include <array>
 #include <cstdio>
@@ -74,27 +75,24 @@ TEST_F(CliLanguageTest, HelpInTheChosenLanguage) {
     }
 }
 
-// Columns of a terminal, counted apart from the program's own count: a
-// character of three or four bytes from U+1100 on (CJK, kana, full-width
-// forms) takes two, but for the half-width forms and the arrows' block.
+// Columns of a terminal, counted apart from the program's own count, by
+// ICU's East Asian width: two for Wide and Fullwidth, one for the rest.
 std::size_t Columns(const std::string& line) {
     std::size_t columns = 0;
     for (std::size_t i = 0; i < line.size();) {
         const auto lead = static_cast<unsigned char>(line[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = 0;
-        if (length == 3)
-            code = (lead & 0x0Fu) << 12 | (static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6 |
-                   (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
-        const bool narrow =
-            length < 3 || (code >= 0x2000 && code < 0x2E80) || (code >= 0xFF61 && code <= 0xFFDC);
-        columns += narrow ? 1 : 2;
+        auto c = static_cast<UChar32>(length == 1 ? lead : lead & (0xFFu >> (length + 1)));
+        for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
+            c = c << 6 | static_cast<UChar32>(static_cast<unsigned char>(line[i + k]) & 0x3Fu);
+        const auto width = static_cast<UEastAsianWidth>(u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH));
+        columns += width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
         i += length;
     }
     return columns;
 }
 
-TEST_F(CliLanguageTest, HelpFitsEightyColumnsInBothLanguages) {
+TEST_F(CliLanguageTest, HelpFitsSeventyEightColumnsInBothLanguages) {
     for (const char* locale : {"LANG=C", "LANG=ja_JP.UTF-8"}) {
         const Outcome run = Run(locale, {"--help"});
         EXPECT_EQ(run.status, 0);
@@ -102,10 +100,12 @@ TEST_F(CliLanguageTest, HelpFitsEightyColumnsInBothLanguages) {
         for (std::size_t start = 0; start < run.output.size(); ++lines) {
             const std::size_t end = run.output.find('\n', start);
             const std::string line = run.output.substr(start, end - start);
-            EXPECT_LE(Columns(line), 80u) << locale << ": " << line;
+            EXPECT_LE(Columns(line), 78u) << locale << ": " << line;
             start = end + 1;
         }
         EXPECT_GT(lines, 60u) << locale;
+        // How to choose the language, told in either.
+        EXPECT_NE(run.output.find("YOTSUBANE_LANG"), std::string::npos) << locale;
     }
     // Nothing of the Japanese texts in the English help but the examples
     // of what --width converts.
@@ -124,7 +124,7 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
     } cases[] = {
         {{"--seq"},
          2,
-         "yotsubane-cli: Give a folder\nSee yotsubane-cli --help for more.\n",
+         "yotsubane-cli: No folder given\nSee yotsubane-cli --help for more.\n",
          "yotsubane-cli: フォルダを指定してください\n詳しくは yotsubane-cli --help を見てください。\n"},
         {{"--bogus", folder}, 2, "Unknown option: --bogus\n", "不明なオプションです: --bogus\n"},
         {{"--seq", "--dry-rum", folder},
@@ -146,7 +146,7 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          "--upper と --lower は同時に指定できません\n"},
         {{folder},
          2,
-         "Nothing to change (give --seq, --prefix or the like)\n",
+         "Nothing to change (use --seq, --prefix or another option that changes names)\n",
          "変更する内容がありません（--seq、--prefix などを指定してください）\n"},
         {{"--seq", folder + "/none"}, 2, "Folder not found: ", "フォルダが見つかりません: "},
         {{"--preset", "nope", folder}, 2, "No such preset: nope\n", "プリセットがありません: nope\n"},
@@ -166,7 +166,7 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          3,
          "The sequence number has too few digits. It needs at least 2 digits.\n\n Change it to 2 digits and "
          "go "
-         "on?\nWith --yes the number gets 2 digits and the renaming goes on.\n",
+         "on?\nWith --yes the number gets 2 digits and the batch goes on.\n",
          "連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 桁に変更して続行しますか？\n--yes "
          "を付けると 2 "
          "桁に変更して続行します。\n"},

@@ -545,7 +545,7 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
     CutOffLastUndo(state.Path(), dir.Path(), *fs);
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
-    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("前回の元に戻す操作が中断されています。"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
     EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));

@@ -4,10 +4,12 @@
 # the headings it writes in English are given in Japanese (it knows no
 # others without a Japanese locale), and a long run that no line may break
 # (Latin letters, digits and Japanese punctuation: a path, "--undo、--redo")
-# right after a kana or kanji gets a space before its Latin part. groff
-# 1.22 loops for ever on a line too narrow for such a run when nothing
-# separates it from the text before. Lines the help wrapped inside Japanese
-# text are joined, as roff would show a space there.
+# right after a kana or kanji gets a break point (\:, no space shown) before
+# its Latin part. groff 1.22 loops for ever on a line too narrow for such a
+# run when nothing separates it from the text before. Lines the help wrapped
+# inside Japanese text are joined, as roff would show a space there; the
+# help breaks lines only at spaces and between two wide characters, so a
+# line end anywhere else was a space.
 # Usage: japanese-page.pl PAGE
 use strict;
 use warnings;
@@ -35,7 +37,7 @@ sub shown_length {
 sub set_off {
     my ($run) = @_;
     return $run if shown_length($run) < 10;
-    $run =~ s/^([$punctuation]*)/$1 /;
+    $run =~ s/^([$punctuation]*)/$1\\:/;
     return $run;
 }
 
