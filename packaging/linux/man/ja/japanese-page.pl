@@ -23,7 +23,7 @@ my %headings = (
     'COPYRIGHT' => '著作権', '"SEE ALSO"' => '関連項目',
 );
 my $letters = '\p{sc=Han}\p{sc=Hiragana}\p{sc=Katakana}';
-my $punctuation = '\x{3000}-\x{303F}\x{30FC}\x{FF00}-\x{FFEF}';
+my $punctuation = '\x{3000}-\x{303F}\x{30FB}\x{30FC}\x{FF00}-\x{FFEF}';
 
 # What the run shows: \- and \e are one character, a change of font none.
 sub shown_length {
