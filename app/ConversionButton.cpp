@@ -92,7 +92,7 @@ void TConversionButton::Summarise() {
         if (k == 0) continue;
         const auto at = static_cast<std::size_t>(k);
         parts << tr(kChoices[i].shortly[at]);
-        whole << tr(kChoices[i].title) + QStringLiteral(": ") + tr(kChoices[i].items[at]);
+        whole << tr("%1：%2").arg(tr(kChoices[i].title), tr(kChoices[i].items[at]));
     }
     if (unicodeCase_->isChecked()) {
         parts << QStringLiteral("Ü");

@@ -96,6 +96,10 @@
         <source>大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）</source>
         <translation>Change the case of other letters too (Ü, Σ, Ａ)</translation>
     </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TDateNameButton</name>

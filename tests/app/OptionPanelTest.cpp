@@ -330,6 +330,9 @@ private Q_SLOTS:
         item(QStringLiteral("大文字/小文字変換を英字以外にも"))->trigger();
         QCOMPARE(changed.count(), 4);
         QCOMPARE(summary->text(), QStringLiteral("NFD 半角 ひら Ü"));
+        // The tip names each menu as a caption does, with a full-width colon.
+        QCOMPARE(summary->toolTip().section(QLatin1Char('\n'), 0, 1),
+                 QStringLiteral("正規化：NFD（分解した形に）\n幅：半角に"));
         TRenameSettings s = w->Options().Gather();
         QCOMPARE(s.Normalization, 2);
         QCOMPARE(s.WidthConversion, 2);
