@@ -105,8 +105,10 @@ std::vector<OptionSpec> NameTextOptions() {
              return (p.o.settings.Extension = true) && p.TextValue(n, p.o.settings.Extention_Value);
          }},
         {0, "--date-name", "FORMAT", V::Text, S::Names,
-         Text("名前を日時から作る（yyyy yy mm m dd d hh h nn n ss s zzz、\"...\" の中はそのまま。例 "
-              "\"yyyymmdd_hhnnss\"）。他の名前のオプションはその名前に効き、--base なら NAME の代わりになる"),
+         Text("名前を日時から作る。他の名前のオプションはその名前に効き、--base なら NAME の代わりになる。"
+              "FORMAT の欄（\"...\" の中はそのまま。例 \"yyyymmdd_hhnnss\"）:\nyyyy yy mm m dd d hh h nn n "
+              "ss s "
+              "zzz"),
          [](P& p, const std::string& n) {
              return (p.o.settings.DateName = true) && p.TextValue(n, p.o.settings.DateName_Format);
          }},
