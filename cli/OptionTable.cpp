@@ -59,8 +59,8 @@ std::vector<OptionSpec> SequenceOptions() {
         {0, "--auto-digits", "", V::None, S::Names, Text("桁が足りなければ自動で増やす"),
          [](P& p, const std::string&) { return p.o.settings.AutoUpDigit = true; }},
         {0, "--step", "N", V::Number, S::Names,
-         Text("次のファイルの番号に足す数（-999999〜999999、既定 1。負の数なら最後の番号が 0 以上になる"
-              "開始番号が要る）"),
+         Text("連番の増分: 次のファイルの番号に足す数（-999999〜999999、既定 1。負の数なら最後の番号が 0 "
+              "以上になる開始番号が要る）"),
          [](P& p, const std::string& n) {
              return p.Number(n, kMinNumberStep, kMaxNumberStep, p.o.settings.NumberStep);
          }},

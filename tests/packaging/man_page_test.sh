@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The command line's manuals as man shows them: the Japanese one with no
 # space where its help had none (help2man joins wrapped lines with one), no
-# English word hyphenated, and both telling of YOTSUBANE_LANG.
+# English word hyphenated, both telling of YOTSUBANE_LANG and keeping the
+# help's lists of values on lines of their own.
 # Usage: man_page_test.sh BUILD_DIR
 set -euo pipefail
 pages=$1/packaging/man
@@ -12,6 +13,9 @@ status=0
 for lang in en ja; do
     shown=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -E UTF-8 -l "$pages/$lang/yotsubane-cli.1" 2>/dev/null)
     grep -q YOTSUBANE_LANG <<<"$shown" || { echo "$lang: YOTSUBANE_LANG is not told"; status=1; }
+    list="exists, duplicate, invalid, case, missing"
+    [ $lang = ja ] && list="exists、duplicate、invalid、case、missing"
+    grep -qx " *$list" <<<"$shown" || { echo "$lang: the list of --dry-run runs into its text"; status=1; }
 done
 # In 80 columns as well as in one line a paragraph: a space between two
 # Japanese characters, after an opening mark or before a closing one, and
