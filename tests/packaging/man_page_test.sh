@@ -17,10 +17,10 @@ for lang in en ja; do
     [ $lang = ja ] && list="exists、duplicate、invalid、case、missing"
     grep -qx " *$list" <<<"$shown" || { echo "$lang: the list of --dry-run runs into its text"; status=1; }
 done
-# In 80 columns as well as in one line a paragraph: a space between two
+# In 40 and 80 columns as well as in one line a paragraph: a space between two
 # Japanese characters, after an opening mark or before a closing one, and
 # a Latin word broken by a hyphen at a line end.
-for width in 80 1000; do
+for width in 40 80 1000; do
     LC_ALL=C.UTF-8 MANWIDTH=$width man -E UTF-8 -l "$pages/ja/yotsubane-cli.1" 2>/dev/null |
         perl -CSD -Mutf8 -ne '
             my $j = qr/[\p{Han}\p{Hiragana}\p{Katakana}ー、。（「」）]/;
