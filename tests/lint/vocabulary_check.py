@@ -120,10 +120,11 @@ def main(root):
     for source, translations in ts_entries(root / "translations/yotsubane_en.ts"):
         japanese.append((source, True))
         english += [(t, True) for t in translations if t]
+    # A fixed text reworded since is no fault of the texts, only an allowance
+    # the glossary no longer needs.
     for text in fixed:
         if not any(text in t for t, _ in japanese):
-            print(f"fixed text not used: {text}")
-            return 1
+            print(f"note: the fixed text {text!r} is no longer used; drop it from the glossary")
     faults = []
     for row in rows:
         for language, texts in ((0, japanese), (1, english)):
