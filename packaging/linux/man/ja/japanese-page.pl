@@ -53,6 +53,15 @@ for (my $k = $#lines; $k > 0; --$k) {
     chomp($lines[$k - 1]);
     $lines[$k - 1] .= splice(@lines, $k, 1);
 }
+# The Japanese settings (the include puts them in the synopsis, the first
+# place help2man takes text at) go right after .TH, so that the name line
+# is set as the rest is.
+my @settings = grep { /^\.(?:mso ja\.tmac|ad l|nh|\\" Lines break .*)$/ } @lines;
+if (@settings) {
+    @lines = grep { !/^\.(?:mso ja\.tmac|ad l|nh|\\" Lines break .*)$/ } @lines;
+    my ($th) = grep { $lines[$_] =~ /^\.TH / } 0 .. $#lines;
+    splice(@lines, $th + 1, 0, @settings) if defined $th;
+}
 for (@lines) {
     next if /^\.\\"/;
     s/^\.SH (.+)$/exists $headings{$1} ? ".SH $headings{$1}" : $&/e;
