@@ -561,7 +561,7 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
     CutOffLastUndo(state.Path(), dir.Path(), *fs);
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
-    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していないため、何も変更しませんでした。"),
+    EXPECT_NE(err.str().find("前回の元に戻す操作が中断されているため、何も変更しませんでした。"),
               std::string::npos)
         << err.str();
     EXPECT_NE(err.str().find(cli::CliCommand("--recover", dir.Path()) + " で元に戻す操作を完了できます。"),
