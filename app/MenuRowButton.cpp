@@ -59,20 +59,10 @@ void TMenuRowButton::Place(QRect place, const char* summaryName) {
 }
 
 void TMenuRowButton::ShowSummary(const QString& text, const QString& tip) {
-    summaryText_ = text;
     summary_->setText(summary_->fontMetrics().elidedText(text, Qt::ElideRight, summary_->width()));
     summary_->setToolTip(tip);
     setToolTip(tip);
 }
-
-void TMenuRowButton::SetSummarySpan(int left, int width) {
-    summary_->setGeometry(left, summary_->y(), width, summary_->height());
-    summary_->setText(summary_->fontMetrics().elidedText(summaryText_, Qt::ElideRight, width));
-}
-
-void TMenuRowButton::ShowSummaryLabel(bool shown) { summary_->setVisible(shown); }
-
-QRect TMenuRowButton::SummaryGeometry() const { return summary_->geometry(); }
 
 QSize TMenuRowButton::sizeHint() const {
     // The text keeps a pixel of its margin on either side.

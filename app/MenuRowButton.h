@@ -43,13 +43,6 @@ public:
     // Room for the text and, beside it, the style's menu arrow.
     QSize sizeHint() const override;
 
-    // Two buttons that share a row (one of them is on at a time) show one
-    // summary in one place: the summary moved to `left` .. `left + width`
-    // of its row and told again in that room, and shown or hidden.
-    void SetSummarySpan(int left, int width);
-    void ShowSummaryLabel(bool shown);
-    QRect SummaryGeometry() const;
-
 protected:
     // The text centred left of the arrow: the styles draw the arrow of a
     // button with a menu in its corner, over the text's end.
@@ -60,7 +53,6 @@ private:
 
     QMenu* menu_ = nullptr;
     QLabel* summary_ = nullptr;
-    QString summaryText_; // whole, before it is cut to the label's room
 };
 
 } // namespace yotsubane

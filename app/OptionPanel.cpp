@@ -110,9 +110,8 @@ constexpr int kAddedReplaceRows = 24;
 constexpr int kAddedConversionRows = 24;
 // One row: 日時で名前.
 constexpr int kAddedDateNameRows = 24;
-// タグで名前 shares the row of 日時で名前: a 768-pixel screen has little room
-// for another row.
-constexpr int kAddedTagNameRows = 0;
+// One row: タグで名前.
+constexpr int kAddedTagNameRows = 24;
 // The timestamp's third mode, after 絶対指定 (0) and 相対指定 (1).
 constexpr int kTimestampFromTaken = 2;
 // The three modes do not fit the written group's one row: 撮影日時 takes a
@@ -349,31 +348,17 @@ void TOptionPanel::BuildDateName() {
     connect(btnDateName, &TDateNameButton::Changed, this, &TOptionPanel::Changed);
 }
 
-// After 日時で名前 on its row, built a row up since the parts below the date
-// name are moved down by its row. One of the two makes the name: turning
-// one on turns the other off, and the row's one summary is that of the one
-// that is on.
+// The row below 日時で名前, in the same written place, one row further down.
+// One of the two makes the name: turning one on turns the other off.
 void TOptionPanel::BuildTagName() {
-    const int left = kMenuRow.x() + btnDateName->width() + 2;
-    btnTagName = new TTagNameButton(
-        {left, kMenuRow.y() - kAddedDateNameRows, kMenuRow.right() + 1 - left, kMenuRow.height()}, this);
-    const QRect summary = btnTagName->SummaryGeometry();
-    btnDateName->SetSummarySpan(summary.x(), summary.width());
+    btnTagName = new TTagNameButton(kMenuRow, this);
     connect(btnTagName, &TTagNameButton::Changed, this, [this] {
         if (btnTagName->IsOn()) btnDateName->TurnOff();
-        ShowNameSummary();
         Q_EMIT Changed();
     });
     connect(btnDateName, &TDateNameButton::Changed, this, [this] {
         if (btnDateName->IsOn()) btnTagName->TurnOff();
-        ShowNameSummary();
     });
-    ShowNameSummary();
-}
-
-void TOptionPanel::ShowNameSummary() {
-    btnTagName->ShowSummaryLabel(btnTagName->IsOn());
-    btnDateName->ShowSummaryLabel(!btnTagName->IsOn());
 }
 
 void TOptionPanel::BuildExtension() {
@@ -486,7 +471,6 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     btnConversions->Apply(s);
     btnDateName->Apply(s);
     btnTagName->Apply(s);
-    ShowNameSummary();
     chkSeq->setChecked(s.Sequence);
     chkKeepOrgFileName->setChecked(s.AppendSeq);
     edtBaseFileName->setText(Text(s.BaseFileName));

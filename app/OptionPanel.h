@@ -64,7 +64,6 @@ private:
     void BuildConversions();
     void BuildDateName();
     void BuildTagName();
-    void ShowNameSummary();
     void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();

@@ -51,7 +51,7 @@ QString TagFormatHelp() {
 }
 
 TTagNameButton::TTagNameButton(QRect place, QWidget* parent)
-    : TMenuRowButton("btnTagName", tr("タグ(&G)"), "mnuTagName", parent),
+    : TMenuRowButton("btnTagName", tr("タグで名前(&G)"), "mnuTagName", parent),
       format_(QString::fromLatin1(kExamples[0])) {
     onOff_ = AddChoices({{tr("しない"), kOff}, {tr("タグから(&T)"), kOn}});
     connect(onOff_, &QActionGroup::triggered, this, [this] {
@@ -68,7 +68,6 @@ TTagNameButton::TTagNameButton(QRect place, QWidget* parent)
     QAction* format = Menu()->addAction(tr("書式(&F)..."));
     format->setObjectName(QStringLiteral("mnuTagNameFormat"));
     connect(format, &QAction::triggered, this, [this] { ChooseFormat(); });
-    setAccessibleName(tr("タグで名前"));
     setEnabled(MediaFieldsAvailable());
     Place(place, "lblTagName");
     Summarise();
@@ -110,11 +109,11 @@ void TTagNameButton::Use(const QString& format) {
     Q_EMIT Changed();
 }
 
-// "なし", or the format; the whole in the tip, which in a build that reads
+// "しない", or the format; the whole in the tip, which in a build that reads
 // no tags says so.
 void TTagNameButton::Summarise() {
     if (!IsOn())
-        ShowSummary(tr("なし"), QString());
+        ShowSummary(tr("しない"), QString());
     else
         ShowSummary(format_, tr("タグ ") + format_);
     if (!isEnabled()) setToolTip(tr("この版ではタグを読めません（TagLib なしで作られています）"));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The names from tags, beside the names from a date on its row: a button
-// whose menu turns them off or on, offers formats often wanted and asks for
-// one, with the format beside it while they are on. Where the build reads no tags (Windows) the
+// The row of names from tags, below the names from a date: a button whose
+// menu turns them off or on, offers formats often wanted and asks for one,
+// with the format beside it. Where the build reads no tags (Windows) the
 // row is there, disabled, and its tip says why.
 
 #include "MenuRowButton.h"

@@ -5,6 +5,8 @@
 
 #include "JsonText.h"
 #include "TerminalText.h"
+#include "engine/FailureText.h"
+#include "platform/Messages.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane::cli {
@@ -22,6 +24,40 @@ void WriteJsonName(std::ostream& out, const char* key, std::string_view name) {
         out << ",\"" << key << "_raw\":";
         WriteJsonHex(out, name);
     }
+}
+
+// The longest name a volume holds, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
+
+// A problem of the plan as the failure the batch would meet.
+TFailure PlanFailure(TPlanStatus status, std::string_view newName) {
+    switch (status) {
+    case TPlanStatus::Exists: return TFailure::Exists;
+    case TPlanStatus::Duplicate:
+    case TPlanStatus::Case: return TFailure::TakenInBatch;
+    case TPlanStatus::Missing: return TFailure::NotFound;
+    case TPlanStatus::Invalid:
+        return newName.size() > kMaxNameBytes ? TFailure::NameTooLong : TFailure::BadName;
+    case TPlanStatus::Unchanged:
+    case TPlanStatus::Renamed: break;
+    }
+    return TFailure::None;
+}
+
+void WriteJsonReason(std::ostream& out, TPlanStatus status, std::string_view newName) {
+    const TFailure why = PlanFailure(status, newName);
+    out << ",\"reason\":{\"token\":\"" << FailureToken(why) << "\",\"text\":";
+    WriteJsonString(out, NameFailureText(why, newName));
+    out << '}';
+}
+
+// The field of --name-from the file lacks, and the reason as for a problem.
+void WriteMissingField(std::ostream& out, std::string_view field) {
+    out << ",\"field\":";
+    WriteJsonString(out, field);
+    out << ",\"reason\":{\"token\":\"no_tag\",\"text\":";
+    WriteJsonString(out, Format(Text("タグに %1 がありません"), {field}));
+    out << '}';
 }
 
 } // namespace
@@ -48,7 +84,10 @@ void PlanWriter::Row(const PlanRow& row) {
         WriteJsonName(out_, "new", row.newName);
         out_ << ",\"status\":\"" << (row.missingField.empty() ? JsonStatusWord(row.status) : kNoTag)
              << "\",\"fallback\":" << (row.fellBack ? "true" : "false");
-        if (!row.missingField.empty()) out_ << ",\"field\":\"" << row.missingField << '"';
+        if (!row.missingField.empty())
+            WriteMissingField(out_, row.missingField);
+        else if (IsProblem(row.status))
+            WriteJsonReason(out_, row.status, row.newName);
         out_ << "}\n";
         return;
     }
@@ -56,8 +95,8 @@ void PlanWriter::Row(const PlanRow& row) {
     out_ << '\t';
     Field(row.newName);
     if (!row.missingField.empty()) {
-        out_ << '\t' << (colour_ ? kRed : "") << kNoTag << (colour_ ? kPlain : "") << '\t'
-             << row.missingField;
+        out_ << '\t' << (colour_ ? kRed : "") << kNoTag << (colour_ ? kPlain : "") << '\t';
+        Field(row.missingField);
         out_ << (format_ == PlanFormat::NullRecords ? '\0' : '\n');
         return;
     }
