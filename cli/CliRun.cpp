@@ -341,6 +341,7 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
     }
     TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
     place.keepJournal = !o.noUndo;
+    place.movesInFlight = o.movesInFlight;
     // Read with the listing's parallel reader rather than by the batch, one file after another.
     const TFileDates dates = DatesOf(o, names, fs);
     const TBatchStatus batch = RunBatch({.folder = o.folder,

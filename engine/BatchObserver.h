@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileDates.h"
+#include "ParallelMoves.h"
 #include "RenameHost.h"
 #include "platform/FileSystem.h"
 
@@ -79,6 +80,9 @@ struct TBatchExtras {
     // One for each listed name: what names and times from a date are made
     // from, as the preview showed them.
     const TFileDates* dates = nullptr;
+    // How many moves may be in flight at once where a rename is a round
+    // trip (a share); 1 makes one after another everywhere.
+    int movesInFlight = kDefaultMovesInFlight;
 };
 
 } // namespace yotsubane

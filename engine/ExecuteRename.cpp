@@ -12,6 +12,7 @@
 #include "DateName.h"
 #include "FolderFiles.h"
 #include "NameTable.h"
+#include "ParallelMoves.h"
 #include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
@@ -89,7 +90,8 @@ public:
           stop_(extras.stop), folderFiles_(extras.folderFiles),
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
-          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {}
+          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)),
+          movesInFlight_(extras.movesInFlight) {}
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {
@@ -159,8 +161,11 @@ public:
         landed_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
+        MoveAhead(
+            0, [&](std::size_t i) { return plan_.Route(i) == TRoute::ThroughTemp; }, true);
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (plan_.Route(i) == TRoute::ThroughTemp) allIn = MoveIn(i) && allIn;
+        ahead_.reset();
         if (allIn) allIn = Unwinding([&] { return RunChains(); });
         // One that stayed out would shift the numbers after it, and a chain
         // cut short leaves names taken: the rest go in too, and the batch ends
@@ -190,16 +195,56 @@ private:
     }
 
     bool MoveIn(std::size_t i) {
-        inTemp_[i] = fs_.MoveEntry(OldPath(i), WorkPath(i));
-        if (!inTemp_[i]) NoteFailure(i);
+        inTemp_[i] = MoveFile(i, OldPath(i), WorkPath(i));
         return inTemp_[i];
+    }
+
+    // A file's move in its turn: made ahead with others where the volume is
+    // a share, else now.
+    bool MoveFile(std::size_t i, const std::string& from, const std::string& to) {
+        if (ahead_)
+            if (const auto made = ahead_->Take(i)) {
+                if (!made->moved) NoteFailure(i, made->why);
+                return made->moved;
+            }
+        const bool moved = fs_.MoveEntry(from, to);
+        if (!moved) NoteFailure(i);
+        // A volume of no known kind whose first rename took long is a share too.
+        if (moved && !ahead_ && !askedAgain_) {
+            askedAgain_ = true;
+            MoveAhead(i + 1, aheadWhich_, aheadIntoTemp_);
+        }
+        return moved;
+    }
+
+    // The moves of the files from `first` on that `which` picks go ahead,
+    // into the temporary folder or to their new names, where the volume is
+    // a round trip away; nothing is prepared on a local disk.
+    template <typename Which> void MoveAhead(std::size_t first, Which which, bool intoTemp) {
+        aheadWhich_ = which;
+        aheadIntoTemp_ = intoTemp;
+        if (movesInFlight_ <= 1 || fs_.MovesInFlight(folder_, movesInFlight_) <= 1) return;
+        ahead_.emplace(fs_, folder_, movesInFlight_, names_.size());
+        for (std::size_t i = first; i < names_.size(); ++i)
+            if (which(i))
+                ahead_->Add(i, intoTemp ? OldPath(i) : From(i), intoTemp ? WorkPath(i) : NewPath(i));
+    }
+
+    // Out of the temporary folder to a name that was no file's and is no
+    // other file's: no move of the batch waits for it, and as it leaves one
+    // folder for another, its unlink there goes beside the next one's link
+    // here. A share takes a folder's lock for each link, unlink or rename
+    // in it, so moves within the folder gain nothing side by side.
+    bool GoesAlone(std::size_t i) const {
+        return inTemp_[i] && !chained_[i] && !Stranded(i) && plan_.ValidName(i) && plan_.FreeName(i);
     }
 
     // Why file i's last move failed, asked right after it: a later call that
     // fails (a check of what is in the way) must not stand for it.
-    void NoteFailure(std::size_t i) {
+    void NoteFailure(std::size_t i) { NoteFailure(i, fs_.LastFailure()); }
+    void NoteFailure(std::size_t i, TFailure why) {
         if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
-        why_[i] = fs_.LastFailure();
+        why_[i] = why;
     }
     TFailure WhyOf(std::size_t i) const { return i < why_.size() ? why_[i] : TFailure::None; }
 
@@ -255,6 +300,10 @@ private:
                 // stranded under the name they had.
                 byLandedName_.reset();
                 for (std::size_t j = 0; j < names_.size(); ++j) landed_[j] = Stranded(j).has_value();
+            } else if (moveFirst_) {
+                askedAgain_ = false;
+                MoveAhead(
+                    0, [this](std::size_t i) { return GoesAlone(i); }, false);
             }
             for (std::size_t i = 0; i < names_.size(); ++i) {
                 reached_ = i;
@@ -267,8 +316,11 @@ private:
         return Ended();
     }
 
-    // Files that have left their names finish also after a stop.
-    bool StillToFinish(std::size_t i) const { return inTemp_[i] || chained_[i] || Stranded(i); }
+    // Files that have left their names finish also after a stop, as do
+    // those whose move went ahead of their turn.
+    bool StillToFinish(std::size_t i) const {
+        return inTemp_[i] || chained_[i] || Stranded(i) || (ahead_ && ahead_->MadeAhead(i));
+    }
 
     // After an error of the host, the files waiting in the temporary folder
     // go home and the journal is ended, every file accounted for.
@@ -276,6 +328,7 @@ private:
         try {
             return step();
         } catch (...) {
+            LandAhead();
             ReturnChained();
             ReturnUnfinished();
             FinishTemp();
@@ -419,8 +472,7 @@ private:
         }
         // The move never replaces: where it may go first, the file system is
         // asked about the new name only when the move is refused.
-        bool moved = moveFirst_ && fs_.MoveEntry(From(i), newPath);
-        if (!moved && moveFirst_) NoteFailure(i);
+        bool moved = moveFirst_ && MoveFile(i, From(i), newPath);
         if (!moved && fs_.FileExists(newPath)) {
             // Never one file of the batch over another: no answer could make
             // that right.
@@ -550,6 +602,15 @@ private:
             host_.FileFinished(names_[i], newName, outcome);
     }
 
+    // After an error of the host, files moved ahead of their turn stay at
+    // their new names, as the journal has them.
+    void LandAhead() {
+        if (!ahead_) return;
+        for (std::size_t i = reached_; i < names_.size(); ++i)
+            if (ahead_->MadeAhead(i)) inTemp_[i] = false;
+        ahead_.reset();
+    }
+
     // After an unexpected error: every file not yet handled goes home.
     void ReturnUnfinished() {
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -600,6 +661,11 @@ private:
     std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
+    const int movesInFlight_;
+    std::optional<TMovesAhead> ahead_; // moves made side by side on a share
+    std::function<bool(std::size_t)> aheadWhich_ = [](std::size_t) { return false; };
+    bool aheadIntoTemp_ = false;
+    bool askedAgain_ = true; // the volume was asked again after the first move
 };
 
 } // namespace

@@ -275,6 +275,13 @@ bool TMoveRecords::Linking(TJournalFile& file, std::string_view from, std::strin
     return Written(file);
 }
 
+bool TMoveRecords::MovingTogether(TJournalFile& file,
+                                  std::span<const std::pair<std::string, std::string>> moves) {
+    record_ = TogetherRecord(moves.size());
+    for (const auto& [from, to] : moves) AppendStepRecord(record_, from, to);
+    return Written(file);
+}
+
 bool TMoveRecords::Written(TJournalFile& file) {
     if (!file.Append(record_)) return false;
     const auto now = std::chrono::steady_clock::now();
@@ -290,6 +297,14 @@ bool TJournalWriter::WillMove(std::string_view from, std::string_view to) {
 
 void TJournalWriter::MoveFailed() {
     if (file_) TMoveRecords::Failed(*file_);
+}
+
+bool TJournalWriter::WillMoveTogether(std::span<const std::pair<std::string, std::string>> moves) {
+    return file_ && moves_.MovingTogether(*file_, moves);
+}
+
+void TJournalWriter::MovedTogetherFailed(std::string_view from) {
+    if (file_) file_->Append(CancelledFromRecord(from));
 }
 
 // A link outside the folder and its temporary folders (into the trash) is

@@ -34,6 +34,8 @@ inline constexpr std::size_t kEndRoom = 16;
 class TMoveRecords {
 public:
     bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    // Moves side by side: a group, recorded and synced as one move is.
+    bool MovingTogether(TJournalFile& file, std::span<const std::pair<std::string, std::string>> moves);
     // A move by link, recorded as moves are.
     bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
     static void Failed(TJournalFile& file) { file.Append(CancelledRecord()); }
@@ -70,6 +72,8 @@ public:
     void BatchEnded() override;
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
+    bool WillMoveTogether(std::span<const std::pair<std::string, std::string>> moves) override;
+    void MovedTogetherFailed(std::string_view from) override;
     // The start block is on the disk and the end record is not: a batch
     // that ended looks to the next run as one cut off.
     bool EndMissing() const { return started_ && !ended_; }
