@@ -29,9 +29,13 @@ public:
                               const std::vector<std::string>& names) = 0;
     // Before BatchStarted, when the batch has just listed the folder: the
     // identity of each listed file (zero where unknown), in list order.
-    virtual void Listed(const std::vector<TFileId>& /*ids*/) {}
+    // `folderIds`: the identity of every file of the folder, listed or not,
+    // so that no other listing need look for their other names.
+    virtual void Listed(const std::vector<TFileId>& /*ids*/, const std::vector<TFileId>& /*folderIds*/) {}
     // Before another temporary folder is tried, when the one named at the
-    // start could not be made. False stops the batch before it begins.
+    // start could not be made, or before the first one, made only once a
+    // file needs it. False stops the batch (before it begins, in the first
+    // case).
     virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
     // Before the file at `path`, in the way of a new name, goes to the trash:
     // first with an empty place, before one is reserved, then with the place

@@ -35,6 +35,8 @@ public:
     // The identity the listing gave each of `names` (zero where it gave none,
     // or when the names were given): the journal's, without a listing of its own.
     std::vector<TFileId> IdsOf(const std::vector<std::string>& names) const;
+    // The identity of every file the listing gave (none when the names were given).
+    const std::vector<TFileId>& Ids() const { return ids_; }
 
 private:
     // A table over `names`, each by its index there.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "JournalWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <set>
 #include <stdexcept>
@@ -193,14 +194,19 @@ void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string
 }
 
 // Two names of one file in the folder are rare: one listing of identities
-// finds none, and only then are names read.
+// (the batch's own, when it made one) finds none, and only then are names read.
 void TJournalWriter::WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
                                const std::vector<std::string>& names, const std::vector<TFileId>& ids) const {
     std::vector<TFileId> present;
-    present.reserve(ids.size());
-    fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
-        if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
-    });
+    present.reserve(std::max(ids.size(), folderIds_.size()));
+    if (!folderIds_.empty()) {
+        for (const TFileId id : folderIds_)
+            if (id.Known() && id.device == device) present.push_back(id);
+    } else {
+        fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
+            if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
+        });
+    }
     std::set<std::uint64_t> linked;
     WrittenIds seen(present.size());
     for (std::size_t k = 0; k < present.size(); ++k)
@@ -237,10 +243,11 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     return true;
 }
 
-void TJournalWriter::Listed(const std::vector<TFileId>& ids) {
+void TJournalWriter::Listed(const std::vector<TFileId>& ids, const std::vector<TFileId>& folderIds) {
     if (listedIds_) return;
     batchIds_ = ids;
     listedIds_ = &batchIds_;
+    folderIds_ = folderIds;
 }
 
 bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {

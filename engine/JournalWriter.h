@@ -65,7 +65,7 @@ public:
 
     bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
-    void Listed(const std::vector<TFileId>& ids) override;
+    void Listed(const std::vector<TFileId>& ids, const std::vector<TFileId>& folderIds) override;
     bool WillMakeTemp(const std::string& tempFolder) override;
     bool WillTrash(const std::string& path, const std::string& trashPlace) override;
     void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
@@ -97,7 +97,8 @@ private:
     IFileSystem& fs_;
     bool stampsChange_;
     const std::vector<TFileId>* listedIds_;
-    std::vector<TFileId> batchIds_; // the batch's own listing's, when the caller gave none
+    std::vector<TFileId> batchIds_;  // the batch's own listing's, when the caller gave none
+    std::vector<TFileId> folderIds_; // every file's of that listing
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;
