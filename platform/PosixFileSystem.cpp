@@ -232,9 +232,10 @@ bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) 
     Refused unpinned;
     Refused* const pinned = RefusedAt(Where(to).fd);
     Refused& refused = pinned ? *pinned : unpinned;
+    if (refused.settled) return MoveLearning(from, to, refused);
     const auto start = std::chrono::steady_clock::now();
     if (!MoveLearning(from, to, refused)) return false;
-    if (!refused.settled) refused.firstMove = std::chrono::steady_clock::now() - start;
+    refused.firstMove = std::chrono::steady_clock::now() - start;
     refused.settled = true;
     return true;
 }
