@@ -16,6 +16,10 @@
 # result is checked on the server: each new name must hold the very file
 # (inode) that had its old name, and nothing else may be there.
 #
+# YOTSUBANE_SHARE_WORKLOAD=upper times yotsubane-cli alone changing every
+# name to upper case instead (every file through the temporary folder, the
+# moves that go side by side): the table of depths for --in-flight.
+#
 # Needs fuse3, sshfs, openssh-server, openssh-client, python3, mmv, rename
 # and time (installed when missing) and /dev/fuse. Everything lives in a
 # scratch folder under $YOTSUBANE_BENCH_DISK (/tmp), removed at the end.
@@ -104,14 +108,18 @@ mount_share() {
         "$(id -un)@127.0.0.1:$share" "$mnt" </dev/null
 }
 
+workload=${YOTSUBANE_SHARE_WORKLOAD:-plain}
+case $workload in plain | upper) ;; *) echo "unknown workload: $workload" >&2; exit 2 ;; esac
 tools=()
 for depth in "${depths[@]}"; do tools+=("cli-d$depth"); done
-tools+=(mmv rename)
+[ "$workload" = upper ] || tools+=(mmv rename)
 
 # The command line of tool $1 (set in `command`).
 command_of() {
     case $1 in
-    cli-d*) command=("$cli" --in-flight "${1#cli-d}" --seq --quiet --mask '*.txt' .) ;;
+    cli-d*)
+        command=("$cli" --in-flight "${1#cli-d}" --quiet --mask '*.txt' .)
+        if [ "$workload" = upper ]; then command+=(--upper); else command+=(--seq); fi ;;
     mmv) command=(mmv -t 'f*.txt' 'f#1#1.txt') ;;
     rename) command=(sh -c "ls | rename 's/\\.txt\$/sprintf(\"%06d\", \$::n++) . \".txt\"/e'") ;;
     esac
@@ -129,8 +137,13 @@ fill() {
 # holds the file of its old name and nothing else is there.
 check() {
     find "$share/$name" -mindepth 1 -maxdepth 1 -printf '%f\t%i\n' >"$work/after"
-    awk -F '\t' '
-        FILENAME == ARGV[1] { n = substr($1, 2, 6); want["f" n n ".txt"] = $2; wanted++; next }
+    awk -F '\t' -v upper="$([ "$workload" = upper ] && echo 1 || echo 0)" '
+        FILENAME == ARGV[1] {
+            n = substr($1, 2, 6)
+            want[upper ? "F" n ".TXT" : "f" n n ".txt"] = $2
+            wanted++
+            next
+        }
         {
             entries++
             if (!($1 in want)) { if (stray++ < 3) example = example " stray " $1 }
@@ -180,6 +193,11 @@ for delay in "${delays[@]}"; do
         done
         for tool in "${tools[@]}"; do
             case $tool in cli-d*) ;; *) continue ;; esac
+            if [ "$workload" = upper ]; then
+                summary+=("$(printf '%-7s %-4s %-10s %8s %9s' "$count" "$delay" "$tool" "${medians[$tool]}" \
+                    "$(ratio "${medians[$tool]}" "${medians[${tools[0]}]}")")")
+                continue
+            fi
             summary+=("$(printf '%-7s %-4s %-10s %8s %9s %12s' "$count" "$delay" "$tool" "${medians[$tool]}" \
                 "$(ratio "${medians[$tool]}" "${medians[mmv]}")" "$(ratio "${medians[$tool]}" "${medians[rename]}")")")
         done
@@ -189,8 +207,12 @@ for delay in "${delays[@]}"; do
     stop_proxy
 done
 
-echo "== summary: median seconds of $rounds rounds"
-printf '%-7s %-4s %-10s %8s %9s %12s\n' N ms tool seconds "cli/mmv" "cli/rename"
+echo "== summary ($workload): median seconds of $rounds rounds"
+if [ "$workload" = upper ]; then
+    printf '%-7s %-4s %-10s %8s %9s\n' N ms tool seconds "/${tools[0]}"
+else
+    printf '%-7s %-4s %-10s %8s %9s %12s\n' N ms tool seconds "cli/mmv" "cli/rename"
+fi
 printf '%s\n' "${summary[@]}"
 if [ "$wrong" -ne 0 ]; then
     echo "!!! $wrong WRONG RESULTS (see above)" >&2
