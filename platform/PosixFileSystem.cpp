@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace yotsubane {
@@ -324,7 +325,10 @@ std::vector<TMoveResult> PosixFileSystem::MoveSideBySide(std::span<const TMoveRe
         const std::size_t threads = std::min(moves.size(), static_cast<std::size_t>(depth));
         std::vector<std::jthread> pool;
         pool.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        // A thread the system will not start leaves its share to the others.
+        try {
+            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {}
         work();
     }
     return results;
