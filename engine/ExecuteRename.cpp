@@ -132,8 +132,10 @@ public:
     bool PlanDirect() {
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
-        plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
-        if (!folderFiles_) observer_.Listed(files.IdsOf(names_), files.Ids());
+        std::vector<TFileId> ids;
+        plan_ = planner_.Plan(files.Present(names_, folder_, fs_, folderFiles_ ? nullptr : &ids),
+                              TRouting::Direct, files.Table());
+        if (!folderFiles_) observer_.Listed(ids, files.Ids());
         return true;
     }
 
@@ -400,7 +402,11 @@ private:
         const std::string first = OldPath(firstFile);
         std::size_t done = 0;
         while (exchanges_ && done + 1 < files.size()) {
-            const TExchange result = fs_.ExchangeEntries(first, OldPath(files[done + 1]));
+            // One buffer for every exchange's second path: a swap of a million
+            // files makes no allocation per exchange.
+            if (folderPrefix_.empty()) folderPrefix_ = fs_.JoinPath(folder_, {});
+            otherPath_.assign(folderPrefix_).append(names_[files[done + 1]]);
+            const TExchange result = fs_.ExchangeEntries(first, otherPath_);
             if (result == TExchange::Unsupported) {
                 exchanges_ = false;
                 break;
@@ -472,7 +478,7 @@ private:
     void RenameOne(std::size_t i) {
         ShowProgress(i);
         if (chained_[i]) {
-            Stamp(i, NewPath(i));
+            if (settings_.Timestamp || settings_.Attribute) Stamp(i, NewPath(i));
             return Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
         }
         if (const auto stranded = Stranded(i)) {
@@ -684,7 +690,9 @@ private:
     std::optional<TMovesAhead> ahead_; // moves made side by side on a share
     std::function<bool(std::size_t)> aheadWhich_ = [](std::size_t) { return false; };
     bool aheadIntoTemp_ = false;
-    bool askedAgain_ = true; // the volume was asked again after the first move
+    bool askedAgain_ = true;   // the volume was asked again after the first move
+    std::string folderPrefix_; // the folder with its separator, once exchanges begin
+    std::string otherPath_;
 };
 
 } // namespace

@@ -26,8 +26,10 @@ public:
     // Which of `names` are plain names of files of `folder`, in list order. A
     // name the listing lacks is asked of the file system, which may still
     // take it for another one (another case, final dots or blanks on Windows).
+    // With `ids`, also the identity the listing gave each (see IdsOf), in
+    // the same look-up.
     std::vector<bool> Present(const std::vector<std::string>& names, const std::string& folder,
-                              IFileSystem& fs) const;
+                              IFileSystem& fs, std::vector<TFileId>* ids = nullptr) const;
 
     // The files by exact name; null without a listing.
     const TNameTable* Table() const { return listed_ ? &files_ : nullptr; }
