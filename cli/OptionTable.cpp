@@ -204,7 +204,7 @@ std::vector<OptionSpec> RunOptions() {
          Text("元に戻すための記録を残さない（--undo でも --recover でも戻せなくなる）"),
          [](P& p, const std::string&) { return p.o.noUndo = true; }},
         {0, "--in-flight", "N", V::Number, S::Run,
-         Text("共有フォルダ（NFS、SMB、sshfs など）で同時に送る移動の数（1〜64、既定 4。1 なら一つずつ）"),
+         Text("共有フォルダ（NFS、SMB、sshfs など）で同時に送る移動の数（1〜64、既定 8。1 なら一つずつ）"),
          [](P& p, const std::string& n) { return p.Number(n, 1, kMaxMovesInFlight, p.o.movesInFlight); }},
         {'q', "--quiet", "", V::None, S::Run, Text("進み具合と集計を表示しない"),
          [](P& p, const std::string&) { return p.o.quiet = true; }},

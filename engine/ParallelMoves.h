@@ -18,7 +18,7 @@
 namespace yotsubane {
 
 // Moves in flight at once on a share unless the settings say otherwise.
-inline constexpr int kDefaultMovesInFlight = 4;
+inline constexpr int kDefaultMovesInFlight = 8;
 inline constexpr int kMaxMovesInFlight = 64;
 
 class TMovesAhead {
