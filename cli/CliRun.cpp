@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -12,8 +13,11 @@
 #include <ostream>
 
 #include "CliOptions.h"
+#include "CliPairs.h"
 #include "EchoText.h"
+#include "EditNames.h"
 #include "PlanOutput.h"
+#include "ShellWord.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/BatchMessages.h"
@@ -22,6 +26,7 @@
 #include "engine/ExecuteRename.h"
 #include "engine/FailureText.h"
 #include "engine/FolderRuns.h"
+#include "engine/GivenNames.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
@@ -47,6 +52,9 @@ struct Names {
     // When the list came from a scan: the folder's other entries, its
     // sub-folders and the files the mask left out.
     std::optional<std::vector<TFolderEntry>> rest = std::nullopt;
+    // Names given by hand (--pairs, --edit) for some of the listed files.
+    TGivenNames given = {};
+    const TGivenNames* Given() const { return given.empty() ? nullptr : &given; }
 
     // Every entry of the folder: the scan's, or the folder read now.
     std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
@@ -183,16 +191,24 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     return names;
 }
 
+// Without a terminal no one can answer: what would, never the question.
 bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::ostream& err) {
     if (o.acceptDigits) return true;
-    err << SequenceDigitsQuestion(digits) << '\n';
+    const std::string n = std::to_string(digits);
     if (!answers) {
-        err << Format(Text("--yes を付けると %1 桁に変更して続行します。"), {std::to_string(digits)}) << '\n';
+        err << kProgram
+            << Format(
+                   Text("連番の桁数が小さすぎます（最低でも %1 桁は必要です）。何もリネームしていません。-y"
+                        "（--yes）で %1 桁に変更して続行するか、--digits で %1 以上を指定してください。"),
+                   {n})
+            << '\n';
         return false;
     }
-    err << Text("[y] はい  [n] いいえ: ") << std::flush;
+    err << SequenceDigitsQuestion(digits) << '\n' << Text("[y] はい  [n] いいえ: ") << std::flush;
     std::string line;
-    return std::getline(*answers, line) && (line == "y" || line == "Y");
+    if (std::getline(*answers, line) && (line == "y" || line == "Y")) return true;
+    err << Text("何もリネームしていません。") << '\n';
+    return false;
 }
 
 // The dates the options make names or times from, the metadata read only
@@ -209,9 +225,27 @@ void Complain(const CliIo& io, const std::string& message) {
     io.err << kProgram << TerminalText(message, io.errIsTerminal) << '\n';
 }
 
+// "3 renamed" and the like, each count with its own plural.
+template <typename Count> std::string Counted(const char* text, Count n) {
+    return Format(text, {std::to_string(n)});
+}
+std::string Joined(const std::string& first, const std::string& next) {
+    return Format(Text("%1、%2"), {first, next});
+}
+bool Stamps(const TRenameSettings& s) { return s.Timestamp || s.Attribute; }
+
 PlanFormat FormatOf(const CliOptions& o) {
     if (o.json) return PlanFormat::Json;
     return o.nullSeparated ? PlanFormat::NullRecords : PlanFormat::Lines;
+}
+
+// The plan of the listed files with `given` names, as the batch would make it.
+TPlan PlanOf(const CliOptions& o, const Names& listed, IFileSystem& fs, const TFileDates* dates,
+             const TGivenNames* given) {
+    const std::vector<std::string>& names = listed.list;
+    return listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), dates, given)
+                       : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(),
+                                     dates, given);
 }
 
 // The names the batch would give, in list order, without touching a file. A
@@ -223,9 +257,7 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     const std::vector<std::string>& names = listed.list;
     const TFileDates dates = DatesOf(o, listed, fs);
     const TFileDates* given = dates.empty() ? nullptr : &dates;
-    const auto plan =
-        listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
-                    : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(), given);
+    const auto plan = PlanOf(o, listed, fs, given, listed.Given());
     PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
@@ -254,10 +286,13 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
-    const auto count = [](const char* text, int n) { return Format(text, {std::to_string(n)}); };
-    io.err << Format(Text("%1、%2"), {count(TextN("変更 %1 件", changed), changed),
-                                      count(TextN("問題 %1 件", problems), problems)})
-           << '\n';
+    // A plan, worded as one; a file that keeps its name still takes its
+    // new time or attributes.
+    std::string summary = Joined(Counted(TextN("リネーム予定 %1 件", changed), changed),
+                                 Counted(TextN("問題 %1 件", problems), problems));
+    if (Stamps(o.settings) && unchanged > 0)
+        summary = Joined(summary, Counted(TextN("時刻・属性のみ変更予定 %1 件", unchanged), unchanged));
+    io.err << summary << '\n';
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
@@ -280,25 +315,43 @@ void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>
                << '\n';
 }
 
+// Each file counted once, for what became of it: renamed, not overwritten
+// and failed always, the rest when there are some.
+std::string CountsText(const Tally& t) {
+    std::string text = Joined(Joined(Counted(TextN("リネーム %1 件", t.renamed), t.renamed),
+                                     Counted(TextN("上書きしなかった %1 件", t.refused), t.refused)),
+                              Counted(TextN("失敗 %1 件", t.failed), t.failed));
+    if (t.stamped > 0) text = Joined(text, Counted(TextN("時刻・属性のみ変更 %1 件", t.stamped), t.stamped));
+    if (const std::size_t missed = t.stampFailed.size(); missed > 0)
+        text = Joined(text, Counted(TextN("時刻・属性の変更に失敗 %1 件", missed), missed));
+    if (t.unchanged > 0) text = Joined(text, Counted(TextN("変更なし %1 件", t.unchanged), t.unchanged));
+    return text;
+}
+
+// What brings files left in the temporary folder back: the undo of the
+// batch, which knows them, or the user's hands when no journal was kept.
+std::string FilesLeftStep(const CliOptions& o, const CliIo& io) {
+    if (o.noUndo || io.stateFolder.empty())
+        return Format(
+            Text("このリネームには元に戻す記録が無いので、ファイルを手作業でフォルダ %1 に移してください。"),
+            {Echoed(o.folder)});
+    return Format(
+        Text("%1 でこのリネーム全体を元に戻せます（残ったファイルも元の名前に戻ります）。ファイルを使って"
+             "いるプログラムがあれば、先に閉じてください。"),
+        {CliCommand("--undo", Echoed(o.folder))});
+}
+
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
-    ListFiles(io, Text("拒否: %1"), t.refusedFiles);
+    ListFiles(io, Text("上書きしなかった: %1"), t.refusedFiles);
     ListFiles(io, Text("失敗: %1"), t.failedFiles);
     ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
-    if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
-    const auto stampFailed = t.stampFailed.size();
-    if (!o.quiet) {
-        io.out << Format(Text("リネーム %1 件、拒否 %2 件、失敗 %3 件"),
-                         {std::to_string(t.renamed), std::to_string(t.refused), std::to_string(t.failed)});
-        if (stampFailed > 0)
-            io.out << Format(Text("、時刻・属性の失敗 %1 件"), {std::to_string(stampFailed)});
-        if (t.unchanged > 0) io.out << Format(Text("、変更なし %1 件"), {std::to_string(t.unchanged)});
-        io.out << '\n';
-    }
+    // The path once, on standard error with what to do.
     if (!t.tempFolderLeft.empty())
-        io.out << Format(Text("一時フォルダ: %1"), {TerminalText(t.tempFolderLeft, io.outIsTerminal)})
-               << '\n';
+        io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n' << onErr(FilesLeftStep(o, io)) << '\n';
+    const auto stampFailed = t.stampFailed.size();
+    if (!o.quiet) io.out << CountsText(t) << '\n';
     // Every listed file has what was asked: a refused one has not.
     const bool allDone = t.failed == 0 && t.refused == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
     return allDone ? kExitDone : kExitFilesFailed;
@@ -352,15 +405,20 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                          .settings = &o.settings,
                                          .folderFiles = names.rest ? &folderFiles : nullptr,
                                          .listedIds = names.rest ? &names.ids : nullptr,
-                                         .dates = dates.empty() ? nullptr : &dates});
+                                         .dates = dates.empty() ? nullptr : &dates,
+                                         .given = names.Given()});
     host.Done();
     if (const std::string refused =
             StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
         !refused.empty()) {
         Complain(io, refused);
-        if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
+        if (batch == TBatchStatus::Unfinished)
+            io.err << TerminalText(RecoveryHint(LoadFolderJournal(o.folder, place, fs).cutOff,
+                                                CliCommand("--recover", Echoed(o.folder))),
+                                   io.errIsTerminal)
+                   << '\n';
         const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
-        if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
+        if (!moved || host.Result().renamed + host.Result().stamped == 0) return kExitFilesFailed;
     }
     int status = Report(o, host, io);
     if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
@@ -368,6 +426,131 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
     return Stopped(io, !place.keepJournal
                            ? Text("リネームを中断しました。")
                            : Text("リネームを中断しました。済んだ分は --undo で元に戻せます。"));
+}
+
+// The old names of --pairs not in the list, the first kFilesListed of them.
+void ListMissing(const CliIo& io, const std::vector<std::string>& missing) {
+    const std::size_t listed = std::min(missing.size(), kFilesListed);
+    for (std::size_t i = 0; i < listed; ++i)
+        Complain(io, Format(Text("一覧にない元の名前: %1"), {Echoed(missing[i])}));
+    if (missing.size() > listed)
+        Complain(io, Format(Text("一覧にない元の名前: %1"),
+                            {Format(Text("…ほか %1 件"), {std::to_string(missing.size() - listed)})}));
+}
+
+// --pairs onto the listed files; the status to end with, or nothing to go
+// on, `least` then the least status the run ends with.
+std::optional<int> TakePairs(const CliOptions& o, Names& names, CliIo& io, IFileSystem& fs, int& least) {
+    PairsGiven pairs = PairsForList(*o.pairsFile, o.nullSeparated, names.list, io.in, fs);
+    if (!pairs.error.empty()) {
+        Complain(io, pairs.error);
+        return kExitUsage;
+    }
+    if (!pairs.missing.empty()) {
+        ListMissing(io, pairs.missing);
+        if (o.strict) {
+            Complain(io, Text("--strict のため何も変更しません。"));
+            return kExitFilesFailed;
+        }
+        least = kExitFilesFailed;
+    }
+    names.given = std::move(pairs.given);
+    return std::nullopt;
+}
+
+// What the editor is given: the names the options make, or the listed ones.
+std::vector<std::string> ShownForEditing(const CliOptions& o, const Names& names, IFileSystem& fs) {
+    if (!NamesChange(o.settings)) return names.list;
+    const TFileDates dates = DatesOf(o, names, fs);
+    const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, nullptr);
+    std::vector<std::string> shown(names.list.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = plan[i].newName.empty() ? names.list[i] : std::string(plan[i].newName);
+    return shown;
+}
+
+void KeepEdited(const CliIo& io, const std::string& file) {
+    if (!file.empty()) Complain(io, Format(Text("編集した名前は %1 に残してあります。"), {Echoed(file)}));
+}
+
+std::optional<int> TakeEdit(const CliOptions& o, Names& names, CliIo& io, IFileSystem& fs,
+                            std::string& file) {
+    const EditorChoice editors = ChooseEditor([](const char* name) { return std::getenv(name); });
+    EditOutcome edited = EditNames(ShownForEditing(o, names, fs), editors, fs);
+    file = edited.file;
+    if (StopAsked(io)) {
+        KeepEdited(io, file);
+        return Stopped(io, Text("中断しました。ファイルは変更していません。"));
+    }
+    if (!edited.error.empty()) {
+        Complain(io, edited.error);
+        Complain(io, Text("何も変更していません。"));
+        KeepEdited(io, file);
+        return kExitUsage;
+    }
+    names.given = std::move(edited.given);
+    return std::nullopt;
+}
+
+// The one question of --edit, once its plan is shown; -y answers it.
+bool ConfirmEdit(const CliOptions& o, std::istream* answers, const CliIo& io) {
+    if (o.acceptDigits) return true;
+    if (!answers) {
+        Complain(io, Text("確かめる端末がありません（-y を付けると確かめずに実行します）"));
+        return false;
+    }
+    io.err << Text("この通りにリネームしますか？ [y] はい  [n] いいえ: ") << std::flush;
+    std::string line;
+    return std::getline(*answers, line) && (line == "y" || line == "Y");
+}
+
+bool AnythingToDo(const CliOptions& o, const Names& names) {
+    return NamesChange(o.settings, names.Given()) || o.settings.Timestamp || o.settings.Attribute;
+}
+
+// --pairs, --edit and --save-pairs: names given by hand, then the plan or
+// the batch as without them.
+int RunByHand(CliOptions& o, Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
+    int least = kExitDone;
+    std::string edited;
+    if (o.pairsFile)
+        if (const auto end = TakePairs(o, names, io, fs, least)) return *end;
+    if (o.edit)
+        if (const auto end = TakeEdit(o, names, io, fs, edited)) return *end;
+    if (o.savePairs) {
+        const TFileDates dates = DatesOf(o, names, fs);
+        const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, names.Given());
+        if (const std::string error = SavePairs(*o.savePairs, o.nullSeparated, names.list, plan, io.out);
+            !error.empty()) {
+            Complain(io, error);
+            KeepEdited(io, edited);
+            return kExitFilesFailed;
+        }
+    }
+    const auto done = [&](int status) {
+        std::error_code ignored;
+        if (!edited.empty())
+            std::filesystem::remove(std::filesystem::path(std::u8string(edited.begin(), edited.end())),
+                                    ignored);
+        return std::max(status, least);
+    };
+    if (o.edit && !AnythingToDo(o, names)) {
+        if (!o.quiet) io.err << Text("変更はありません。") << '\n';
+        return done(kExitDone);
+    }
+    if (o.dryRun) return done(PrintPlan(o, names, fs, io));
+    if (o.edit) {
+        // For a person to read: names shown escaped, never refused for a line end.
+        CliIo reading = io;
+        reading.outIsTerminal = true;
+        const int shown = PrintPlan(o, names, fs, reading);
+        if (shown == kExitUsage || !ConfirmEdit(o, answers, io) || StopAsked(io)) {
+            Complain(io, Text("何も変更していません。"));
+            KeepEdited(io, edited);
+            return StopAsked(io) ? Stopped(io, Text("中断しました。")) : kExitFilesFailed;
+        }
+    }
+    return done(RenameListed(o, names, answers, io, fs));
 }
 
 int RunPresetCommand(const CliOptions& o, CliIo& io) {
@@ -428,7 +611,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
-    const Names names =
+    Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
         Complain(io, names.error);
@@ -442,12 +625,13 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         Complain(io, *problem);
         return kExitUsage;
     }
-    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
+    std::istream* answers = io.answers ? io.answers(o.orderFile == "-" || o.pairsFile == "-") : nullptr;
     if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
         if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;
         o.settings.NumberLength = digits;
     }
     if (StopAsked(io)) return Stopped(io, Text("中断しました。ファイルは変更していません。"));
+    if (o.pairsFile || o.edit || o.savePairs) return RunByHand(o, names, answers, io, fs);
     if (o.dryRun) return PrintPlan(o, names, fs, io);
     return RenameListed(o, names, answers, io, fs);
 }

@@ -17,6 +17,7 @@
 namespace yotsubane {
 
 class ITrash;
+class TGivenNames;
 
 class TBatchObserver {
 public:
@@ -87,6 +88,9 @@ struct TBatchExtras {
     // How many moves may be in flight at once where a rename is a round
     // trip (a share); 1 makes one after another everywhere.
     int movesInFlight = kDefaultMovesInFlight;
+    // Names given by hand for some of the listed files, in place of what the
+    // options make of them.
+    const TGivenNames* given = nullptr;
 };
 
 } // namespace yotsubane

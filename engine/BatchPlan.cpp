@@ -37,9 +37,16 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 }
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                             const IFileSystem& naming, TDigits digits, const TFileDates* dates)
+                             const IFileSystem& naming, TDigits digits, const TFileDates* dates,
+                             const TGivenNames* given)
     : listed_(listed), dates_(FittingDates(dates, listed.size())),
-      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming),
+      composes_(NamesChange(settings_)) {
+    if (!given || given->empty()) return;
+    given_.assign(listed.size(), nullptr);
+    for (const auto& [file, name] : *given)
+        if (file < given_.size()) given_[file] = &name;
+}
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
@@ -82,14 +89,21 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         const std::string& oldName = listed_[i];
         if (!present[i]) {
             plan.Add({}, TRoute::Missing, false);
-        } else if (!namesChange) {
+        } else if (!namesChange && !GivenAt(i)) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const std::string newName =
-                naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
+            const std::string newName = ComposedName(i, counter);
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
     }
+}
+
+// File i's new name: the one given by hand, else the one the settings make.
+// The number is used either way, so that the other files keep theirs.
+std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter) const {
+    std::string name = composes_ ? ComposeNewName(listed_[i], settings_, counter, DateOf(i)) : std::string();
+    if (const std::string* given = GivenAt(i)) name = *given;
+    return naming_.StoredName(std::move(name));
 }
 
 bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {
@@ -98,8 +112,8 @@ bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {
            !LooksLikeTempFolder(newName);
 }
 
-// A file whose name another one takes, earlier or later, leaves it first. A
-// name that was no file's and that no other file gets is free. Files that
+// A file whose name another one takes, earlier or later, leaves it first,
+// unless its name does not change. A name that was no file's and that no other file gets is free. Files that
 // only take each other's names, free ones at the ends of chains, are chained.
 void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const {
     assert(indexed_);
@@ -122,7 +136,10 @@ void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPl
         const TNameTable::Key& key = keys.At(j);
         if (plan.routes_[j] == TRoute::Missing) continue;
         const TNameTable::Hit owner = olds_.Find(key);
-        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing) {
+        // A file that keeps its name never leaves it: j meets it as a file
+        // in the way, as one outside the batch.
+        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing &&
+            plan.routes_[owner.value] != TRoute::Unchanged) {
             plan.routes_[owner.value] = TRoute::ThroughTemp;
             next[j] = owner.value;
             // The exchange would keep the case of the name it takes.

@@ -24,8 +24,9 @@ TNameTable::Kind KindOf(const TFolderEntry& entry) {
     return entry.isDirectory ? TNameTable::Kind::Folder : TNameTable::Kind::File;
 }
 
-// Every listed file leaves its name while it waits in the temporary folder:
-// what stays is the folders and the files outside the batch. The table views
+// Every listed file whose name changes leaves it before another takes it:
+// what stays is the folders and the files outside the batch (the files that
+// keep their names are added by the plan). The table views
 // the names of `folder`.
 TNameTable OutsideOf(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                      const IFileSystem& naming, bool foldsCase, std::vector<bool>& present) {
@@ -93,6 +94,12 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
     const std::size_t n = names.size();
     std::vector<TPlanStatus> statuses(n, TPlanStatus::Unchanged);
     TNameTable batch(outside.FoldsCase(), namesChange ? n : 0);
+    // A file that keeps its name holds it from the start, as a file outside
+    // the batch does: another file that wants it meets the question.
+    if (namesChange)
+        for (std::size_t i = 0; i < n; ++i)
+            if (names.Route(i) == TRoute::Unchanged)
+                batch.Add(batch.KeyOf(names.NewName(i)), TNameTable::Kind::File);
     TKeysAhead keys(
         n,
         [&](std::size_t i) {
@@ -103,6 +110,8 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
         const TNameTable::Key& key = keys.At(i);
         if (names.Route(i) == TRoute::Missing) {
             statuses[i] = TPlanStatus::Missing;
+        } else if (names.Route(i) == TRoute::Unchanged) {
+            if (!names.ValidName(i)) statuses[i] = TPlanStatus::Invalid;
         } else if (namesChange) {
             statuses[i] = StatusAt(names, i, batch, outside, key);
             if (IsProblem(statuses[i]))
@@ -118,25 +127,26 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 // folder holds.
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
-              const IFileSystem& naming, const TFileDates* dates) {
-    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+              const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given) {
+    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
-    std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));
+    std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings, given));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
 }
 
 } // namespace
 
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                  const TRenameSettings& settings, const IFileSystem& naming, const TFileDates* dates) {
-    return Planned(base.Outside(), base.Present(), listed, settings, naming, dates);
+                  const TRenameSettings& settings, const IFileSystem& naming, const TFileDates* dates,
+                  const TGivenNames* given) {
+    return Planned(base.Outside(), base.Present(), listed, settings, naming, dates, given);
 }
 
 // As OutsideOf leaves it: a listed name that is no plain name stays a file
 // of the folder outside the batch.
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates) {
+                        const TFileDates* dates, const TGivenNames* given) {
     TNameTable outside(foldsCase, others.size());
     for (const auto& entry : others) outside.Add(outside.KeyOf(entry.name), KindOf(entry));
     std::vector<bool> present(listed.size());
@@ -144,16 +154,16 @@ TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vect
         present[i] = naming.IsValidName(listed[i]);
         if (!present[i]) outside.Add(outside.KeyOf(listed[i]), TNameTable::Kind::File);
     }
-    return Planned(outside, present, listed, settings, naming, dates);
+    return Planned(outside, present, listed, settings, naming, dates, given);
 }
 
 // Once, so without a base that keeps a copy of the folder.
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                  const TFileDates* dates) {
+                  const TFileDates* dates, const TGivenNames* given) {
     std::vector<bool> present;
     const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
-    return Planned(outside, present, listed, settings, naming, dates);
+    return Planned(outside, present, listed, settings, naming, dates, given);
 }
 
 void TPlan::clear() {

@@ -196,6 +196,14 @@
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>（手入力）</source>
+        <translation> (typed)</translation>
+    </message>
+    <message>
+        <source>変更後の名前</source>
+        <translation>New name</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TFileListModel</name>
@@ -234,6 +242,10 @@
     <message>
         <source>この名前は使えないか、同じ名前のフォルダがあります</source>
         <translation>The name is not allowed, or a folder has it</translation>
+    </message>
+    <message>
+        <source>手入力の名前（編集 → 手入力を消す で規則の名前に戻ります）</source>
+        <translation>A name typed by hand (Edit → Clear typed names goes back to the options&apos; name)</translation>
     </message>
 </context>
 <context>
@@ -459,24 +471,37 @@
 <context>
     <name>yotsubane::TUndoControl</name>
     <message>
-        <source>元に戻す(&amp;Z): %1 %2 件</source>
-        <translation>&amp;Undo: %1 %2 files</translation>
-    </message>
-    <message>
         <source>元に戻す(&amp;Z)</source>
         <translation>&amp;Undo</translation>
-    </message>
-    <message>
-        <source>やり直し(&amp;Y): %1 %2 件</source>
-        <translation>Red&amp;o: %1 %2 files</translation>
     </message>
     <message>
         <source>やり直し(&amp;Y)</source>
         <translation>Red&amp;o</translation>
     </message>
+    <message numerus="yes">
+        <source>元に戻す(&amp;Z): %1 %n 件</source>
+        <translation>
+            <numerusform>&amp;Undo: %1 %n file</numerusform>
+            <numerusform>&amp;Undo: %1 %n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>やり直し(&amp;Y): %1 %n 件</source>
+        <translation>
+            <numerusform>Red&amp;o: %1 %n file</numerusform>
+            <numerusform>Red&amp;o: %1 %n files</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？</source>
-        <translation>Undo the %2 renamings from entry %1 on, newest first?</translation>
+        <source>実行（F5）し直すと、同じ確認がもう一度出ます。</source>
+        <translation>Execute (F5) again and the same question comes again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 番より後の %n 件のリネームを、新しいものから順に元に戻しますか？</source>
+        <translation>
+            <numerusform>Undo the renaming from entry %1 on?</numerusform>
+            <numerusform>Undo the %n renamings from entry %1 on, newest first?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -484,6 +509,10 @@
     <message>
         <source>%1 ％完了</source>
         <translation>%1% done</translation>
+    </message>
+    <message>
+        <source>「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます（残ったファイルも元の名前に戻ります）。ファイルを使っているプログラムがあれば、先に閉じてください。</source>
+        <translation>Edit → Undo takes the whole renaming back, those files to their old names too. Close any program that uses them first.</translation>
     </message>
 </context>
 <context>
@@ -681,6 +710,42 @@
     <message>
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
+    </message>
+    <message>
+        <source>新しい名前を貼り付け(&amp;P)</source>
+        <translation>Paste ne&amp;w names</translation>
+    </message>
+    <message>
+        <source>名前をコピー(&amp;C)</source>
+        <translation>&amp;Copy names</translation>
+    </message>
+    <message>
+        <source>元の名前(&amp;O)</source>
+        <translation>&amp;Old names</translation>
+    </message>
+    <message>
+        <source>変更後の名前(&amp;N)</source>
+        <translation>&amp;New names</translation>
+    </message>
+    <message>
+        <source>手入力を消す(&amp;T)</source>
+        <translation>Clear &amp;typed names</translation>
+    </message>
+    <message>
+        <source>新しい名前を付けるファイルを選択してください</source>
+        <translation>Select the files to give the new names</translation>
+    </message>
+    <message>
+        <source>クリップボードの行の数（%1）が選択したファイルの数（%2）と違います。名前は変えていません</source>
+        <translation>The clipboard holds %1 lines for %2 selected files. No name was changed</translation>
+    </message>
+    <message>
+        <source>クリップボードの %1 行目が空です。名前は変えていません</source>
+        <translation>Line %1 of the clipboard is empty. No name was changed</translation>
+    </message>
+    <message>
+        <source>何もリネームしていません。</source>
+        <translation>Nothing was renamed.</translation>
     </message>
 </context>
 <context>
