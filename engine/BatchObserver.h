@@ -34,9 +34,7 @@ public:
     // so that no other listing need look for their other names.
     virtual void Listed(const std::vector<TFileId>& /*ids*/, const std::vector<TFileId>& /*folderIds*/) {}
     // Before another temporary folder is tried, when the one named at the
-    // start could not be made, or before the first one, made only once a
-    // file needs it. False stops the batch (before it begins, in the first
-    // case).
+    // start could not be made. False stops the batch before it begins.
     virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
     // Before the file at `path`, in the way of a new name, goes to the trash:
     // first with an empty place, before one is reserved, then with the place

@@ -147,9 +147,11 @@ public:
 
     // A new name such as "tmp0000" meets the temporary folder in the
     // all-through-temp batch; the folder is then made all the same, so that
-    // it fails as there. Chains and cycles need it only where names cannot
-    // be exchanged, or when a step fails: it is made then (EnsureTemp).
+    // it fails as there.
+    // Chains and cycles may need it too: a cycle where names cannot be
+    // exchanged, and any of them when a step fails.
     bool NeedsTemp() const {
+        if (plan_.Chains().size() > 0) return true;
         for (std::size_t i = 0; i < plan_.size(); ++i) {
             const TRoute route = plan_.Route(i);
             if (route == TRoute::ThroughTemp) return true;
@@ -180,12 +182,9 @@ public:
         // One that stayed out would shift the numbers after it, and a chain
         // cut short leaves names taken: the rest go in too, and the batch ends
         // as the all-through-temp one would, planned again with what is in
-        // the folder. Without a temporary folder every file stays where it is.
-        if (!allIn && EnsureTemp()) {
-            PutTheRestIn();
-            return RenameAll(true);
-        }
-        return RenameAll(false);
+        // the folder.
+        if (!allIn) PutTheRestIn();
+        return RenameAll(!allIn);
     }
 
 private:
@@ -336,24 +335,6 @@ private:
         return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
 
-    // Made when a file first needs it (a cycle whose names cannot be
-    // exchanged, a step that failed), named by the journal first, so that
-    // an all-exchange batch makes none.
-    bool EnsureTemp() {
-        if (!temp_.empty()) return true;
-        bool recorded = true;
-        const auto made = MakeTempFolder(
-            folder_, fs_, [&](const std::string& path) { return recorded = observer_.WillMakeTemp(path); });
-        if (made) tempPin_ = fs_.PinFolder(*made, true);
-        if (made && tempPin_) {
-            temp_ = *made;
-            return true;
-        }
-        if (made) fs_.RemoveFolder(*made);
-        if (!recorded) stopped_ = journalBroke_ = true;
-        return false;
-    }
-
     bool StopRequested() {
         if (!stopped_ && stop_ && stop_->load(std::memory_order_relaxed)) stopped_ = true;
         return stopped_;
@@ -423,7 +404,7 @@ private:
     void ReturnChained() {
         for (std::size_t i = reached_; i < names_.size(); ++i) {
             if (chained_[i]) {
-                inTemp_[i] = !temp_.empty() && fs_.MoveEntry(NewPath(i), WorkPath(i));
+                inTemp_[i] = fs_.MoveEntry(NewPath(i), WorkPath(i));
                 chained_[i] = false;
                 if (!inTemp_[i]) Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
             } else if (const auto stranded = Stranded(i)) {
@@ -488,7 +469,7 @@ private:
     // after theirs; then it takes its own.
     bool SetAside(std::span<const std::uint32_t> files, std::uint32_t firstFile) {
         const std::uint32_t waiting = files[0];
-        if (!EnsureTemp() || !fs_.MoveEntry(OldPath(firstFile), WorkPath(waiting))) {
+        if (!fs_.MoveEntry(OldPath(firstFile), WorkPath(waiting))) {
             if (waiting != firstFile) displaced_ = {waiting, firstFile};
             return false;
         }

@@ -403,8 +403,7 @@ TEST_F(BatchTest, SwappedNamesAreExchangedAndTheRestRenamedWhereTheyAre) {
 }
 
 // A cycle of k files takes k-1 exchanges, a chain one move a file from its
-// end, and neither a temporary folder; an exchange that fails sends every
-// file through one, made then.
+// end; an exchange that fails sends every file through the temporary folder.
 TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
     TRenameSettings s = Numbering(1);
     s.AppendSeq = false;
@@ -415,17 +414,11 @@ TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
         bool failExchange;
         std::size_t exchanges;
         std::size_t moves;
-        std::size_t folders;
     };
     const Case cases[] = {
-        {"a cycle of four",
-         {"f1", "f2", "f3", "f0"},
-         false,
-         kCanExchange ? 3u : 1u,
-         kCanExchange ? 0u : 5u,
-         kCanExchange ? 0u : 1u},
-        {"a chain of three and a free end", {"f1", "f2", "f3"}, false, 0, 3, 0},
-        {"a failed exchange", {"f1", "f2", "f3", "f0"}, true, 1, 8, 1},
+        {"a cycle of four", {"f1", "f2", "f3", "f0"}, false, kCanExchange ? 3u : 1u, kCanExchange ? 0u : 5u},
+        {"a chain of three and a free end", {"f1", "f2", "f3"}, false, 0, 3},
+        {"a failed exchange", {"f1", "f2", "f3", "f0"}, true, 1, 8},
     };
     for (const auto& c : cases) {
         StartOver(c.listed);
@@ -436,7 +429,6 @@ TEST_F(BatchTest, ChainsAndCyclesTakeOneStepAFile) {
             EXPECT_EQ(ContentAt("f" + std::to_string(i)), c.listed[i] + "#") << c.label;
         EXPECT_EQ(faulty.CountOf(FsOp::ExchangeEntries), c.exchanges) << c.label;
         EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), c.moves) << c.label;
-        EXPECT_EQ(faulty.CountOf(FsOp::MakeFolder), c.folders) << c.label;
         EXPECT_FALSE(fs.FolderExists(dir / "tmp0000")) << c.label;
     }
 }
