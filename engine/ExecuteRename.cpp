@@ -138,12 +138,17 @@ public:
     bool PlanDirect() {
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
+        // Files that seemed missing would be planned and journalled as such.
+        if ((unreadable_ = files.Unreadable())) return true;
         std::vector<TFileId> ids;
         plan_ = planner_.Plan(files.Present(names_, folder_, fs_, folderFiles_ ? nullptr : &ids),
                               TRouting::Direct, files.Table());
         if (!folderFiles_) observer_.Listed(ids, files.Ids());
         return true;
     }
+
+    // Why PlanDirect could not list the folder: the batch is refused.
+    std::optional<TFailure> Unreadable() const { return unreadable_; }
 
     // A new name such as "tmp0000" meets the temporary folder in the
     // all-through-temp batch; the folder is then made all the same, so that
@@ -298,10 +303,18 @@ private:
 
     // Why file i's last move failed, asked right after it: a later call that
     // fails (a check of what is in the way) must not stand for it.
-    void NoteFailure(std::size_t i) { NoteFailure(i, fs_.LastFailure()); }
-    void NoteFailure(std::size_t i, TFailure why) {
+    void NoteFailure(std::size_t i) { NoteFailure(i, fs_.LastFailure(), fs_.LastFailureText()); }
+    // A move made side by side tells its reason, not its words.
+    void NoteFailure(std::size_t i, TFailure why, std::string said = {}) {
         if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
         why_[i] = why;
+        // Words only for a reason without a name of its own: rare, so kept by file.
+        if (why_[i] == TFailure::Other) said_.emplace_back(i, std::move(said));
+    }
+    std::string SaidOf(std::size_t i) const {
+        for (auto k = said_.rbegin(); k != said_.rend(); ++k)
+            if (k->first == i) return k->second;
+        return {};
     }
     TFailure WhyOf(std::size_t i) const { return i < why_.size() ? why_[i] : TFailure::None; }
 
@@ -329,8 +342,9 @@ private:
             temp_ = *made;
             return TBatchStatus::Done;
         }
-        // Refused as it is: it goes again, empty, so none is left behind.
-        if (made) fs_.RemoveFolder(*made);
+        // Refused as it is: it goes again, empty, so none is left behind
+        // (one that stays is someone else's link, never the user's files).
+        if (made) (void)fs_.RemoveFolder(*made);
         if (started) observer_.BatchEnded();
         return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
@@ -599,8 +613,10 @@ private:
 
     // File i's time from its own date, planned with the names.
     void Stamp(std::size_t i, const std::string& path) {
-        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i)))
-            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), fs_.LastFailure());
+        if (UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i))) return;
+        const TFailure why = fs_.LastFailure();
+        if (why == TFailure::Other) host_.SystemSaid(fs_.LastFailureText());
+        host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), why);
     }
 
     // Whether another file of the batch has `name` now, taken or still its
@@ -682,10 +698,12 @@ private:
         }
         observer_.FileDone(i, newName, outcome);
         if (outcome == TFileOutcome::Failed || outcome == TFileOutcome::LeftInTemp ||
-            outcome == TFileOutcome::Skipped)
+            outcome == TFileOutcome::Skipped) {
+            if (why == TFailure::Other) host_.SystemSaid(SaidOf(i));
             host_.FileFailed(names_[i], newName, outcome, why);
-        else
+        } else {
             host_.FileFinished(names_[i], newName, outcome);
+        }
     }
 
     // After an error of the host, files moved ahead of their turn stay at
@@ -759,6 +777,10 @@ private:
     bool askedAgain_ = true;   // the volume was asked again after the first move
     std::string folderPrefix_; // the folder with its separator, once exchanges begin
     std::string otherPath_;
+    // The system's own words for a failed move whose reason is Other, by file.
+    std::vector<std::pair<std::size_t, std::string>> said_;
+    // Why the folder could not be listed, when it could not.
+    std::optional<TFailure> unreadable_;
 };
 
 } // namespace
@@ -771,7 +793,8 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                    const TBatchExtras& extras) {
-    return RunRenameBatch(folder, names, settings, host, fs, extras) != TBatchStatus::NoTempFolder;
+    const TBatchStatus status = RunRenameBatch(folder, names, settings, host, fs, extras);
+    return status != TBatchStatus::NoTempFolder && status != TBatchStatus::FolderUnreadable;
 }
 
 TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
@@ -779,9 +802,12 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings, extras.given)) return batch.RunInPlace();
-    const TBatchStatus status = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()
-                                    ? batch.RunDirect()
-                                    : batch.RunThrough();
+    const bool direct = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect();
+    if (const auto why = batch.Unreadable()) {
+        host.FolderUnreadable(*why);
+        return TBatchStatus::FolderUnreadable;
+    }
+    const TBatchStatus status = direct ? batch.RunDirect() : batch.RunThrough();
     // Nothing was touched after the folder could not be made: the last
     // failure is still the one that made it fail.
     if (status == TBatchStatus::NoTempFolder) host.TempFolderFailed(fs.LastFailure());

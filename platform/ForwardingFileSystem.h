@@ -32,6 +32,7 @@ public:
         return inner_.MovesInFlight(folder, wanted);
     }
     TFailure LastFailure() const override { return inner_.LastFailure(); }
+    std::string LastFailureText() const override { return inner_.LastFailureText(); }
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
         return inner_.ReadAttributes(path);
     }

@@ -27,6 +27,7 @@ public:
     int MovesInFlight(const std::string& folder, int wanted) override;
     std::vector<TMoveResult> MoveEntries(std::span<const TMoveRequest> moves, int depth) override;
     TFailure LastFailure() const override;
+    std::string LastFailureText() const override;
     TVolumeFacts VolumeOf(const std::string& folder) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;
