@@ -149,7 +149,7 @@ private Q_SLOTS:
             QVERIFY2(errors_.front().startsWith(QStringLiteral("正規表現")), qPrintable(errors_.front()));
             QCOMPARE(ListNames(dir.Path()), before);
         }
-        QCOMPARE(errors_.front(), QStringLiteral("正規表現の照合が限度を超えました: match limit exceeded"));
+        QCOMPARE(errors_.front(), QStringLiteral("正規表現の照合が限度を超えました: 照合の手数の上限"));
         errors_.clear();
         s.Replace_Before = "^IMG_(\\d+)$";
         s.Replace_After = "photo$1";

@@ -384,7 +384,7 @@ TEST_F(CliTest, ARegularExpressionThatCannotMakeEveryNameRefusesTheBatch) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）: missing closing parenthesis"},
+        {{"--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）: 閉じる ) がありません"},
         {{"--dry-run", "--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）"},
         {{"--regex", "(a+)+$", "x"}, "正規表現の照合が限度を超えました"},
         {{"--regex", "(a)", "$9"}, "置換文字列が正しくありません"},
@@ -510,6 +510,11 @@ TEST_F(CliTest, ASettingsFileCarriesTheConversions) {
     const std::string ini = settingsDir / "yotsubane.ini";
     WriteFile(ini, "[Settings]\nSequence=0\nWidthConversion=1\nKanaConversion=1\nUpperLower=1\n"
                    "UpperLowerIndex=0\nUnicodeCase=1\n");
+    EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "ｶﾅ über.txt\tかな　ÜＢＥＲ.TXT\n"); // the extension its written case only
+    out.str({});
+    WriteFile(ini, "[Settings]\nSequence=0\nWidthConversion=1\nKanaConversion=1\nUpperLower=1\n"
+                   "UpperLowerIndex=0\nUnicodeCase=1\nConvertExtension=1\n");
     EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
     EXPECT_EQ(out.str(), "ｶﾅ über.txt\tかな　ÜＢＥＲ.ＴＸＴ\n");
     out.str({});

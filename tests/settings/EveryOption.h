@@ -17,7 +17,9 @@ inline auto Fields(const TRenameSettings& s) {
                     s.Timestamp, s.TimestampType, s.Datetime, s.TimestampHour, s.TimestampMin, s.Attribute,
                     s.AttrSystem, s.AttrHidden, s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst,
                     s.Replace_Regex, s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
-                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken);
+                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken,
+                    s.ConvertExtension, s.WidthKinds, s.TitleSmallWords, s.Transliteration, s.NumberConflicts,
+                    s.ConflictFormat);
 }
 
 // Every option away from its default, the added ones too.
@@ -62,6 +64,12 @@ inline TRenameSettings Changed() {
     s.DateName_Format = "yy-m-d h.n.s";
     s.DateName_Source = 1;
     s.TimestampFromTaken = true;
+    s.ConvertExtension = true;
+    s.WidthKinds = 9;
+    s.TitleSmallWords = true;
+    s.Transliteration = 2;
+    s.NumberConflicts = true;
+    s.ConflictFormat = "_%1";
     return s;
 }
 

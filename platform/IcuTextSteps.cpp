@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "IcuTextSteps.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace yotsubane {
+namespace {
+
+using icu::UnicodeString;
+
+void Check(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+}
+
+UnicodeString FromUtf8(std::string_view text) {
+    return UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string ToUtf8(const UnicodeString& text) {
+    std::string out;
+    return text.toUTF8String(out);
+}
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::unique_ptr<icu::BreakIterator> MakeWordBreaks() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    Check(status, "word breaks");
+    return made;
+}
+
+std::unique_ptr<icu::Transliterator> MakeTransliterator(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(
+        icu::Transliterator::createInstance(UnicodeString(id, -1, US_INV), UTRANS_FORWARD, status));
+    Check(status, id);
+    return made;
+}
+
+struct TSpan {
+    int32_t start;
+    int32_t end;
+};
+
+// ICU's word, cut at each underscore, which file names hold for a space.
+void AddWord(const UnicodeString& text, int32_t start, int32_t end, std::vector<TSpan>& words) {
+    for (int32_t at = start; at < end;) {
+        int32_t stop = text.indexOf(u'_', at);
+        if (stop < 0 || stop > end) stop = end;
+        if (stop > at) words.push_back({at, stop});
+        at = stop + 1;
+    }
+}
+
+// The words that have letters or digits; kana and ideographs have no case.
+std::vector<TSpan> WordsOf(icu::BreakIterator& breaks, const UnicodeString& text) {
+    std::vector<TSpan> words;
+    breaks.setText(text);
+    for (int32_t start = breaks.first(), end = breaks.next(); end != icu::BreakIterator::DONE;
+         start = end, end = breaks.next()) {
+        const int32_t status = breaks.getRuleStatus();
+        if (status >= UBRK_WORD_NUMBER && status < UBRK_WORD_KANA) AddWord(text, start, end, words);
+    }
+    return words;
+}
+
+bool HasLower(const UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        if (u_isULowercase(text.char32At(i))) return true;
+    return false;
+}
+
+// Two letters or more, every one a capital: NASA, JPEG.
+bool IsAcronym(const UnicodeString& word) {
+    int letters = 0;
+    for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+        const UChar32 c = word.char32At(i);
+        if (!u_isalpha(c)) continue;
+        if (!u_isUUppercase(c)) return false;
+        ++letters;
+    }
+    return letters >= 2;
+}
+
+UnicodeString Lowered(UnicodeString word) { return word.toLower(icu::Locale::getRoot()); }
+
+// The first character in title case when it is a letter (3rd stays 3rd),
+// the rest lower (don't gives Don't).
+UnicodeString Capitalised(const UnicodeString& word) {
+    const UChar32 first = word.char32At(0);
+    if (!u_isalpha(first)) return Lowered(word);
+    const int32_t rest = U16_LENGTH(first);
+    return UnicodeString(u_totitle(first)).append(Lowered(UnicodeString(word, rest)));
+}
+
+} // namespace
+
+TIcuTitleCase::TIcuTitleCase(bool sentence, bool smallWords)
+    : sentence_(sentence), smallWords_(smallWords), words_(MakeWordBreaks()) {}
+
+void TIcuTitleCase::Apply(std::string& text) const {
+    const UnicodeString u = FromUtf8(text);
+    std::vector<TSpan> words;
+    {
+        const auto breaks = words_.Take();
+        words = WordsOf(*breaks, u);
+    }
+    // A name all in capitals is shouted, not made of acronyms.
+    const bool keepsAcronyms = HasLower(u);
+    UnicodeString out;
+    int32_t copied = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const auto [start, end] = words[k];
+        out.append(u, copied, start - copied);
+        const UnicodeString word(u, start, end - start);
+        const bool inside = k > 0 && k + 1 < words.size();
+        if (keepsAcronyms && IsAcronym(word))
+            out.append(word);
+        else if (sentence_ ? k > 0 : smallWords_ && inside && IsSmallTitleWord(ToUtf8(word)))
+            out.append(Lowered(word));
+        else
+            out.append(Capitalised(word));
+        copied = end;
+    }
+    out.append(u, copied, u.length() - copied);
+    text = ToUtf8(out);
+}
+
+namespace {
+
+// The code point at `i` of valid UTF-8, moving `i` past it.
+UChar32 NextOf(const std::string& text, std::size_t& i) {
+    auto at = static_cast<int32_t>(i);
+    UChar32 c = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    U8_NEXT_UNSAFE(bytes, at, c);
+    i = static_cast<std::size_t>(at);
+    return c;
+}
+
+bool IsKana(UChar32 c) {
+    return (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF && c != 0x30FB) ||
+           (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// Hiragana to katakana, so that one transform reads both and ー after either.
+UnicodeString AsKatakana(UnicodeString text) {
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const char16_t c = text.charAt(i);
+        if ((c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E) text.setCharAt(i, c + 0x60);
+    }
+    return text;
+}
+
+// What is left of the marks ICU puts on vowels (ー as a macron over none)
+// and its tildes for small kana standing alone (っ at the end, ァ after ヴ).
+UnicodeString WithoutLeftovers(const UnicodeString& text) {
+    UnicodeString out;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (c != u'~' && u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+TIcuTransliteration::TIcuTransliteration(bool kanaOnly)
+    : kanaOnly_(kanaOnly), transliterator_(MakeTransliterator(kanaOnly ? "Katakana-Latin; Latin-ASCII"
+                                                                       : "Any-Latin; Latin-ASCII")) {}
+
+// The tildes of the text itself stay: only those ICU writes go.
+std::string TIcuTransliteration::Transliterated(const std::string& text) const {
+    const auto transliterator = transliterator_.Take();
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t tilde = text.find('~', at);
+        UnicodeString piece = FromUtf8(std::string_view(text).substr(at, tilde - at));
+        if (kanaOnly_) piece = AsKatakana(piece);
+        transliterator->transliterate(piece);
+        out += ToUtf8(WithoutLeftovers(piece));
+        if (tilde == std::string::npos) return out;
+        out += '~';
+        at = tilde + 1;
+    }
+}
+
+void TIcuTransliteration::Apply(std::string& text) const {
+    if (IsAscii(text)) return;
+    if (!kanaOnly_) {
+        text = Transliterated(text);
+        return;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        std::size_t next = i;
+        if (!IsKana(NextOf(text, next))) {
+            out.append(text, i, next - i);
+            i = next;
+            continue;
+        }
+        while (i < text.size()) {
+            next = i;
+            if (!IsKana(NextOf(text, next))) break;
+            i = next;
+        }
+        out += Transliterated(text.substr(start, i - start));
+    }
+    text = std::move(out);
+}
+
+} // namespace yotsubane
