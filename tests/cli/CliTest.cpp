@@ -504,6 +504,52 @@ TEST_F(CliTest, ConvertsTextThroughTheSamePlan) {
     EXPECT_EQ(Names(), (std::set<std::string>{"が.TXT", "ＡＢ.TXT"}));
 }
 
+// The text rules of the command line, each on the same folder by dry run,
+// and the values they refuse.
+TEST_F(CliTest, TextRulesByOption) {
+    MakeFiles({"summer trip.JPG", "crème brûlée.txt", "ｶﾞｲﾄﾞ 1.txt", "しゃしん ラーメン.png"});
+    const struct {
+        std::vector<std::string> args;
+        const char* plan;
+    } cases[] = {
+        {{"--title", "--filter-regex", "^s"}, "summer trip.JPG\tSummer Trip.JPG\n"},
+        {{"--sentence", "--ascii", "--filter-regex", "[èｶ]"},
+         "crème brûlée.txt\tCreme brulee.txt\nｶﾞｲﾄﾞ 1.txt\tGaido 1.txt\n"},
+        {{"--romaji", "--filter-regex", "\\.png$"}, "しゃしん ラーメン.png\tshashin ramen.png\n"},
+        {{"--width", "full", "--width-kinds", "kana", "--filter-regex", "ｶ"}, "ｶﾞｲﾄﾞ 1.txt\tガイド 1.txt\n"},
+        {{"--width", "full", "--width-kinds", "space,alnum", "--filter-regex", "ｶ"},
+         "ｶﾞｲﾄﾞ 1.txt\tｶﾞｲﾄﾞ　１.txt\n"},
+        {{"--width", "full", "--convert-ext", "--filter-regex", "ｶ"}, "ｶﾞｲﾄﾞ 1.txt\tガイド　１.ｔｘｔ\n"},
+    };
+    for (const auto& c : cases) {
+        out.str({});
+        auto args = c.args;
+        args.insert(args.begin(), "--dry-run");
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args), 0) << args[1] << err.str();
+        EXPECT_EQ(out.str(), c.plan) << args[1];
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--title", "--upper"}, "--upper、--lower、--title、--sentence は一つだけ指定してください"},
+        {{"--lower", "--upper"}, "--upper と --lower は同時に指定できません"},
+        {{"--ascii", "--romaji"}, "--ascii と --romaji は同時に指定できません"},
+        {{"--width", "full", "--width-kinds", "kana,digits"}, "--width-kinds には"},
+        {{"--width", "full", "--width-kinds", ""}, "--width-kinds には"},
+        {{"--seq", "--on-conflict", "rename"}, "--on-conflict には number か ask を指定してください"},
+        {{"--seq", "--filter-regex", "a(b"}, "正規表現が正しくありません（3 文字目）: 閉じる ) がありません"},
+    };
+    for (const auto& r : refused) {
+        err.str({});
+        auto args = r.args;
+        args.push_back(dir.Path());
+        EXPECT_NE(Run(args), 0) << r.message;
+        EXPECT_NE(err.str().find(r.message), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(CliTest, ASettingsFileCarriesTheConversions) {
     MakeFiles({"ｶﾅ über.txt"});
     TempDir settingsDir;
