@@ -119,7 +119,8 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
               const IFileSystem& naming, const TFileDates* dates) {
-    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+    TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+    planner.NumberConflictsAgainst(&outside);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
@@ -155,6 +156,8 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
     const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
     return Planned(outside, present, listed, settings, naming, dates);
 }
+
+const TNameTable& HeldNames(const TPlanBase& base) { return base.Outside(); }
 
 void TPlan::clear() {
     names_.clear();

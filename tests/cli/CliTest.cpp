@@ -550,6 +550,23 @@ TEST_F(CliTest, TextRulesByOption) {
     }
 }
 
+// The dry run shows the numbers the batch then gives.
+TEST_F(CliTest, ConflictsNumberedInTheDryRunAndTheBatch) {
+    MakeFiles({"a.jpg", "x.jpg", "y.jpg"});
+    const std::vector<std::string> args{"--regex", "^[xy]$", "a",    "--on-conflict",
+                                        "number",  "--mask", "[xy]*"};
+    auto dry = args;
+    dry.insert(dry.begin(), "--dry-run");
+    dry.push_back(dir.Path());
+    EXPECT_EQ(Run(dry), 0);
+    EXPECT_EQ(out.str(), "x.jpg\ta (2).jpg\ny.jpg\ta (3).jpg\n");
+    auto real = args;
+    real.push_back(dir.Path());
+    EXPECT_EQ(Run(real), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "a (2).jpg", "a (3).jpg"}));
+    EXPECT_EQ(ReadFile(dir / "a (3).jpg"), "y.jpg");
+}
+
 TEST_F(CliTest, ASettingsFileCarriesTheConversions) {
     MakeFiles({"ｶﾅ über.txt"});
     TempDir settingsDir;
