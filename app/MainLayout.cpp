@@ -342,6 +342,9 @@ QWidget* TfrmMain::BuildRightSide() {
     ScrollBox1->setWidgetResizable(true);
     OptionPanel1 = new TOptionPanel(*messenger_, ScrollBox1);
     ScrollBox1->setWidget(OptionPanel1);
+    // Above リネーム実行, whose overwrite question it spares.
+    if (auto* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit")))
+        edit->insertAction(mnuExecute, OptionPanel1->NumberConflictsChoice());
     inner->addWidget(ScrollBox1);
     outer->addWidget(zzBaseRight);
     return separator;
