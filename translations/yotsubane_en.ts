@@ -260,6 +260,10 @@
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source> (更新日時)</source>
+        <translation> (modification time)</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TFileListModel</name>
