@@ -241,6 +241,9 @@ QWidget* TfrmMain::BuildFilterRow() {
     edtFilter = new QLineEdit(QStringLiteral("*.*"), Panel1);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
     edtFilter->setGeometry(52, 4, 100, 20);
+    edtFilter->setToolTip(tr("マスクは \";\" で区切って複数（*.jpg;*.png）。\"re:\" "
+                             "で始めると正規表現で、名前のどこかに合えば一覧に入ります"
+                             "（re:^IMG_\\d+）"));
     edtFilter->installEventFilter(this);
     label->setBuddy(edtFilter);
     Panel3 = Panel("Panel3", Panel1);

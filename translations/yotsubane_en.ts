@@ -758,6 +758,10 @@
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
     </message>
+    <message>
+        <source>マスクは &quot;;&quot; で区切って複数（*.jpg;*.png）。&quot;re:&quot; で始めると正規表現で、名前のどこかに合えば一覧に入ります（re:^IMG_\d+）</source>
+        <translation>Masks separated by &quot;;&quot; (*.jpg;*.png). Starting with &quot;re:&quot;, a regular expression that lists the files in whose name it finds a match (re:^IMG_\d+)</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>
