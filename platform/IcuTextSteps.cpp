@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "IcuTextSteps.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,24 +59,23 @@ struct TSpan {
     int32_t end;
 };
 
-// ICU's word, cut at each underscore, which file names hold for a space.
-void AddWord(const UnicodeString& text, int32_t start, int32_t end, std::vector<TSpan>& words) {
-    for (int32_t at = start; at < end;) {
-        int32_t stop = text.indexOf(u'_', at);
-        if (stop < 0 || stop > end) stop = end;
-        if (stop > at) words.push_back({at, stop});
-        at = stop + 1;
-    }
-}
-
-// The words that have letters or digits; kana and ideographs have no case.
+// The words that have letters or digits (kana and ideographs have no
+// case) by ICU's boundaries in each part between underscores, which file
+// names hold for spaces.
 std::vector<TSpan> WordsOf(icu::BreakIterator& breaks, const UnicodeString& text) {
     std::vector<TSpan> words;
-    breaks.setText(text);
-    for (int32_t start = breaks.first(), end = breaks.next(); end != icu::BreakIterator::DONE;
-         start = end, end = breaks.next()) {
-        const int32_t status = breaks.getRuleStatus();
-        if (status >= UBRK_WORD_NUMBER && status < UBRK_WORD_KANA) AddWord(text, start, end, words);
+    for (int32_t at = 0; at <= text.length();) {
+        int32_t stop = text.indexOf(u'_', at);
+        if (stop < 0) stop = text.length();
+        const UnicodeString part(text, at, stop - at);
+        breaks.setText(part);
+        for (int32_t start = breaks.first(), end = breaks.next(); end != icu::BreakIterator::DONE;
+             start = end, end = breaks.next()) {
+            const int32_t status = breaks.getRuleStatus();
+            if (status >= UBRK_WORD_NUMBER && status < UBRK_WORD_KANA)
+                words.push_back({at + start, at + end});
+        }
+        at = stop + 1;
     }
     return words;
 }
@@ -113,6 +115,10 @@ TIcuTitleCase::TIcuTitleCase(bool sentence, bool smallWords)
     : sentence_(sentence), smallWords_(smallWords), words_(MakeWordBreaks()) {}
 
 void TIcuTitleCase::Apply(std::string& text) const {
+    if (!TitleCasedQuickly(text, sentence_, smallWords_)) ApplyWithIcu(text);
+}
+
+void TIcuTitleCase::ApplyWithIcu(std::string& text) const {
     const UnicodeString u = FromUtf8(text);
     std::vector<TSpan> words;
     {
@@ -157,6 +163,15 @@ bool IsKana(UChar32 c) {
            (c >= 0xFF66 && c <= 0xFF9F);
 }
 
+} // namespace
+
+// Whether the character at `i` is kana, moving `i` past it.
+bool TIcuTransliteration::IsKanaAt(const std::string& text, std::size_t& i) {
+    return IsKana(NextOf(text, i));
+}
+
+namespace {
+
 // Hiragana to katakana, so that one transform reads both and ー after either.
 UnicodeString AsKatakana(UnicodeString text) {
     for (int32_t i = 0; i < text.length(); ++i) {
@@ -166,22 +181,39 @@ UnicodeString AsKatakana(UnicodeString text) {
     return text;
 }
 
-// What is left of the marks ICU puts on vowels (ー as a macron over none)
-// and its tildes for small kana standing alone (っ at the end, ァ after ヴ).
+// The length mark and voicing marks with no kana before them to act on.
+bool IsLoneKanaMark(UChar32 c) {
+    return c == 0x30FC || c == 0xFF70 || c == 0x309B || c == 0x309C || c == 0xFF9E || c == 0xFF9F;
+}
+
+// What is left of the marks ICU puts on vowels (ー as a macron over none),
+// its tildes for small kana standing alone (っ at the end, ァ after ヴ), and
+// kana marks it leaves where they mark nothing.
 UnicodeString WithoutLeftovers(const UnicodeString& text) {
     UnicodeString out;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
-        if (c != u'~' && u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+        if (c != u'~' && u_charType(c) != U_NON_SPACING_MARK && !IsLoneKanaMark(c)) out.append(c);
     }
     return out;
 }
 
 } // namespace
 
+namespace {
+
+// Each transliterator's own, so that a thread's parts are never another's.
+std::uint64_t NewTransliteratorId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 TIcuTransliteration::TIcuTransliteration(bool kanaOnly)
-    : kanaOnly_(kanaOnly), transliterator_(MakeTransliterator(kanaOnly ? "Katakana-Latin; Latin-ASCII"
-                                                                       : "Any-Latin; Latin-ASCII")) {}
+    : id_(NewTransliteratorId()), kanaOnly_(kanaOnly),
+      transliterator_(
+          MakeTransliterator(kanaOnly ? "Katakana-Latin; Latin-ASCII" : "Any-Latin; Latin-ASCII")) {}
 
 // The tildes of the text itself stay: only those ICU writes go.
 std::string TIcuTransliteration::Transliterated(const std::string& text) const {
@@ -199,7 +231,84 @@ std::string TIcuTransliteration::Transliterated(const std::string& text) const {
     }
 }
 
+// The parts of a name between its ASCII signs, digits and spaces, each on
+// its own: a folder's names share most of them, so each is transliterated
+// once. ICU's transforms look no further than the letters around a
+// character, so a part gives what it gives inside the whole, but that
+// kanji after a sign take no space before them ("a.写真" gives "a.xie
+// zhen", not "a. xie zhen").
 void TIcuTransliteration::Apply(std::string& text) const {
+    if (IsAscii(text)) return;
+    if (kanaOnly_) {
+        ApplyToKana(text);
+        return;
+    }
+    // ASCII letters and every byte beyond ASCII, which needs no decoding: no
+    // byte of a character of several is ASCII.
+    const auto inPart = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z');
+    };
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const bool part = inPart(text[i]);
+        bool beyondAscii = false;
+        for (; i < text.size() && inPart(text[i]) == part; ++i)
+            beyondAscii = beyondAscii || static_cast<unsigned char>(text[i]) >= 0x80;
+        const std::string_view piece = std::string_view(text).substr(start, i - start);
+        if (beyondAscii)
+            AppendRemembered(piece, out);
+        else
+            out.append(piece);
+    }
+    text = std::move(out);
+}
+
+void TIcuTransliteration::ApplyToKana(std::string& text) const {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = i;
+        if (!IsKanaAt(text, next)) {
+            out.append(text, i, next - i);
+            i = next;
+            continue;
+        }
+        const std::size_t start = i;
+        for (i = next; i < text.size();) {
+            next = i;
+            if (!IsKanaAt(text, next)) break;
+            i = next;
+        }
+        AppendRemembered(std::string_view(text).substr(start, i - start), out);
+    }
+    text = std::move(out);
+}
+
+// A thread keeps the parts of the transliterator it used last: a lock per
+// part would cost more than the rest of a name's plan.
+void TIcuTransliteration::AppendRemembered(std::string_view part, std::string& out) const {
+    struct TMemo {
+        std::uint64_t owner = 0;
+        std::unordered_map<std::string, std::string, TStringHash, std::equal_to<>> parts;
+    };
+    thread_local TMemo memo;
+    if (memo.owner != id_) {
+        memo.parts.clear();
+        memo.owner = id_;
+    }
+    if (const auto found = memo.parts.find(part); found != memo.parts.end()) {
+        out += found->second;
+        return;
+    }
+    std::string made = Transliterated(std::string(part));
+    out += made;
+    if (memo.parts.size() < kMaxRemembered) memo.parts.emplace(std::string(part), std::move(made));
+}
+
+void TIcuTransliteration::ApplyWithIcu(std::string& text) const {
     if (IsAscii(text)) return;
     if (!kanaOnly_) {
         text = Transliterated(text);
@@ -209,14 +318,14 @@ void TIcuTransliteration::Apply(std::string& text) const {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         std::size_t next = i;
-        if (!IsKana(NextOf(text, next))) {
+        if (!IsKanaAt(text, next)) {
             out.append(text, i, next - i);
             i = next;
             continue;
         }
         while (i < text.size()) {
             next = i;
-            if (!IsKana(NextOf(text, next))) break;
+            if (!IsKanaAt(text, next)) break;
             i = next;
         }
         out += Transliterated(text.substr(start, i - start));

@@ -17,6 +17,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+
+#include "platform/IcuTextSteps.h"
 #endif
 
 #include "platform/TextConvert.h"
@@ -203,6 +205,58 @@ TEST(TextConvert, TransliterationTable) {
         {"しんぶん・ほん", "shinbun・hon"},
     };
     for (const auto& [text, want] : romaji) EXPECT_EQ(ConvertText(text, C::Romaji), want) << text;
+}
+
+// Title and sentence case go by a table of ICU's word rules for the common
+// scripts: on names made at random of letters, digits, the signs words hold
+// ("." "'" ":" ","), marks, kana and scripts it leaves to ICU, it must give
+// what ICU's break iterator gives.
+TEST(TextConvert, WordCaseShortcutAgreesWithIcu) {
+    const char* const pieces[] = {
+        "a",      "B", "é", "Ü", "1", "2", " ",   "_",    ".",    "'",   ":",  ",",   ";", "-",  "(",
+        "ß",      "Σ", "σ", "İ", "ǅ", "ŉ", "Ａ",  "ｂ",   "１",   "写",  "か", "カ",  "ｶ", "ー", "\u3099",
+        "\u0301", "ก", "א", "😀", "ⅷ", "ǈ", "don", "NASA", "ÉLAN", "the", "of", "3rd", "’", "·",  "\u200D"};
+    std::mt19937 random(20270104);
+    for (const bool sentence : {false, true})
+        for (const bool small : {false, true}) {
+            const TIcuTitleCase ours(sentence, small);
+            int differences = 0;
+            for (int n = 0; n < 20000; ++n) {
+                std::string name;
+                for (auto k = random() % 8; k > 0; --k) name += pieces[random() % std::size(pieces)];
+                std::string quick = name, icu = name;
+                ours.Apply(quick);
+                ours.ApplyWithIcu(icu);
+                if (quick != icu && ++differences < 5)
+                    ADD_FAILURE() << name << ": " << quick << " vs " << icu;
+            }
+            EXPECT_EQ(differences, 0) << sentence << small;
+        }
+}
+
+// Transliteration goes part by part between a name's ASCII signs and
+// digits, each part made once: it must give what ICU gives on the whole
+// (kanji and Thai aside, which ICU spaces from a sign before them).
+TEST(TextConvert, TransliterationByPartsAgreesWithTheWhole) {
+    const char* const pieces[] = {"a", "Z", "é",  "ß",  "Ǆ",      "ǅ",  "1",  "2",  " ",  "_",
+                                  ".", "-", "~",  "'",  "し",     "ゃ", "っ", "ー", "カ", "ッ",
+                                  "ｶ", "ﾞ", "ー", "ヴ", "ァ",     "ん", "あ", "Ａ", "１", "가",
+                                  "Ж", "Ω", "א",  "😀",  "\u0301", "ŉ",  "½",  "ü",  "Ø"};
+    std::mt19937 random(4242);
+    for (const bool kanaOnly : {false, true}) {
+        const TIcuTransliteration ours(kanaOnly);
+        int differences = 0;
+        for (int n = 0; n < 3000; ++n) {
+            std::string name;
+            for (auto k = random() % 8; k > 0; --k) name += pieces[random() % std::size(pieces)];
+            std::string parts = name, whole = name;
+            ours.Apply(parts);
+            ours.ApplyWithIcu(whole);
+            if (parts != whole && ++differences < 8)
+                ADD_FAILURE() << name << ": " << parts << " vs " << whole;
+        }
+        EXPECT_EQ(differences, 0) << kanaOnly;
+    }
 }
 
 std::string Transliterated(const icu::Transliterator& t, const icu::UnicodeString& text) {
