@@ -149,7 +149,7 @@ void TIcuTitleCase::ApplyWithIcu(std::string& text) const {
 namespace {
 
 // The code point at `i` of valid UTF-8, moving `i` past it.
-UChar32 NextOf(const std::string& text, std::size_t& i) {
+UChar32 NextOf(std::string_view text, std::size_t& i) {
     auto at = static_cast<int32_t>(i);
     UChar32 c = 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -258,12 +258,80 @@ void TIcuTransliteration::Apply(std::string& text) const {
         for (; i < text.size() && inPart(text[i]) == part; ++i)
             beyondAscii = beyondAscii || static_cast<unsigned char>(text[i]) >= 0x80;
         const std::string_view piece = std::string_view(text).substr(start, i - start);
-        if (beyondAscii)
-            AppendRemembered(piece, out);
-        else
+        if (!beyondAscii)
             out.append(piece);
+        else if (!AppendLatin(piece, out))
+            AppendRemembered(piece, out);
     }
     text = std::move(out);
+}
+
+namespace {
+
+constexpr char32_t kLatinFirst = 0x80;
+constexpr char32_t kLatinLast = 0x24F;
+constexpr char32_t kWideFirst = 0xFF01; // the full-width twins of ASCII
+constexpr char32_t kWideLast = 0xFF5E;
+
+// What "Any-Latin; Latin-ASCII" makes of each Latin letter and full-width
+// twin of ASCII whose result does not depend on the letters around it (Ǆ
+// does: DZ before a capital, Dz before a small letter); empty for the
+// others. Learnt once for the process: it is ICU's data.
+const std::vector<std::string>& LatinTable() {
+    static const std::vector<std::string> table = [] {
+        const std::unique_ptr<icu::Transliterator> t = MakeTransliterator("Any-Latin; Latin-ASCII");
+        const auto of = [&](const UnicodeString& text) {
+            UnicodeString copy = text;
+            t->transliterate(copy);
+            return ToUtf8(WithoutLeftovers(copy));
+        };
+        std::vector<std::string> made(kWideLast - kWideFirst + 1 + kLatinLast - kLatinFirst + 1);
+        std::size_t k = 0;
+        for (const auto& [first, last] :
+             {std::pair{kLatinFirst, kLatinLast}, std::pair{kWideFirst, kWideLast}})
+            for (char32_t c = first; c <= last; ++c, ++k) {
+                const UnicodeString one(static_cast<UChar32>(c));
+                const std::string alone = of(one);
+                bool contextFree = IsAscii(alone);
+                for (const char16_t* side : {u"a", u"A"})
+                    contextFree = contextFree &&
+                                  of(UnicodeString(one).append(side)) == alone + ToUtf8(side) &&
+                                  of(UnicodeString(side).append(one)) == ToUtf8(side) + alone;
+                if (contextFree && !alone.empty()) made[k] = alone;
+            }
+        return made;
+    }();
+    return table;
+}
+
+} // namespace
+
+// A part of ASCII letters, Latin letters and full-width ones alone, from
+// the table; false, nothing written, for one with any other character.
+bool TIcuTransliteration::AppendLatin(std::string_view part, std::string& out) const {
+    const auto& table = LatinTable();
+    const std::size_t was = out.size();
+    for (std::size_t i = 0; i < part.size();) {
+        const auto byte = static_cast<unsigned char>(part[i]);
+        if (byte < 0x80) {
+            out += part[i++];
+            continue;
+        }
+        const UChar32 c = NextOf(part, i);
+        std::size_t k = 0;
+        if (c >= static_cast<UChar32>(kLatinFirst) && c <= static_cast<UChar32>(kLatinLast))
+            k = static_cast<std::size_t>(c) - kLatinFirst;
+        else if (c >= static_cast<UChar32>(kWideFirst) && c <= static_cast<UChar32>(kWideLast))
+            k = static_cast<std::size_t>(c) - kWideFirst + (kLatinLast - kLatinFirst + 1);
+        else
+            k = table.size();
+        if (k >= table.size() || table[k].empty()) {
+            out.resize(was);
+            return false;
+        }
+        out += table[k];
+    }
+    return true;
 }
 
 void TIcuTransliteration::ApplyToKana(std::string& text) const {

@@ -53,6 +53,7 @@ private:
     void ApplyToKana(std::string& text) const;
     std::string Transliterated(const std::string& text) const;
     void AppendRemembered(std::string_view part, std::string& out) const;
+    bool AppendLatin(std::string_view part, std::string& out) const;
 
     // Enough for the parts of any folder's names; beyond it parts are made again.
     static constexpr std::size_t kMaxRemembered = 1 << 16;

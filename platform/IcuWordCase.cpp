@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -174,6 +175,13 @@ bool Characters(std::string_view text, const std::vector<TInfo>& table, std::vec
         }
         const TKind kind = info.kind == TKind::Extend ? TKind::Other : info.kind;
         const auto end = static_cast<std::uint32_t>(i);
+        // A run of characters that are in no word is one: kana and ideographs
+        // make most of a Japanese name.
+        if ((kind == TKind::Other || kind == TKind::Katakana) && !chars.empty() &&
+            chars.back().kind == kind) {
+            chars.back().end = end;
+            continue;
+        }
         chars.push_back(
             {kind, &info, start, end, end, info.kind == TKind::Extend && info.alpha && !info.upper});
     }
@@ -215,18 +223,18 @@ bool IsAcronym(const TChar* first, const TChar* last) {
     return letters >= 2;
 }
 
+char* Copy(char* out, std::string_view text, std::size_t from, std::size_t to) {
+    std::memcpy(out, text.data() + from, to - from);
+    return out + (to - from);
+}
+
 // The first character in title case when it is a letter, each one after
 // it lower (its marks as they are), or all lower.
 char* PutCased(char* out, std::string_view text, const TChar* first, const TChar* last, bool capitalise) {
     for (const TChar* c = first; c != last; ++c) {
         out = Put(out, c == first && capitalise && c->info->alpha ? c->info->toTitle : c->info->toLower);
-        for (std::uint32_t b = c->firstEnd; b < c->end; ++b) *out++ = text[b];
+        out = Copy(out, text, c->firstEnd, c->end);
     }
-    return out;
-}
-
-char* Copy(char* out, std::string_view text, std::size_t from, std::size_t to) {
-    for (std::size_t b = from; b < to; ++b) *out++ = text[b];
     return out;
 }
 
