@@ -24,7 +24,13 @@ std::wstring Mapped(const std::wstring& text, DWORD flags) {
     return out;
 }
 
-bool IsWordChar(wchar_t c) { return c != L'_' && IsCharAlphaNumericW(c); }
+// Kana and ideographs have no case and make no words, as ICU's words of
+// them are passed over: 写真summer is 写真 and a word.
+bool IsCaseless(wchar_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+bool IsWordChar(wchar_t c) { return c != L'_' && !IsCaseless(c) && IsCharAlphaNumericW(c); }
 bool IsApostrophe(wchar_t c) { return c == L'\'' || c == L'\u2019'; }
 
 struct TSpan {

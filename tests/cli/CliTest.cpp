@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "JsonReader.h"
 #include "cli/CliRun.h"
@@ -504,6 +509,18 @@ TEST_F(CliTest, ConvertsTextThroughTheSamePlan) {
     EXPECT_EQ(Names(), (std::set<std::string>{"が.TXT", "ＡＢ.TXT"}));
 }
 
+// Whether --ascii and --romaji have ICU's transliterators: on Windows the
+// system's icu.dll (1903 and later), which wine lacks.
+bool Transliterates() {
+#ifdef _WIN32
+    const HMODULE icu = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (icu) FreeLibrary(icu);
+    return icu != nullptr;
+#else
+    return true;
+#endif
+}
+
 // The text rules of the command line, each on the same folder by dry run,
 // and the values they refuse.
 TEST_F(CliTest, TextRulesByOption) {
@@ -522,6 +539,9 @@ TEST_F(CliTest, TextRulesByOption) {
         {{"--width", "full", "--convert-ext", "--filter-regex", "ｶ"}, "ｶﾞｲﾄﾞ 1.txt\tガイド　１.ｔｘｔ\n"},
     };
     for (const auto& c : cases) {
+        const bool transliterating = std::find(c.args.begin(), c.args.end(), "--ascii") != c.args.end() ||
+                                     std::find(c.args.begin(), c.args.end(), "--romaji") != c.args.end();
+        if (transliterating && !Transliterates()) continue;
         out.str({});
         auto args = c.args;
         args.insert(args.begin(), "--dry-run");

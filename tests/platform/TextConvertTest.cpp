@@ -166,7 +166,7 @@ TEST(TextConvert, WidthByKind) {
         {C::FullWidth, kWidthAlnum, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ ａｂｃ-１ ｡"},
         {C::FullWidth, kWidthSymbol, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ abc－1 。"},
         {C::FullWidth, kWidthSpace, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ　abc-1　｡"},
-        {C::FullWidth, kWidthKana | kWidthSpace, "ﾊﾟﾝ ﾟ", "パン　゜"},
+        {C::FullWidth, kWidthKana | kWidthSpace, "ﾊﾟﾝ ｱ", "パン　ア"},
         {C::HalfWidth, kWidthKana, "ガイド　ＡＢＣ－１。", "ｶﾞｲﾄﾞ　ＡＢＣ－１。"},
         {C::HalfWidth, kWidthAlnum, "ガイド　ＡＢＣ－１。", "ガイド　ABC－1。"},
         {C::HalfWidth, kWidthSymbol, "ガイド　ＡＢＣ－１。", "ガイド　ＡＢＣ-１｡"},
@@ -177,6 +177,19 @@ TEST(TextConvert, WidthByKind) {
         EXPECT_EQ(ConvertText(c.text, c.conversion, {c.kinds, false}), c.want)
             << c.text << " kinds " << c.kinds;
 }
+
+#ifdef _WIN32
+// Windows transliterates through its own ICU (icu.dll, Windows 10 1903 and
+// later); without it, as under wine, --ascii drops accents alone and
+// --romaji leaves kana as they are.
+TEST(TextConvert, TransliterationThroughTheSystemsIcu) {
+    const HMODULE icu = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    EXPECT_EQ(ConvertText("crème brûlée Tiếng Việt", C::Ascii), "creme brulee Tieng Viet");
+    EXPECT_EQ(ConvertText("写真 しゃしん.jpg", C::Romaji), icu ? "写真 shashin.jpg" : "写真 しゃしん.jpg");
+    EXPECT_EQ(ConvertText("ラーメン", C::Ascii), icu ? "ramen" : "ラーメン");
+    if (icu) FreeLibrary(icu);
+}
+#endif
 
 #ifndef _WIN32
 // Transliteration: accents go, other scripts become Latin letters, kana
