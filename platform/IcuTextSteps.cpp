@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -334,26 +335,35 @@ bool TIcuTransliteration::AppendLatin(std::string_view part, std::string& out) c
     return true;
 }
 
+// Runs of kana, each remembered; what lies between them copied whole.
 void TIcuTransliteration::ApplyToKana(std::string& text) const {
+    const auto kanaAt = [&](std::size_t i, std::size_t& next) {
+        next = i + 1;
+        return static_cast<unsigned char>(text[i]) >= 0x80 && IsKanaAt(text, next = i);
+    };
     std::string out;
     out.reserve(text.size() + 16);
+    std::size_t next = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t next = i;
-        if (!IsKanaAt(text, next)) {
-            out.append(text, i, next - i);
-            i = next;
-            continue;
-        }
         const std::size_t start = i;
-        for (i = next; i < text.size();) {
-            next = i;
-            if (!IsKanaAt(text, next)) break;
-            i = next;
-        }
-        AppendRemembered(std::string_view(text).substr(start, i - start), out);
+        while (i < text.size() && !kanaAt(i, next)) i = next;
+        out.append(text, start, i - start);
+        const std::size_t kana = i;
+        while (i < text.size() && kanaAt(i, next)) i = next;
+        if (i > kana) AppendRemembered(std::string_view(text).substr(kana, i - kana), out);
     }
     text = std::move(out);
 }
+
+namespace {
+
+// Looks up a std::string key by a string_view, without making a string.
+struct TStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+} // namespace
 
 // A thread keeps the parts of the transliterator it used last: a lock per
 // part would cost more than the rest of a name's plan.

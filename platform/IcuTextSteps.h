@@ -5,9 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -19,12 +17,6 @@
 #include "TextConvert.h"
 
 namespace yotsubane {
-
-// Looks up a std::string key by a string_view, without making a string.
-struct TStringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 class TIcuTitleCase {
 public:
