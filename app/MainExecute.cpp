@@ -12,9 +12,11 @@
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/FolderRuns.h"
+#include "engine/GivenNames.h"
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
 #include "listing/widgets/NameText.h"
 
 namespace yotsubane {
@@ -26,7 +28,8 @@ void TfrmMain::mnuExecuteClick() {
     const std::string folder = FileListBoxEx1->Directory();
     if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->RecoverBeforeBatch(folder);
     TRenameSettings settings = OptionPanel1->Gather();
-    if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
+    const bool typed = FileListBoxEx1->Model().AnyTyped();
+    if ((!AnyOptionOn(settings) && !typed) || FileListBoxEx1->Count() == 0) return;
     // The batch renames by the dates the preview showed, so it waits for them.
     std::shared_ptr<const TFileDates> dates;
     if (NeedsDates(settings)) {
@@ -63,6 +66,8 @@ bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates
 
 void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates) {
     const std::vector<std::string> names = FileListBoxEx1->ItemNames();
+    // The typed names as the rows stand, as the preview planned them.
+    const TGivenNames given = FileListBoxEx1->Model().GivenNames();
     // Busy, the panels disabled, the hourglass and the list not redrawn
     // while the batch runs.
     TBusyScope batch(BusyParts());
@@ -74,7 +79,8 @@ void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* d
                                           .host = &host,
                                           .names = &names,
                                           .settings = &settings,
-                                          .dates = dates});
+                                          .dates = dates,
+                                          .given = given.empty() ? nullptr : &given});
     if (status == TBatchStatus::NoTempFolder) return;
     const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
     // The files moved all the same where the journal failed on the way

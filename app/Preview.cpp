@@ -87,15 +87,19 @@ void TPreview::Start() {
     if (NeedsDates(settings))
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
-    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
-                                          dates = std::move(dates), &naming = naming_]() -> Result {
-        try {
-            return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
-                    FromModified(dates.get(), settings)};
-        } catch (const TRegexError& e) {
-            return {RegexMarks(snapshot->listed.size(), e.what()), {}};
-        }
-    }));
+    // The names typed by hand, as the rows stand now.
+    TGivenNames given = list_.Model().GivenNames();
+    watcher_.setFuture(
+        QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), dates = std::move(dates),
+                           given = std::move(given), &naming = naming_]() -> Result {
+            try {
+                return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get(),
+                                    given.empty() ? nullptr : &given),
+                        FromModified(dates.get(), settings)};
+            } catch (const TRegexError& e) {
+                return {RegexMarks(snapshot->listed.size(), e.what()), {}};
+            }
+        }));
 }
 
 // A plan for rows or options that have changed since is dropped, and the

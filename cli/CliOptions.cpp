@@ -34,6 +34,15 @@ bool IsNegativeNumber(std::string_view value) {
     return value.size() >= 2 && value[0] == '-' && value[1] >= '0' && value[1] <= '9';
 }
 
+// The options of names given by hand that cannot go together.
+std::optional<std::string> HandProblem(const CliOptions& o) {
+    if (o.pairsFile && o.edit) return Text("--pairs と --edit は同時に指定できません");
+    if (o.strict && !o.pairsFile) return Text("--strict は --pairs と一緒に指定してください");
+    if (o.pairsFile && o.orderFile == "-" && *o.pairsFile == "-")
+        return Text("--order と --pairs の両方を標準入力から読むことはできません");
+    return std::nullopt;
+}
+
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -141,9 +150,13 @@ ParseResult OptionParser::Run() {
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
     if (o.journalCommand != JournalCommand::None) {
         if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
+        if (o.pairsFile || o.edit || o.savePairs)
+            return UsageError{
+                Text("--pairs、--edit、--save-pairs は --undo / --recover と同時に指定できません")};
         return o;
     }
-    if (!AnyOptionOn(o.settings))
+    if (const auto problem = HandProblem(o)) return UsageError{*problem};
+    if (!AnyOptionOn(o.settings) && !o.pairsFile && !o.edit)
         return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
     return o;
 }

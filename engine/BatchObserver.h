@@ -16,6 +16,7 @@
 namespace yotsubane {
 
 class ITrash;
+class TGivenNames;
 
 class TBatchObserver {
 public:
@@ -79,6 +80,9 @@ struct TBatchExtras {
     // One for each listed name: what names and times from a date are made
     // from, as the preview showed them.
     const TFileDates* dates = nullptr;
+    // Names given by hand for some of the listed files, in place of what the
+    // options make of them.
+    const TGivenNames* given = nullptr;
 };
 
 } // namespace yotsubane

@@ -47,9 +47,16 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 }
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                             const IFileSystem& naming, TDigits digits, const TFileDates* dates)
+                             const IFileSystem& naming, TDigits digits, const TFileDates* dates,
+                             const TGivenNames* given)
     : listed_(listed), dates_(FittingDates(dates, listed.size())),
-      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming),
+      composes_(NamesChange(settings_)) {
+    if (!given || given->empty()) return;
+    given_.assign(listed.size(), nullptr);
+    for (const auto& [file, name] : *given)
+        if (file < given_.size()) given_[file] = &name;
+}
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
@@ -87,13 +94,13 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     plan.routes_.reserve(n);
     plan.valid_.reserve(n);
     const bool namesChange = NamesChange(settings_);
-    std::vector<std::string> numbered = namesChange ? NumberedNames(present) : std::vector<std::string>{};
+    std::vector<std::string> numbered = NumberedNames(present);
     TSequenceCounter counter = StartCounter(settings_);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& oldName = listed_[i];
         if (!present[i]) {
             plan.Add({}, TRoute::Missing, false);
-        } else if (!namesChange) {
+        } else if (!namesChange && !GivenAt(i)) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
             const std::string newName = numbered.empty() ? ComposedName(i, counter) : std::move(numbered[i]);
@@ -102,8 +109,12 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     }
 }
 
+// File i's new name: the one given by hand, else the one the settings make.
+// The number is used either way, so that the other files keep theirs.
 std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter) const {
-    return naming_.StoredName(ComposeNewName(listed_[i], settings_, counter, DateOf(i)));
+    std::string name = composes_ ? ComposeNewName(listed_[i], settings_, counter, DateOf(i)) : std::string();
+    if (const std::string* given = GivenAt(i)) name = *given;
+    return naming_.StoredName(std::move(name));
 }
 
 // A file that keeps its name holds it; every other name goes to the first
@@ -114,8 +125,9 @@ std::vector<std::string> TBatchPlanner::NumberedNames(const std::vector<bool>& p
     const std::size_t n = listed_.size();
     std::vector<std::string> names(n); // never resized: the table views them
     TSequenceCounter counter = StartCounter(settings_);
+    const bool namesChange = NamesChange(settings_);
     for (std::size_t i = 0; i < n; ++i)
-        if (present[i]) names[i] = ComposedName(i, counter);
+        if (present[i]) names[i] = namesChange || GivenAt(i) ? ComposedName(i, counter) : listed_[i];
     TNameTable taken(held_ ? held_->FoldsCase() : false, n);
     const auto free = [&](std::string_view name) {
         return !taken.Find(taken.KeyOf(name)).found && !(held_ && held_->Find(held_->KeyOf(name)).found);

@@ -264,6 +264,14 @@
         <source> (更新日時)</source>
         <translation> (modification time)</translation>
     </message>
+    <message>
+        <source>（手入力）</source>
+        <translation> (typed)</translation>
+    </message>
+    <message>
+        <source>変更後の名前</source>
+        <translation>New name</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TFileListModel</name>
@@ -302,6 +310,10 @@
     <message>
         <source>この名前は使えないか、同じ名前のフォルダがあります</source>
         <translation>The name is not allowed, or a folder has it</translation>
+    </message>
+    <message>
+        <source>手入力の名前（編集 → 手入力を消す で規則の名前に戻ります）</source>
+        <translation>A name typed by hand (Edit → Clear typed names goes back to the options&apos; name)</translation>
     </message>
 </context>
 <context>
@@ -761,6 +773,38 @@
     <message>
         <source>マスクは &quot;;&quot; で区切って複数（*.jpg;*.png）。&quot;re:&quot; で始めると正規表現で、名前のどこかに合えば一覧に入ります（re:^IMG_\d+）</source>
         <translation>Masks separated by &quot;;&quot; (*.jpg;*.png). Starting with &quot;re:&quot;, a regular expression that lists the files in whose name it finds a match (re:^IMG_\d+)</translation>
+    </message>
+    <message>
+        <source>新しい名前を貼り付け(&amp;P)</source>
+        <translation>Paste ne&amp;w names</translation>
+    </message>
+    <message>
+        <source>名前をコピー(&amp;C)</source>
+        <translation>&amp;Copy names</translation>
+    </message>
+    <message>
+        <source>元の名前(&amp;O)</source>
+        <translation>&amp;Old names</translation>
+    </message>
+    <message>
+        <source>変更後の名前(&amp;N)</source>
+        <translation>&amp;New names</translation>
+    </message>
+    <message>
+        <source>手入力を消す(&amp;T)</source>
+        <translation>Clear &amp;typed names</translation>
+    </message>
+    <message>
+        <source>新しい名前を付けるファイルを選択してください</source>
+        <translation>Select the files to give the new names</translation>
+    </message>
+    <message>
+        <source>クリップボードの行の数（%1）が選択したファイルの数（%2）と違います。名前は変えていません</source>
+        <translation>The clipboard holds %1 lines for %2 selected files. No name was changed</translation>
+    </message>
+    <message>
+        <source>クリップボードの %1 行目が空です。名前は変えていません</source>
+        <translation>Line %1 of the clipboard is empty. No name was changed</translation>
     </message>
 </context>
 <context>
