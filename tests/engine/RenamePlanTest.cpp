@@ -5,6 +5,7 @@
 
 #include "BatchFixture.h"
 #include "engine/BatchPlan.h"
+#include "engine/GivenNames.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
 
@@ -243,6 +244,22 @@ TEST_F(PlanTest, ConflictsAreNumberedPastEveryTakenName) {
     EXPECT_EQ(WithConflictNumber("a.tar.gz", " (%1)", 12), "a.tar (12).gz");
     EXPECT_EQ(WithConflictNumber("a", "_%1", 2), "a_2");
     EXPECT_EQ(WithConflictNumber("a.jpg", "-", 2), "a-.jpg");
+}
+
+// A name typed by hand that another file holds is numbered as a composed
+// one is; the files without one keep their names, numbering nothing.
+TEST_F(PlanTest, ATypedNameIsNumberedToo) {
+    StartOver({"a.jpg", "x.jpg", "y.jpg"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.NumberConflicts = true;
+    TGivenNames given;
+    given.Set(0, "a.jpg");
+    const std::vector<std::string> listed{"x.jpg", "y.jpg"};
+    const TPlan plan = PlanRenames(EntriesOf(fs, dir.Path()), listed, s, fs, false, nullptr, &given);
+    EXPECT_EQ(plan[0].newName, "a (2).jpg");
+    EXPECT_EQ(plan[0].status, TPlanStatus::Renamed);
+    EXPECT_EQ(plan[1].newName, "y.jpg");
+    EXPECT_EQ(plan[1].status, TPlanStatus::Unchanged);
 }
 
 // With numbered conflicts the batch still goes where the plan says, and the
