@@ -423,7 +423,7 @@ class TCharSteps {
 public:
     TCharSteps(const std::vector<TTextConversion>& steps, unsigned widthKinds) {
         for (const auto kind : steps) steps_.push_back(Prepare(kind, widthKinds));
-        LearnFused();
+        if (!steps_.empty()) LearnFused(); // none where only whole words are converted
     }
 
     bool empty() const { return steps_.empty(); }
