@@ -23,19 +23,19 @@ const std::array<TChoices, 5> kChoices{{
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "NFD（分解した形に）")},
      {"", "NFC", "NFD"}},
     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "幅"),
-     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角に"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角に")},
      {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角")}},
     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "かな"),
-     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひらがなに"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "カタカナに")},
      {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひら"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "カナ")}},
     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ローマ字"),
-     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全てを ASCII に（crème → creme、写真 → xie zhen）"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "かなだけローマ字に（しゃしん → shashin）")},
      {"", "ASCII", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ローマ字")}},
@@ -164,7 +164,7 @@ void TConversionButton::ClearWordCase() {
     Summarise();
 }
 
-// "なし", or the choices in short: "NFC 半角 カナ Ü .ext"; the whole in the
+// "しない", or the choices in short: "NFC 半角 カナ Ü .ext"; the whole in the
 // tip, with the width's kinds when not all of them.
 void TConversionButton::Summarise() {
     QStringList parts;
@@ -177,7 +177,7 @@ void TConversionButton::Summarise() {
         if (k == 0) continue;
         const auto at = static_cast<std::size_t>(k);
         parts << tr(kChoices[i].shortly[at]);
-        whole << tr(kChoices[i].title) + QStringLiteral(": ") + tr(kChoices[i].items[at]);
+        whole << tr("%1：%2").arg(tr(kChoices[i].title), tr(kChoices[i].items[at]));
         if (i == kWidthChoices && kinds.size() < static_cast<qsizetype>(kWidthKinds.size()))
             whole.last() += QStringLiteral(" (") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -190,7 +190,7 @@ void TConversionButton::Summarise() {
         parts << QStringLiteral(".ext");
         whole << convertExtension_->text();
     }
-    ShowSummary(parts.isEmpty() ? tr("なし") : parts.join(QLatin1Char(' ')), whole.join(QLatin1Char('\n')));
+    ShowSummary(parts.isEmpty() ? tr("しない") : parts.join(QLatin1Char(' ')), whole.join(QLatin1Char('\n')));
 }
 
 } // namespace yotsubane

@@ -86,7 +86,8 @@ void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* d
                                           .dates = dates,
                                           .given = given.empty() ? nullptr : &given});
     if (status == TBatchStatus::NoTempFolder) return;
-    const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
+    const std::string refused =
+        StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place(), host.FolderWhy());
     // The files moved all the same where the journal failed on the way
     // or at its end: the list is read again before that is told.
     const bool moved = status == TBatchStatus::JournalFailed || status == TBatchStatus::EndNotWritten;
