@@ -42,7 +42,11 @@ public:
     bool DateSource(const std::string& option);
     bool NameFrom(const std::string& option);
     bool DateName(const std::string& option);
-    bool Case(bool upper);
+    // UpperLowerIndex: 0 upper, 1 lower, 2 title, 3 sentence.
+    bool Case(int index);
+    bool WidthKinds(const std::string& option);
+    bool Transliterate(int kind);
+    bool OnConflict(const std::string& option);
     bool Time(const std::string& option);
     bool Shift(const std::string& option, int& field);
     bool TimeFromTaken() {
@@ -82,6 +86,7 @@ private:
     bool tagNameGiven_ = false;
     bool dateNameGiven_ = false;
     bool caseGiven_ = false;
+    bool transliterationGiven_ = false;
     int journalCommands_ = 0;
 };
 

@@ -128,7 +128,8 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
               const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given) {
-    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
+    TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
+    planner.NumberConflictsAgainst(&outside);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings, given));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
@@ -165,6 +166,8 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
     const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
     return Planned(outside, present, listed, settings, naming, dates, given);
 }
+
+const TNameTable& HeldNames(const TPlanBase& base) { return base.Outside(); }
 
 void TPlan::clear() {
     names_.clear();
