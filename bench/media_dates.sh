@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Names from the dates of phone media: yotsubane-cli --date-name beside
-# exiv2's own rename (exiv2 -r FORMAT rename FILES) on the same N files
-# (default 2,000), in interleaved rounds, each tool on a fresh folder.
+# Names from the dates of phone media: yotsubane-cli --date-name beside the
+# raw limit, build/bench/rename_loop giving the same N files (default 2,000)
+# the same names with nothing read, in interleaved rounds, each tool on a
+# fresh folder.
 #
 #   bench/media_dates.sh [BUILD_DIR] [N] [ROUNDS] [WORKLOADS]
 #
@@ -13,21 +14,18 @@
 #   mov    N QuickTime movies, the creation date in their metadata behind
 #          64 KiB of pictures ($YOTSUBANE_BENCH_PICTURE_BYTES)
 # Tools: yotsubane-cli renaming (cli), its dry run (cli-dry-run: the dates
-# read and the plan made, nothing renamed), exiv2 -r (exiv2). exiv2 reads no
-# movie: it renames the HEIC files and leaves each movie with an error, which
-# is what its result is checked against; its time on mov is that of reading
-# each movie far enough to refuse it. Every other result is checked too:
-# each file must hold the name of its date, or keep its own in the dry run.
+# read and the plan made, nothing renamed), and rename_loop (raw: a
+# renameat per file from the list of the names to take). Every result is
+# checked: each file must hold the name of its date, or keep its own in the
+# dry run.
 #
 # Each round runs every tool once, the order turned round every other round;
-# the ratio of each round is cli's time over exiv2's (and the dry run's over
-# exiv2's), and the median of the rounds is given with their range. Parent folder: $YOTSUBANE_BENCH_DISK
-# (default /tmp). Needs the Debian package exiv2 (installed when missing).
+# the ratio of each round is cli's time over raw's (and the dry run's over
+# raw's), and the median of the rounds is given with their range. Parent
+# folder: $YOTSUBANE_BENCH_DISK (default /tmp).
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../scripts/deps.sh"
-ensure_packages exiv2
 build=$(cd "${1:-$here/../build}" && pwd)
 count=${2:-2000}
 rounds=${3:-7}
@@ -36,7 +34,8 @@ disk=${YOTSUBANE_BENCH_DISK:-/tmp}
 picture_bytes=${YOTSUBANE_BENCH_PICTURE_BYTES:-65536}
 cli=$build/cli/yotsubane-cli
 maker=$build/bench/make_media_folder
-for program in "$cli" "$maker"; do
+rename_loop=$build/bench/rename_loop
+for program in "$cli" "$maker" "$rename_loop"; do
     [ -x "$program" ] || { echo "build first: $program not found" >&2; exit 1; }
 done
 
@@ -45,13 +44,13 @@ trap 'rm -rf "$work"' EXIT
 export XDG_STATE_HOME=$work/state
 mkdir -p "$XDG_STATE_HOME"
 folder=$work/folder
-tools=(cli cli-dry-run exiv2)
+tools=(cli cli-dry-run raw)
 
 command_of() {
     case $1 in
     cli) command=("$cli" --date-name yyyymmdd_hhnnss --mask '*' --quiet .) ;;
     cli-dry-run) command=("$cli" --dry-run --date-name yyyymmdd_hhnnss --mask '*' .) ;;
-    exiv2) command=(sh -c 'exec exiv2 -r %Y%m%d_%H%M%S rename ./*') ;;
+    raw) command=(sh -c 'exec "$0" < "$1"' "$rename_loop" "$work/expected") ;;
     esac
 }
 
@@ -77,14 +76,13 @@ check() {
     local tool=$1
     find "$folder" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort >"$work/after"
     awk -F '\t' -v tool="$tool" '
-        tool == "cli-dry-run" || (tool == "exiv2" && $1 ~ /\.mov$/) { print $1; next }
+        tool == "cli-dry-run" { print $1; next }
         { print $2 }' "$work/expected" | sort >"$work/wanted"
     if ! cmp -s "$work/after" "$work/wanted"; then
         echo "$(comm -3 "$work/after" "$work/wanted" | head -n 3 | tr '\n\t' '  ')"
         return
     fi
-    # exiv2 refuses the movies with an error; the others must succeed.
-    if [ "$status" -ne 0 ] && ! { [ "$tool" = exiv2 ] && grep -q '\.mov$' "$work/expected"; }; then
+    if [ "$status" -ne 0 ]; then
         echo "exit $status: $(head -c 200 "$work/out")"
     fi
 }
@@ -107,7 +105,7 @@ for workload in ${workloads//,/ }; do
     reads=""
     for ((round = 1; round <= rounds; round++)); do
         order=("${tools[@]}")
-        [ $((round % 2)) -eq 0 ] && order=(exiv2 cli-dry-run cli)
+        [ $((round % 2)) -eq 0 ] && order=(raw cli-dry-run cli)
         declare -A this=()
         for tool in "${order[@]}"; do
             command_of "$tool"
@@ -121,8 +119,8 @@ for workload in ${workloads//,/ }; do
             times[$tool]+="$secs "
             this[$tool]=$secs
         done
-        ratios+="$(awk -v a="${this[cli]}" -v b="${this[exiv2]}" 'BEGIN { printf "%.3f", a / b }') "
-        reads+="$(awk -v a="${this[cli-dry-run]}" -v b="${this[exiv2]}" 'BEGIN { printf "%.3f", a / b }') "
+        ratios+="$(awk -v a="${this[cli]}" -v b="${this[raw]}" 'BEGIN { printf "%.3f", a / b }') "
+        reads+="$(awk -v a="${this[cli-dry-run]}" -v b="${this[raw]}" 'BEGIN { printf "%.3f", a / b }') "
         unset this
     done
     echo "-- $workload, $count files, $rounds rounds"
@@ -133,9 +131,9 @@ for workload in ${workloads//,/ }; do
     done
     line=$(spread "$ratios")
     read_line=$(spread "$reads")
-    echo "   cli/exiv2 $line"
-    echo "   cli-dry-run/exiv2 $read_line"
-    summary+=("$(printf '%-6s %6s files  cli/exiv2 %s  cli-dry-run/exiv2 %s' "$workload" "$count" "$line" \
+    echo "   cli/raw $line"
+    echo "   cli-dry-run/raw $read_line"
+    summary+=("$(printf '%-6s %6s files  cli/raw %s  cli-dry-run/raw %s' "$workload" "$count" "$line" \
         "$read_line")")
     unset times
 done
