@@ -11,6 +11,7 @@
 #include "ColourChoice.h"
 #include "engine/RenameSettings.h"
 #include "listing/FileInfoList.h"
+#include "listing/TreeScan.h"
 
 namespace yotsubane::cli {
 
@@ -24,7 +25,11 @@ struct CliOptions {
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;
-    bool all = false;                     // dot-files are listed too (see IsDotFile)
+    bool all = false; // dot-files are listed too (see IsDotFile)
+    // The files of the folders under it too, to this depth (kWholeTree: all);
+    // nullopt lists the folder alone.
+    std::optional<int> depth;
+    bool numberPerFolder = false;         // in a tree, the numbers begin again in each folder
     std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;

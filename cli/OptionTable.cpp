@@ -25,6 +25,20 @@ std::vector<OptionSpec> ListingOptions() {
          Text("\".\" で始まるファイルも一覧に入れる（既定では入れないが、新しい名前との衝突は調べる。"
               "Windows では常に入れる）"),
          [](P& p, const std::string&) { return p.o.all = true; }},
+        {'r', "--recursive", "", V::None, S::List,
+         Text("サブフォルダーのファイルも一覧に入れる（各ファイルは自分のフォルダの中で名前が変わる。"
+              "フォルダへのリンクはたどらない）"),
+         [](P& p, const std::string&) {
+             if (!p.o.depth) p.o.depth = kWholeTree;
+             return true;
+         }},
+        {0, "--depth", "N", V::Number, S::List, Text("サブフォルダーを N 階層まで読む（--recursive を含む）"),
+         [](P& p, const std::string& n) {
+             int depth = 0;
+             if (!p.Number(n, 0, 1000000, depth)) return false;
+             p.o.depth = depth;
+             return true;
+         }},
         {0, "--order", "FILE", V::Text, S::List,
          Text("一覧の代わりに FILE の名前を一行ずつこの順で使う（\"-\" は標準入力、同じ名前が二度あれば"
               "何もしない）"),
@@ -66,6 +80,9 @@ std::vector<OptionSpec> SequenceOptions() {
          }},
         {0, "--number-first", "", V::None, S::Names, Text("連番を名前の前（接頭語の後ろ）に付ける"),
          [](P& p, const std::string&) { return p.o.settings.NumberFirst = true; }},
+        {0, "--number-per-folder", "", V::None, S::Names,
+         Text("--recursive で、連番をフォルダごとに最初の番号から始める（既定は一覧全体で続けて数える）"),
+         [](P& p, const std::string&) { return p.o.numberPerFolder = true; }},
     };
 }
 

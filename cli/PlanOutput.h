@@ -19,6 +19,9 @@ struct PlanRow {
     std::string_view newName;
     TPlanStatus status = TPlanStatus::Unchanged;
     bool fellBack = false; // the date taken was wanted, the modification time used
+    // In a tree: the file's folder relative to the opened one (the names
+    // are then paths relative to it too); JSON gives it as "folder".
+    std::optional<std::string_view> folder = std::nullopt;
 };
 
 class PlanWriter {

@@ -74,8 +74,17 @@ public:
     // that ended looks to the next run as one cut off.
     bool EndMissing() const { return started_ && !ended_; }
     bool WillLink(const std::string& from, const std::string& to) override;
+    // A part of a tree's journal: the records go to `file` after `head`
+    // (the record naming the folder) instead of to a journal of their own.
+    void AppendTo(TJournalFile& file, std::string head) {
+        shared_ = &file;
+        sharedHead_ = std::move(head);
+    }
+    int Changed() const { return changed_; }
+    bool Started() const { return started_; }
 
 private:
+    TJournalFile* Out() { return shared_ ? shared_ : file_ ? &*file_ : nullptr; }
     // The start block written straight from the list: nothing per file but
     // its record.
     std::string StartText(const std::string& folder, const std::string& tempFolder,
@@ -104,6 +113,8 @@ private:
     std::string folder_;
     std::string prefix_; // the folder with a separator, while the batch runs
     std::optional<TLinkWatchScope> watching_;
+    TJournalFile* shared_ = nullptr;
+    std::string sharedHead_;
 };
 
 // Appends records to a journal that a recovery or an undo carries out; each

@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
-_yotsubane_cli_options='--mask --sort --desc --all --order --seq --base --digits --start --auto-digits
-    --step --number-first --prefix --suffix --replace --regex --first --upper --lower --unicode-case
+_yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --order --seq --base --digits --start --auto-digits
+    --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --unicode-case
     --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
     --yes --overwrite --no-trash --no-undo --quiet --verbose --color --undo --redo --undo-to --history --recover
     --version --help
-    -a -n -y -q -v -0 -V -h'
+    -a -r -n -y -q -v -0 -V -h'
 
 # The fixed values of an option; nothing for an option of a free value.
 _yotsubane_cli_choices() {
