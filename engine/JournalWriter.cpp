@@ -324,7 +324,7 @@ void TJournalWriter::BatchEnded() {
     watching_.reset();
     if (shared_) {
         // The room kept at the end is the whole run's.
-        ended_ = !started_ || (shared_->Append(EndRecord(changed_)) && shared_->Sync());
+        ended_ = !started_ || (shared_->Append(EndRecord(changed_) + sharedTail_) && shared_->Sync());
         return;
     }
     if (!file_) return;

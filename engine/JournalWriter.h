@@ -75,10 +75,12 @@ public:
     bool EndMissing() const { return started_ && !ended_; }
     bool WillLink(const std::string& from, const std::string& to) override;
     // A part of a tree's journal: the records go to `file` after `head`
-    // (the record naming the folder) instead of to a journal of their own.
-    void AppendTo(TJournalFile& file, std::string head) {
+    // (the record naming the folder) instead of to a journal of their own,
+    // and the end record is followed by `tail` in the same write.
+    void AppendTo(TJournalFile& file, std::string head, std::string tail) {
         shared_ = &file;
         sharedHead_ = std::move(head);
+        sharedTail_ = std::move(tail);
     }
     int Changed() const { return changed_; }
     bool Started() const { return started_; }
@@ -115,6 +117,7 @@ private:
     std::optional<TLinkWatchScope> watching_;
     TJournalFile* shared_ = nullptr;
     std::string sharedHead_;
+    std::string sharedTail_;
 };
 
 // Appends records to a journal that a recovery or an undo carries out; each

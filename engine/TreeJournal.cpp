@@ -62,13 +62,15 @@ struct Reader {
         return true;
     }
 
-    std::size_t at = 0; // where the line read now begins
+    std::size_t at = 0;            // where the line read now begins
+    std::vector<std::string> ends; // each part's end record, while nothing follows it
 
     bool Folder(const std::vector<std::string_view>& f) {
         if (f.size() == 1) {
             current = nullptr;
             return atEnd = true;
         }
+        atEnd = false;
         const auto index = Number<int>(f.size() == 5 ? f[1] : std::string_view());
         auto relative = UnescapedJournalField(f.size() == 5 ? f[2] : std::string_view("%"));
         const auto device = Number<std::uint64_t>(f.size() == 5 ? f[3] : std::string_view());
@@ -82,7 +84,9 @@ struct Reader {
         // Each folder is begun once, in order.
         if (*index != static_cast<int>(tree.sections.size()) + 1 || *index > tree.folders) return false;
         byIndex[*index] = tree.sections.size();
-        tree.sections.push_back({*index, std::move(*relative), id, std::string(kHeader), at, std::nullopt});
+        tree.sections.push_back(
+            {*index, std::move(*relative), id, std::string(kHeader), at, false, std::nullopt});
+        ends.emplace_back();
         current = &tree.sections.back();
         return true;
     }
@@ -90,7 +94,7 @@ struct Reader {
     bool Line(std::string_view line) {
         if (done) return false;
         const auto f = Split(line);
-        if (f[0].size() == 1 && f[0][0] == kFolder) return !atEnd && Folder(f);
+        if (f[0].size() == 1 && f[0][0] == kFolder) return Folder(f);
         if (atEnd) {
             const auto changed = Number<int>(f.size() == 2 ? f[1] : std::string_view());
             if (f[0] != std::string_view(&kEnded, 1) || !changed) return false;
@@ -98,7 +102,14 @@ struct Reader {
             return tree.ended = done = true;
         }
         if (!current) return false;
-        if (unended && f[0].size() == 1 && f[0][0] == kEnded) return true;
+        std::string& end = ends[static_cast<std::size_t>(current->index - 1)];
+        if (f[0].size() == 1 && f[0][0] == kEnded) {
+            if (current->ended) return false;
+            end = std::string(line) + "\n";
+            return current->ended = true;
+        }
+        // Records after the end (a recovery's) read as after a cut-off run.
+        end.clear();
         current->text.append(line);
         current->text += '\n';
         return true;
@@ -108,6 +119,7 @@ struct Reader {
         // Cut off before its start mark, only the last part: nothing of it moved.
         const bool started = s.text.find("\nS\n") != std::string::npos;
         if (!started && last && !tree.ended) return {};
+        if (!unended) s.text += ends[static_cast<std::size_t>(s.index - 1)];
         TJournalText parsed = ParseJournal(s.text);
         if (!parsed.journal)
             return parsed.problem.empty() ? Text("フォルダの記録が読めません") : parsed.problem;
@@ -130,7 +142,7 @@ TTreeJournalText ParseTreeJournal(std::string_view text, const IFileSystem& fs, 
     if (!IsTreeJournal(text)) return {};
     const std::size_t whole = text.size();
     text.remove_prefix(kHeader.size());
-    Reader reader{fs, unended, {}, {}};
+    Reader reader{fs, unended, {}, {}, nullptr, false, false, 0, {}};
     std::size_t line = 1;
     bool head = true;
     while (!text.empty()) {
@@ -179,7 +191,9 @@ std::string FolderRecord(int index, std::string_view relative, TFileId id) {
     return out;
 }
 
-std::string TreeEndRecord(int changed) { return std::string(1, kFolder) + "\n" + EndRecord(changed); }
+std::string BackToTreeRecord() { return std::string(1, kFolder) + "\n"; }
+
+std::string PartEndRecords(int changed) { return EndRecord(changed) + BackToTreeRecord(); }
 
 std::string_view WithoutHeader(std::string_view journalText) {
     if (journalText.substr(0, kHeader.size()) == kHeader) journalText.remove_prefix(kHeader.size());

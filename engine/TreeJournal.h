@@ -27,6 +27,7 @@ struct TTreeSection {
     TFileId id;             // the folder's identity when the part began
     std::string text;       // the part as a journal of its own: header and records
     std::size_t begins = 0; // where its first record (D) stands in the tree's journal
+    bool ended = false;     // the part's own run wrote its end
     // Empty when the part never reached its start mark: nothing of the
     // folder moved.
     std::optional<TJournal> journal;
@@ -51,15 +52,20 @@ bool IsTreeJournal(std::string_view text);
 // Read without trust, each part as ParseJournal reads a journal; a part
 // whose folder is not the tree's folder joined with its relative path, a
 // relative path with "..", "." or an empty part, or a part without its start
-// mark before the last one, refuse the whole. With `unended`, a part's end
-// records are passed over, so that a recovery appending to an ended part
-// reads it as one cut off.
+// mark before the last one, refuse the whole. A part's end record is kept
+// apart from its text, so that the records a recovery appended after it
+// read as they would after a journal cut off; with `unended` a part's
+// journal is read as one cut off even when it ended.
 TTreeJournalText ParseTreeJournal(std::string_view text, const IFileSystem& fs, bool unended = false);
 
 std::string TreeHead(TJournalKind kind, const std::string& folder, int folders);
 std::string FolderRecord(int index, std::string_view relative, TFileId id);
-// The end of the whole run: a D with no folder, then E.
-std::string TreeEndRecord(int changed);
+// The D with no folder. A part's end is followed by it in the same write,
+// so that a journal cut off after a part never ends with E, which every
+// reader (an older program's too) takes for the end of the run.
+std::string BackToTreeRecord();
+// A part's end record and BackToTreeRecord.
+std::string PartEndRecords(int changed);
 // The text of a journal without its header: how a part is written.
 std::string_view WithoutHeader(std::string_view journalText);
 

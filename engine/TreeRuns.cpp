@@ -125,7 +125,7 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost&
     const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
     const bool withIds = f.ids.size() == f.names.size();
     TJournalWriter journal({}, fs, stamps, withIds ? &f.ids : nullptr, byNames);
-    journal.AppendTo(*tree, FolderRecord(part, f.relative, f.id));
+    journal.AppendTo(*tree, FolderRecord(part, f.relative, f.id), BackToTreeRecord());
     extras.observer = &journal;
     TBatchStatus status = TBatchStatus::Done;
     if (!byNames) {
@@ -176,7 +176,8 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
     }
     // A part without its end leaves the whole run to recovery.
     if (tree && worst != TBatchStatus::EndNotWritten) {
-        const bool ended = tree->Append("D\n") && tree->AppendLast(EndRecord(changed)) && tree->Sync();
+        const bool ended =
+            tree->Append(BackToTreeRecord()) && tree->AppendLast(EndRecord(changed)) && tree->Sync();
         if (!ended) return TBatchStatus::EndNotWritten;
     }
     return worst;
@@ -219,7 +220,7 @@ void ReversePart(const TTreeSection& s, int part, TJournalAppender& log, const T
     log.Append(FolderRecord(part, s.relative, s.id) + std::string(WithoutHeader(StartBlock(present))));
     TRestoreOutcome outcome = RestoreJournal(j, fs, request.place.trash, log, false, request.host);
     if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
-    log.Append(EndRecord(outcome.restored));
+    log.Append(PartEndRecords(outcome.restored));
     AddOutcome(total, std::move(outcome), fs, s.relative);
 }
 
@@ -251,7 +252,7 @@ TReverseResult FinishTree(Held& held, const TTreeJournal& cut, const TTreeJourna
         for (auto s = target.sections.rbegin(); s != target.sections.rend(); ++s) {
             if (!s->journal) continue;
             const TTreeSection* had = SectionOf(cut, *s);
-            if (had && had->journal && had->journal->ended) continue;
+            if (had && had->journal && had->ended) continue;
             if (!SameFolder(fs, s->journal->folder, s->id)) {
                 FolderGone(total, *s, fs);
                 complete = false;
@@ -264,11 +265,11 @@ TReverseResult FinishTree(Held& held, const TTreeJournal& cut, const TTreeJourna
             log.Append(FolderRecord(had->index, had->relative, had->id));
             TRestoreOutcome outcome = RestoreJournal(FinishingJournal(*had->journal, *s->journal), fs,
                                                      request.place.trash, log, false, request.host);
-            if (outcome.Complete()) log.Append(EndRecord(std::max(outcome.restored, 1)));
+            if (outcome.Complete()) log.Append(PartEndRecords(std::max(outcome.restored, 1)));
             AddOutcome(total, std::move(outcome), fs, s->relative);
         }
-        complete = complete && total.leftAlone.empty() && total.tempLeft.empty() && log.Append("D\n") &&
-                   log.AppendEnd(std::max({total.restored, files, 1}));
+        complete = complete && total.leftAlone.empty() && total.tempLeft.empty() &&
+                   log.Append(BackToTreeRecord()) && log.AppendEnd(std::max({total.restored, files, 1}));
     } // closed before the history takes it in: Windows keeps an open file
     if (complete) FinishRun(held.history, request.place.historyLimit);
     return total;
@@ -394,7 +395,7 @@ TReverseResult ReverseTree(Held& held, const TTreeJournal& tree, THistoryOp op, 
             }
             ReversePart(*s, ++parts, log, request, total);
         }
-        ended = log.Append("D\n") && log.AppendEnd(total.restored);
+        ended = log.Append(BackToTreeRecord()) && log.AppendEnd(total.restored);
     } // closed before it is renamed: Windows keeps an open file
     FinishRun(held.history, request.place.historyLimit);
     if (!ended) total.status = TBatchStatus::EndNotWritten;

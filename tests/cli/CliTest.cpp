@@ -1620,5 +1620,93 @@ TEST_F(CliTest, ProblemWordsAreRedOnlyWhenColourIsAllowed) {
 }
 #endif
 
+// --recursive: the files of the folders under it, by their relative paths,
+// each renamed in its own folder, the whole tree one batch.
+class CliTreeTest : public CliTest {
+protected:
+    CliTreeTest() {
+        stateFolder = state.Path();
+        for (const char* folder : {"x", "x/y z"}) std::filesystem::create_directory(dir / folder);
+        MakeFiles({"b.txt", "a.txt", "x/c.txt", "x/y z/d.txt", "x/y z/e.txt"});
+    }
+    std::set<std::string> TreeNames() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+            if (e.is_regular_file()) names.insert(std::filesystem::relative(e.path(), dir.Path()).string());
+        return names;
+    }
+    const std::set<std::string> start_ = {"a.txt", "b.txt", "x/c.txt", "x/y z/d.txt", "x/y z/e.txt"};
+    TempDir state;
+};
+
+TEST_F(CliTreeTest, TheDryRunCarriesRelativePathsInEveryForm) {
+    EXPECT_EQ(Run({"-n", "-r", "--base", "p", "--digits", "1", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.txt\tp0.txt\nb.txt\tp1.txt\nx/c.txt\tx/p2.txt\nx/y z/d.txt\tx/y z/p3.txt\n"
+                         "x/y z/e.txt\tx/y z/p4.txt\n");
+    out.str({});
+    EXPECT_EQ(Run({"-n", "-r", "-0", "--number-per-folder", "--base", "p", "--digits", "1", dir.Path()}), 0);
+    constexpr char kRecords[] = "a.txt\tp0.txt\0b.txt\tp1.txt\0x/c.txt\tx/p0.txt\0x/y z/d.txt\tx/y z/p0.txt\0"
+                                "x/y z/e.txt\tx/y z/p1.txt\0";
+    EXPECT_EQ(out.str(), std::string(kRecords, sizeof kRecords - 1));
+    out.str({});
+    EXPECT_EQ(Run({"--json", "--depth", "1", "--prefix", "q", dir.Path()}), 0);
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<std::string> folders;
+    while (std::getline(lines, line))
+        if (line.find("\"folder\"") != std::string::npos) folders.push_back(line);
+    ASSERT_EQ(folders.size(), 3u) << out.str(); // x/y z is deeper than 1
+    EXPECT_EQ(folders[2],
+              R"({"folder":"x","old":"x/c.txt","new":"x/qc.txt","status":"renamed","fallback":false})");
+    EXPECT_EQ(TreeNames(), start_);
+}
+
+TEST_F(CliTreeTest, ATreeIsOneBatchAndOneUndo) {
+    EXPECT_EQ(Run({"-r", "--suffix", "_s", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"a_s.txt", "b_s.txt", "x/c_s.txt", "x/y z/d_s.txt", "x/y z/e_s.txt"}));
+    out.str({});
+    EXPECT_EQ(Run({"--history", dir.Path()}), 0);
+    const std::string history = out.str();
+    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1) << history;
+    // A folder of the tree is held by the tree's journal no longer: its own
+    // history is empty, and the tree's undo is the opened folder's.
+    EXPECT_EQ(Run({"--undo", (dir / "x")}), 1);
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start_);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames().count("x/y z/e_s.txt"), 1u);
+}
+
+TEST_F(CliTreeTest, TheOrderTakesRelativePathsAndNothingOutside) {
+    EXPECT_EQ(Run({"-r", "--base", "n", "--digits", "1", "--order", "-", dir.Path()},
+                  "x/y z/e.txt\nb.txt\nx/y z/d.txt\n"),
+              0);
+    // A folder's files are taken together, where its first file stands.
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"a.txt", "n2.txt", "x/c.txt", "x/y z/n0.txt", "x/y z/n1.txt"}));
+    for (const char* outside : {"../a.txt", "x/../b.txt", "/etc/passwd", "x//c.txt"}) {
+        err.str({});
+        EXPECT_EQ(Run({"-r", "--seq", "--order", "-", dir.Path()}, std::string(outside) + "\n"),
+                  cli::kExitUsage)
+            << outside;
+        EXPECT_NE(err.str().find(outside), std::string::npos) << err.str();
+    }
+}
+
+#ifndef _WIN32
+// Root reads every folder, so the reading fails by injection.
+TEST_F(CliTreeTest, AnUnreadableSubfolderIsToldAndSkipped) {
+    FaultyFileSystem faulty;
+    faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::ListFolder && c.path.ends_with("y z"); },
+                    TFailure::Denied);
+    EXPECT_EQ(Run({"-r", "--prefix", "p", dir.Path()}, {}, false, &faulty), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("サブフォルダーを読めないので飛ばします: x/y z"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"pa.txt", "pb.txt", "x/pc.txt", "x/y z/d.txt", "x/y z/e.txt"}));
+}
+#endif
+
 } // namespace
 } // namespace yotsubane::test

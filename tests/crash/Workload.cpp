@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -120,8 +121,28 @@ Workload Times(int n, std::mt19937_64& rng) {
     return w;
 }
 
+// A swap in each folder of a tree, numbered per folder: each file takes
+// another's name of its own folder, and no file leaves its folder.
+Workload Tree(int n, std::mt19937_64& rng) {
+    static constexpr const char* kFolders[] = {"", "d0/", "d0/e f/", "d1/"};
+    const int each = std::max(2, n / static_cast<int>(std::size(kFolders)));
+    const int count = each + each % 2;
+    Workload w{{}, {}, Renumbered(Digits(count), 1)};
+    w.options.insert(w.options.end(), {"--recursive", "--number-per-folder"});
+    for (const char* folder : kFolders) {
+        std::vector<FileSpec> files = Numbered(count, Digits(count), rng);
+        for (auto it = files.rbegin(); it != files.rend(); ++it) w.order.push_back(folder + it->name);
+        for (auto& f : files) {
+            f.name = folder + f.name;
+            w.files.push_back(std::move(f));
+        }
+    }
+    return w;
+}
+
 constexpr WorkloadKind kUndone[] = {WorkloadKind::Swap,   WorkloadKind::Pairs,     WorkloadKind::Chain,
-                                    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times};
+                                    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times,
+                                    WorkloadKind::Tree};
 
 } // namespace
 
@@ -136,6 +157,7 @@ std::string WorkloadName(WorkloadKind kind) {
     case WorkloadKind::Times: return "times";
     case WorkloadKind::Undo: return "undo";
     case WorkloadKind::Redo: return "redo";
+    case WorkloadKind::Tree: return "tree";
     }
     return "?";
 }
@@ -151,6 +173,7 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     case WorkloadKind::Overwrite: return Overwrite(files, rng);
     case WorkloadKind::Stamps: return Stamps(files, rng);
     case WorkloadKind::Times: return Times(files, rng);
+    case WorkloadKind::Tree: return Tree(files, rng);
     case WorkloadKind::Undo:
     case WorkloadKind::Redo: return MakeWorkload(BatchKindOf(kind, rng), files, rng);
     }
@@ -178,6 +201,7 @@ void LayOut(const Workload& workload, const std::string& folder, const std::stri
     }
     for (const auto& file : workload.files) {
         const std::string path = folder + "/" + file.name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         test::WriteFile(path, file.content);
         if (modes && chmod(path.c_str(), file.mode) != 0) throw std::runtime_error("chmod " + path);
         test::SetMtime(path, file.seconds, file.nanoseconds);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/TreeJournal.h"
 #include "engine/TreeRuns.h"
 #include "listing/TreeScan.h"
 #include "support/FaultyFileSystem.h"
@@ -264,6 +265,50 @@ TEST_P(TreeTest, ACutOffTreeIsRecoveredFromAnyPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByIdentityAndByNames, TreeTest, ::testing::Bool());
+
+// What a tree's journal must hold to be read; each broken one is refused
+// whole, never read in part.
+TEST(TreeJournalTest, OnlyASoundTreeIsRead) {
+    const auto native = MakeNativeFileSystem();
+    const std::string head = "yotsubane-journal 2\nT\tb\t/p\t2\n";
+    const auto part = [](const std::string& d, const std::string& folder) {
+        return d + "B\t" + folder + "\t1\t\tb\t1\t0\nF\t7\ta.txt\t-\t-\t-\nS\nE\t1\nD\n";
+    };
+    const std::string sound =
+        head + part("D\t1\t\t1\t2\n", "/p") + part("D\t2\tx/y\t1\t3\n", "/p/x/y") + "E\t2\n";
+    const struct {
+        std::string text;
+        bool read;
+    } cases[] = {
+        {sound, true},
+        // Cut after a part's end: read, not ended.
+        {head + part("D\t1\t\t1\t2\n", "/p"), true},
+        // A part's folder that is not the tree's folder and its path.
+        {head + part("D\t1\tx\t1\t2\n", "/elsewhere/x"), false},
+        {head + part("D\t1\t../x\t1\t2\n", "/p/../x"), false},
+        {head + part("D\t1\tx//y\t1\t2\n", "/p/x//y"), false},
+        // Parts out of order, or more than the run's folders.
+        {head + part("D\t2\t\t1\t2\n", "/p"), false},
+        {"yotsubane-journal 2\nT\tb\t/p\t0\n" + part("D\t1\t\t1\t2\n", "/p"), false},
+        // A record after the end of the run.
+        {sound + "M\ttmp0001\n", false},
+        // Records outside any part.
+        {head + "F\t7\ta.txt\t-\t-\t-\n", false},
+    };
+    for (const auto& c : cases) {
+        const TTreeJournalText parsed = ParseTreeJournal(c.text, *native);
+        EXPECT_EQ(parsed.tree.has_value(), c.read) << c.text;
+        EXPECT_EQ(parsed.problem.empty(), c.read) << c.text;
+    }
+    const TTreeJournalText parsed = ParseTreeJournal(sound, *native);
+    ASSERT_TRUE(parsed.tree);
+    EXPECT_TRUE(parsed.tree->ended);
+    EXPECT_EQ(parsed.tree->changed, 2);
+    ASSERT_EQ(parsed.tree->sections.size(), 2u);
+    EXPECT_EQ(parsed.tree->sections[1].relative, "x/y");
+    EXPECT_EQ(parsed.tree->sections[1].journal->entries[0].name, "a.txt");
+    EXPECT_FALSE(ParseTreeJournal(head + part("D\t1\t\t1\t2\n", "/p"), *native).tree->ended);
+}
 
 } // namespace
 } // namespace yotsubane::test
