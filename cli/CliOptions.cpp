@@ -127,10 +127,13 @@ ParseResult OptionParser::Run() {
         // Nothing is renamed, so no folder is needed.
         return o;
     }
-    if (folders.size() != 1)
+    // Several folders make one batch; a step of the history or a recovery
+    // is one folder's, and an order list names one folder's files.
+    if (folders.empty() || (folders.size() > 1 && (o.journalCommand != JournalCommand::None || o.orderFile)))
         return UsageError{folders.empty() ? Text("フォルダを指定してください")
                                           : Text("フォルダは一つだけ指定してください")};
-    o.folder = folders.front();
+    o.folder = o.folderAsGiven = folders.front();
+    o.moreFolders.assign(folders.begin() + 1, folders.end());
     if (timeAbsolute_ && timeRelative_)
         return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
     if (timeAbsolute_ && timeFromTaken_)

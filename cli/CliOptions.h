@@ -22,6 +22,9 @@ enum class JournalCommand { None, Undo, Redo, UndoTo, History, Recover };
 
 struct CliOptions {
     std::string folder;
+    // Folders after the first: one list, one batch, its journal at the first.
+    std::vector<std::string> moreFolders;
+    std::string folderAsGiven; // `folder` before it is made a full path
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;

@@ -449,8 +449,8 @@ int PrintTreePlan(const CliOptions& o, const std::vector<TTreeFolder>& folders, 
             const bool fellBack = !f.dates.empty() && plan[i].status != TPlanStatus::Missing &&
                                   FallsBack(f.dates[i], o.settings);
             const std::string newName(plan[i].newName);
-            rows.push_back({f.relative, RelativeName(fs, f.relative, f.names[i]),
-                            newName.empty() ? newName : RelativeName(fs, f.relative, newName), plan[i].status,
+            rows.push_back({f.shown, RelativeName(fs, f.shown, f.names[i]),
+                            newName.empty() ? newName : RelativeName(fs, f.shown, newName), plan[i].status,
                             fellBack});
         }
     }
@@ -523,9 +523,20 @@ TreeList TreeOf(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         if (!order.error.empty()) return {{}, {}, order.error};
         return OrderedTree(order.list, o.folder, fs);
     }
+    std::vector<std::string> given{o.folderAsGiven.empty() ? o.folder : o.folderAsGiven};
+    std::vector<std::string> full{o.folder};
+    for (const auto& folder : o.moreFolders) {
+        given.push_back(folder);
+        full.push_back(FullFolderPath(folder));
+    }
+    // "A/" is told as "A".
+    for (auto& g : given)
+        while (g.size() > 1 && g.back() == fs.Separator()) g.pop_back();
     try {
-        TreeList list = ScannedTree(o, fs);
-        if (list.folders.empty()) list.error = Format(Text("フォルダを読めません: %1"), {Echoed(o.folder)});
+        TreeList list = ScannedTree(o, given, full, fs);
+        if (!list.error.empty()) list.error = Format(Text("フォルダを読めません: %1"), {Echoed(list.error)});
+        if (const std::string twice = FolderTwice(list.folders, fs); !twice.empty())
+            list.error = Format(Text("同じフォルダが二度あります: %1"), {Echoed(twice)});
         return list;
     } catch (const TMaskError& e) {
         return {{}, {}, e.what()};
@@ -568,10 +579,12 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
 
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
-    if (!fs.FolderExists(o.folder)) {
-        Complain(io, fs.FileExists(o.folder)
-                         ? NotAFolder(o.folder, fs)
-                         : Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
+    std::vector<std::string> folders{o.folder};
+    folders.insert(folders.end(), o.moreFolders.begin(), o.moreFolders.end());
+    for (const auto& folder : folders) {
+        if (fs.FolderExists(folder)) continue;
+        Complain(io, fs.FileExists(folder) ? NotAFolder(folder, fs)
+                                           : Format(Text("フォルダが見つかりません: %1"), {Echoed(folder)}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);
@@ -587,7 +600,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
-    if (o.depth) return RunTree(o, io, fs);
+    if (o.depth || !o.moreFolders.empty()) return RunTree(o, io, fs);
     const Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {

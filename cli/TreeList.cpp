@@ -10,14 +10,23 @@
 
 namespace yotsubane::cli {
 
-TreeList ScannedTree(const CliOptions& o, IFileSystem& fs) {
-    TTreeScan scan = ScanTree(fs, o.folder, o.mask, o.sort, o.depth.value_or(0), ReadPhotoDate, o.all);
-    TreeList list;
-    list.unreadable = std::move(scan.unreadable);
-    if (scan.failed) return list;
+namespace {
+
+// One folder given and the folders under it. `several`: its files are told
+// with the folder as given; the journal knows each folder after the first
+// by its full path.
+bool ScanOne(const CliOptions& o, const std::string& given, const std::string& full, bool first, bool several,
+             TreeList& list, IFileSystem& fs) {
+    TTreeScan scan = ScanTree(fs, full, o.mask, o.sort, o.depth.value_or(0), ReadPhotoDate, o.all);
+    for (auto& skipped : scan.unreadable)
+        list.unreadable.push_back(several ? fs.JoinPath(given, skipped) : skipped);
+    if (scan.failed) return false;
     for (auto& read : scan.folders) {
         TTreeFolder folder;
-        folder.relative = std::move(read.relative);
+        folder.shown = !several                ? read.relative
+                       : read.relative.empty() ? given
+                                               : fs.JoinPath(given, read.relative);
+        folder.relative = first ? std::move(read.relative) : read.path;
         folder.path = std::move(read.path);
         folder.id = read.id;
         folder.names = std::move(read.scan.files);
@@ -31,8 +40,31 @@ TreeList ScannedTree(const CliOptions& o, IFileSystem& fs) {
         folder.listed = true;
         list.folders.push_back(std::move(folder));
     }
+    return true;
+}
+
+} // namespace
+
+TreeList ScannedTree(const CliOptions& o, const std::vector<std::string>& given,
+                     const std::vector<std::string>& full, IFileSystem& fs) {
+    TreeList list;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (!ScanOne(o, given[i], full[i], i == 0, given.size() > 1, list, fs)) {
+            list.error = given[i];
+            list.folders.clear();
+            return list;
+        }
     if (o.descending) std::reverse(list.folders.begin(), list.folders.end());
     return list;
+}
+
+std::string FolderTwice(const std::vector<TTreeFolder>& folders, const IFileSystem& fs) {
+    std::map<std::string, const TTreeFolder*> seen;
+    for (const auto& f : folders) {
+        const auto [at, added] = seen.emplace(fs.FolderKey(f.path), &f);
+        if (!added) return at->second->path;
+    }
+    return {};
 }
 
 bool IsRelativePath(std::string_view path, const IFileSystem& fs) {
@@ -57,6 +89,7 @@ TreeList OrderedTree(const std::vector<std::string>& paths, const std::string& r
             TTreeFolder folder;
             folder.path = relative.empty() ? root : fs.JoinPath(root, relative);
             folder.id = fs.FileIdOf(folder.path).value_or(TFileId{});
+            folder.shown = relative;
             folder.relative = std::move(relative);
             list.folders.push_back(std::move(folder));
         }

@@ -24,8 +24,15 @@ struct TreeList {
     std::string error;                   // set when the list could not be had
 };
 
-// Throws TMaskError for a mask the matcher rejects.
-TreeList ScannedTree(const CliOptions& o, IFileSystem& fs);
+// The opened folder and the folders after it (each given as `given`, read
+// from its full path in `full`), each with the folders under it to the
+// depth asked. Of several folders, each file is told with its folder as
+// given. Throws TMaskError for a mask the matcher rejects.
+TreeList ScannedTree(const CliOptions& o, const std::vector<std::string>& given,
+                     const std::vector<std::string>& full, IFileSystem& fs);
+// Two of the folders that are one folder, by the file system's key: their
+// paths as shown, or empty when every folder is another.
+std::string FolderTwice(const std::vector<TTreeFolder>& folders, const IFileSystem& fs);
 // Paths relative to the opened folder, in list order; a folder's files are
 // taken together where its first file stands.
 TreeList OrderedTree(const std::vector<std::string>& paths, const std::string& root, IFileSystem& fs);

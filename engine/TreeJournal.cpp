@@ -27,9 +27,15 @@ template <typename T> std::optional<T> Number(std::string_view text) {
     return value;
 }
 
-// Plain parts, each a name of its folder.
+// The full path of a folder that is not under the tree's folder.
+bool IsFullPath(std::string_view path, const IFileSystem& fs) {
+    return (!path.empty() && path[0] == fs.Separator()) || (path.size() > 2 && path[1] == ':');
+}
+
+// Plain parts, each a name of its folder; a full path's after its root.
 bool SoundRelative(std::string_view relative, const IFileSystem& fs) {
     if (relative.empty()) return true;
+    if (IsFullPath(relative, fs)) relative.remove_prefix(relative.find(fs.Separator()) + 1);
     for (;;) {
         const std::size_t cut = relative.find(fs.Separator());
         const std::string part(relative.substr(0, cut));
@@ -123,7 +129,9 @@ struct Reader {
         TJournalText parsed = ParseJournal(s.text);
         if (!parsed.journal)
             return parsed.problem.empty() ? Text("フォルダの記録が読めません") : parsed.problem;
-        const std::string expected = s.relative.empty() ? tree.folder : fs.JoinPath(tree.folder, s.relative);
+        const std::string expected = s.relative.empty()           ? tree.folder
+                                     : IsFullPath(s.relative, fs) ? s.relative
+                                                                  : fs.JoinPath(tree.folder, s.relative);
         if (fs.FolderKey(parsed.journal->folder) != fs.FolderKey(expected))
             return Format(Text("ツリーの外のフォルダの記録があります: %1"), {parsed.journal->folder});
         s.journal = std::move(parsed.journal);

@@ -101,6 +101,21 @@ TBatchStatus LockOthers(const std::string& folder, const std::vector<std::string
     return TBatchStatus::Done;
 }
 
+// The histories of the folders other than the opened one: their batches
+// no longer match their files once the tree's batch renamed them, and an
+// undo of one would put its files back to names older than the tree's.
+bool ForgetOthers(const std::string& folder, const std::vector<std::string>& paths,
+                  const TJournalPlace& place, const IFileSystem& fs) {
+    for (const auto& path : paths) {
+        if (fs.FolderKey(path) == fs.FolderKey(folder)) continue;
+        const std::string journal = JournalPathFor(place.stateFolder, path, fs);
+        THistoryFile history = ReadHistoryFile(journal);
+        if (!history.problem.empty() || !ForgetHistory(history)) return false;
+        if (PathExists(journal)) RemoveFile(journal);
+    }
+    return true;
+}
+
 std::size_t ListedFiles(const std::vector<TTreeFolder>& folders) {
     std::size_t total = 0;
     for (const auto& f : folders) total += f.names.size();
@@ -156,7 +171,7 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
             worst = TBatchStatus::Stopped;
             break;
         }
-        TFolderHost host(*r.host, r.fs, f.relative, before, f.names.size(), total);
+        TFolderHost host(*r.host, r.fs, f.shown, before, f.names.size(), total);
         before += f.names.size();
         // Renamed, removed or replaced by someone else since it was read:
         // its files are not where the list says.
@@ -311,6 +326,7 @@ TBatchStatus RunTreeBatch(const TTreeRequest& request) {
     if (const TBatchStatus locked = LockOthers(request.folder, paths, place, fs, locks);
         locked != TBatchStatus::Done)
         return locked;
+    if (!ForgetOthers(request.folder, paths, place, fs)) return TBatchStatus::JournalFailed;
     if (!place.keepJournal) {
         RemoveFile(held.last.path);
         if (!ForgetHistory(held.history)) return TBatchStatus::JournalFailed;

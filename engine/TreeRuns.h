@@ -17,7 +17,10 @@
 namespace yotsubane {
 
 struct TTreeFolder {
-    std::string relative; // to the opened folder; empty for the folder itself
+    // To the opened folder, empty for the folder itself; the full path of a
+    // folder that is not under it (one of several folders given).
+    std::string relative;
+    std::string shown; // how its files are told: the folder before each name, or none
     std::string path;
     TFileId id; // which folder it was when it was read; the batch finds it so or leaves it
     std::vector<std::string> names;      // its listed files, in list order

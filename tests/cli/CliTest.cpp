@@ -1694,6 +1694,34 @@ TEST_F(CliTreeTest, TheOrderTakesRelativePathsAndNothingOutside) {
     }
 }
 
+// Several folders: one list (each file with its folder as given), one batch,
+// one entry in the first folder's history, one undo.
+TEST_F(CliTreeTest, SeveralFoldersAreOneBatchAndOneUndo) {
+    TempDir other;
+    WriteFile(other / "z.txt", "z");
+    // An older batch of the second folder: the joint batch makes it stale.
+    EXPECT_EQ(Run({"--prefix", "o", other.Path()}), 0);
+    const std::string a = dir / "x";
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--base", "p", "--digits", "1", a, other.Path() + "/"}), 0);
+    EXPECT_EQ(out.str(),
+              a + "/c.txt\t" + a + "/p0.txt\n" + other.Path() + "/oz.txt\t" + other.Path() + "/p1.txt\n");
+    EXPECT_EQ(Run({"--base", "p", "--digits", "1", a, other.Path()}), 0);
+    EXPECT_EQ(ListNames(a), (std::set<std::string>{"p0.txt", "y z"}));
+    EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"p1.txt"}));
+    EXPECT_EQ(Run({"--undo", other.Path()}), 1); // its own history is gone
+    EXPECT_EQ(Run({"--undo", a}), 0);
+    EXPECT_EQ(ListNames(a), (std::set<std::string>{"c.txt", "y z"}));
+    EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"oz.txt"}));
+    // One folder twice, or a step of the history over several, is refused.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--seq", a, a + "/"},
+                                                 {"--seq", "-r", dir.Path(), a},
+                                                 {"--undo", a, other.Path()},
+                                                 {"--seq", "--order", "-", a, other.Path()}})
+        EXPECT_EQ(Run(args), cli::kExitUsage) << args[1];
+    EXPECT_EQ(TreeNames(), start_);
+}
+
 #ifndef _WIN32
 // Root reads every folder, so the reading fails by injection.
 TEST_F(CliTreeTest, AnUnreadableSubfolderIsToldAndSkipped) {

@@ -49,6 +49,7 @@ protected:
         for (auto& read : scan.folders) {
             TTreeFolder f;
             f.relative = read.relative;
+            f.shown = read.relative;
             f.path = read.path;
             f.id = read.id;
             f.names = read.scan.files;
