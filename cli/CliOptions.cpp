@@ -138,6 +138,12 @@ ParseResult OptionParser::Run() {
         return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
     if (timeAbsolute_ && timeFromTaken_)
         return UsageError{Text("--time と --time-from-taken は同時に指定できません")};
+    // A folder's time and mode are not kept for its undo, and an order list
+    // names files.
+    if (o.folderItems &&
+        (timeAbsolute_ || timeRelative_ || timeFromTaken_ || o.settings.Attribute || o.orderFile))
+        return UsageError{
+            Text("--folders と --only-folders は時刻・属性の変更や --order と同時に指定できません")};
     if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
     if (o.journalCommand != JournalCommand::None) {

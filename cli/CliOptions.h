@@ -33,6 +33,8 @@ struct CliOptions {
     // nullopt lists the folder alone.
     std::optional<int> depth;
     bool numberPerFolder = false;         // in a tree, the numbers begin again in each folder
+    bool folderItems = false;             // the folders of each folder read are items of the list too
+    bool onlyFolders = false;             // they alone
     std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;

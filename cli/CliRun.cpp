@@ -433,7 +433,8 @@ TPlan PlanFolder(const CliOptions& o, const TTreeFolder& f, IFileSystem& fs) {
     others.reserve(f.others.size() + f.subfolders.size());
     for (const auto& name : f.subfolders) others.push_back({name, true});
     for (const auto& name : f.others) others.push_back({name, false});
-    return PlanListedRenames(others, f.names, settings, fs, fs.FoldsCase(), dates);
+    return PlanListedRenames(others, f.names, settings, fs, fs.FoldsCase(), dates,
+                             f.whole.empty() ? nullptr : &f.whole);
 }
 
 int PrintTreePlan(const CliOptions& o, const std::vector<TTreeFolder>& folders, IFileSystem& fs, CliIo& io) {
@@ -520,7 +521,7 @@ int RenameTree(const CliOptions& o, const std::vector<TTreeFolder>& folders, std
 TreeList TreeOf(const CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.orderFile) {
         const Names order = OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs, true);
-        if (!order.error.empty()) return {{}, {}, order.error};
+        if (!order.error.empty()) return {{}, {}, {}, order.error};
         return OrderedTree(order.list, o.folder, fs);
     }
     std::vector<std::string> given{o.folderAsGiven.empty() ? o.folder : o.folderAsGiven};
@@ -539,7 +540,7 @@ TreeList TreeOf(const CliOptions& o, CliIo& io, IFileSystem& fs) {
             list.error = Format(Text("同じフォルダが二度あります: %1"), {Echoed(twice)});
         return list;
     } catch (const TMaskError& e) {
-        return {{}, {}, e.what()};
+        return {{}, {}, {}, e.what()};
     }
 }
 
@@ -551,6 +552,10 @@ int RunTree(CliOptions& o, CliIo& io, IFileSystem& fs) {
     }
     for (const auto& skipped : tree.unreadable)
         Complain(io, Format(Text("サブフォルダーを読めないので飛ばします: %1"), {Echoed(skipped)}));
+    for (const auto& folder : tree.noFolderItems)
+        Complain(io,
+                 Format(Text("このボリュームではフォルダの名前を変えられないので、フォルダは飛ばします: %1"),
+                        {Echoed(folder)}));
     const int numbered = NumberedFiles(tree.folders, o.numberPerFolder);
     if (const auto problem = SequenceRangeProblem(o.settings, numbered)) {
         Complain(io, *problem);
@@ -572,7 +577,8 @@ int RunTree(CliOptions& o, CliIo& io, IFileSystem& fs) {
     ReadTreeDates(o, tree.folders, fs);
     const int status =
         o.dryRun ? PrintTreePlan(o, tree.folders, fs, io) : RenameTree(o, tree.folders, answers, io, fs);
-    return status == kExitDone && !tree.unreadable.empty() ? kExitFilesFailed : status;
+    const bool skipped = !tree.unreadable.empty() || !tree.noFolderItems.empty();
+    return status == kExitDone && skipped ? kExitFilesFailed : status;
 }
 
 int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
@@ -600,7 +606,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
-    if (o.depth || !o.moreFolders.empty()) return RunTree(o, io, fs);
+    if (o.depth || !o.moreFolders.empty() || o.folderItems) return RunTree(o, io, fs);
     const Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {

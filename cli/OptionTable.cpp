@@ -39,6 +39,11 @@ std::vector<OptionSpec> ListingOptions() {
              p.o.depth = depth;
              return true;
          }},
+        {0, "--folders", "", V::None, S::List,
+         Text("フォルダも一覧に入れる（名前全体が名前で拡張子はない。中のものの後で名前を変える）"),
+         [](P& p, const std::string&) { return p.o.folderItems = true; }},
+        {0, "--only-folders", "", V::None, S::List, Text("フォルダだけを一覧に入れる（--folders を含む）"),
+         [](P& p, const std::string&) { return p.o.folderItems = p.o.onlyFolders = true; }},
         {0, "--order", "FILE", V::Text, S::List,
          Text("一覧の代わりに FILE の名前を一行ずつこの順で使う（\"-\" は標準入力、同じ名前が二度あれば"
               "何もしない）"),

@@ -5,12 +5,55 @@
 #include <map>
 
 #include "CliOptions.h"
+#include "engine/ExecuteRename.h"
 #include "listing/TreeScan.h"
+#include "platform/DotFiles.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane::cli {
 
 namespace {
+
+int Depth(const std::string& relative, const IFileSystem& fs) {
+    if (relative.empty()) return 0;
+    return 1 + static_cast<int>(std::count(relative.begin(), relative.end(), fs.Separator()));
+}
+
+// The folder's own folders as items before its files (all of them, as the
+// mask does not apply to folders; a dot-folder with --all only; never a
+// temporary folder of a batch), each named as a whole.
+void ListFolderItems(const CliOptions& o, TTreeFolder& folder, TreeList& list, IFileSystem& fs) {
+    std::vector<std::string> items;
+    std::vector<std::string> kept;
+    for (auto& name : folder.subfolders) {
+        const bool listed = (o.all || !IsDotFile(name)) && !LooksLikeTempFolder(name);
+        (listed ? items : kept).push_back(std::move(name));
+    }
+    folder.subfolders = std::move(kept);
+    if (items.empty() && !o.onlyFolders) return;
+    if (!items.empty() && !fs.VolumeOf(folder.path).stableIds) {
+        list.noFolderItems.push_back(folder.shown.empty() ? std::string(".") : folder.shown);
+        folder.subfolders.insert(folder.subfolders.end(), items.begin(), items.end());
+        items.clear();
+    }
+    std::sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+        const int c = CompareText(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    if (o.descending) std::reverse(items.begin(), items.end());
+    std::vector<TFileId> ids;
+    for (const auto& name : items)
+        ids.push_back(fs.FileIdOf(fs.JoinPath(folder.path, name)).value_or(TFileId{}));
+    if (o.onlyFolders) {
+        folder.others.insert(folder.others.end(), folder.names.begin(), folder.names.end());
+        folder.names.clear();
+        folder.ids.clear();
+    }
+    folder.whole.assign(items.size(), true);
+    folder.whole.resize(items.size() + folder.names.size(), false);
+    folder.names.insert(folder.names.begin(), items.begin(), items.end());
+    if (!o.dryRun) folder.ids.insert(folder.ids.begin(), ids.begin(), ids.end());
+}
 
 // One folder given and the folders under it. `several`: its files are told
 // with the folder as given; the journal knows each folder after the first
@@ -26,6 +69,7 @@ bool ScanOne(const CliOptions& o, const std::string& given, const std::string& f
         folder.shown = !several                ? read.relative
                        : read.relative.empty() ? given
                                                : fs.JoinPath(given, read.relative);
+        folder.depth = Depth(read.relative, fs);
         folder.relative = first ? std::move(read.relative) : read.path;
         folder.path = std::move(read.path);
         folder.id = read.id;
@@ -38,6 +82,7 @@ bool ScanOne(const CliOptions& o, const std::string& given, const std::string& f
         folder.others = std::move(read.scan.others);
         folder.subfolders = std::move(read.scan.folders);
         folder.listed = true;
+        if (o.folderItems) ListFolderItems(o, folder, list, fs);
         list.folders.push_back(std::move(folder));
     }
     return true;

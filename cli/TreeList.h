@@ -21,7 +21,10 @@ struct CliOptions;
 struct TreeList {
     std::vector<TTreeFolder> folders;
     std::vector<std::string> unreadable; // sub-folders skipped, by their relative paths
-    std::string error;                   // set when the list could not be had
+    // Folders whose folders are not listed as items: their volume gives
+    // files new identities when renamed, and a folder cannot be followed.
+    std::vector<std::string> noFolderItems;
+    std::string error; // set when the list could not be had
 };
 
 // The opened folder and the folders after it (each given as `given`, read

@@ -79,6 +79,9 @@ struct TBatchExtras {
     // One for each listed name: what names and times from a date are made
     // from, as the preview showed them.
     const TFileDates* dates = nullptr;
+    // One for each listed name, or null: the folders among them, each named
+    // as a whole (see TBatchPlanner::SetWholeNames).
+    const std::vector<bool>* wholeNames = nullptr;
 };
 
 } // namespace yotsubane

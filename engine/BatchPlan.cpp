@@ -60,6 +60,12 @@ bool TBatchPlanner::IndexOldNames() {
     return true;
 }
 
+void TBatchPlanner::SetWholeNames(const std::vector<bool>* whole) {
+    whole_ = whole && whole->size() == listed_.size() ? whole : nullptr;
+    wholeSettings_ = settings_;
+    wholeSettings_.Extension = false;
+}
+
 TBatchPlan TBatchPlanner::Plan(const std::vector<bool>& present, TRouting routing,
                                const TNameTable* folderFiles) const {
     TBatchPlan plan;
@@ -85,8 +91,10 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         } else if (!namesChange) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const std::string newName =
-                naming_.StoredName(ComposeNewName(oldName, settings_, counter, DateOf(i)));
+            const bool whole = whole_ && (*whole_)[i];
+            counter.Dots = whole ? TDotRule::WholeName : kPlatformDotRule;
+            const std::string newName = naming_.StoredName(
+                ComposeNewName(oldName, whole ? wholeSettings_ : settings_, counter, DateOf(i)));
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
     }

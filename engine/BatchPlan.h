@@ -90,6 +90,10 @@ public:
     // two listed names differ only in ASCII case, so that they may be one file
     // and which file takes which name cannot be told in advance.
     bool IndexOldNames();
+    // One for each listed name, or null: true for a folder, whose whole name
+    // is its base name and which takes no new extension. Must outlive the
+    // planner.
+    void SetWholeNames(const std::vector<bool>* whole);
 
     // `present` says which listed files are there; they alone are numbered.
     // `folderFiles` holds the folder's files by exact name as the batch found
@@ -109,6 +113,8 @@ private:
 
     const std::vector<std::string>& listed_;
     const TFileDates* dates_; // null, or one for each listed file
+    const std::vector<bool>* whole_ = nullptr;
+    TRenameSettings wholeSettings_; // the settings of a whole name: no new extension
     TRenameSettings settings_;
     const IFileSystem& naming_;
     TNameTable olds_{true, 0}; // the plain old names, each with its file

@@ -89,7 +89,9 @@ public:
           stop_(extras.stop), folderFiles_(extras.folderFiles),
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
-          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {}
+          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {
+        planner_.SetWholeNames(extras.wholeNames);
+    }
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {

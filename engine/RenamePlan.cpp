@@ -118,8 +118,10 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 // folder holds.
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
-              const IFileSystem& naming, const TFileDates* dates) {
-    const TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+              const IFileSystem& naming, const TFileDates* dates,
+              const std::vector<bool>* wholeNames = nullptr) {
+    TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+    planner.SetWholeNames(wholeNames);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
@@ -136,7 +138,7 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
 // of the folder outside the batch.
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates) {
+                        const TFileDates* dates, const std::vector<bool>* wholeNames) {
     TNameTable outside(foldsCase, others.size());
     for (const auto& entry : others) outside.Add(outside.KeyOf(entry.name), KindOf(entry));
     std::vector<bool> present(listed.size());
@@ -144,7 +146,7 @@ TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vect
         present[i] = naming.IsValidName(listed[i]);
         if (!present[i]) outside.Add(outside.KeyOf(listed[i]), TNameTable::Kind::File);
     }
-    return Planned(outside, present, listed, settings, naming, dates);
+    return Planned(outside, present, listed, settings, naming, dates, wholeNames);
 }
 
 // Once, so without a base that keeps a copy of the folder.

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <set>
 
 #include "BatchSummary.h"
 #include "ExecuteRename.h"
@@ -22,10 +23,17 @@ using namespace detail;
 // progress a share of the whole run.
 class TFolderHost : public TRenameHost {
 public:
-    TFolderHost(TRenameHost& inner, const IFileSystem& fs, const std::string& relative, std::size_t before,
+    TFolderHost(TRenameHost& inner, IFileSystem& fs, const std::string& relative, std::size_t before,
                 std::size_t files, std::size_t total)
         : inner_(inner), fs_(fs), relative_(relative), before_(before), files_(files),
           total_(std::max<std::size_t>(total, 1)) {}
+    // A folder listed as an item is never overwritten nor overwrites: a
+    // name held is refused, with no question.
+    void ListFolders(const TTreeFolder& f) {
+        folder_ = &f;
+        for (std::size_t i = 0; i < f.whole.size(); ++i)
+            if (f.whole[i]) folders_.insert(f.names[i]);
+    }
 
     void ShowProgress(int percent) override {
         const std::size_t done = before_ * 100 + files_ * static_cast<std::size_t>(percent);
@@ -33,6 +41,8 @@ public:
     }
     TOverwriteAnswer ConfirmOverwrite(const std::string& oldName, const std::string& newName,
                                       const TOverwriteFate& fate) override {
+        if (folder_ && (folders_.count(oldName) || fs_.FolderExists(fs_.JoinPath(folder_->path, newName))))
+            return TOverwriteAnswer::oaNo;
         return inner_.ConfirmOverwrite(InTree(oldName), InTree(newName), fate);
     }
     void ReportFilesLeft(const std::string& tempFolderPath) override {
@@ -55,11 +65,13 @@ private:
         return relative_.empty() ? std::string(name) : fs_.JoinPath(relative_, name);
     }
     TRenameHost& inner_;
-    const IFileSystem& fs_;
+    IFileSystem& fs_;
     const std::string& relative_;
     std::size_t before_;
     std::size_t files_;
     std::size_t total_;
+    const TTreeFolder* folder_ = nullptr;
+    std::set<std::string, std::less<>> folders_;
 };
 
 // The folder at `path` is still the one read (or recorded) as `id`; where
@@ -134,6 +146,7 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost&
     extras.stop = r.place.stop;
     extras.folderFiles = f.listed ? &folderFiles : nullptr;
     extras.dates = f.dates.empty() ? nullptr : &f.dates;
+    extras.wholeNames = f.whole.empty() ? nullptr : &f.whole;
     if (!tree) return RunRenameBatch(f.path, f.names, settings, host, fs, extras);
     const TVolumeFacts volume = fs.VolumeOf(f.path);
     const bool byNames = !volume.stableIds;
@@ -157,6 +170,19 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost&
     return journal.EndMissing() ? TBatchStatus::EndNotWritten : status;
 }
 
+// The folders in the order they run: deepest first where folders are items
+// of the list, so that no path of the batch goes stale; else in list order.
+std::vector<const TTreeFolder*> RunOrder(const std::vector<TTreeFolder>& folders) {
+    std::vector<const TTreeFolder*> order;
+    for (const auto& f : folders) order.push_back(&f);
+    const bool items =
+        std::any_of(folders.begin(), folders.end(), [](const TTreeFolder& f) { return !f.whole.empty(); });
+    if (items)
+        std::stable_sort(order.begin(), order.end(),
+                         [](const TTreeFolder* a, const TTreeFolder* b) { return a->depth > b->depth; });
+    return order;
+}
+
 // Every folder in turn; with `tree`, each folder's part and at last the end.
 TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
     const std::vector<TTreeFolder>& folders = *r.folders;
@@ -165,13 +191,15 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
     int parts = 0;
     int changed = 0;
     TBatchStatus worst = TBatchStatus::Done;
-    for (const TTreeFolder& f : folders) {
+    for (const TTreeFolder* each : RunOrder(folders)) {
+        const TTreeFolder& f = *each;
         if (f.names.empty()) continue;
         if (r.place.stop && r.place.stop->load()) {
             worst = TBatchStatus::Stopped;
             break;
         }
         TFolderHost host(*r.host, r.fs, f.shown, before, f.names.size(), total);
+        if (!f.whole.empty()) host.ListFolders(f);
         before += f.names.size();
         // Renamed, removed or replaced by someone else since it was read:
         // its files are not where the list says.

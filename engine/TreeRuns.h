@@ -23,7 +23,11 @@ struct TTreeFolder {
     std::string shown; // how its files are told: the folder before each name, or none
     std::string path;
     TFileId id; // which folder it was when it was read; the batch finds it so or leaves it
-    std::vector<std::string> names;      // its listed files, in list order
+    std::vector<std::string> names; // its listed files (and folders), in list order
+    // One for each of `names`, or empty: true for a folder of it, renamed as
+    // a whole name, after everything inside it.
+    std::vector<bool> whole = {};
+    int depth = 0;                       // levels below the folder given
     std::vector<TFileId> ids;            // of each of `names` as just read, or empty
     std::vector<std::string> others;     // its other files, which new names can meet
     std::vector<std::string> subfolders; // its folders, which new names can meet too
@@ -49,6 +53,10 @@ struct TTreeRequest {
     const TRenameSettings* settings = nullptr;
 };
 
+// Folders listed as items are renamed after everything inside them: the
+// folders run deepest first (in list order where as deep), and such a
+// folder's part comes after every part of the folders under it.
+//
 // Every folder's lock is taken (the opened folder's first, the others in the
 // order of their lock files' names) and each folder's own journal must be
 // finished; then each folder in turn is renamed as a batch of its own would

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
-_yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --order --seq --base --digits --start --auto-digits
+_yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --folders --only-folders --order --seq --base --digits --start --auto-digits
     --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --unicode-case
     --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json

@@ -22,6 +22,7 @@
 #include "settings/Presets.h"
 #include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RenumberingFileSystem.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
 #endif
@@ -1720,6 +1721,65 @@ TEST_F(CliTreeTest, SeveralFoldersAreOneBatchAndOneUndo) {
                                                  {"--seq", "--order", "-", a, other.Path()}})
         EXPECT_EQ(Run(args), cli::kExitUsage) << args[1];
     EXPECT_EQ(TreeNames(), start_);
+}
+
+// Folders as items: a folder's whole name is its name, and it is renamed
+// after everything in it, so that no path of the batch goes stale.
+TEST_F(CliTreeTest, FoldersAreRenamedDeepestFirstAndUndoneExactly) {
+    std::filesystem::rename(dir / "x", dir / "x.2024");
+    const std::set<std::string> start = {"a.txt", "b.txt", "x.2024/c.txt", "x.2024/y z/d.txt",
+                                         "x.2024/y z/e.txt"};
+    EXPECT_EQ(Run({"-n", "-r", "--folders", "--base", "n", "--digits", "1", "--ext", "jpg", dir.Path()}), 0);
+    // Folders before the files of their folder; no extension of a folder
+    // is kept or given.
+    EXPECT_EQ(out.str(), "x.2024\tn0\na.txt\tn1.jpg\nb.txt\tn2.jpg\nx.2024/y z\tx.2024/n3\n"
+                         "x.2024/c.txt\tx.2024/n4.jpg\nx.2024/y z/d.txt\tx.2024/y z/n5.jpg\n"
+                         "x.2024/y z/e.txt\tx.2024/y z/n6.jpg\n");
+    EXPECT_EQ(Run({"-r", "--folders", "--base", "n", "--digits", "1", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"n1.txt", "n2.txt", "n0/n4.txt", "n0/n3/n5.txt", "n0/n3/n6.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start);
+    // Only the folders, one level.
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--only-folders", "--prefix", "p", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "x.2024\tpx.2024\n");
+}
+
+// A folder and a file of one folder are one name space: a name one takes is
+// the other's no more, and neither takes the other's place.
+TEST_F(CliTreeTest, AFolderAndAFileOfOneFolderShareTheirNames) {
+    std::filesystem::create_directory(dir / "a");
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--folders", "--ext", "", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "a\ta\nx\tx\na.txt\ta\tduplicate\nb.txt\tb\n");
+    EXPECT_EQ(Run({"--folders", "--ext", "", "--overwrite", "yes", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "a.txt");
+    // A folder never takes a file's name, asked or not.
+    EXPECT_EQ(Run({"--folders", "--mask", "none", "--replace", "a", "b", "--overwrite", "yes", dir.Path()}),
+              cli::kExitFilesFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "b"), "b.txt");
+    for (const char* refused : {"--time", "--attr"}) {
+        const std::vector<std::string> args{
+            "--folders", refused, refused == std::string("--time") ? "2001/01/01 00:00:00" : "R", dir.Path()};
+        EXPECT_EQ(Run(args), cli::kExitUsage) << refused;
+    }
+}
+
+// Where files get new numbers when renamed (sshfs, FAT through FUSE), a
+// renamed folder could not be followed by its journal: its folders are told
+// and left out, its files renamed.
+TEST_F(CliTreeTest, FoldersOfAVolumeWithoutIdentitiesAreLeftOut) {
+    RenumberingFileSystem renumbering(*fs);
+    EXPECT_EQ(Run({"--folders", "--prefix", "p", dir.Path()}, {}, false, &renumbering),
+              cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("フォルダは飛ばします: ."), std::string::npos) << err.str();
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"pa.txt", "pb.txt", "x"}));
 }
 
 #ifndef _WIN32

@@ -140,9 +140,23 @@ Workload Tree(int n, std::mt19937_64& rng) {
     return w;
 }
 
+// Files and folders of a tree given a prefix: each folder after its files
+// and folders, so that a cut leaves some folders renamed and some not.
+Workload Folders(int n, std::mt19937_64& rng) {
+    static constexpr const char* kFolders[] = {"", "d0/", "d0/e f/", "d0/e f/g/", "d1/"};
+    Workload w{{}, {}, {"--recursive", "--folders", "--prefix", "p_"}};
+    const int each = std::max(1, n / static_cast<int>(std::size(kFolders)));
+    for (const char* folder : kFolders)
+        for (auto& f : Named(each, "f", rng)) {
+            f.name = folder + f.name;
+            w.files.push_back(std::move(f));
+        }
+    return w;
+}
+
 constexpr WorkloadKind kUndone[] = {WorkloadKind::Swap,   WorkloadKind::Pairs,     WorkloadKind::Chain,
                                     WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times,
-                                    WorkloadKind::Tree};
+                                    WorkloadKind::Tree,   WorkloadKind::Folders};
 
 } // namespace
 
@@ -158,6 +172,7 @@ std::string WorkloadName(WorkloadKind kind) {
     case WorkloadKind::Undo: return "undo";
     case WorkloadKind::Redo: return "redo";
     case WorkloadKind::Tree: return "tree";
+    case WorkloadKind::Folders: return "folders";
     }
     return "?";
 }
@@ -174,6 +189,7 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     case WorkloadKind::Stamps: return Stamps(files, rng);
     case WorkloadKind::Times: return Times(files, rng);
     case WorkloadKind::Tree: return Tree(files, rng);
+    case WorkloadKind::Folders: return Folders(files, rng);
     case WorkloadKind::Undo:
     case WorkloadKind::Redo: return MakeWorkload(BatchKindOf(kind, rng), files, rng);
     }

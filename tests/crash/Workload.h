@@ -22,12 +22,13 @@ enum class WorkloadKind {
     Undo,      // one of the batches above run whole, then its undo cut off
     Redo,      // the same run whole and undone, then its redo cut off
     Tree,      // --recursive: every file of three levels of folders takes another's name
+    Folders,   // --recursive --folders: the folders renamed too, after what is in them
 };
 
 inline constexpr WorkloadKind kWorkloads[] = {
-    WorkloadKind::Swap,      WorkloadKind::Pairs,  WorkloadKind::Chain, WorkloadKind::Prefix,
-    WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times, WorkloadKind::Undo,
-    WorkloadKind::Redo,      WorkloadKind::Tree};
+    WorkloadKind::Swap,      WorkloadKind::Pairs,  WorkloadKind::Chain,  WorkloadKind::Prefix,
+    WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times,  WorkloadKind::Undo,
+    WorkloadKind::Redo,      WorkloadKind::Tree,   WorkloadKind::Folders};
 
 // The run of a case that is cut off: the batch, or the undo or redo after it.
 enum class CutRun { Batch, Undo, Redo };
