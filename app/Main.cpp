@@ -348,6 +348,14 @@ void TfrmMain::mnuShowDotFilesClick() {
     FileListBoxEx1->SetShowDotFiles(mnuShowDotFiles->isChecked());
 }
 
+// The folder is read again with or without the files of its sub-folders;
+// not while a batch runs, which keeps the rows it was given.
+void TfrmMain::mnuIncludeSubfoldersClick() {
+    if (busy_) return mnuIncludeSubfolders->setChecked(FileListBoxEx1->IncludeSubfolders());
+    Guarded(
+        [this] { FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), folderOpened_); });
+}
+
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {

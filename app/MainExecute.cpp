@@ -14,6 +14,7 @@
 #include "engine/FolderRuns.h"
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
+#include "engine/TreePlan.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/NameText.h"
 
@@ -61,20 +62,37 @@ bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates
     return true;
 }
 
-void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates) {
+// The list of a tree (names with their folders) is one batch over its
+// folders, each file renamed in its own.
+TBatchStatus TfrmMain::RunListed(const TRenameSettings& settings, const TFileDates* dates,
+                                 TRenameHost& host) {
     const std::vector<std::string> names = FileListBoxEx1->ItemNames();
+    if (AnyInSubfolder(names, fs_)) {
+        TTreeList tree = ListedTree(FileListBoxEx1->Directory(), names, settings, false, fs_, dates);
+        for (auto& f : tree.folders) f.id = fs_.FileIdOf(f.path).value_or(TFileId{});
+        return RunTreeBatch({.folder = FileListBoxEx1->Directory(),
+                             .fs = fs_,
+                             .place = Undo1->Place(),
+                             .host = &host,
+                             .folders = &tree.folders,
+                             .settings = &settings});
+    }
+    return RunBatch({.folder = FileListBoxEx1->Directory(),
+                     .fs = fs_,
+                     .place = Undo1->Place(),
+                     .host = &host,
+                     .names = &names,
+                     .settings = &settings,
+                     .dates = dates});
+}
+
+void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates) {
     // Busy, the panels disabled, the hourglass and the list not redrawn
     // while the batch runs.
     TBusyScope batch(BusyParts());
     TListFreeze frozen(*FileListBoxEx1);
     TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
-    const TBatchStatus status = RunBatch({.folder = FileListBoxEx1->Directory(),
-                                          .fs = fs_,
-                                          .place = Undo1->Place(),
-                                          .host = &host,
-                                          .names = &names,
-                                          .settings = &settings,
-                                          .dates = dates});
+    const TBatchStatus status = RunListed(settings, dates, host);
     if (status == TBatchStatus::NoTempFolder) return;
     const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
     // The files moved all the same where the journal failed on the way

@@ -187,6 +187,9 @@ void TfrmMain::BuildViewMenu() {
                              &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
+    mnuIncludeSubfolders = AddItem(view, "mnuIncludeSubfolders", tr("サブフォルダーも含める(&U)"), kNoImage,
+                                   &TfrmMain::mnuIncludeSubfoldersClick);
+    mnuIncludeSubfolders->setCheckable(true);
     // Windows hides by the attribute and lists every name; elsewhere a
     // leading dot marks a program's own file, left out unless asked for.
     if (kPlatformDotRule == TDotRule::Posix) {

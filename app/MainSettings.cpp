@@ -68,6 +68,9 @@ void TfrmMain::LoadSettings() {
         const QSignalBlocker quiet(FileListBoxEx1);
         mnuShowDotFilesClick();
     }
+    mnuIncludeSubfolders->setChecked(ReadIncludeSubfolders(ini));
+    // Before a folder is open: the first reading takes them.
+    FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), false);
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
 
@@ -87,6 +90,7 @@ void TfrmMain::SaveSettings() {
     WriteAddedRenameSettings(ini, options);
     WriteHistoryLimit(ini, historyLimit_);
     if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
+    WriteIncludeSubfolders(ini, mnuIncludeSubfolders->isChecked());
     ini.Save();
 }
 

@@ -6,6 +6,7 @@
 #include "DateLoader.h"
 #include "OptionPanel.h"
 #include "engine/RegexReplace.h"
+#include "engine/TreePlan.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
@@ -90,6 +91,13 @@ void TPreview::Start() {
     watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
                                           dates = std::move(dates), &naming = naming_]() -> Result {
         try {
+            // A tree: each folder's files planned as its own batch.
+            if (AnyInSubfolder(snapshot->listed, naming)) {
+                const TTreeList tree =
+                    ListedTree(snapshot->directory, snapshot->listed, settings, false, naming, dates.get());
+                return {PlanTree(tree, snapshot->folder, settings, naming, snapshot->foldsCase),
+                        FromModified(dates.get(), settings)};
+            }
             return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
                     FromModified(dates.get(), settings)};
         } catch (const TRegexError& e) {

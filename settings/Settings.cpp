@@ -174,6 +174,14 @@ bool ReadShowDotFiles(const TIniFile& ini) { return ini.ReadBool(kSettingsSectio
 
 void WriteShowDotFiles(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowDotFiles", show); }
 
+bool ReadIncludeSubfolders(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "IncludeSubfolders", false);
+}
+
+void WriteIncludeSubfolders(TIniFile& ini, bool include) {
+    ini.WriteBool(kSettingsSection, "IncludeSubfolders", include);
+}
+
 } // namespace yotsubane
 
 namespace yotsubane {

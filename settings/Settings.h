@@ -65,6 +65,10 @@ void WriteShowPreview(TIniFile& ini, bool show);
 // written keys.
 bool ReadShowDotFiles(const TIniFile& ini);
 void WriteShowDotFiles(TIniFile& ini, bool show);
+// "IncludeSubfolders": whether the list takes the files of the folders under
+// the opened one too; written after the keys above.
+bool ReadIncludeSubfolders(const TIniFile& ini);
+void WriteIncludeSubfolders(TIniFile& ini, bool include);
 
 // "HistoryLimit": how many batches the history keeps per folder, 1 ..
 // kMaxHistoryLimit; the default when missing or out of range. Written after

@@ -682,6 +682,10 @@
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
     </message>
+    <message>
+        <source>サブフォルダーも含める(&amp;U)</source>
+        <translation>Include s&amp;ubfolders</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>

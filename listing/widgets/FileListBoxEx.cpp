@@ -143,6 +143,12 @@ void TFileListBoxEx::SetShowHiddenSysFile(bool show) {
     RebuildItems();
 }
 
+void TFileListBoxEx::SetIncludeSubfolders(bool include, bool read) {
+    if (list_.IncludeSubfolders() == include) return;
+    list_.SetIncludeSubfolders(include);
+    if (read) SetDirectory(directory_);
+}
+
 void TFileListBoxEx::SetShowDotFiles(bool show) {
     if (std::exchange(showDotFiles_, show) != show) RebuildItems();
 }

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// The window over a tree: 表示 → サブフォルダーも含める lists the files of the
+// folders under the opened one by their relative paths; the preview, the
+// batch and its undo take each file in its own folder.
+#include <QAction>
+#include <QTest>
+#include <filesystem>
+
+#include "RecordingMessenger.h"
+#include "StartWindow.h"
+#include "app/Main.h"
+#include "app/OptionPanel.h"
+#include "app/Preview.h"
+#include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "settings/IniFile.h"
+#include "support/TempDir.h"
+
+namespace yotsubane {
+
+using test::TempDir;
+using Tree = std::map<std::string, std::string>;
+
+class TreeWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<IFileSystem> fs_ = MakeNativeFileSystem();
+    QStringList errors_;
+    TempDir settingsDir_;
+    TempDir state_;
+    TempDir home_;
+
+    std::unique_ptr<TfrmMain> Start(const TempDir& dir, const std::vector<std::string>& paths,
+                                    std::deque<bool> answers = {}) {
+        for (const auto& path : paths) {
+            std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
+            test::WriteFile(dir / path, path);
+        }
+        TStartup startup;
+        startup.args = {dir.Path()};
+        startup.settingsPath = settingsDir_ / "yotsubane.ini";
+        startup.stateFolder = state_.Path();
+        startup.trash = MakeNativeTrash(home_ / "Trash");
+        auto messenger = std::make_unique<RecordingMessenger>(errors_);
+        messenger->yesNo = std::move(answers);
+        startup.messenger = std::move(messenger);
+        auto w = StartWindow(*fs_, std::move(startup));
+        w->Options().Apply(ClearedRenameSettings());
+        return w;
+    }
+    static void Settle(TfrmMain& w) {
+        QTRY_VERIFY(!w.Preview().Busy());
+        QCoreApplication::processEvents();
+    }
+    static QStringList Column(TfrmMain& w, int role) {
+        QStringList texts;
+        for (int row = 0; row < w.FileList().Count(); ++row)
+            texts << w.FileList().model()->index(row, 0).data(role).toString();
+        return texts;
+    }
+    static QAction* Item(TfrmMain& w, const char* name) {
+        return w.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    static Tree FilesOf(const std::string& root) {
+        Tree files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+            if (e.is_regular_file())
+                files[std::filesystem::relative(e.path(), root).string()] = test::ReadFile(e.path().string());
+        return files;
+    }
+
+private Q_SLOTS:
+    void aTreeIsShownRenamedAndUndone() {
+        TempDir dir;
+        const std::vector<std::string> paths = {"b.txt", "a.txt", "2024/c.txt", "2024/08 京都/d.txt"};
+        auto w = Start(dir, paths, {true});
+        QAction* include = Item(*w, "mnuIncludeSubfolders");
+        QVERIFY(include && include->isCheckable() && !include->isChecked());
+        QCOMPARE(include->text(), QStringLiteral("サブフォルダーも含める(&U)"));
+        QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+        include->trigger();
+        // The opened folder's files first, then each folder's, by path.
+        QCOMPARE(w->FileList().ItemNames(),
+                 (std::vector<std::string>{"a.txt", "b.txt", "2024/c.txt", "2024/08 京都/d.txt"}));
+
+        TRenameSettings numbering = ClearedRenameSettings();
+        numbering.Sequence = true;
+        numbering.NumberLength = 1;
+        numbering.StartNumber = 1;
+        w->Options().Apply(numbering);
+        Settle(*w);
+        QCOMPARE(Column(*w, TFileListModel::PreviewRole),
+                 (QStringList{"a1.txt", "b2.txt", "2024/c3.txt", "2024/08 京都/d4.txt"}));
+        w->mnuExecuteClick();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+        QCOMPARE(FilesOf(dir.Path()), (Tree{{"a1.txt", "a.txt"},
+                                            {"b2.txt", "b.txt"},
+                                            {"2024/c3.txt", "2024/c.txt"},
+                                            {"2024/08 京都/d4.txt", "2024/08 京都/d.txt"}}));
+        QCOMPARE(w->FileList().ItemNames(),
+                 (std::vector<std::string>{"a1.txt", "b2.txt", "2024/c3.txt", "2024/08 京都/d4.txt"}));
+
+        Item(*w, "mnuUndo")->trigger(); // answered Yes
+        QTRY_COMPARE(FilesOf(dir.Path()), (Tree{{"a.txt", "a.txt"},
+                                                {"b.txt", "b.txt"},
+                                                {"2024/c.txt", "2024/c.txt"},
+                                                {"2024/08 京都/d.txt", "2024/08 京都/d.txt"}}));
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+
+        // Kept for the next start, after the keys written before it.
+        w->close();
+        const std::string saved = test::ReadFile(settingsDir_ / "yotsubane.ini");
+        QVERIFY(saved.find("HistoryLimit=") < saved.find("IncludeSubfolders=1"));
+        auto again = Start(dir, {});
+        QVERIFY(Item(*again, "mnuIncludeSubfolders")->isChecked());
+        QCOMPARE(again->FileList().Count(), 4);
+    }
+
+    // A name another file of its own folder holds is a conflict; one that
+    // only a file of another folder holds is not.
+    void conflictsAreJudgedInEachFolder() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "x/a.txt", "x/b.txt"});
+        // The last test left it on for the next start.
+        if (!Item(*w, "mnuIncludeSubfolders")->isChecked()) Item(*w, "mnuIncludeSubfolders")->trigger();
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = true;
+        s.Replace_Before = "b";
+        s.Replace_After = "a";
+        w->Options().Apply(s);
+        Settle(*w);
+        QCOMPARE(Column(*w, TFileListModel::PreviewRole), (QStringList{"a.txt", "x/a.txt", "x/a.txt"}));
+        const QStringList statuses = Column(*w, TFileListModel::PreviewStatusRole);
+        QCOMPARE(statuses[0].toInt(), static_cast<int>(TPlanStatus::Unchanged));
+        QVERIFY(IsProblem(static_cast<TPlanStatus>(statuses[2].toInt())));
+    }
+};
+
+} // namespace yotsubane
+
+QTEST_MAIN(yotsubane::TreeWindowTest)
+#include "TreeWindowTest.moc"
