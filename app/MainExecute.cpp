@@ -43,7 +43,13 @@ void TfrmMain::mnuExecuteClick() {
 // What would stop the batch half-way is told before it starts; a wider
 // sequence is asked for and, when accepted, written into the settings.
 bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates) {
-    if (const auto problem = SequenceRangeProblem(settings, FileListBoxEx1->Count())) {
+    // Numbered in each folder, the numbers reach as far as its largest.
+    int numbered = FileListBoxEx1->Count();
+    if (OptionPanel1->NumberPerFolder() && AnyInSubfolder(FileListBoxEx1->ItemNames(), fs_))
+        numbered = NumberedFiles(
+            ListedTree(FileListBoxEx1->Directory(), FileListBoxEx1->ItemNames(), settings, true, fs_).folders,
+            true);
+    if (const auto problem = SequenceRangeProblem(settings, numbered)) {
         messenger_->Error(QString::fromStdString(*problem));
         return false;
     }
@@ -54,7 +60,7 @@ bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates
             return false;
         }
     }
-    if (const int digits = NeededSequenceDigits(settings, FileListBoxEx1->Count())) {
+    if (const int digits = NeededSequenceDigits(settings, numbered)) {
         if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return false;
         OptionPanel1->SetNumberLength(digits);
         settings.NumberLength = digits;
@@ -68,7 +74,8 @@ TBatchStatus TfrmMain::RunListed(const TRenameSettings& settings, const TFileDat
                                  TRenameHost& host) {
     const std::vector<std::string> names = FileListBoxEx1->ItemNames();
     if (AnyInSubfolder(names, fs_)) {
-        TTreeList tree = ListedTree(FileListBoxEx1->Directory(), names, settings, false, fs_, dates);
+        TTreeList tree = ListedTree(FileListBoxEx1->Directory(), names, settings,
+                                    OptionPanel1->NumberPerFolder(), fs_, dates);
         for (auto& f : tree.folders) f.id = fs_.FileIdOf(f.path).value_or(TFileId{});
         return RunTreeBatch({.folder = FileListBoxEx1->Directory(),
                              .fs = fs_,

@@ -71,6 +71,7 @@ void TfrmMain::LoadSettings() {
     mnuIncludeSubfolders->setChecked(ReadIncludeSubfolders(ini));
     // Before a folder is open: the first reading takes them.
     FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), false);
+    OptionPanel1->SetNumberPerFolder(ReadNumberPerFolder(ini));
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
 
@@ -91,6 +92,7 @@ void TfrmMain::SaveSettings() {
     WriteHistoryLimit(ini, historyLimit_);
     if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
     WriteIncludeSubfolders(ini, mnuIncludeSubfolders->isChecked());
+    WriteNumberPerFolder(ini, OptionPanel1->NumberPerFolder());
     ini.Save();
 }
 

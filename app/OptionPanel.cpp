@@ -101,8 +101,10 @@ void Select(QButtonGroup* group, int index) {
 constexpr int kFrameMargin = 4;
 constexpr int kNoLimitLow = INT_MIN;
 constexpr int kNoLimitHigh = INT_MAX;
-// Two rows of 24 pixels: 増分 and 連番の位置.
-constexpr int kAddedSequenceRows = 48;
+// The row of フォルダごとに数え直す, below 自動で桁を増やす.
+constexpr int kPerFolderRow = 22;
+// Two rows of 24 pixels: 増分 and 連番の位置; and that one.
+constexpr int kAddedSequenceRows = 48 + kPerFolderRow;
 // One row of 24 pixels: 正規表現 and 最初だけ.
 constexpr int kAddedReplaceRows = 24;
 // One row: 文字種変換.
@@ -255,8 +257,11 @@ void TOptionPanel::BuildSequence() {
     Label("Label6", tr("開始番号："), {22, 87}, pnlSeq);
     edtStartNo = Spin("edtStartNo", {97, 84, 66, 21}, kMinStartNumber, kMaxStartNumber, 1, pnlSeq);
     BuildSequenceStep(pnlSeq);
-    chkAutoUpDigit =
-        Check("chkAutoUpDigit", tr("自動で桁を増やす(&I)"), {12, 108 + kAddedSequenceRows, 133, 17}, pnlSeq);
+    chkAutoUpDigit = Check("chkAutoUpDigit", tr("自動で桁を増やす(&I)"),
+                           {12, 108 + kAddedSequenceRows - kPerFolderRow, 133, 17}, pnlSeq);
+    // Only a list with files of sub-folders has folders to count in.
+    chkNumberPerFolder = Check("chkNumberPerFolder", tr("フォルダごとに数え直す(&W)"),
+                               {12, 108 + kAddedSequenceRows, 149, 17}, pnlSeq);
 }
 
 // 増分 and 連番の位置, the rows added to the written sequence group.
@@ -496,13 +501,17 @@ void TOptionPanel::Focus(QWidget* control) const {
     if (window()->isVisible()) control->setFocus(Qt::OtherFocusReason);
 }
 
+bool TOptionPanel::NumberPerFolder() const { return chkNumberPerFolder->isChecked(); }
+
+void TOptionPanel::SetNumberPerFolder(bool perFolder) { chkNumberPerFolder->setChecked(perFolder); }
+
 bool TOptionPanel::BaseNameMode() const { return chkSeq->isChecked() && !chkKeepOrgFileName->isChecked(); }
 
 void TOptionPanel::chkSeqClick() {
     const bool s = chkSeq->isChecked();
     for (QWidget* control : {static_cast<QWidget*>(chkKeepOrgFileName), static_cast<QWidget*>(edtDigit),
                              static_cast<QWidget*>(edtStartNo), static_cast<QWidget*>(chkAutoUpDigit),
-                             static_cast<QWidget*>(edtStep)})
+                             static_cast<QWidget*>(edtStep), static_cast<QWidget*>(chkNumberPerFolder)})
         control->setEnabled(s);
     for (QAbstractButton* button : numberPlaceButtons_->buttons()) button->setEnabled(s);
     chkKeepOrgFileNameClick();

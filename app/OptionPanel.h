@@ -32,6 +32,10 @@ public:
     void Apply(const TRenameSettings& settings);
     // The sequence-digits question's answer lands here.
     void SetNumberLength(int digits);
+    // In a list with files of sub-folders, the numbers begin again in each
+    // folder; kept as the window's setting NumberPerFolder.
+    bool NumberPerFolder() const;
+    void SetNumberPerFolder(bool perFolder);
 
     // Refresh routines.
     void chkSeqClick();
@@ -88,6 +92,7 @@ private:
     QSpinBox* edtDigit = nullptr;
     QSpinBox* edtStartNo = nullptr;
     QCheckBox* chkAutoUpDigit = nullptr;
+    QCheckBox* chkNumberPerFolder = nullptr;
     QSpinBox* edtStep = nullptr;
     QButtonGroup* numberPlaceButtons_ = nullptr; // 0: after the name, 1: before it
     QCheckBox* chkPrefix = nullptr;

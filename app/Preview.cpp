@@ -88,13 +88,14 @@ void TPreview::Start() {
     if (NeedsDates(settings))
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
-    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings),
+    const bool perFolder = options_.NumberPerFolder();
+    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), perFolder,
                                           dates = std::move(dates), &naming = naming_]() -> Result {
         try {
             // A tree: each folder's files planned as its own batch.
             if (AnyInSubfolder(snapshot->listed, naming)) {
-                const TTreeList tree =
-                    ListedTree(snapshot->directory, snapshot->listed, settings, false, naming, dates.get());
+                const TTreeList tree = ListedTree(snapshot->directory, snapshot->listed, settings, perFolder,
+                                                  naming, dates.get());
                 return {PlanTree(tree, snapshot->folder, settings, naming, snapshot->foldsCase),
                         FromModified(dates.get(), settings)};
             }

@@ -182,6 +182,14 @@ void WriteIncludeSubfolders(TIniFile& ini, bool include) {
     ini.WriteBool(kSettingsSection, "IncludeSubfolders", include);
 }
 
+bool ReadNumberPerFolder(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "NumberPerFolder", false);
+}
+
+void WriteNumberPerFolder(TIniFile& ini, bool perFolder) {
+    ini.WriteBool(kSettingsSection, "NumberPerFolder", perFolder);
+}
+
 } // namespace yotsubane
 
 namespace yotsubane {

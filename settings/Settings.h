@@ -69,6 +69,10 @@ void WriteShowDotFiles(TIniFile& ini, bool show);
 // the opened one too; written after the keys above.
 bool ReadIncludeSubfolders(const TIniFile& ini);
 void WriteIncludeSubfolders(TIniFile& ini, bool include);
+// "NumberPerFolder": whether the numbers begin again in each folder of such
+// a list; written after it.
+bool ReadNumberPerFolder(const TIniFile& ini);
+void WriteNumberPerFolder(TIniFile& ini, bool perFolder);
 
 // "HistoryLimit": how many batches the history keeps per folder, 1 ..
 // kMaxHistoryLimit; the default when missing or out of range. Written after

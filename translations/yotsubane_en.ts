@@ -409,6 +409,10 @@
         <source>入力値が不正です。エスケープキーで変更を取り消せます</source>
         <translation>Invalid value. Press Escape to undo the change</translation>
     </message>
+    <message>
+        <source>フォルダごとに数え直す(&amp;W)</source>
+        <translation>Count &amp;within each folder</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TPresetMenu</name>

@@ -2,6 +2,7 @@
 #include "FileItemDelegate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -130,7 +131,12 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const int noteWidth = option.fontMetrics.horizontalAdvance(column.note);
         const bool noted = !column.note.isEmpty() &&
                            option.fontMetrics.horizontalAdvance(column.text) + noteWidth <= column.limit;
-        const QString shown = TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text, column.limit);
+        // A path in a tree loses its middle, so that the file's own name stays.
+        const bool path = column.text.contains(QDir::separator()) &&
+                          option.fontMetrics.horizontalAdvance(column.text) > column.limit;
+        const QString shown =
+            path ? option.fontMetrics.elidedText(column.text, Qt::ElideMiddle, column.limit)
+                 : TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text, column.limit);
         QRect drawn;
         painter->drawText(column.rect, static_cast<int>(column.alignment) | flags, shown, &drawn);
         if (!noted) continue;

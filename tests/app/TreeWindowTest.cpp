@@ -3,6 +3,7 @@
 // folders under the opened one by their relative paths; the preview, the
 // batch and its undo take each file in its own folder.
 #include <QAction>
+#include <QCheckBox>
 #include <QTest>
 #include <filesystem>
 
@@ -116,6 +117,34 @@ private Q_SLOTS:
         auto again = Start(dir, {});
         QVERIFY(Item(*again, "mnuIncludeSubfolders")->isChecked());
         QCOMPARE(again->FileList().Count(), 4);
+    }
+
+    // The numbers run over the list, or begin again in each folder.
+    void theNumbersBeginAgainInEachFolderWhenAsked() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "b.txt", "x/c.txt", "x/d.txt"});
+        if (!Item(*w, "mnuIncludeSubfolders")->isChecked()) Item(*w, "mnuIncludeSubfolders")->trigger();
+        TRenameSettings numbering = ClearedRenameSettings();
+        numbering.Sequence = true;
+        numbering.AppendSeq = false;
+        numbering.NumberLength = 1;
+        numbering.StartNumber = 1;
+        w->Options().Apply(numbering);
+        Settle(*w);
+        QCOMPARE(Column(*w, TFileListModel::PreviewRole),
+                 (QStringList{"1.txt", "2.txt", "x/3.txt", "x/4.txt"}));
+        auto* perFolder = w->findChild<QCheckBox*>(QStringLiteral("chkNumberPerFolder"));
+        QVERIFY(perFolder && perFolder->isEnabled());
+        QCOMPARE(perFolder->text(), QStringLiteral("フォルダごとに数え直す(&W)"));
+        perFolder->setChecked(true);
+        Settle(*w);
+        QCOMPARE(Column(*w, TFileListModel::PreviewRole),
+                 (QStringList{"1.txt", "2.txt", "x/1.txt", "x/2.txt"}));
+        w->mnuExecuteClick();
+        QCOMPARE(
+            FilesOf(dir.Path()),
+            (Tree{{"1.txt", "a.txt"}, {"2.txt", "b.txt"}, {"x/1.txt", "x/c.txt"}, {"x/2.txt", "x/d.txt"}}));
+        perFolder->setChecked(false); // the next tests count over the list
     }
 
     // A name another file of its own folder holds is a conflict; one that
