@@ -134,6 +134,18 @@ ParseResult OptionParser::Run() {
                                           : Text("フォルダは一つだけ指定してください")};
     o.folder = o.folderAsGiven = folders.front();
     o.moreFolders.assign(folders.begin() + 1, folders.end());
+    if (auto clash = Clash()) return *clash;
+    if (o.journalCommand != JournalCommand::None) {
+        if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
+        return o;
+    }
+    if (!AnyOptionOn(o.settings))
+        return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
+    return o;
+}
+
+// Options that cannot go together.
+std::optional<UsageError> OptionParser::Clash() const {
     if (timeAbsolute_ && timeRelative_)
         return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
     if (timeAbsolute_ && timeFromTaken_)
@@ -146,13 +158,7 @@ ParseResult OptionParser::Run() {
             Text("--folders と --only-folders は時刻・属性の変更や --order と同時に指定できません")};
     if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
-    if (o.journalCommand != JournalCommand::None) {
-        if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
-        return o;
-    }
-    if (!AnyOptionOn(o.settings))
-        return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
-    return o;
+    return std::nullopt;
 }
 
 // "--opt value" or "--opt=value"; an "=" given to an option that takes no

@@ -42,6 +42,7 @@ void ListFolderItems(const CliOptions& o, TTreeFolder& folder, TreeList& list, I
     });
     if (o.descending) std::reverse(items.begin(), items.end());
     std::vector<TFileId> ids;
+    ids.reserve(items.size());
     for (const auto& name : items)
         ids.push_back(fs.FileIdOf(fs.JoinPath(folder.path, name)).value_or(TFileId{}));
     if (o.onlyFolders) {

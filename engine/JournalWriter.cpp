@@ -231,7 +231,8 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     folder_ = folder;
     if (shared_) {
         sharedHead_ += WithoutHeader(StartText(folder, tempFolder, names));
-        started_ = shared_->Append(sharedHead_) && shared_->Sync();
+        // The tree's journal has its entry on the disk since it was made.
+        started_ = shared_->Append(sharedHead_) && shared_->SyncData();
     } else {
         file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names), kEndRoom);
         started_ = file_.has_value();
@@ -323,8 +324,10 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
 void TJournalWriter::BatchEnded() {
     watching_.reset();
     if (shared_) {
-        // The room kept at the end is the whole run's.
-        ended_ = !started_ || (shared_->Append(EndRecord(changed_) + sharedTail_) && shared_->Sync());
+        // The room kept at the end is the whole run's. Not synced: the next
+        // part's start, or the run's end, puts it on the disk before anything
+        // else moves, and a part found unended is taken back all the same.
+        ended_ = !started_ || shared_->Append(EndRecord(changed_) + sharedTail_);
         return;
     }
     if (!file_) return;

@@ -76,8 +76,8 @@ private:
 
 // The folder at `path` is still the one read (or recorded) as `id`; where
 // the volume keeps no identities, that a folder is there.
-bool SameFolder(IFileSystem& fs, const std::string& path, TFileId id) {
-    if (!id.Known() || !fs.VolumeOf(path).stableIds) return fs.FolderExists(path);
+bool SameFolder(IFileSystem& fs, const std::string& path, TFileId id, bool stableIds) {
+    if (!id.Known() || !stableIds) return fs.FolderExists(path);
     const auto now = fs.FileIdOf(path);
     return now && *now == id;
 }
@@ -134,9 +134,13 @@ std::size_t ListedFiles(const std::vector<TTreeFolder>& folders) {
     return total;
 }
 
+bool SameFolder(IFileSystem& fs, const std::string& path, TFileId id) {
+    return SameFolder(fs, path, id, fs.VolumeOf(path).stableIds);
+}
+
 // One folder's batch, its part written into `tree` when there is one.
-TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost& host, TJournalFile* tree,
-                       int part, int& changed, bool& wrote) {
+TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, const TVolumeFacts& volume,
+                       TFolderHost& host, TJournalFile* tree, int part, int& changed, bool& wrote) {
     IFileSystem& fs = r.fs;
     const TRenameSettings settings = FolderSettings(*r.settings, f);
     std::vector<std::string_view> folderFiles(f.names.begin(), f.names.end());
@@ -148,7 +152,6 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost&
     extras.dates = f.dates.empty() ? nullptr : &f.dates;
     extras.wholeNames = f.whole.empty() ? nullptr : &f.whole;
     if (!tree) return RunRenameBatch(f.path, f.names, settings, host, fs, extras);
-    const TVolumeFacts volume = fs.VolumeOf(f.path);
     const bool byNames = !volume.stableIds;
     const bool stamps = settings.Timestamp || settings.Attribute || !volume.renameKeepsTime;
     const bool withIds = f.ids.size() == f.names.size();
@@ -174,6 +177,7 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, TFolderHost&
 // of the list, so that no path of the batch goes stale; else in list order.
 std::vector<const TTreeFolder*> RunOrder(const std::vector<TTreeFolder>& folders) {
     std::vector<const TTreeFolder*> order;
+    order.reserve(folders.size());
     for (const auto& f : folders) order.push_back(&f);
     const bool items =
         std::any_of(folders.begin(), folders.end(), [](const TTreeFolder& f) { return !f.whole.empty(); });
@@ -203,13 +207,14 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
         before += f.names.size();
         // Renamed, removed or replaced by someone else since it was read:
         // its files are not where the list says.
-        if (!SameFolder(r.fs, f.path, f.id)) {
+        const TVolumeFacts volume = r.fs.VolumeOf(f.path);
+        if (!SameFolder(r.fs, f.path, f.id, volume.stableIds)) {
             for (const auto& name : f.names)
                 host.FileFailed(name, {}, TFileOutcome::Skipped, TFailure::NotFound);
             continue;
         }
         bool wrote = false;
-        const TBatchStatus status = RunFolder(r, f, host, tree, parts + 1, changed, wrote);
+        const TBatchStatus status = RunFolder(r, f, volume, host, tree, parts + 1, changed, wrote);
         if (wrote) ++parts;
         if (status == TBatchStatus::Done) continue;
         if (worst == TBatchStatus::Done || status == TBatchStatus::EndNotWritten) worst = status;
