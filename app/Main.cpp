@@ -356,6 +356,13 @@ void TfrmMain::mnuIncludeSubfoldersClick() {
         [this] { FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), folderOpened_); });
 }
 
+// Folders as items of the list: renamed with its files, each as a whole
+// name, after what is in it.
+void TfrmMain::mnuIncludeFoldersClick() {
+    if (busy_) return mnuIncludeFolders->setChecked(FileListBoxEx1->ShowDirectory());
+    FileListBoxEx1->SetShowDirectory(mnuIncludeFolders->isChecked());
+}
+
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {

@@ -127,6 +127,7 @@ public:
     void mnuShowPreviewClick();
     void mnuShowDotFilesClick();
     void mnuIncludeSubfoldersClick();
+    void mnuIncludeFoldersClick();
     TPreview& Preview() const { return *Preview1; }
     TDateLoader& Dates() const { return *Dates1; }
     TShellEx& Shell() const { return *ShellEx1; }
@@ -180,6 +181,7 @@ private:
     bool SettingsCanRun(TRenameSettings& settings, const TFileDates* dates);
     // The batch with the window as its host, and the list read again after it.
     void ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates);
+    bool FoldersCanRun(const TRenameSettings& settings);
     TBatchStatus RunListed(const TRenameSettings& settings, const TFileDates* dates, TRenameHost& host);
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
@@ -231,6 +233,7 @@ private:
     QAction* mnuShowPreview = nullptr;
     QAction* mnuShowDotFiles = nullptr; // none on Windows
     QAction* mnuIncludeSubfolders = nullptr;
+    QAction* mnuIncludeFolders = nullptr;
     TAboutBox* AboutBox = nullptr;
 
     QAction* mnuOpenFolder = nullptr;

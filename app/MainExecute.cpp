@@ -2,6 +2,7 @@
 // The execute command: the batch with the window as its host.
 
 #include <QFrame>
+#include <set>
 
 #include "DateLoader.h"
 #include "Main.h"
@@ -36,8 +37,23 @@ void TfrmMain::mnuExecuteClick() {
             return messenger_->Error(
                 tr("撮影日時を読み込んでいます。読み込みが終わってから実行してください"));
     }
-    if (!SettingsCanRun(settings, dates.get())) return;
+    if (!SettingsCanRun(settings, dates.get()) || !FoldersCanRun(settings)) return;
     Guarded([&] { ExecuteBatch(settings, dates.get()); });
+}
+
+// Folders among the items keep no time nor mode for their undo, and a
+// volume that gives files new identities when renamed cannot follow them.
+bool TfrmMain::FoldersCanRun(const TRenameSettings& settings) {
+    if (!AnyFolder(FileListBoxEx1->ItemFolders())) return true;
+    if (settings.Timestamp || settings.Attribute) {
+        messenger_->Error(tr("フォルダの名前を変えるときは、タイムスタンプと属性は変更できません"));
+        return false;
+    }
+    if (!fs_.VolumeOf(FileListBoxEx1->Directory()).stableIds) {
+        messenger_->Error(tr("このボリュームではフォルダの名前を変えられません"));
+        return false;
+    }
+    return true;
 }
 
 // What would stop the batch half-way is told before it starts; a wider
@@ -73,10 +89,24 @@ bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates
 TBatchStatus TfrmMain::RunListed(const TRenameSettings& settings, const TFileDates* dates,
                                  TRenameHost& host) {
     const std::vector<std::string> names = FileListBoxEx1->ItemNames();
-    if (AnyInSubfolder(names, fs_)) {
+    const std::vector<bool> folders = FileListBoxEx1->ItemFolders();
+    if (AnyInSubfolder(names, fs_) || AnyFolder(folders)) {
         TTreeList tree = ListedTree(FileListBoxEx1->Directory(), names, settings,
-                                    OptionPanel1->NumberPerFolder(), fs_, dates);
-        for (auto& f : tree.folders) f.id = fs_.FileIdOf(f.path).value_or(TFileId{});
+                                    OptionPanel1->NumberPerFolder(), fs_, dates, &folders);
+        for (auto& f : tree.folders) {
+            f.id = fs_.FileIdOf(f.path).value_or(TFileId{});
+            // The journal lists a folder's own files; its folders come by
+            // their identities.
+            if (f.whole.empty()) continue;
+            for (const auto& name : f.names)
+                f.ids.push_back(fs_.FileIdOf(fs_.JoinPath(f.path, name)).value_or(TFileId{}));
+            // The batch takes its listed folders for names of the folder.
+            const std::set<std::string_view> listed(f.names.begin(), f.names.end());
+            fs_.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
+                if (!isDirectory && !listed.count(name)) f.others.emplace_back(name);
+            });
+            f.listed = true;
+        }
         return RunTreeBatch({.folder = FileListBoxEx1->Directory(),
                              .fs = fs_,
                              .place = Undo1->Place(),

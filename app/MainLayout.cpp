@@ -190,6 +190,9 @@ void TfrmMain::BuildViewMenu() {
     mnuIncludeSubfolders = AddItem(view, "mnuIncludeSubfolders", tr("サブフォルダーも含める(&U)"), kNoImage,
                                    &TfrmMain::mnuIncludeSubfoldersClick);
     mnuIncludeSubfolders->setCheckable(true);
+    mnuIncludeFolders = AddItem(view, "mnuIncludeFolders", tr("フォルダも一覧に入れる(&O)"), kNoImage,
+                                &TfrmMain::mnuIncludeFoldersClick);
+    mnuIncludeFolders->setCheckable(true);
     // Windows hides by the attribute and lists every name; elsewhere a
     // leading dot marks a program's own file, left out unless asked for.
     if (kPlatformDotRule == TDotRule::Posix) {

@@ -72,6 +72,11 @@ void TfrmMain::LoadSettings() {
     // Before a folder is open: the first reading takes them.
     FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), false);
     OptionPanel1->SetNumberPerFolder(ReadNumberPerFolder(ini));
+    mnuIncludeFolders->setChecked(ReadIncludeFolders(ini));
+    {
+        const QSignalBlocker quiet(FileListBoxEx1);
+        mnuIncludeFoldersClick();
+    }
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
 
@@ -93,6 +98,7 @@ void TfrmMain::SaveSettings() {
     if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
     WriteIncludeSubfolders(ini, mnuIncludeSubfolders->isChecked());
     WriteNumberPerFolder(ini, OptionPanel1->NumberPerFolder());
+    WriteIncludeFolders(ini, mnuIncludeFolders->isChecked());
     ini.Save();
 }
 

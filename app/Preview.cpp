@@ -61,6 +61,7 @@ void TPreview::RowsChanged() {
     snapshot->directory = list_.Directory();
     snapshot->folder = list_.FolderEntries();
     snapshot->listed = list_.ItemNames();
+    snapshot->folders = list_.ItemFolders();
     snapshot->foldsCase = naming_.FoldsCase();
     snapshot_ = std::move(snapshot);
     OptionsChanged();
@@ -93,9 +94,9 @@ void TPreview::Start() {
                                           dates = std::move(dates), &naming = naming_]() -> Result {
         try {
             // A tree: each folder's files planned as its own batch.
-            if (AnyInSubfolder(snapshot->listed, naming)) {
+            if (AnyInSubfolder(snapshot->listed, naming) || AnyFolder(snapshot->folders)) {
                 const TTreeList tree = ListedTree(snapshot->directory, snapshot->listed, settings, perFolder,
-                                                  naming, dates.get());
+                                                  naming, dates.get(), &snapshot->folders);
                 return {PlanTree(tree, snapshot->folder, settings, naming, snapshot->foldsCase),
                         FromModified(dates.get(), settings)};
             }

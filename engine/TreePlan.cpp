@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/FileSystem.h"
 
@@ -20,11 +21,26 @@ std::string Joined(const IFileSystem& fs, const std::string& folder, std::string
     return folder.empty() ? std::string(name) : fs.JoinPath(folder, name);
 }
 
+// The folder's plan; its listed names are among `entries`.
+TPlan PlanListedItems(const std::vector<TFolderEntry>& entries, const TTreeFolder& f,
+                      const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase) {
+    const TFileDates* dates = f.dates.empty() ? nullptr : &f.dates;
+    if (f.whole.empty())
+        return PlanRenames(entries, f.names, FolderSettings(settings, f), naming, foldsCase, dates);
+    std::set<std::string_view> listed(f.names.begin(), f.names.end());
+    std::vector<TFolderEntry> others;
+    for (const auto& e : entries)
+        if (!listed.count(e.name)) others.push_back(e);
+    return PlanListedRenames(others, f.names, FolderSettings(settings, f), naming, foldsCase, dates,
+                             &f.whole);
+}
+
 } // namespace
 
 TTreeList ListedTree(const std::string& root, const std::vector<std::string>& paths,
                      const TRenameSettings& settings, bool perFolder, const IFileSystem& fs,
-                     const TFileDates* dates) {
+                     const TFileDates* dates, const std::vector<bool>* folders) {
+    const bool anyFolder = folders && std::find(folders->begin(), folders->end(), true) != folders->end();
     TTreeList tree;
     std::map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -34,6 +50,9 @@ TTreeList ListedTree(const std::string& root, const std::vector<std::string>& pa
             TTreeFolder f;
             f.path = folder.empty() ? root : fs.JoinPath(root, folder);
             f.shown = folder;
+            f.depth = folder.empty()
+                          ? 0
+                          : 1 + static_cast<int>(std::count(folder.begin(), folder.end(), fs.Separator()));
             f.relative = std::move(folder);
             tree.folders.push_back(std::move(f));
         }
@@ -41,6 +60,7 @@ TTreeList ListedTree(const std::string& root, const std::vector<std::string>& pa
         tree.at.emplace_back(place->second, f.names.size());
         f.names.push_back(std::move(name));
         if (dates && dates->size() == paths.size()) f.dates.push_back((*dates)[i]);
+        if (anyFolder) f.whole.push_back((*folders)[i]);
     }
     NumberFolders(tree.folders, settings, perFolder);
     return tree;
@@ -57,8 +77,7 @@ TPlan PlanTree(const TTreeList& tree, const std::vector<TFolderEntry>& entries,
     std::vector<TPlan> plans;
     for (const auto& f : tree.folders) {
         const auto& folderEntries = byFolder[f.relative];
-        plans.push_back(PlanRenames(folderEntries, f.names, FolderSettings(settings, f), naming, foldsCase,
-                                    f.dates.empty() ? nullptr : &f.dates));
+        plans.push_back(PlanListedItems(folderEntries, f, settings, naming, foldsCase));
     }
     TNameList names;
     std::vector<TPlanStatus> statuses;
@@ -71,6 +90,10 @@ TPlan PlanTree(const TTreeList& tree, const std::vector<TFolderEntry>& entries,
         statuses.push_back(planned.status);
     }
     return TPlan(std::move(names), std::move(statuses));
+}
+
+bool AnyFolder(const std::vector<bool>& folders) {
+    return std::find(folders.begin(), folders.end(), true) != folders.end();
 }
 
 bool AnyInSubfolder(const std::vector<std::string>& paths, const IFileSystem& fs) {

@@ -22,10 +22,12 @@ struct TTreeList {
 };
 
 // `root` the opened folder; `dates` (one for each path, or null) go with
-// their files. Numbered as NumberFolders does.
+// their files; `folders` (one for each path, or null) tells the folders
+// among them, renamed as whole names after what is in them. Numbered as
+// NumberFolders does.
 TTreeList ListedTree(const std::string& root, const std::vector<std::string>& paths,
                      const TRenameSettings& settings, bool perFolder, const IFileSystem& fs,
-                     const TFileDates* dates = nullptr);
+                     const TFileDates* dates = nullptr, const std::vector<bool>* folders = nullptr);
 
 // The plan of each path, in list order, its new name as a path too. `entries`
 // are the tree's entries as the list read them (relative paths), which new
@@ -35,5 +37,7 @@ TPlan PlanTree(const TTreeList& tree, const std::vector<TFolderEntry>& entries,
 
 // Whether any of the paths lies in a folder under the opened one.
 bool AnyInSubfolder(const std::vector<std::string>& paths, const IFileSystem& fs);
+// Whether any of the items is a folder.
+bool AnyFolder(const std::vector<bool>& folders);
 
 } // namespace yotsubane

@@ -260,7 +260,11 @@ void TFileInfoList::ScanSubfolder(const std::string& relative) {
         if (seen_) seen_->fetch_add(1, std::memory_order_relaxed);
         if (IsDotName(e.name)) return;
         if (e.isDirectory || (e.attributes & faDirectory)) {
-            if (!IsDotFile(e.name)) subs.push_back(std::move(e.name));
+            if (IsDotFile(e.name)) return;
+            subs.push_back(e.name);
+            // An entry as the opened folder's own folders are, by its path.
+            e.name = fs_->JoinPath(relative, e.name);
+            entries_.push_back(FolderInfo(std::move(e)));
             return;
         }
         if (!Admits(pieces_, e.name)) return;

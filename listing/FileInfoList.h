@@ -61,8 +61,9 @@ public:
     // Scans read names and kinds only, with no call per file: sizes, times
     // and attributes stay zero. For lists sorted by name or extension.
     void SetNamesOnly(bool namesOnly) { namesOnly_ = namesOnly; }
-    // Scans take the files of the folders under the folder too, each named
-    // by its path relative to the folder ("08 京都/IMG_0001.JPG"); links to
+    // Scans take the files (and the folders, as folder entries) of the
+    // folders under the folder too, each named by its path relative to the
+    // folder ("08 京都/IMG_0001.JPG"); links to
     // folders are not followed, dot-folders not entered, and folders that
     // cannot be read are skipped (UnreadFolders). The list is sorted by the
     // folder first, the opened folder's own entries first.

@@ -190,6 +190,14 @@ void WriteNumberPerFolder(TIniFile& ini, bool perFolder) {
     ini.WriteBool(kSettingsSection, "NumberPerFolder", perFolder);
 }
 
+bool ReadIncludeFolders(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "IncludeFolders", false);
+}
+
+void WriteIncludeFolders(TIniFile& ini, bool include) {
+    ini.WriteBool(kSettingsSection, "IncludeFolders", include);
+}
+
 } // namespace yotsubane
 
 namespace yotsubane {

@@ -73,6 +73,10 @@ void WriteIncludeSubfolders(TIniFile& ini, bool include);
 // a list; written after it.
 bool ReadNumberPerFolder(const TIniFile& ini);
 void WriteNumberPerFolder(TIniFile& ini, bool perFolder);
+// "IncludeFolders": whether folders are items of the list too, renamed as
+// whole names after what is in them; written after it.
+bool ReadIncludeFolders(const TIniFile& ini);
+void WriteIncludeFolders(TIniFile& ini, bool include);
 
 // "HistoryLimit": how many batches the history keeps per folder, 1 ..
 // kMaxHistoryLimit; the default when missing or out of range. Written after

@@ -690,6 +690,18 @@
         <source>サブフォルダーも含める(&amp;U)</source>
         <translation>Include s&amp;ubfolders</translation>
     </message>
+    <message>
+        <source>フォルダの名前を変えるときは、タイムスタンプと属性は変更できません</source>
+        <translation>Folders cannot be renamed together with a change of timestamp or attributes</translation>
+    </message>
+    <message>
+        <source>このボリュームではフォルダの名前を変えられません</source>
+        <translation>Folders cannot be renamed on this volume</translation>
+    </message>
+    <message>
+        <source>フォルダも一覧に入れる(&amp;O)</source>
+        <translation>List f&amp;olders too</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TfrmRenameDialog</name>

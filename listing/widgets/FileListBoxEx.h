@@ -114,6 +114,8 @@ public:
     const TFileInfo& Item(int index) const;
     // The names of the items in display order: the rename order.
     std::vector<std::string> ItemNames() const;
+    // For each item, whether it is a folder (shown with ShowDirectory).
+    std::vector<bool> ItemFolders() const;
     // The rows that are selected, ascending.
     std::vector<int> SelectedRows() const;
 

@@ -147,6 +147,48 @@ private Q_SLOTS:
         perFolder->setChecked(false); // the next tests count over the list
     }
 
+    // 表示 → フォルダも一覧に入れる: folders are items, each renamed as a
+    // whole name after what is in it, and undone with the rest.
+    void foldersAreItemsRenamedAfterWhatIsInThem() {
+        TempDir dir;
+        auto w = Start(dir, {"a.txt", "x.2024/b.txt", "x.2024/y/c.txt"}, {true});
+        if (!Item(*w, "mnuIncludeSubfolders")->isChecked()) Item(*w, "mnuIncludeSubfolders")->trigger();
+        QAction* folders = Item(*w, "mnuIncludeFolders");
+        QVERIFY(folders && folders->isCheckable());
+        folders->trigger();
+        // Each folder's folders, then its files: the order its batch numbers.
+        QCOMPARE(w->FileList().ItemNames(),
+                 (std::vector<std::string>{"x.2024", "a.txt", "x.2024/y", "x.2024/b.txt", "x.2024/y/c.txt"}));
+        TRenameSettings numbering = ClearedRenameSettings();
+        numbering.Sequence = true;
+        numbering.AppendSeq = false;
+        numbering.NumberLength = 1;
+        numbering.StartNumber = 1;
+        numbering.Extension = true;
+        numbering.Extention_Value = "jpg";
+        w->Options().Apply(numbering);
+        Settle(*w);
+        // A folder has no extension, and takes none.
+        QCOMPARE(Column(*w, TFileListModel::PreviewRole),
+                 (QStringList{"1", "2.jpg", "x.2024/3", "x.2024/4.jpg", "x.2024/y/5.jpg"}));
+        w->mnuExecuteClick();
+        QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+        QCOMPARE(FilesOf(dir.Path()),
+                 (Tree{{"2.jpg", "a.txt"}, {"1/4.jpg", "x.2024/b.txt"}, {"1/3/5.jpg", "x.2024/y/c.txt"}}));
+        // Times and attributes are not for folders.
+        TRenameSettings stamp = ClearedRenameSettings();
+        stamp.Attribute = true;
+        w->Options().Apply(stamp);
+        w->mnuExecuteClick();
+        QCOMPARE(errors_.size(), 1);
+        errors_.clear();
+        Item(*w, "mnuUndo")->trigger(); // answered Yes
+        QTRY_COMPARE(FilesOf(dir.Path()), (Tree{{"a.txt", "a.txt"},
+                                                {"x.2024/b.txt", "x.2024/b.txt"},
+                                                {"x.2024/y/c.txt", "x.2024/y/c.txt"}}));
+        folders->trigger(); // the next tests list files alone
+    }
+
     // A name another file of its own folder holds is a conflict; one that
     // only a file of another folder holds is not.
     void conflictsAreJudgedInEachFolder() {
