@@ -265,6 +265,36 @@ TEST_P(TreeTest, ACutOffTreeIsRecoveredFromAnyPart) {
     EXPECT_EQ(RunTree(Scanned(fs), BareNumbers()), TBatchStatus::Done);
 }
 
+// Several folders: the parts after the first name their folders by full
+// paths; one entry at the first folder, undone whole, recovered whole.
+TEST_P(TreeTest, SeveralFoldersAreOneBatchUndoneAndRecoveredWhole) {
+    MakeTree({"a.txt", "b.txt"});
+    TempDir other;
+    WriteFile(other / "c.txt", "c.txt#");
+    std::vector<TTreeFolder> folders = Scanned(fs);
+    TTreeFolder second;
+    second.relative = second.path = other.Path();
+    second.shown = "other";
+    second.id = fs.FileIdOf(other.Path()).value_or(TFileId{});
+    second.names = {"c.txt"};
+    folders.push_back(second);
+    ASSERT_EQ(RunTree(folders, BareNumbers()), TBatchStatus::Done);
+    EXPECT_EQ(Files(), (Tree{{"1.txt", "a.txt#"}, {"2.txt", "b.txt#"}}));
+    EXPECT_EQ(FilesOf(other.Path()), (Tree{{"3.txt", "c.txt#"}}));
+    EXPECT_EQ(Undo().restored, 3);
+    EXPECT_EQ(FilesOf(other.Path()), (Tree{{"c.txt", "c.txt#"}}));
+    EXPECT_EQ(Redo().restored, 3);
+    // Cut off in the second folder's part, after its files moved.
+    const std::string path = Last().path;
+    std::string text = ReadFile(path);
+    text.erase(text.rfind("D\nE\t"));
+    WriteFile(path, text);
+    EXPECT_TRUE(Last().Interrupted());
+    EXPECT_TRUE(Recover().leftAlone.empty());
+    EXPECT_EQ(Files(), Made({"a.txt", "b.txt"}));
+    EXPECT_EQ(FilesOf(other.Path()), (Tree{{"c.txt", "c.txt#"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(ByIdentityAndByNames, TreeTest, ::testing::Bool());
 
 // What a tree's journal must hold to be read; each broken one is refused
