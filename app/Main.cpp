@@ -187,6 +187,9 @@ void TfrmMain::CreatePreview() {
     });
     connect(FileListBoxEx1, &TFileListBoxEx::RowsEdited, this, [this] { Preview1->RowsChanged(); });
     connect(OptionPanel1, &TOptionPanel::Changed, this, [this] { Preview1->OptionsChanged(); });
+    connect(&FileListBoxEx1->Model(), &TFileListModel::TypedChanged, this, [this] {
+        if (!busy_) Preview1->OptionsChanged();
+    });
 }
 
 TBusyParts TfrmMain::BusyParts() {

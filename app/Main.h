@@ -123,6 +123,12 @@ public:
     bool DropMarkShown() const { return dropMarkShown_; }
 
     void S1Click();
+    // New names by hand: lines of the clipboard onto the selected rows, the
+    // listed or the new names onto the clipboard, the typed names dropped.
+    void mnuPasteNamesClick();
+    void mnuCopyOldNamesClick();
+    void mnuCopyNewNamesClick();
+    void mnuClearTypedClick();
     void mnuAboutClick();
     void mnuShowPreviewClick();
     void mnuShowDotFilesClick();
@@ -160,6 +166,7 @@ private:
     void BuildMenus();
     void BuildFileMenu();
     void BuildEditMenu();
+    void BuildNamesItems(QMenu* edit);
     void BuildSortMenu();
     void BuildViewMenu();
     void BuildHelpMenu();

@@ -13,10 +13,12 @@
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
 #include "engine/FolderRuns.h"
+#include "engine/GivenNames.h"
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
 #include "engine/TreePlan.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
 #include "listing/widgets/NameText.h"
 
 namespace yotsubane {
@@ -28,7 +30,8 @@ void TfrmMain::mnuExecuteClick() {
     const std::string folder = FileListBoxEx1->Directory();
     if (folderOpened_ && Undo1->CutOff(folder)) return Undo1->RecoverBeforeBatch(folder);
     TRenameSettings settings = OptionPanel1->Gather();
-    if (!AnyOptionOn(settings) || FileListBoxEx1->Count() == 0) return;
+    const bool typed = FileListBoxEx1->Model().AnyTyped();
+    if ((!AnyOptionOn(settings) && !typed) || FileListBoxEx1->Count() == 0) return;
     // The batch renames by the dates the preview showed, so it waits for them.
     std::shared_ptr<const TFileDates> dates;
     if (NeedsDates(settings)) {
@@ -114,13 +117,16 @@ TBatchStatus TfrmMain::RunListed(const TRenameSettings& settings, const TFileDat
                              .folders = &tree.folders,
                              .settings = &settings});
     }
+    // The typed names as the rows stand, as the preview planned them.
+    const TGivenNames given = FileListBoxEx1->Model().GivenNames();
     return RunBatch({.folder = FileListBoxEx1->Directory(),
                      .fs = fs_,
                      .place = Undo1->Place(),
                      .host = &host,
                      .names = &names,
                      .settings = &settings,
-                     .dates = dates});
+                     .dates = dates,
+                     .given = given.empty() ? nullptr : &given});
 }
 
 void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates) {

@@ -155,11 +155,23 @@ void TfrmMain::BuildEditMenu() {
     AddItem(edit, "S1", tr("ファイル名変更(&S)..."), kNoImage, &TfrmMain::S1Click)
         ->setShortcut(QKeySequence(Qt::Key_F2));
     edit->addSeparator();
+    BuildNamesItems(edit);
+    edit->addSeparator();
     mnuGoUp = AddItem(edit, "mnuGoUp", tr("上に移動(&U)"), 3, &TfrmMain::mnuGoUpClick);
     mnuGoDown = AddItem(edit, "mnuGoDown", tr("下に移動(&D)"), 4, &TfrmMain::mnuGoDownClick);
     edit->addSeparator();
     mnuExecute = AddItem(edit, "mnuExecute", tr("リネーム実行(&E)"), 6, &TfrmMain::mnuExecuteClick);
     mnuExecute->setShortcut(QKeySequence(Qt::Key_F5));
+}
+
+// The names by hand: typed in the list's column of new names, pasted, copied.
+void TfrmMain::BuildNamesItems(QMenu* edit) {
+    AddItem(edit, "mnuPasteNames", tr("新しい名前を貼り付け(&P)"), kNoImage, &TfrmMain::mnuPasteNamesClick);
+    QMenu* copy = edit->addMenu(tr("名前をコピー(&C)"));
+    copy->setObjectName(QStringLiteral("mnuCopyNames"));
+    AddItem(copy, "mnuCopyOldNames", tr("元の名前(&O)"), kNoImage, &TfrmMain::mnuCopyOldNamesClick);
+    AddItem(copy, "mnuCopyNewNames", tr("変更後の名前(&N)"), kNoImage, &TfrmMain::mnuCopyNewNamesClick);
+    AddItem(edit, "mnuClearTyped", tr("手入力を消す(&T)"), kNoImage, &TfrmMain::mnuClearTypedClick);
 }
 
 void TfrmMain::BuildSortMenu() {

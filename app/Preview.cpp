@@ -90,17 +90,22 @@ void TPreview::Start() {
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
     const bool perFolder = options_.NumberPerFolder();
+    // The names typed by hand, as the rows stand now.
+    TGivenNames given = list_.Model().GivenNames();
     watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), perFolder,
-                                          dates = std::move(dates), &naming = naming_]() -> Result {
+                                          dates = std::move(dates), given = std::move(given),
+                                          &naming = naming_]() -> Result {
         try {
-            // A tree: each folder's files planned as its own batch.
+            // A tree: each folder's files planned as its own batch (names
+            // typed by hand are for the list of one folder).
             if (AnyInSubfolder(snapshot->listed, naming) || AnyFolder(snapshot->folders)) {
                 const TTreeList tree = ListedTree(snapshot->directory, snapshot->listed, settings, perFolder,
                                                   naming, dates.get(), &snapshot->folders);
                 return {PlanTree(tree, snapshot->folder, settings, naming, snapshot->foldsCase),
                         FromModified(dates.get(), settings)};
             }
-            return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get()),
+            return {PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming, dates.get(),
+                                given.empty() ? nullptr : &given),
                     FromModified(dates.get(), settings)};
         } catch (const TRegexError& e) {
             return {RegexMarks(snapshot->listed.size(), e.what()), {}};

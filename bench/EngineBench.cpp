@@ -27,6 +27,7 @@
 #include "engine/BatchPlan.h"
 #include "engine/ComposeNewName.h"
 #include "engine/ExecuteRename.h"
+#include "engine/GivenNames.h"
 #include "engine/RenamePlan.h"
 #include "platform/FileSystem.h"
 
@@ -241,6 +242,20 @@ void BM_Plan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs));
 }
 
+// The same with a name given by hand for every file (an edit of them all
+// in an editor, or a pasted column), Arg 1, against none given, Arg 0: the
+// given names replace the composed ones and meet the same checks.
+void BM_PlanGiven(benchmark::State& state) {
+    const auto& in = HundredThousandNames();
+    const auto fs = MakeNativeFileSystem();
+    const TRenameSettings s = SixDigits();
+    const auto base = PreparePlan(in.folder, in.listed, *fs, false);
+    TGivenNames given;
+    if (state.range(0) == 1)
+        for (std::size_t i = 0; i < in.listed.size(); ++i) given.Set(i, "typed_" + in.listed[i]);
+    for (auto _ : state) benchmark::DoNotOptimize(PlanRenames(*base, in.listed, s, *fs, nullptr, &given));
+}
+
 // The preview's plan of `in` with `s`, the folder's table made once.
 void PlanOf(benchmark::State& state, const PlanInput& in, const TRenameSettings& s) {
     const auto fs = MakeNativeFileSystem();
@@ -311,6 +326,7 @@ void BM_BatchPlan(benchmark::State& state) {
 
 BENCHMARK(BM_ComposeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanGiven)->ArgName("given")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanReplace)->ArgName("regex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJapanese)->Unit(benchmark::kMillisecond);

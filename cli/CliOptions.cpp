@@ -32,6 +32,15 @@ bool IsNegativeNumber(std::string_view value) {
     return value.size() >= 2 && value[0] == '-' && value[1] >= '0' && value[1] <= '9';
 }
 
+// The options of names given by hand that cannot go together.
+std::optional<std::string> HandProblem(const CliOptions& o) {
+    if (o.pairsFile && o.edit) return Text("--pairs と --edit は同時に指定できません");
+    if (o.strict && !o.pairsFile) return Text("--strict は --pairs と一緒に指定してください");
+    if (o.pairsFile && o.orderFile == "-" && *o.pairsFile == "-")
+        return Text("--order と --pairs の両方を標準入力から読むことはできません");
+    return std::nullopt;
+}
+
 std::size_t EditDistance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -137,9 +146,13 @@ ParseResult OptionParser::Run() {
     if (auto clash = Clash()) return *clash;
     if (o.journalCommand != JournalCommand::None) {
         if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
+        if (o.pairsFile || o.edit || o.savePairs)
+            return UsageError{
+                Text("--pairs、--edit、--save-pairs は --undo / --recover と同時に指定できません")};
         return o;
     }
-    if (!AnyOptionOn(o.settings))
+    if (const auto problem = HandProblem(o)) return UsageError{*problem};
+    if (!AnyOptionOn(o.settings) && !o.pairsFile && !o.edit)
         return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
     return o;
 }
@@ -156,6 +169,9 @@ std::optional<UsageError> OptionParser::Clash() const {
         (timeAbsolute_ || timeRelative_ || timeFromTaken_ || o.settings.Attribute || o.orderFile))
         return UsageError{
             Text("--folders と --only-folders は時刻・属性の変更や --order と同時に指定できません")};
+    // Names by hand are a list of one folder's names.
+    if ((o.depth || o.folderItems || !o.moreFolders.empty()) && (o.pairsFile || o.edit || o.savePairs))
+        return UsageError{Text("--pairs、--edit、--save-pairs は一つのフォルダのファイルだけに使えます")};
     if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
         return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
     return std::nullopt;

@@ -54,6 +54,13 @@ struct CliOptions {
     std::optional<std::string> savePreset;
     bool listPresets = false;
     std::string presetsFolder;
+    // New names by hand: pairs of old and new names from a file ("-" is
+    // standard input), or edited in the user's editor.
+    std::optional<std::string> pairsFile;
+    bool strict = false; // old names of the pairs not in the list refuse the run
+    bool edit = false;
+    // The plan written as pairs to this file ("-" is standard output).
+    std::optional<std::string> savePairs;
 };
 
 struct HelpRequested {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -12,7 +13,9 @@
 #include <ostream>
 
 #include "CliOptions.h"
+#include "CliPairs.h"
 #include "EchoText.h"
+#include "EditNames.h"
 #include "PlanOutput.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
@@ -23,6 +26,7 @@
 #include "engine/ExecuteRename.h"
 #include "engine/FailureText.h"
 #include "engine/FolderRuns.h"
+#include "engine/GivenNames.h"
 #include "engine/NameList.h"
 #include "engine/NameTable.h"
 #include "engine/RenamePlan.h"
@@ -49,6 +53,9 @@ struct Names {
     // When the list came from a scan: the folder's other entries, its
     // sub-folders and the files the mask left out.
     std::optional<std::vector<TFolderEntry>> rest = std::nullopt;
+    // Names given by hand (--pairs, --edit) for some of the listed files.
+    TGivenNames given = {};
+    const TGivenNames* Given() const { return given.empty() ? nullptr : &given; }
 
     // Every entry of the folder: the scan's, or the folder read now.
     std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
@@ -218,6 +225,15 @@ PlanFormat FormatOf(const CliOptions& o) {
     return o.nullSeparated ? PlanFormat::NullRecords : PlanFormat::Lines;
 }
 
+// The plan of the listed files with `given` names, as the batch would make it.
+TPlan PlanOf(const CliOptions& o, const Names& listed, IFileSystem& fs, const TFileDates* dates,
+             const TGivenNames* given) {
+    const std::vector<std::string>& names = listed.list;
+    return listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), dates, given)
+                       : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(),
+                                     dates, given);
+}
+
 // The names the batch would give, in list order, without touching a file. A
 // file that has no date taken where one was wanted gets a fourth field, the
 // third (the problem) then left empty when there is none. Exit 1 when some
@@ -227,9 +243,7 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     const std::vector<std::string>& names = listed.list;
     const TFileDates dates = DatesOf(o, listed, fs);
     const TFileDates* given = dates.empty() ? nullptr : &dates;
-    const auto plan =
-        listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), given)
-                    : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(), given);
+    const auto plan = PlanOf(o, listed, fs, given, listed.Given());
     PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
@@ -355,7 +369,8 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                          .settings = &o.settings,
                                          .folderFiles = names.rest ? &folderFiles : nullptr,
                                          .listedIds = names.rest ? &names.ids : nullptr,
-                                         .dates = dates.empty() ? nullptr : &dates});
+                                         .dates = dates.empty() ? nullptr : &dates,
+                                         .given = names.Given()});
     host.Done();
     if (const std::string refused =
             StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
@@ -371,6 +386,131 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
     return Stopped(io, !place.keepJournal
                            ? Text("リネームを中断しました。")
                            : Text("リネームを中断しました。済んだ分は --undo で元に戻せます。"));
+}
+
+// The old names of --pairs not in the list, the first kFilesListed of them.
+void ListMissing(const CliIo& io, const std::vector<std::string>& missing) {
+    const std::size_t listed = std::min(missing.size(), kFilesListed);
+    for (std::size_t i = 0; i < listed; ++i)
+        Complain(io, Format(Text("一覧にない元の名前: %1"), {Echoed(missing[i])}));
+    if (missing.size() > listed)
+        Complain(io, Format(Text("一覧にない元の名前: %1"),
+                            {Format(Text("…ほか %1 件"), {std::to_string(missing.size() - listed)})}));
+}
+
+// --pairs onto the listed files; the status to end with, or nothing to go
+// on, `least` then the least status the run ends with.
+std::optional<int> TakePairs(const CliOptions& o, Names& names, CliIo& io, IFileSystem& fs, int& least) {
+    PairsGiven pairs = PairsForList(*o.pairsFile, o.nullSeparated, names.list, io.in, fs);
+    if (!pairs.error.empty()) {
+        Complain(io, pairs.error);
+        return kExitUsage;
+    }
+    if (!pairs.missing.empty()) {
+        ListMissing(io, pairs.missing);
+        if (o.strict) {
+            Complain(io, Text("--strict のため何も変更しません。"));
+            return kExitFilesFailed;
+        }
+        least = kExitFilesFailed;
+    }
+    names.given = std::move(pairs.given);
+    return std::nullopt;
+}
+
+// What the editor is given: the names the options make, or the listed ones.
+std::vector<std::string> ShownForEditing(const CliOptions& o, const Names& names, IFileSystem& fs) {
+    if (!NamesChange(o.settings)) return names.list;
+    const TFileDates dates = DatesOf(o, names, fs);
+    const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, nullptr);
+    std::vector<std::string> shown(names.list.size());
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = plan[i].newName.empty() ? names.list[i] : std::string(plan[i].newName);
+    return shown;
+}
+
+void KeepEdited(const CliIo& io, const std::string& file) {
+    if (!file.empty()) Complain(io, Format(Text("編集した名前は %1 に残してあります。"), {Echoed(file)}));
+}
+
+std::optional<int> TakeEdit(const CliOptions& o, Names& names, CliIo& io, IFileSystem& fs,
+                            std::string& file) {
+    const EditorChoice editors = ChooseEditor([](const char* name) { return std::getenv(name); });
+    EditOutcome edited = EditNames(ShownForEditing(o, names, fs), editors, fs);
+    file = edited.file;
+    if (StopAsked(io)) {
+        KeepEdited(io, file);
+        return Stopped(io, Text("中断しました。ファイルは変更していません。"));
+    }
+    if (!edited.error.empty()) {
+        Complain(io, edited.error);
+        Complain(io, Text("何も変更していません。"));
+        KeepEdited(io, file);
+        return kExitUsage;
+    }
+    names.given = std::move(edited.given);
+    return std::nullopt;
+}
+
+// The one question of --edit, once its plan is shown; -y answers it.
+bool ConfirmEdit(const CliOptions& o, std::istream* answers, const CliIo& io) {
+    if (o.acceptDigits) return true;
+    if (!answers) {
+        Complain(io, Text("確かめる端末がありません（-y を付けると確かめずに実行します）"));
+        return false;
+    }
+    io.err << Text("この通りにリネームしますか？ [y] はい  [n] いいえ: ") << std::flush;
+    std::string line;
+    return std::getline(*answers, line) && (line == "y" || line == "Y");
+}
+
+bool AnythingToDo(const CliOptions& o, const Names& names) {
+    return NamesChange(o.settings, names.Given()) || o.settings.Timestamp || o.settings.Attribute;
+}
+
+// --pairs, --edit and --save-pairs: names given by hand, then the plan or
+// the batch as without them.
+int RunByHand(CliOptions& o, Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
+    int least = kExitDone;
+    std::string edited;
+    if (o.pairsFile)
+        if (const auto end = TakePairs(o, names, io, fs, least)) return *end;
+    if (o.edit)
+        if (const auto end = TakeEdit(o, names, io, fs, edited)) return *end;
+    if (o.savePairs) {
+        const TFileDates dates = DatesOf(o, names, fs);
+        const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, names.Given());
+        if (const std::string error = SavePairs(*o.savePairs, o.nullSeparated, names.list, plan, io.out);
+            !error.empty()) {
+            Complain(io, error);
+            KeepEdited(io, edited);
+            return kExitFilesFailed;
+        }
+    }
+    const auto done = [&](int status) {
+        std::error_code ignored;
+        if (!edited.empty())
+            std::filesystem::remove(std::filesystem::path(std::u8string(edited.begin(), edited.end())),
+                                    ignored);
+        return std::max(status, least);
+    };
+    if (o.edit && !AnythingToDo(o, names)) {
+        if (!o.quiet) io.err << Text("変更はありません。") << '\n';
+        return done(kExitDone);
+    }
+    if (o.dryRun) return done(PrintPlan(o, names, fs, io));
+    if (o.edit) {
+        // For a person to read: names shown escaped, never refused for a line end.
+        CliIo reading = io;
+        reading.outIsTerminal = true;
+        const int shown = PrintPlan(o, names, fs, reading);
+        if (shown == kExitUsage || !ConfirmEdit(o, answers, io) || StopAsked(io)) {
+            Complain(io, Text("何も変更していません。"));
+            KeepEdited(io, edited);
+            return StopAsked(io) ? Stopped(io, Text("中断しました。")) : kExitFilesFailed;
+        }
+    }
+    return done(RenameListed(o, names, answers, io, fs));
 }
 
 int RunPresetCommand(const CliOptions& o, CliIo& io) {
@@ -433,7 +573,7 @@ TPlan PlanFolder(const CliOptions& o, const TTreeFolder& f, IFileSystem& fs) {
     others.reserve(f.others.size() + f.subfolders.size());
     for (const auto& name : f.subfolders) others.push_back({name, true});
     for (const auto& name : f.others) others.push_back({name, false});
-    return PlanListedRenames(others, f.names, settings, fs, fs.FoldsCase(), dates,
+    return PlanListedRenames(others, f.names, settings, fs, fs.FoldsCase(), dates, nullptr,
                              f.whole.empty() ? nullptr : &f.whole);
 }
 
@@ -607,7 +747,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
     if (o.depth || !o.moreFolders.empty() || o.folderItems) return RunTree(o, io, fs);
-    const Names names =
+    Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {
         Complain(io, names.error);
@@ -621,12 +761,13 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         Complain(io, *problem);
         return kExitUsage;
     }
-    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
+    std::istream* answers = io.answers ? io.answers(o.orderFile == "-" || o.pairsFile == "-") : nullptr;
     if (const int digits = NeededSequenceDigits(o.settings, static_cast<int>(names.list.size()))) {
         if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;
         o.settings.NumberLength = digits;
     }
     if (StopAsked(io)) return Stopped(io, Text("中断しました。ファイルは変更していません。"));
+    if (o.pairsFile || o.edit || o.savePairs) return RunByHand(o, names, answers, io, fs);
     if (o.dryRun) return PrintPlan(o, names, fs, io);
     return RenameListed(o, names, answers, io, fs);
 }

@@ -138,6 +138,39 @@ std::vector<OptionSpec> NameTextOptions() {
     };
 }
 
+// New names given by hand, in place of what the other options make.
+std::vector<OptionSpec> HandOptions() {
+    return {
+        {0, "--pairs", "FILE", V::Text, S::Names,
+         Text("FILE の「元の名前、タブかコンマ、新しい名前」の行どおりに名前を変える（\"-\" は標準入力。"
+              "表計算ソフトの CSV の引用符、UTF-8 と UTF-16 を読む。-0 なら名前を NUL で区切って交互に。"
+              "一覧にない元の名前は知らせて終了コード 1）"),
+         [](P& p, const std::string& n) {
+             std::string file;
+             if (!p.TextValue(n, file)) return false;
+             p.o.pairsFile = file;
+             return true;
+         }},
+        {0, "--strict", "", V::None, S::Names, Text("--pairs の元の名前が一つでも一覧になければ何も変えない"),
+         [](P& p, const std::string&) { return p.o.strict = true; }},
+        {0, "--edit", "", V::None, S::Names,
+         Text("名前を一行に一つエディタ（$VISUAL、$EDITOR、無ければ editor か vi）で書き換える（他の名前の"
+              "オプションがあればその結果を。N 行目が N 番目のファイル。\\ は \\\\、改行は \\n と書く）。"
+              "変更の一覧を見せて一度確かめてから実行する（-y で確かめない）"),
+         [](P& p, const std::string&) { return p.o.edit = true; }},
+        {0, "--save-pairs", "FILE", V::Text, S::Names,
+         Text(
+             "変わる名前を --pairs で読める形（元の名前、タブ、新しい名前）で FILE に書く（\"-\" は標準出力。"
+             "-n と一緒なら書くだけ）"),
+         [](P& p, const std::string& n) {
+             std::string file;
+             if (!p.TextValue(n, file)) return false;
+             p.o.savePairs = file;
+             return true;
+         }},
+    };
+}
+
 std::vector<OptionSpec> ConversionOptions() {
     return {
         {0, "--normalize", "nfc|nfd", V::Text, S::Conversion,
@@ -214,7 +247,7 @@ std::vector<OptionSpec> RunOptions() {
               "{\"old\",\"new\",\"status\",\"fallback\"}、最後に {\"summary\":{\"renamed\",\"unchanged\","
               "\"problems\"}}。--history と一緒なら、履歴を一件一行で"),
          [](P& p, const std::string&) { return p.o.json = true; }},
-        {'y', "--yes", "", V::None, S::Run, Text("連番の桁を広げる確認に「はい」と答える"),
+        {'y', "--yes", "", V::None, S::Run, Text("連番の桁を広げる確認と --edit の確認に「はい」と答える"),
          [](P& p, const std::string&) { return p.o.acceptDigits = true; }},
         {0, "--overwrite", "ask|yes|no", V::Text, S::Run,
          Text("既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）"),
@@ -266,8 +299,8 @@ std::vector<OptionSpec> UndoOptions() {
 
 std::vector<OptionSpec> OptionTable() {
     std::vector<OptionSpec> table;
-    for (auto group : {ListingOptions, SequenceOptions, NameTextOptions, ConversionOptions, TimeOptions,
-                       SettingsOptions, RunOptions, UndoOptions}) {
+    for (auto group : {ListingOptions, SequenceOptions, NameTextOptions, HandOptions, ConversionOptions,
+                       TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
         auto options = group();
         table.insert(table.end(), options.begin(), options.end());
     }

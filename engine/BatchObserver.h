@@ -16,6 +16,7 @@
 namespace yotsubane {
 
 class ITrash;
+class TGivenNames;
 
 class TBatchObserver {
 public:
@@ -82,6 +83,9 @@ struct TBatchExtras {
     // One for each listed name, or null: the folders among them, each named
     // as a whole (see TBatchPlanner::SetWholeNames).
     const std::vector<bool>* wholeNames = nullptr;
+    // Names given by hand for some of the listed files, in place of what the
+    // options make of them.
+    const TGivenNames* given = nullptr;
 };
 
 } // namespace yotsubane

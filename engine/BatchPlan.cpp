@@ -37,9 +37,16 @@ void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
 }
 
 TBatchPlanner::TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
-                             const IFileSystem& naming, TDigits digits, const TFileDates* dates)
+                             const IFileSystem& naming, TDigits digits, const TFileDates* dates,
+                             const TGivenNames* given)
     : listed_(listed), dates_(FittingDates(dates, listed.size())),
-      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming) {}
+      settings_(WithDigits(settings, listed.size(), digits)), naming_(naming),
+      composes_(NamesChange(settings_)) {
+    if (!given || given->empty()) return;
+    given_.assign(listed.size(), nullptr);
+    for (const auto& [file, name] : *given)
+        if (file < given_.size()) given_[file] = &name;
+}
 
 bool TBatchPlanner::IndexOldNames() {
     const std::size_t n = listed_.size();
@@ -88,16 +95,26 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         const std::string& oldName = listed_[i];
         if (!present[i]) {
             plan.Add({}, TRoute::Missing, false);
-        } else if (!namesChange) {
+        } else if (!namesChange && !GivenAt(i)) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const bool whole = whole_ && (*whole_)[i];
-            counter.Dots = whole ? TDotRule::WholeName : kPlatformDotRule;
-            const std::string newName = naming_.StoredName(
-                ComposeNewName(oldName, whole ? wholeSettings_ : settings_, counter, DateOf(i)));
+            const std::string newName = ComposedName(i, counter);
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
     }
+}
+
+// File i's new name: the one given by hand, else the one the settings make.
+// The number is used either way, so that the other files keep theirs.
+std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter) const {
+    // A folder's whole name is its name: no extension, none given.
+    const bool whole = whole_ && (*whole_)[i];
+    counter.Dots = whole ? TDotRule::WholeName : kPlatformDotRule;
+    std::string name =
+        composes_ ? ComposeNewName(listed_[i], whole ? wholeSettings_ : settings_, counter, DateOf(i))
+                  : std::string();
+    if (const std::string* given = GivenAt(i)) name = *given;
+    return naming_.StoredName(std::move(name));
 }
 
 bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {

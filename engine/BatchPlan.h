@@ -12,6 +12,7 @@
 
 #include "Chains.h"
 #include "FileDates.h"
+#include "GivenNames.h"
 #include "NameList.h"
 #include "NameTable.h"
 #include "RenameSettings.h"
@@ -19,6 +20,7 @@
 namespace yotsubane {
 
 class IFileSystem;
+struct TSequenceCounter;
 
 enum class TRoute : std::uint8_t {
     Missing,     // not there: passed over, using no number
@@ -81,10 +83,12 @@ public:
     // `listed` (the files in list order) must outlive the planner, and so
     // must `dates`, one for each of them, which names from a date are made
     // from; without them (or with a table of another size) every file is
-    // named as one without a date.
+    // named as one without a date. `given`, when not null, must outlive it
+    // too: the names given by hand, which stand in for the composed ones. A
+    // file with one still uses its number, so that the others keep theirs.
     TBatchPlanner(const std::vector<std::string>& listed, const TRenameSettings& settings,
                   const IFileSystem& naming, TDigits digits = TDigits::AsSet,
-                  const TFileDates* dates = nullptr);
+                  const TFileDates* dates = nullptr, const TGivenNames* given = nullptr);
 
     // Before a direct plan and before the folder is asked anything: false when
     // two listed names differ only in ASCII case, so that they may be one file
@@ -110,13 +114,18 @@ private:
     bool MayChain(const TBatchPlan& plan, std::size_t i) const;
 
     const TFileDate* DateOf(std::size_t i) const { return DateAt(dates_, i); }
+    const std::string* GivenAt(std::size_t i) const { return given_.empty() ? nullptr : given_[i]; }
+    std::string ComposedName(std::size_t i, TSequenceCounter& counter) const;
 
     const std::vector<std::string>& listed_;
     const TFileDates* dates_; // null, or one for each listed file
     const std::vector<bool>* whole_ = nullptr;
     TRenameSettings wholeSettings_; // the settings of a whole name: no new extension
+    // The name given by hand to each listed file, or null; empty when none was given.
+    std::vector<const std::string*> given_;
     TRenameSettings settings_;
     const IFileSystem& naming_;
+    bool composes_;            // the settings make new names
     TNameTable olds_{true, 0}; // the plain old names, each with its file
     bool indexed_ = false;
 };

@@ -55,4 +55,11 @@ std::string BatchSummary(const TRenameSettings& s) {
     return out;
 }
 
+std::string BatchSummary(const TRenameSettings& s, std::size_t givenNames) {
+    if (givenNames == 0) return BatchSummary(s);
+    const int count = static_cast<int>(givenNames);
+    const std::string typed = Format(TextN("手入力 %1 件", count), {std::to_string(count)});
+    return NamesChange(s) || s.Timestamp || s.Attribute ? typed + ", " + BatchSummary(s) : typed;
+}
+
 } // namespace yotsubane

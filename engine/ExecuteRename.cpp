@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ExecuteRename.h"
+#include "GivenNames.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -89,7 +90,8 @@ public:
           stop_(extras.stop), folderFiles_(extras.folderFiles),
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
-          planner_(names, settings, fs, TDigits::AsSet, dates_), attributeValue_(AttributeValue(settings)) {
+          planner_(names, settings, fs, TDigits::AsSet, dates_, extras.given),
+          attributeValue_(AttributeValue(settings)) {
         planner_.SetWholeNames(extras.wholeNames);
     }
 
@@ -621,7 +623,7 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
-    if (!NamesChange(settings)) return batch.RunInPlace();
+    if (!NamesChange(settings, extras.given)) return batch.RunInPlace();
     const TBatchStatus status = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()
                                     ? batch.RunDirect()
                                     : batch.RunThrough();

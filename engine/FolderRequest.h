@@ -19,6 +19,7 @@ namespace yotsubane {
 
 class IFileSystem;
 class ITrash;
+class TGivenNames;
 
 // Where the journals and locks live, and the trash that overwritten files go
 // to. An empty state folder keeps no journal and takes no lock; a null trash
@@ -52,6 +53,9 @@ struct TFolderRequest {
     const std::vector<TFileId>* listedIds = nullptr;
     // Dates the names and times are made from, one for each listed name.
     const TFileDates* dates = nullptr;
+    // Names given by hand (typed, edited, read from pairs) for some of the
+    // listed files, in place of what the settings make of them; null for none.
+    const TGivenNames* given = nullptr;
 };
 
 } // namespace yotsubane

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FolderRuns.h"
+#include "GivenNames.h"
 #include "platform/Messages.h"
 
 #include <algorithm>
@@ -277,6 +278,7 @@ TBatchStatus RunBatch(const TFolderRequest& request) {
     extras.stop = place.stop;
     extras.folderFiles = request.folderFiles;
     extras.dates = request.dates;
+    extras.given = request.given;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
     Held held = Hold(folder, place, fs, true);
     if (held.refused != TBatchStatus::Done) return held.refused;
@@ -290,7 +292,7 @@ TBatchStatus RunBatch(const TFolderRequest& request) {
     THistoryEntry made;
     made.time = Now();
     made.folder = folder;
-    made.summary = BatchSummary(settings);
+    made.summary = BatchSummary(settings, request.given ? request.given->size() : 0);
     if (!BeginRun(held.history, THistoryOp::Batch, 0, std::move(made))) return TBatchStatus::JournalFailed;
     const TBatchStatus status =
         RunWithJournal(folder, names, settings, host, fs, held.last.path, extras, request.listedIds);

@@ -118,27 +118,29 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 // folder holds.
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
-              const IFileSystem& naming, const TFileDates* dates,
+              const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given,
               const std::vector<bool>* wholeNames = nullptr) {
-    TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates);
+    TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
     planner.SetWholeNames(wholeNames);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
-    std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings));
+    std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings, given));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
 }
 
 } // namespace
 
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
-                  const TRenameSettings& settings, const IFileSystem& naming, const TFileDates* dates) {
-    return Planned(base.Outside(), base.Present(), listed, settings, naming, dates);
+                  const TRenameSettings& settings, const IFileSystem& naming, const TFileDates* dates,
+                  const TGivenNames* given) {
+    return Planned(base.Outside(), base.Present(), listed, settings, naming, dates, given);
 }
 
 // As OutsideOf leaves it: a listed name that is no plain name stays a file
 // of the folder outside the batch.
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates, const std::vector<bool>* wholeNames) {
+                        const TFileDates* dates, const TGivenNames* given,
+                        const std::vector<bool>* wholeNames) {
     TNameTable outside(foldsCase, others.size());
     for (const auto& entry : others) outside.Add(outside.KeyOf(entry.name), KindOf(entry));
     std::vector<bool> present(listed.size());
@@ -146,16 +148,16 @@ TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vect
         present[i] = naming.IsValidName(listed[i]);
         if (!present[i]) outside.Add(outside.KeyOf(listed[i]), TNameTable::Kind::File);
     }
-    return Planned(outside, present, listed, settings, naming, dates, wholeNames);
+    return Planned(outside, present, listed, settings, naming, dates, given, wholeNames);
 }
 
 // Once, so without a base that keeps a copy of the folder.
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                  const TFileDates* dates) {
+                  const TFileDates* dates, const TGivenNames* given) {
     std::vector<bool> present;
     const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
-    return Planned(outside, present, listed, settings, naming, dates);
+    return Planned(outside, present, listed, settings, naming, dates, given);
 }
 
 void TPlan::clear() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FileDates.h"
+#include "GivenNames.h"
 #include "NameList.h"
 #include "RenameSettings.h"
 
@@ -67,9 +68,11 @@ std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
 // `listed` must be the list the base was prepared for; `dates`, one for each
 // listed file, are what names from a date are made from. Without them the
 // names are made as if no file had a date taken nor a modification time.
+// `given` holds the names given by hand, which stand in for the composed ones
+// and are judged as they are.
 TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming,
-                  const TFileDates* dates = nullptr);
+                  const TFileDates* dates = nullptr, const TGivenNames* given = nullptr);
 
 // `folder` is what the folder holds now, `listed` the files to rename in list
 // order; numbers get the width the digits question would set, and every
@@ -78,7 +81,7 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
 // in ASCII case are one name there.
 TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                   const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                  const TFileDates* dates = nullptr);
+                  const TFileDates* dates = nullptr, const TGivenNames* given = nullptr);
 
 // The same for a list read with the folder a moment ago, each listed file
 // being there: `others` holds the folder's entries apart from them. No table
@@ -86,7 +89,8 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
 // `wholeNames`: the folders among the listed names (TBatchPlanner::SetWholeNames).
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates = nullptr, const std::vector<bool>* wholeNames = nullptr);
+                        const TFileDates* dates = nullptr, const TGivenNames* given = nullptr,
+                        const std::vector<bool>* wholeNames = nullptr);
 
 bool IsProblem(TPlanStatus status);
 // The short word the command line prints for a problem; empty for none.

@@ -31,7 +31,7 @@ TPlan PlanListedItems(const std::vector<TFolderEntry>& entries, const TTreeFolde
     std::vector<TFolderEntry> others;
     for (const auto& e : entries)
         if (!listed.count(e.name)) others.push_back(e);
-    return PlanListedRenames(others, f.names, FolderSettings(settings, f), naming, foldsCase, dates,
+    return PlanListedRenames(others, f.names, FolderSettings(settings, f), naming, foldsCase, dates, nullptr,
                              &f.whole);
 }
 

@@ -196,6 +196,14 @@
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>（手入力）</source>
+        <translation> (typed)</translation>
+    </message>
+    <message>
+        <source>変更後の名前</source>
+        <translation>New name</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TFileListModel</name>
@@ -234,6 +242,10 @@
     <message>
         <source>この名前は使えないか、同じ名前のフォルダがあります</source>
         <translation>The name is not allowed, or a folder has it</translation>
+    </message>
+    <message>
+        <source>手入力の名前（編集 → 手入力を消す で規則の名前に戻ります）</source>
+        <translation>A name typed by hand (Edit → Clear typed names goes back to the options&apos; name)</translation>
     </message>
 </context>
 <context>
@@ -687,8 +699,36 @@
         <translation>Show &amp;hidden files</translation>
     </message>
     <message>
-        <source>サブフォルダーも含める(&amp;U)</source>
-        <translation>Include s&amp;ubfolders</translation>
+        <source>新しい名前を貼り付け(&amp;P)</source>
+        <translation>Paste ne&amp;w names</translation>
+    </message>
+    <message>
+        <source>名前をコピー(&amp;C)</source>
+        <translation>&amp;Copy names</translation>
+    </message>
+    <message>
+        <source>元の名前(&amp;O)</source>
+        <translation>&amp;Old names</translation>
+    </message>
+    <message>
+        <source>変更後の名前(&amp;N)</source>
+        <translation>&amp;New names</translation>
+    </message>
+    <message>
+        <source>手入力を消す(&amp;T)</source>
+        <translation>Clear &amp;typed names</translation>
+    </message>
+    <message>
+        <source>新しい名前を付けるファイルを選択してください</source>
+        <translation>Select the files to give the new names</translation>
+    </message>
+    <message>
+        <source>クリップボードの行の数（%1）が選択したファイルの数（%2）と違います。名前は変えていません</source>
+        <translation>The clipboard holds %1 lines for %2 selected files. No name was changed</translation>
+    </message>
+    <message>
+        <source>クリップボードの %1 行目が空です。名前は変えていません</source>
+        <translation>Line %1 of the clipboard is empty. No name was changed</translation>
     </message>
     <message>
         <source>フォルダの名前を変えるときは、タイムスタンプと属性は変更できません</source>
@@ -697,6 +737,10 @@
     <message>
         <source>このボリュームではフォルダの名前を変えられません</source>
         <translation>Folders cannot be renamed on this volume</translation>
+    </message>
+    <message>
+        <source>サブフォルダーも含める(&amp;U)</source>
+        <translation>Include s&amp;ubfolders</translation>
     </message>
     <message>
         <source>フォルダも一覧に入れる(&amp;O)</source>

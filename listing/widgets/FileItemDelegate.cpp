@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -44,7 +47,8 @@ QPalette::ColorGroup GroupOf(const QStyleOptionViewItem& option) {
 } // namespace
 
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns, const QRect& item,
-                                       const std::optional<TPlannedName>& planned, bool fromModified) {
+                                       const std::optional<TPlannedName>& planned, bool fromModified,
+                                       bool typed) {
     std::vector<TColumnText> texts;
     int x = item.left();
     const int right = item.left() + item.width();
@@ -75,13 +79,21 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
                      columns.previewWidth - 17, Qt::AlignLeft,
                      planned->newName.empty() ? TColumnText::Tone::Problem : tone});
     if (fromModified) texts.back().note = kFromModifiedNote;
+    texts.back().italic = typed;
     return texts;
+}
+
+QRect PreviewColumnRect(const TFileColumns& columns, const QRect& item) {
+    if (!columns.report || !columns.preview) return {};
+    const int x = item.left() + columns.nameWidth + (columns.separateExt ? columns.extWidth : 0) +
+                  columns.sizeWidth + columns.timeWidth + columns.attrWidth;
+    return Span(x, x + columns.previewWidth, item);
 }
 
 // Folders are said as such rather than as "<DIR>"; the separator lets a
 // reader pause between the columns.
 QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
-                  const std::optional<TPlannedName>& planned, bool fromModified) {
+                  const std::optional<TPlannedName>& planned, bool fromModified, bool typed) {
     QStringList parts{FromBytes(entry.Name)};
     if (!columns.report) return parts.front();
     parts << (entry.IsDirectory ? TFileItemDelegate::tr("フォルダ")
@@ -90,11 +102,69 @@ QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
           << TFileItemDelegate::tr("属性 %1").arg(QString::fromStdString(FileAttrToStr(entry.Attr)));
     if (columns.preview && planned)
         parts << TFileItemDelegate::tr("変更後の名前 %1")
-                     .arg(PreviewText(*planned) + (fromModified ? kFromModifiedNote : QString()));
+                     .arg(PreviewText(*planned) + (fromModified ? kFromModifiedNote : QString()) +
+                          (typed ? TFileItemDelegate::tr("（手入力）") : QString()));
     return parts.join(TFileItemDelegate::tr("、"));
 }
 
 TFileItemDelegate::TFileItemDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
+
+QWidget* TFileItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex&) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("edtNewName"));
+    editor->setAccessibleName(tr("変更後の名前"));
+    editor->setFrame(false);
+    return editor;
+}
+
+void TFileItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    line->setText(index.data(Qt::EditRole).toString());
+    line->selectAll();
+}
+
+// Only a changed text becomes a typed name: opening the line and leaving it
+// as it was types nothing.
+void TFileItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    const auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || line->text() == index.data(Qt::EditRole).toString()) return;
+    model->setData(index, line->text(), Qt::EditRole);
+}
+
+// The keys of the line: Enter keeps, Esc drops, leaving it for another
+// widget keeps (a menu or another window taking the focus for a while does not).
+bool TFileItemDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor) return QAbstractItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    return false;
+}
+
+void TFileItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    const QRect column = PreviewColumnRect(columns_, option.rect);
+    editor->setGeometry(column.isEmpty() ? option.rect : column);
+}
 
 QSize TFileItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return QSize(itemWidth_, kItemHeight);
@@ -123,20 +193,25 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QColor text = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor muted = option.palette.color(QPalette::Disabled, QPalette::Text);
     const bool fromModified = index.data(TFileListModel::DateNoteRole).toBool();
+    const bool typed = index.data(TFileListModel::TypedRole).toBool();
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    for (const TColumnText& column : LayOutColumns(entry, columns_, option.rect, planned, fromModified)) {
+    QFont italic = option.font;
+    italic.setItalic(true);
+    for (const TColumnText& column :
+         LayOutColumns(entry, columns_, option.rect, planned, fromModified, typed)) {
+        painter->setFont(column.italic ? italic : option.font);
+        const QFontMetrics metrics(painter->font());
         painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
                         : column.tone == TColumnText::Tone::Muted            ? muted
                                                                              : QColor(Qt::red));
-        const int noteWidth = option.fontMetrics.horizontalAdvance(column.note);
-        const bool noted = !column.note.isEmpty() &&
-                           option.fontMetrics.horizontalAdvance(column.text) + noteWidth <= column.limit;
+        const int noteWidth = metrics.horizontalAdvance(column.note);
+        const bool noted =
+            !column.note.isEmpty() && metrics.horizontalAdvance(column.text) + noteWidth <= column.limit;
         // A path in a tree loses its middle, so that the file's own name stays.
-        const bool path = column.text.contains(QDir::separator()) &&
-                          option.fontMetrics.horizontalAdvance(column.text) > column.limit;
-        const QString shown =
-            path ? option.fontMetrics.elidedText(column.text, Qt::ElideMiddle, column.limit)
-                 : TFileListBoxEx::AbbreviateText(option.fontMetrics, column.text, column.limit);
+        const bool path =
+            column.text.contains(QDir::separator()) && metrics.horizontalAdvance(column.text) > column.limit;
+        const QString shown = path ? metrics.elidedText(column.text, Qt::ElideMiddle, column.limit)
+                                   : TFileListBoxEx::AbbreviateText(metrics, column.text, column.limit);
         QRect drawn;
         painter->drawText(column.rect, static_cast<int>(column.alignment) | flags, shown, &drawn);
         if (!noted) continue;

@@ -25,20 +25,27 @@ struct TColumnText {
     int limit = 0;
     Qt::Alignment alignment;
     Tone tone = Tone::Normal;
-    QString note{}; // drawn muted after the text, when both fit the limit
+    QString note{};      // drawn muted after the text, when both fit the limit
+    bool italic = false; // a new name typed by hand
 };
 
 // The texts of `entry` within the item rectangle `item`, left to right; the
 // new name last when there is a plan for it, noted when its date fell back
-// to the modification time.
+// to the modification time, in italics when it was typed by hand.
 std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumns& columns, const QRect& item,
                                        const std::optional<TPlannedName>& planned = std::nullopt,
-                                       bool fromModified = false);
+                                       bool fromModified = false, bool typed = false);
+
+// Where the column of new names lies in the item rectangle `item`; empty when
+// it is not shown.
+QRect PreviewColumnRect(const TFileColumns& columns, const QRect& item);
 
 // What a screen reader says of a row: the name, then every other column the
 // row shows, each after its title, as one text.
+// A new name typed by hand is said to be one.
 QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
-                  const std::optional<TPlannedName>& planned = std::nullopt, bool fromModified = false);
+                  const std::optional<TPlannedName>& planned = std::nullopt, bool fromModified = false,
+                  bool typed = false);
 
 // The note after a new name whose date fell back to the modification time.
 inline const QString kFromModifiedNote = QStringLiteral(" (更新日時)");
@@ -57,6 +64,16 @@ public:
     // Every item has the same size: the height of a row and the width that
     // the view should scroll over (0 when it should not scroll).
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The new name is edited in a line over its column: Enter keeps what is
+    // typed, Esc drops it.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
     const TFileColumns& Columns() const { return columns_; }
     void SetColumns(const TFileColumns& columns) { columns_ = columns; }

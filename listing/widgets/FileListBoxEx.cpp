@@ -48,6 +48,8 @@ TFileListBoxEx::TFileListBoxEx(IFileSystem& fs, QWidget* parent)
     setUniformItemSizes(true);
     setItemDelegate(delegate_);
     setModel(model_.get());
+    // A double-click opens the file, but on the new name; see EditNewName.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     resize(150, 300);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

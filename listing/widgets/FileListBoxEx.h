@@ -87,6 +87,10 @@ public:
     void SetShowPreview(bool show);
     int PreviewWidth() const { return previewWidth_; }
     void SetPreviewWidth(int width);
+    // Opens a line over the new name of `row` to type one by hand: where the
+    // column of new names shows. Double-click on the column or F2 does it.
+    bool CanEditNewName(int row) const;
+    bool EditNewName(int row);
     // Everything the folder held at the last reading, whatever is shown.
     std::vector<TFolderEntry> FolderEntries() const;
 
@@ -177,6 +181,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include "FileItemDelegate.h"
 #include "FileListBoxEx.h"
 #include "FileListModel.h"
 
@@ -156,8 +158,49 @@ void TFileListBoxEx::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TFileListBoxEx::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && PreviewColumnRect(delegate_->Columns(), visualRect(index)).contains(at) &&
+        EditNewName(index.row()))
+        return;
     QListView::mouseDoubleClickEvent(event);
     Q_EMIT DoubleClicked();
+}
+
+bool TFileListBoxEx::CanEditNewName(int row) const {
+    return showPreview_ && viewStyle_ == TFileListViewStyle::vsReport && row >= 0 && row < Count() &&
+           state() != QAbstractItemView::EditingState;
+}
+
+bool TFileListBoxEx::EditNewName(int row) {
+    if (!CanEditNewName(row)) return false;
+    const QModelIndex index = model_->index(row);
+    // The selection stays: the line belongs to the row, not to a selection.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+    edit(index);
+    return state() == QAbstractItemView::EditingState;
+}
+
+// F2 on the list, with the column of new names shown, types the current
+// row's new name; elsewhere it stays the window's rename of one file.
+bool TFileListBoxEx::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier &&
+            CanEditNewName(currentIndex().row())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QListView::event(event);
+}
+
+void TFileListBoxEx::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier &&
+        EditNewName(currentIndex().row()))
+        return;
+    QListView::keyPressEvent(event);
 }
 
 // Drags of anything else (files from the file manager) go on to the window.

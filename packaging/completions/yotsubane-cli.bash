@@ -4,6 +4,7 @@
 _yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --folders --only-folders --order --seq --base --digits --start --auto-digits
     --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --unicode-case
     --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
+    --pairs --strict --edit --save-pairs
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
     --yes --overwrite --no-trash --no-undo --quiet --verbose --color --undo --redo --undo-to --history --recover
     --version --help
@@ -95,7 +96,7 @@ _yotsubane_cli() {
                 fi
             done < <("${COMP_WORDS[0]}" --list-presets 2>/dev/null)
             return ;;
-        --order | --settings)
+        --order | --settings | --pairs | --save-pairs)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
