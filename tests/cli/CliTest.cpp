@@ -1621,8 +1621,10 @@ TEST_F(CliTest, ProblemWordsAreRedOnlyWhenColourIsAllowed) {
 }
 #endif
 
+#ifndef _WIN32
 // --recursive: the files of the folders under it, by their relative paths,
-// each renamed in its own folder, the whole tree one batch.
+// each renamed in its own folder, the whole tree one batch. The cases spell
+// their paths the POSIX way.
 class CliTreeTest : public CliTest {
 protected:
     CliTreeTest() {
@@ -1782,7 +1784,6 @@ TEST_F(CliTreeTest, FoldersOfAVolumeWithoutIdentitiesAreLeftOut) {
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"pa.txt", "pb.txt", "x"}));
 }
 
-#ifndef _WIN32
 // Root reads every folder, so the reading fails by injection.
 TEST_F(CliTreeTest, AnUnreadableSubfolderIsToldAndSkipped) {
     FaultyFileSystem faulty;
