@@ -193,6 +193,7 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
     const std::size_t total = ListedFiles(folders);
     std::size_t before = 0;
     int parts = 0;
+    int done = 0; // folders whose batch had every file's turn
     int changed = 0;
     TBatchStatus worst = TBatchStatus::Done;
     for (const TTreeFolder* each : RunOrder(folders)) {
@@ -216,12 +217,18 @@ TBatchStatus RunFolders(const TTreeRequest& r, TJournalFile* tree) {
         bool wrote = false;
         const TBatchStatus status = RunFolder(r, f, volume, host, tree, parts + 1, changed, wrote);
         if (wrote) ++parts;
-        if (status == TBatchStatus::Done) continue;
+        if (status == TBatchStatus::Done) {
+            ++done;
+            continue;
+        }
         if (worst == TBatchStatus::Done || status == TBatchStatus::EndNotWritten) worst = status;
         if (status == TBatchStatus::Stopped || status == TBatchStatus::JournalFailed ||
             status == TBatchStatus::EndNotWritten)
             break;
     }
+    // A folder that could make no temporary folder was left as it was; the
+    // others' files moved, so the run did not leave everything untouched.
+    if (worst == TBatchStatus::NoTempFolder && done > 0) worst = TBatchStatus::Done;
     // A part without its end leaves the whole run to recovery.
     if (tree && worst != TBatchStatus::EndNotWritten) {
         const bool ended =
