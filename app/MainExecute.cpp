@@ -80,7 +80,11 @@ bool TfrmMain::SettingsCanRun(TRenameSettings& settings, const TFileDates* dates
         }
     }
     if (const int digits = NeededSequenceDigits(settings, numbered)) {
-        if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) return false;
+        // Answered No: the status bar says that nothing changed.
+        if (!messenger_->AskYesNo(QString::fromStdString(SequenceDigitsQuestion(digits)))) {
+            SetStatus(1, tr("何もリネームしていません。"));
+            return false;
+        }
         OptionPanel1->SetNumberLength(digits);
         settings.NumberLength = digits;
     }

@@ -42,9 +42,10 @@ TUndoItems TUndoControl::ItemsFor(const THistory& history) {
     items.canUndo = undo != nullptr;
     items.canRedo = redo != nullptr;
     items.anyHistory = !history.entries.empty();
-    items.undo = undo ? tr("元に戻す(&Z): %1 %2 件").arg(FromBytes(undo->summary)).arg(undo->files)
+    // "1 file" in English: the count is the translation's own plural.
+    items.undo = undo ? tr("元に戻す(&Z): %1 %n 件", nullptr, undo->files).arg(FromBytes(undo->summary))
                       : tr("元に戻す(&Z)");
-    items.redo = redo ? tr("やり直し(&Y): %1 %2 件").arg(FromBytes(redo->summary)).arg(redo->files)
+    items.redo = redo ? tr("やり直し(&Y): %1 %n 件", nullptr, redo->files).arg(FromBytes(redo->summary))
                       : tr("やり直し(&Y)");
     return items;
 }
@@ -75,9 +76,15 @@ bool TUndoControl::AskRecovery(const std::string& folder) {
     return true;
 }
 
+// Answered No: what is unfinished and that nothing changed, and the way on,
+// which is the same question again.
 void TUndoControl::RecoverBeforeBatch(const std::string& folder) {
-    if (!AskRecovery(folder))
-        messenger_.Error(FromBytes(StatusMessage(TBatchStatus::Unfinished, folder, Place())));
+    if (AskRecovery(folder)) return;
+    const TFolderJournal last = LoadFolderJournal(folder, Place(), fs_);
+    const auto* temps = last.journal ? &last.journal->tempFolders : nullptr;
+    const std::string temp = temps && !temps->empty() ? fs_.JoinPath(folder, temps->front()) : std::string();
+    messenger_.Error(FromBytes(UnfinishedStatement(temp, last.cutOff)) + QStringLiteral("\n\n") +
+                     tr("実行（F5）し直すと、同じ確認がもう一度出ます。"));
 }
 
 void TUndoControl::Undo() {
@@ -108,7 +115,8 @@ void TUndoControl::UndoTo(int id) {
     for (const auto& e : history.entries) steps += e.id >= id && !e.undone ? 1 : 0;
     if (steps == 0) return Update();
     if (!messenger_.AskYesNo(
-            tr("%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？").arg(id).arg(steps)))
+            tr("%1 番より後の %n 件のリネームを、新しいものから順に元に戻しますか？", nullptr, steps)
+                .arg(id)))
         return;
     for (int k = 0; k < steps; ++k) {
         const THistory now = History();

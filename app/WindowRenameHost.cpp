@@ -40,8 +40,14 @@ TOverwriteAnswer TWindowRenameHost::ConfirmReplaceEdited(const std::string& by, 
     return messenger_.AskOverwrite(QString::fromStdString(ReplaceEditedMessage(by, name, fate)));
 }
 
+// What happened, then the menu item that brings the files back.
 void TWindowRenameHost::ReportFilesLeft(const std::string& tempFolderPath) {
-    messenger_.Error(QString::fromStdString(FilesLeftMessage(tempFolderPath)));
+    messenger_.Error(
+        QString::fromStdString(FilesLeftMessage(tempFolderPath)) + QStringLiteral("\n\n") +
+        QCoreApplication::translate("yotsubane::TWindowRenameHost",
+                                    "「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます"
+                                    "（残ったファイルも元の名前に戻ります）。ファイルを使っている"
+                                    "プログラムがあれば、先に閉じてください。"));
 }
 
 void TWindowRenameHost::NotTrashed(std::string_view /*newName*/) { notTrashed_ = true; }

@@ -17,6 +17,7 @@
 #include "EchoText.h"
 #include "EditNames.h"
 #include "PlanOutput.h"
+#include "ShellWord.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "TreeList.h"
@@ -194,16 +195,24 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     return names;
 }
 
+// Without a terminal no one can answer: what would, never the question.
 bool AcceptDigits(const CliOptions& o, int digits, std::istream* answers, std::ostream& err) {
     if (o.acceptDigits) return true;
-    err << SequenceDigitsQuestion(digits) << '\n';
+    const std::string n = std::to_string(digits);
     if (!answers) {
-        err << Format(Text("--yes を付けると %1 桁に変更して続行します。"), {std::to_string(digits)}) << '\n';
+        err << kProgram
+            << Format(
+                   Text("連番の桁数が小さすぎます（最低でも %1 桁は必要です）。何もリネームしていません。-y"
+                        "（--yes）で %1 桁に変更して続行するか、--digits で %1 以上を指定してください。"),
+                   {n})
+            << '\n';
         return false;
     }
-    err << Text("[y] はい  [n] いいえ: ") << std::flush;
+    err << SequenceDigitsQuestion(digits) << '\n' << Text("[y] はい  [n] いいえ: ") << std::flush;
     std::string line;
-    return std::getline(*answers, line) && (line == "y" || line == "Y");
+    if (std::getline(*answers, line) && (line == "y" || line == "Y")) return true;
+    err << Text("何もリネームしていません。") << '\n';
+    return false;
 }
 
 // The dates the options make names or times from, the metadata read only
@@ -219,6 +228,15 @@ TFileDates DatesOf(const CliOptions& o, const Names& listed, IFileSystem& fs) {
 void Complain(const CliIo& io, const std::string& message) {
     io.err << kProgram << TerminalText(message, io.errIsTerminal) << '\n';
 }
+
+// "3 renamed" and the like, each count with its own plural.
+template <typename Count> std::string Counted(const char* text, Count n) {
+    return Format(text, {std::to_string(n)});
+}
+std::string Joined(const std::string& first, const std::string& next) {
+    return Format(Text("%1、%2"), {first, next});
+}
+bool Stamps(const TRenameSettings& s) { return s.Timestamp || s.Attribute; }
 
 PlanFormat FormatOf(const CliOptions& o) {
     if (o.json) return PlanFormat::Json;
@@ -272,10 +290,13 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
             ++unchanged;
     }
     writer.Summary(changed, unchanged, problems);
-    const auto count = [](const char* text, int n) { return Format(text, {std::to_string(n)}); };
-    io.err << Format(Text("%1、%2"), {count(TextN("変更 %1 件", changed), changed),
-                                      count(TextN("問題 %1 件", problems), problems)})
-           << '\n';
+    // A plan, worded as one; a file that keeps its name still takes its
+    // new time or attributes.
+    std::string summary = Joined(Counted(TextN("リネーム予定 %1 件", changed), changed),
+                                 Counted(TextN("問題 %1 件", problems), problems));
+    if (Stamps(o.settings) && unchanged > 0)
+        summary = Joined(summary, Counted(TextN("時刻・属性のみ変更予定 %1 件", unchanged), unchanged));
+    io.err << summary << '\n';
     return problems == 0 ? kExitDone : kExitFilesFailed;
 }
 
@@ -298,25 +319,43 @@ void ListFiles(const CliIo& io, const char* label, const std::vector<FailedFile>
                << '\n';
 }
 
+// Each file counted once, for what became of it: renamed, not overwritten
+// and failed always, the rest when there are some.
+std::string CountsText(const Tally& t) {
+    std::string text = Joined(Joined(Counted(TextN("リネーム %1 件", t.renamed), t.renamed),
+                                     Counted(TextN("上書きしなかった %1 件", t.refused), t.refused)),
+                              Counted(TextN("失敗 %1 件", t.failed), t.failed));
+    if (t.stamped > 0) text = Joined(text, Counted(TextN("時刻・属性のみ変更 %1 件", t.stamped), t.stamped));
+    if (const std::size_t missed = t.stampFailed.size(); missed > 0)
+        text = Joined(text, Counted(TextN("時刻・属性の変更に失敗 %1 件", missed), missed));
+    if (t.unchanged > 0) text = Joined(text, Counted(TextN("変更なし %1 件", t.unchanged), t.unchanged));
+    return text;
+}
+
+// What brings files left in the temporary folder back: the undo of the
+// batch, which knows them, or the user's hands when no journal was kept.
+std::string FilesLeftStep(const CliOptions& o, const CliIo& io) {
+    if (o.noUndo || io.stateFolder.empty())
+        return Format(
+            Text("このリネームには元に戻す記録が無いので、ファイルを手作業でフォルダ %1 に移してください。"),
+            {Echoed(o.folder)});
+    return Format(
+        Text("%1 でこのリネーム全体を元に戻せます（残ったファイルも元の名前に戻ります）。ファイルを使って"
+             "いるプログラムがあれば、先に閉じてください。"),
+        {CliCommand("--undo", Echoed(o.folder))});
+}
+
 int Report(const CliOptions& o, const TerminalHost& host, CliIo& io) {
     const Tally& t = host.Result();
     const auto onErr = [&io](const std::string& text) { return TerminalText(text, io.errIsTerminal); };
-    ListFiles(io, Text("拒否: %1"), t.refusedFiles);
+    ListFiles(io, Text("上書きしなかった: %1"), t.refusedFiles);
     ListFiles(io, Text("失敗: %1"), t.failedFiles);
     ListFiles(io, Text("時刻・属性の変更に失敗: %1"), t.stampFailed);
-    if (!t.tempFolderLeft.empty()) io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n';
-    const auto stampFailed = t.stampFailed.size();
-    if (!o.quiet) {
-        io.out << Format(Text("リネーム %1 件、拒否 %2 件、失敗 %3 件"),
-                         {std::to_string(t.renamed), std::to_string(t.refused), std::to_string(t.failed)});
-        if (stampFailed > 0)
-            io.out << Format(Text("、時刻・属性の失敗 %1 件"), {std::to_string(stampFailed)});
-        if (t.unchanged > 0) io.out << Format(Text("、変更なし %1 件"), {std::to_string(t.unchanged)});
-        io.out << '\n';
-    }
+    // The path once, on standard error with what to do.
     if (!t.tempFolderLeft.empty())
-        io.out << Format(Text("一時フォルダ: %1"), {TerminalText(t.tempFolderLeft, io.outIsTerminal)})
-               << '\n';
+        io.err << FilesLeftMessage(onErr(t.tempFolderLeft)) << '\n' << onErr(FilesLeftStep(o, io)) << '\n';
+    const auto stampFailed = t.stampFailed.size();
+    if (!o.quiet) io.out << CountsText(t) << '\n';
     // Every listed file has what was asked: a refused one has not.
     const bool allDone = t.failed == 0 && t.refused == 0 && stampFailed == 0 && t.tempFolderLeft.empty();
     return allDone ? kExitDone : kExitFilesFailed;
@@ -376,9 +415,13 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
             StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
         !refused.empty()) {
         Complain(io, refused);
-        if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
+        if (batch == TBatchStatus::Unfinished)
+            io.err << TerminalText(RecoveryHint(LoadFolderJournal(o.folder, place, fs).cutOff,
+                                                CliCommand("--recover", Echoed(o.folder))),
+                                   io.errIsTerminal)
+                   << '\n';
         const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
-        if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
+        if (!moved || host.Result().renamed + host.Result().stamped == 0) return kExitFilesFailed;
     }
     int status = Report(o, host, io);
     if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;

@@ -11,6 +11,7 @@
 #include "CliOptions.h"
 #include "CliRun.h"
 #include "EchoText.h"
+#include "ShellWord.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
 #include "engine/FolderRuns.h"
@@ -147,8 +148,10 @@ int RunJournalCommand(const CliOptions& o, CliIo& io, IFileSystem& fs) {
         return kExitDone;
     }
     if (last.Interrupted()) {
-        io.err << kProgram << RecoveryQuestion(OnErr(FirstTemp(*last.journal, fs), io), last.cutOff) << '\n'
-               << RecoveryHint(last.cutOff) << '\n';
+        // A statement and the command that works, never the window's question.
+        io.err << kProgram << UnfinishedStatement(OnErr(FirstTemp(*last.journal, fs), io), last.cutOff)
+               << '\n'
+               << OnErr(RecoveryHint(last.cutOff, CliCommand("--recover", Echoed(o.folder))), io) << '\n';
         return kExitFilesFailed;
     }
     if (o.journalCommand == JournalCommand::UndoTo) return UndoTo(o, io, fs, place, history.history);

@@ -48,6 +48,7 @@ TOverwriteAnswer TerminalHost::Answer(const std::function<std::string()>& questi
     }
     // Once a stop is asked for, no one is kept waiting for the rest of it.
     const bool stopped = stop_ && stop_->load();
+    stoppedAsking_ = stopped;
     return answers_ && !stopped ? Ask(question()) : TOverwriteAnswer::oaNo;
 }
 
@@ -73,7 +74,7 @@ TOverwriteAnswer TerminalHost::Ask(const std::string& question) {
 }
 
 void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
-    ++tally_.renamed;
+    ++(newName != oldName ? tally_.renamed : tally_.stamped);
     if (!changesOut_) return;
     WriteText(*changesOut_, oldName, changesOnTerminal_);
     *changesOut_ << " -> ";
@@ -83,12 +84,15 @@ void TerminalHost::Changed(std::string_view oldName, std::string_view newName) {
     if (changesOnTerminal_) changesOut_->flush();
 }
 
-// Whether anyone said No, or no one was there to ask.
+// Who kept the file there: the option, the user's answer, no one there to
+// ask, or the stop.
 std::string TerminalHost::RefusedWhy() const {
-    if (policy_ == OverwritePolicy::Ask && !answers_)
+    if (policy_ == OverwritePolicy::No) return Text("同じ名前のファイルがあります（--overwrite no）");
+    if (!answers_)
         return Text(
             "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite を見てください）");
-    return Text("同じ名前のファイルがあります（上書きしません）");
+    if (stoppedAsking_) return Text("同じ名前のファイルがあります（中断したので上書きしません）");
+    return Text("同じ名前のファイルがあります（「いいえ」と答えました）");
 }
 
 void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
@@ -129,6 +133,8 @@ void TerminalHost::FileFinished(std::string_view listedName, std::string_view ne
     case TFileOutcome::Failed:
     case TFileOutcome::LeftInTemp:
     case TFileOutcome::Skipped: ++tally_.failed; return;
+    // Told by the question the user answered, and by the file that took its name.
+    case TFileOutcome::Overwritten: return;
     }
 }
 

@@ -23,7 +23,8 @@ struct FailedFile {
 };
 
 struct Tally {
-    int renamed = 0;   // took a new name, time or attributes
+    int renamed = 0;   // took a new name (and maybe a new time or attributes)
+    int stamped = 0;   // kept its name and took a new time or attributes
     int unchanged = 0; // had the name asked for already, and nothing else to change
     int refused = 0;
     int failed = 0;
@@ -91,6 +92,8 @@ private:
     bool stampFailed_ = false;
     // The file being finished failed because the file in its way stayed out of the trash.
     bool notTrashed_ = false;
+    // The last question was not asked: a stop had come.
+    bool stoppedAsking_ = false;
     Tally tally_;
 };
 

@@ -38,10 +38,9 @@ std::string ReplaceEditedMessage(const std::string& by, const std::string& name,
 }
 
 std::string FilesLeftMessage(const std::string& tempFolderPath) {
-    return Format(
-        Text("一時ディレクトリ %1 に一部のファイルが残っています。\nこのファイルは元のファイル名で戻すこと"
-             "もできませんでした。\n\nファイルが使用中で無いか確認し、手作業で移動してください。"),
-        {tempFolderPath});
+    return Format(Text("一部のファイルが一時フォルダ %1 に残りました。新しい名前にも元の名前にも移せなかった"
+                       "ファイルで、名前も内容もそのままです。"),
+                  {tempFolderPath});
 }
 
 } // namespace yotsubane

@@ -13,7 +13,8 @@ std::string OverwriteMessage(const std::string& oldName, const std::string& newN
                              const TOverwriteFate& fate);
 // The redo's question for a file changed since the undo brought it back.
 std::string ReplaceEditedMessage(const std::string& by, const std::string& name, const TOverwriteFate& fate);
-// The message about files left in the temporary folder.
+// What became of files left in the temporary folder; the caller adds how to
+// bring them back (its own command or menu item).
 std::string FilesLeftMessage(const std::string& tempFolderPath);
 
 } // namespace yotsubane

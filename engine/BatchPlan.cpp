@@ -123,8 +123,8 @@ bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {
            !LooksLikeTempFolder(newName);
 }
 
-// A file whose name another one takes, earlier or later, leaves it first. A
-// name that was no file's and that no other file gets is free. Files that
+// A file whose name another one takes, earlier or later, leaves it first,
+// unless its name does not change. A name that was no file's and that no other file gets is free. Files that
 // only take each other's names, free ones at the ends of chains, are chained.
 void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const {
     assert(indexed_);
@@ -147,7 +147,10 @@ void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPl
         const TNameTable::Key& key = keys.At(j);
         if (plan.routes_[j] == TRoute::Missing) continue;
         const TNameTable::Hit owner = olds_.Find(key);
-        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing) {
+        // A file that keeps its name never leaves it: j meets it as a file
+        // in the way, as one outside the batch.
+        if (owner.found && owner.value != j && plan.routes_[owner.value] != TRoute::Missing &&
+            plan.routes_[owner.value] != TRoute::Unchanged) {
             plan.routes_[owner.value] = TRoute::ThroughTemp;
             next[j] = owner.value;
             // The exchange would keep the case of the name it takes.

@@ -120,11 +120,16 @@ public:
         inTemp_.assign(names_.size(), false);
         chained_.assign(names_.size(), false);
         landed_.assign(names_.size(), false);
+        overwritten_.assign(names_.size(), false);
+        stays_.assign(names_.size(), false);
         if (const TBatchStatus opened = Start(true); opened != TBatchStatus::Done) return opened;
-        for (std::size_t i = 0; i < names_.size(); ++i) {
-            // Only files take part: a listed folder stays where it is.
-            if (IsPlainName(names_[i]) && fs_.FileExists(OldPath(i))) MoveIn(i);
-        }
+        // Only files take part: a listed folder stays where it is.
+        std::vector<bool> present(names_.size());
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            present[i] = IsPlainName(names_[i]) && fs_.FileExists(OldPath(i));
+        stays_ = KeepersOf(planner_.Plan(present, TRouting::NamesOnly));
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (present[i] && !stays_[i]) MoveIn(i);
         return RenameAll(true);
     }
 
@@ -161,6 +166,10 @@ public:
         inTemp_.assign(names_.size(), false);
         chained_.assign(names_.size(), false);
         landed_.assign(names_.size(), false);
+        overwritten_.assign(names_.size(), false);
+        stays_.assign(names_.size(), false);
+        for (std::size_t i = 0; i < names_.size(); ++i) stays_[i] = plan_.Route(i) == TRoute::Unchanged;
+        caseHeld_ = CaseHeld();
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -176,6 +185,51 @@ public:
 
 private:
     bool IsPlainName(const std::string& name) const { return fs_.IsValidName(name); }
+
+    // On a volume that folds case, a file whose name changes only in case
+    // leaves it for the temporary folder and comes back to it: another file
+    // that wants that name in any case would push it out of both. Those
+    // files fail, as against any file of the batch that holds a name.
+    std::vector<bool> CaseHeld() const {
+        if (!fs_.FoldsCase()) return {};
+        std::optional<TNameTable> changers;
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            const std::string_view newName = plan_.NewName(k);
+            if (plan_.Route(k) == TRoute::Missing || newName == names_[k] || !EqualFolded(newName, names_[k]))
+                continue;
+            if (!changers) changers.emplace(true, names_.size());
+            changers->Add(changers->KeyOf(names_[k]), TNameTable::Kind::File, static_cast<std::uint32_t>(k));
+        }
+        if (!changers) return {};
+        std::vector<bool> held(names_.size(), false);
+        for (std::size_t j = 0; j < names_.size(); ++j) {
+            if (plan_.Route(j) == TRoute::Missing || !plan_.ValidName(j) || stays_[j]) continue;
+            const TNameTable::Hit hit = changers->Find(changers->KeyOf(plan_.NewName(j)));
+            held[j] = hit.found && hit.value != j;
+        }
+        return held;
+    }
+
+    // The files whose new name is their own: they never move, and a file
+    // of the batch that wants the name meets them as files in the way. Two
+    // listed names that differ only in case may be one file: those go
+    // through the temporary folder as before.
+    std::vector<bool> KeepersOf(const TBatchPlan& plan) const {
+        std::vector<bool> keeps(names_.size(), false);
+        TNameTable folded = TNameTable::Over(names_, true);
+        std::vector<bool> twin(names_.size(), false);
+        for (std::size_t i = 0; i < names_.size(); ++i) {
+            if (!IsPlainName(names_[i])) continue;
+            const TNameTable::Key key = folded.KeyOf(names_[i]);
+            if (const TNameTable::Hit hit = folded.Find(key); hit.found)
+                twin[i] = twin[hit.value] = true;
+            else
+                folded.AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(i));
+        }
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            keeps[i] = plan.Route(i) == TRoute::Unchanged && !twin[i];
+        return keeps;
+    }
 
     std::string OldPath(std::size_t i) const { return fs_.JoinPath(folder_, names_[i]); }
     std::string WorkPath(std::size_t i) const { return fs_.JoinPath(temp_, names_[i]); }
@@ -254,7 +308,11 @@ private:
     TBatchStatus RenameAll(bool planFromTemp) {
         Unwinding([&] {
             if (planFromTemp) {
-                plan_ = planner_.Plan(inTemp_, TRouting::AllThroughTemp);
+                // Numbered among the files that went in and those that stay.
+                std::vector<bool> numbered(inTemp_);
+                for (std::size_t j = 0; j < names_.size(); ++j) numbered[j] = numbered[j] || stays_[j];
+                plan_ = planner_.Plan(numbered, TRouting::AllThroughTemp);
+                caseHeld_ = CaseHeld();
                 // Files of chains are in the temporary folder again, or
                 // stranded under the name they had.
                 byLandedName_.reset();
@@ -374,7 +432,7 @@ private:
     // is now; one that cannot stays there under the name it has.
     void PutTheRestIn() {
         for (std::size_t i = 0; i < names_.size(); ++i) {
-            if (inTemp_[i]) continue;
+            if (inTemp_[i] || stays_[i]) continue;
             if (chained_[i]) {
                 PutIn(i, NewPath(i), std::string(plan_.NewName(i)));
             } else if (displaced_ && displaced_->file == i) {
@@ -395,7 +453,7 @@ private:
     // it is renamed directly.
     std::string From(std::size_t i) const { return inTemp_[i] ? WorkPath(i) : OldPath(i); }
     bool Direct(std::size_t i) const {
-        return plan_.Route(i) == TRoute::Direct || plan_.Route(i) == TRoute::Unchanged;
+        return stays_[i] || plan_.Route(i) == TRoute::Direct || plan_.Route(i) == TRoute::Unchanged;
     }
     TFileOutcome NotMoved(std::size_t i, TFileOutcome outcome) {
         return inTemp_[i] ? ReturnHome(i, outcome) : outcome;
@@ -411,13 +469,16 @@ private:
             Stamp(i, fs_.JoinPath(folder_, *stranded));
             return Finish(i, *stranded, TFileOutcome::Renamed);
         }
+        if (overwritten_[i]) return Finish(i, names_[i], TFileOutcome::Overwritten);
         // Only a file that went in, or one renamed directly, is ours to move.
         if (!inTemp_[i] && !Direct(i)) return Finish(i, {}, TFileOutcome::Skipped, SkippedWhy(i));
         const std::string newName(plan_.NewName(i));
         if (!plan_.ValidName(i))
             return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), InvalidNameWhy(newName));
+        if (!caseHeld_.empty() && caseHeld_[i])
+            return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), TFailure::TakenInBatch);
         const std::string newPath = fs_.JoinPath(folder_, newName);
-        if (plan_.Route(i) == TRoute::Unchanged) {
+        if (!inTemp_[i] && newName == names_[i]) {
             Stamp(i, newPath);
             return Finish(i, newName, TFileOutcome::Renamed);
         }
@@ -432,13 +493,19 @@ private:
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), TFailure::TakenInBatch);
             if (!MayOverwrite(names_[i], newName, newPath))
                 return Finish(i, newName, NotMoved(i, TFileOutcome::Refused));
+            const std::optional<std::size_t> keeper = KeeperAt(newName);
             moved = Replace(i, newPath, newName);
+            if (moved && keeper) {
+                overwritten_[*keeper] = true;
+                stays_[*keeper] = false;
+            }
         } else if (!moved && !moveFirst_) {
             moved = fs_.MoveEntry(From(i), newPath);
             if (!moved) NoteFailure(i);
         }
         if (!moved) return Finish(i, newName, NotMoved(i, TFileOutcome::Failed), WhyOf(i));
         inTemp_[i] = false;
+        stays_[i] = false;
         Stamp(i, newPath);
         Finish(i, newName, TFileOutcome::Renamed);
     }
@@ -491,8 +558,14 @@ private:
             for (std::size_t j = 0; j < names_.size(); ++j)
                 if (landed_[j]) NoteLanded(j);
         }
+        // One that keeps its name is in the way as a file outside the batch.
         const TNameTable::Hit taken = byLandedName_->Find(byLandedName_->KeyOf(name));
-        if (taken.found) return taken.value != i;
+        if (taken.found) return taken.value != i && !stays_[taken.value];
+        const TNameTable& olds = OldNames();
+        const TNameTable::Hit own = olds.Find(olds.KeyOf(name));
+        return own.found && own.value != i && AtOldName(own.value) && !stays_[own.value];
+    }
+    const TNameTable& OldNames() {
         if (!byOldName_) {
             byOldName_.emplace(TNameTable::Over(names_, fs_.FoldsCase()));
             for (std::size_t j = 0; j < names_.size(); ++j) {
@@ -501,8 +574,14 @@ private:
                     byOldName_->AddNew(key, TNameTable::Kind::File, static_cast<std::uint32_t>(j));
             }
         }
-        const TNameTable::Hit own = byOldName_->Find(byOldName_->KeyOf(name));
-        return own.found && own.value != i && AtOldName(own.value);
+        return *byOldName_;
+    }
+    // The file of the batch that keeps `name`, its own, when one does.
+    std::optional<std::size_t> KeeperAt(std::string_view name) {
+        const TNameTable& olds = OldNames();
+        const TNameTable::Hit own = olds.Find(olds.KeyOf(name));
+        if (!own.found || !stays_[own.value]) return std::nullopt;
+        return own.value;
     }
     // A listed file the batch has not moved is taken to be where it was.
     bool AtOldName(std::size_t j) const { return !inTemp_[j] && !landed_[j] && !Stranded(j); }
@@ -600,6 +679,11 @@ private:
     std::deque<std::pair<std::size_t, std::string>> stranded_;
     // Which files have taken a name, and by that name once asked.
     std::vector<bool> landed_;
+    // Files that keep their names where they are, until another file of the
+    // batch overwrites one of them.
+    std::vector<bool> stays_;
+    std::vector<bool> overwritten_;
+    std::vector<bool> caseHeld_; // wanting the name a change of case comes back to; empty when none
     std::optional<TNameTable> byLandedName_;
     std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows

@@ -318,7 +318,10 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
         outcome == TFileOutcome::Renamed && names_ && index < names_->size() && (*names_)[index] != newName;
     const bool stamped =
         stampsChange_ && (outcome == TFileOutcome::Renamed || outcome == TFileOutcome::UpdatedInPlace);
-    if (renamed || stamped) ++changed_;
+    // A file left in the temporary folder has moved too: the undo that
+    // brings it back needs the entry, even when no file was renamed.
+    const bool left = outcome == TFileOutcome::LeftInTemp;
+    if (renamed || stamped || left) ++changed_;
 }
 
 void TJournalWriter::BatchEnded() {

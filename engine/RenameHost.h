@@ -30,6 +30,9 @@ enum class TFileOutcome {
     Failed,         // could not take its new name; back at its old name
     LeftInTemp,     // could neither take its new name nor return
     Skipped,        // not there, not a plain name, or not movable: untouched
+    // Kept its name, and another file of the batch took that name over at
+    // the overwrite answer: it went where the question said.
+    Overwritten,
 };
 
 class TRenameHost {

@@ -24,8 +24,9 @@ TNameTable::Kind KindOf(const TFolderEntry& entry) {
     return entry.isDirectory ? TNameTable::Kind::Folder : TNameTable::Kind::File;
 }
 
-// Every listed file leaves its name while it waits in the temporary folder:
-// what stays is the folders and the files outside the batch. The table views
+// Every listed file whose name changes leaves it before another takes it:
+// what stays is the folders and the files outside the batch (the files that
+// keep their names are added by the plan). The table views
 // the names of `folder`.
 TNameTable OutsideOf(const std::vector<TFolderEntry>& folder, const std::vector<std::string>& listed,
                      const IFileSystem& naming, bool foldsCase, std::vector<bool>& present) {
@@ -93,6 +94,12 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
     const std::size_t n = names.size();
     std::vector<TPlanStatus> statuses(n, TPlanStatus::Unchanged);
     TNameTable batch(outside.FoldsCase(), namesChange ? n : 0);
+    // A file that keeps its name holds it from the start, as a file outside
+    // the batch does: another file that wants it meets the question.
+    if (namesChange)
+        for (std::size_t i = 0; i < n; ++i)
+            if (names.Route(i) == TRoute::Unchanged)
+                batch.Add(batch.KeyOf(names.NewName(i)), TNameTable::Kind::File);
     TKeysAhead keys(
         n,
         [&](std::size_t i) {
@@ -103,6 +110,8 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
         const TNameTable::Key& key = keys.At(i);
         if (names.Route(i) == TRoute::Missing) {
             statuses[i] = TPlanStatus::Missing;
+        } else if (names.Route(i) == TRoute::Unchanged) {
+            if (!names.ValidName(i)) statuses[i] = TPlanStatus::Invalid;
         } else if (namesChange) {
             statuses[i] = StatusAt(names, i, batch, outside, key);
             if (IsProblem(statuses[i]))

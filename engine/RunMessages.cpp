@@ -36,10 +36,23 @@ std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff) {
            "\n" + EndMayBeMissing();
 }
 
-std::string RecoveryHint(THistoryOp cutOff) {
-    if (cutOff == THistoryOp::Undo) return Text("--recover で元に戻す操作を完了できます。");
-    if (cutOff == THistoryOp::Redo) return Text("--recover でやり直しを完了できます。");
-    return Text("--recover で元の名前に戻せます。");
+std::string UnfinishedStatement(const std::string& tempFolder, THistoryOp cutOff) {
+    if (cutOff == THistoryOp::Undo)
+        return Text("前回の元に戻す操作が完了していないため、何も変更しませんでした。");
+    if (cutOff == THistoryOp::Redo)
+        return Text("前回のやり直しが完了していないため、何も変更しませんでした。");
+    if (tempFolder.empty())
+        return std::string(Text("前回のリネームが完了していないため、何も変更しませんでした。")) + "\n" +
+               EndMayBeMissing();
+    return Format(Text("前回のリネームが完了していないため、何も変更しませんでした（一時フォルダ: %1）。"),
+                  {tempFolder}) +
+           "\n" + EndMayBeMissing();
+}
+
+std::string RecoveryHint(THistoryOp cutOff, const std::string& command) {
+    if (cutOff == THistoryOp::Undo) return Format(Text("%1 で元に戻す操作を完了できます。"), {command});
+    if (cutOff == THistoryOp::Redo) return Format(Text("%1 でやり直しを完了できます。"), {command});
+    return Format(Text("%1 で元の名前に戻せます。"), {command});
 }
 
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry) {
@@ -93,8 +106,8 @@ std::string StatusMessage(TBatchStatus status, const std::string& folder, const 
                       {place.stateFolder});
     case TBatchStatus::Busy: return Format(Text("このフォルダでは別のリネームが実行中です: %1"), {folder});
     case TBatchStatus::Unfinished:
-        return Format(Text("前回のリネームが完了していません。先に元に戻してください: %1"), {folder}) + "\n" +
-               EndMayBeMissing();
+        return Format(Text("前回のリネームが完了していないため、何も変更しませんでした: %1"), {folder}) +
+               "\n" + EndMayBeMissing();
     case TBatchStatus::BadJournal:
         return Format(Text("このフォルダのリネームの記録が正しくないため、何も変更しませんでした: %1"),
                       {folder});

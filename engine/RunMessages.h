@@ -12,8 +12,12 @@ namespace yotsubane {
 // Whether to recover the run cut off: a batch is taken back (`tempFolder`
 // named when it made one), an undo or a redo is finished.
 std::string RecoveryQuestion(const std::string& tempFolder, THistoryOp cutOff = THistoryOp::Batch);
-// What --recover would do, told after the refusal of another run.
-std::string RecoveryHint(THistoryOp cutOff);
+// The command line's refusal of another run while one is cut off: what is
+// so, and that nothing changed; never a question.
+std::string UnfinishedStatement(const std::string& tempFolder, THistoryOp cutOff = THistoryOp::Batch);
+// What `command` (the recovery, as the user would type it) would do, told
+// after the refusal of another run.
+std::string RecoveryHint(THistoryOp cutOff, const std::string& command);
 // The undo of `entry`, one of `history`'s: "the last renaming" only when
 // nothing came after it.
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry);

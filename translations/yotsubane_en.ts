@@ -475,24 +475,37 @@
 <context>
     <name>yotsubane::TUndoControl</name>
     <message>
-        <source>元に戻す(&amp;Z): %1 %2 件</source>
-        <translation>&amp;Undo: %1 %2 files</translation>
-    </message>
-    <message>
         <source>元に戻す(&amp;Z)</source>
         <translation>&amp;Undo</translation>
-    </message>
-    <message>
-        <source>やり直し(&amp;Y): %1 %2 件</source>
-        <translation>Red&amp;o: %1 %2 files</translation>
     </message>
     <message>
         <source>やり直し(&amp;Y)</source>
         <translation>Red&amp;o</translation>
     </message>
+    <message numerus="yes">
+        <source>元に戻す(&amp;Z): %1 %n 件</source>
+        <translation>
+            <numerusform>&amp;Undo: %1 %n file</numerusform>
+            <numerusform>&amp;Undo: %1 %n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>やり直し(&amp;Y): %1 %n 件</source>
+        <translation>
+            <numerusform>Red&amp;o: %1 %n file</numerusform>
+            <numerusform>Red&amp;o: %1 %n files</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>%1 番より後の %2 件のリネームを、新しいものから順に元に戻しますか？</source>
-        <translation>Undo the %2 renamings from entry %1 on, newest first?</translation>
+        <source>実行（F5）し直すと、同じ確認がもう一度出ます。</source>
+        <translation>Execute (F5) again and the same question comes again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 番より後の %n 件のリネームを、新しいものから順に元に戻しますか？</source>
+        <translation>
+            <numerusform>Undo the renaming from entry %1 on?</numerusform>
+            <numerusform>Undo the %n renamings from entry %1 on, newest first?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -500,6 +513,10 @@
     <message>
         <source>%1 ％完了</source>
         <translation>%1% done</translation>
+    </message>
+    <message>
+        <source>「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます（残ったファイルも元の名前に戻ります）。ファイルを使っているプログラムがあれば、先に閉じてください。</source>
+        <translation>Edit → Undo takes the whole renaming back, those files to their old names too. Close any program that uses them first.</translation>
     </message>
 </context>
 <context>
@@ -729,6 +746,10 @@
     <message>
         <source>クリップボードの %1 行目が空です。名前は変えていません</source>
         <translation>Line %1 of the clipboard is empty. No name was changed</translation>
+    </message>
+    <message>
+        <source>何もリネームしていません。</source>
+        <translation>Nothing was renamed.</translation>
     </message>
     <message>
         <source>フォルダの名前を変えるときは、タイムスタンプと属性は変更できません</source>

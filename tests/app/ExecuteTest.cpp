@@ -99,6 +99,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 "
                                             "桁に変更して続行しますか？")});
         QCOMPARE(ListNames(dir.Path()).count("f10.x"), 1u);
+        QCOMPARE(w->StatusText(1), QStringLiteral("何もリネームしていません。"));
         QCOMPARE(w->Options().Gather().NumberLength, 1);
         messenger_->yesNo = {true};
         w->mnuExecuteClick();
@@ -315,7 +316,12 @@ private Q_SLOTS:
         upper.UpperLower = true;
         w->Options().Apply(upper);
         w->mnuExecuteClick();
-        QCOMPARE(errors_, QStringList{QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))});
+        // What happened, then the menu item that brings the files back.
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY(errors_.front().startsWith(QString::fromStdString(FilesLeftMessage(dir / "tmp0000"))));
+        QVERIFY(errors_.front().endsWith(QStringLiteral(
+            "「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます（残ったファイルも元の"
+            "名前に戻ります）。ファイルを使っているプログラムがあれば、先に閉じてください。")));
         QCOMPARE(ListNames(dir / "tmp0000"), (Names{"a.txt", "b.txt"}));
         QCOMPARE(w->FileList().ItemNames(), std::vector<std::string>{"C.TXT"});
         QVERIFY(!w->Busy());

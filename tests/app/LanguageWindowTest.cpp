@@ -27,7 +27,10 @@
 #include "app/OptionPanel.h"
 #include "app/Preview.h"
 #include "app/Startup.h"
+#include "app/UndoControl.h"
+#include "app/WindowRenameHost.h"
 #include "components/ShellEx.h"
+#include "engine/History.h"
 #include "engine/RenameSettings.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
@@ -236,6 +239,43 @@ private Q_SLOTS:
         const bool japanese =
             std::any_of(question.begin(), question.end(), [](QChar c) { return c.unicode() >= 0x3000; });
         QVERIFY2(japanese == (language == "ja"), qPrintable(question));
+    }
+
+    // The undo and redo items count one file as one, and the files-left
+    // message names the menu item, in the window's language.
+    void theCountsAndTheWaysOnSpeakTheChosenLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("filesLeftEnd");
+        QTest::newRow("Japanese") << QByteArray("ja")
+                                  << QStringList{"元に戻す(&Z): 連番 1 件", "やり直し(&Y): 連番 2 件"}
+                                  << QStringLiteral("先に閉じてください。");
+        QTest::newRow("English") << QByteArray("en")
+                                 << QStringList{"&Undo: 連番 1 file", "Red&o: 連番 2 files"}
+                                 << QStringLiteral("Close any program that uses them first.");
+    }
+    void theCountsAndTheWaysOnSpeakTheChosenLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, items);
+        QFETCH(QString, filesLeftEnd);
+        TempDir dir;
+        std::unique_ptr<QTranslator> translation;
+        auto w = Start(language, dir, translation);
+        THistory history;
+        history.entries.resize(2);
+        history.entries[0].id = 1;
+        history.entries[0].files = 1;
+        history.entries[1].id = 2;
+        history.entries[1].files = 2;
+        history.entries[1].undone = true;
+        for (auto& entry : history.entries) entry.summary = "連番";
+        const TUndoItems shown = TUndoControl::ItemsFor(history);
+        QCOMPARE((QStringList{shown.undo, shown.redo}), items);
+        TWindowRenameHost host([](const QString&) {}, *messenger_);
+        host.ReportFilesLeft("/f/tmp0000");
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_.front().contains(QStringLiteral("/f/tmp0000")), qPrintable(errors_.front()));
+        QVERIFY2(errors_.front().endsWith(filesLeftEnd), qPrintable(errors_.front()));
     }
 
     // Every access key of a menu title opens its menu and changes nothing

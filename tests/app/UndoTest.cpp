@@ -11,10 +11,12 @@
 #include "StartWindow.h"
 #include "app/Main.h"
 #include "app/OptionPanel.h"
+#include "app/Preview.h"
 #include "engine/ExecuteRename.h"
 #include "engine/FolderRuns.h"
 #include "engine/JournalWriter.h"
 #include "listing/widgets/FileListBoxEx.h"
+#include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
@@ -107,6 +109,47 @@ private Q_SLOTS:
         QVERIFY(errors_.isEmpty());
         QVERIFY(!undo->isEnabled()); // nothing before it; the undo is redone by やり直し
         QVERIFY(RedoItem(*w)->isEnabled());
+    }
+
+    // A file whose new name is its own stays where it is: the preview shows
+    // the other file meeting it, F5 asks, and the undo of an overwrite
+    // brings both back.
+    void aFileThatKeepsItsNameMeetsTheQuestion() {
+        for (const TOverwriteAnswer answer : {TOverwriteAnswer::oaNo, TOverwriteAnswer::oaYes}) {
+            TempDir dir;
+            WriteFile(dir / "a.txt", "a");
+            WriteFile(dir / "b.txt", "b");
+            auto w = Start(dir);
+            TRenameSettings replace = ClearedRenameSettings();
+            replace.Replace = true;
+            replace.Replace_Before = "a";
+            replace.Replace_After = "b";
+            w->Options().Apply(replace);
+            QTRY_VERIFY(!w->Preview().Busy());
+            QCoreApplication::processEvents();
+            const auto status = [&](int row) {
+                return static_cast<TPlanStatus>(
+                    w->FileList().model()->index(row, 0).data(TFileListModel::PreviewStatusRole).toInt());
+            };
+            QCOMPARE(status(0), TPlanStatus::Exists);
+            QCOMPARE(status(1), TPlanStatus::Unchanged);
+            messenger_->overwrite = {answer};
+            w->mnuExecuteClick();
+            QCOMPARE(messenger_->questions.size(), 1);
+            QVERIFY(errors_.isEmpty());
+            if (answer == TOverwriteAnswer::oaNo) {
+                QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+                QCOMPARE(test::ReadFile(dir / "b.txt"), std::string("b"));
+                continue;
+            }
+            QCOMPARE(ListNames(dir.Path()), Names{"b.txt"});
+            QCOMPARE(test::ReadFile(dir / "b.txt"), std::string("a"));
+            messenger_->yesNo = {true};
+            UndoItem(*w)->trigger();
+            QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
+            QCOMPARE(test::ReadFile(dir / "a.txt"), std::string("a"));
+            QCOMPARE(test::ReadFile(dir / "b.txt"), std::string("b"));
+        }
     }
 
     // Three batches, then undo and redo in turn: after each step the items
@@ -349,7 +392,10 @@ private Q_SLOTS:
         w->mnuExecuteClick(); // asked again, answered No
         QCOMPARE(messenger_->questions.size(), 2);
         QCOMPARE(errors_.size(), 1);
-        QVERIFY(errors_.first().startsWith(QStringLiteral("前回のリネームが完了していません")));
+        // What is so and that nothing changed, then the way on.
+        QVERIFY(errors_.first().startsWith(
+            QStringLiteral("前回のリネームが完了していないため、何も変更しませんでした")));
+        QVERIFY(errors_.first().endsWith(QStringLiteral("実行（F5）し直すと、同じ確認がもう一度出ます。")));
         QCOMPARE(ListNames(dir.Path()), (Names{"c.txt", "tmp0000"}));
     }
 

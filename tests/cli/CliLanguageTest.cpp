@@ -162,19 +162,24 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          2,
          "Bad regular expression (character 1): ",
          "正規表現が正しくありません（1 文字目）: "},
+        // No terminal: what answers the question, never the question.
         {{"--seq", "--digits", "1", folder},
          3,
-         "The sequence number has too few digits. It needs at least 2 digits.\n\n Change it to 2 digits and "
-         "go "
-         "on?\nWith --yes the number gets 2 digits and the renaming goes on.\n",
-         "連番の桁数が小さすぎます。最低でも 2桁は必要です。\n\n 2 桁に変更して続行しますか？\n--yes "
-         "を付けると 2 "
-         "桁に変更して続行します。\n"},
+         "yotsubane-cli: The sequence number has too few digits (it needs at least 2). Nothing was renamed. "
+         "Give "
+         "-y (--yes) to change it to 2 digits and go on, or --digits with 2 or more.\n",
+         "yotsubane-cli: 連番の桁数が小さすぎます（最低でも 2 桁は必要です）。何もリネームしていません。-y"
+         "（--yes）で 2 桁に変更して続行するか、--digits で 2 以上を指定してください。\n"},
         {{"--dry-run", "--prefix", "x", folder},
          0,
-         "12 changed, 0 with problems\n",
-         "変更 12 件、問題 0 件\n"},
+         "12 to rename, 0 with problems\n",
+         "リネーム予定 12 件、問題 0 件\n"},
         {{"--undo", folder}, 1, "Nothing to undo: ", "元に戻せるリネームがありません: "},
+        // Times alone are no renaming.
+        {{"--time", "2001/02/03 04:05:06", folder},
+         0,
+         "0 renamed, 0 not overwritten, 0 failed, 12 with only new times or attributes\n",
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 12 件\n"},
     };
     for (const auto& c : cases) {
         for (const auto& [locale, expected] :
@@ -194,17 +199,19 @@ TEST_F(CliLanguageTest, CountsOfOne) {
     const struct {
         const char* locale;
         const char* file;
-        std::vector<const char*> said; // by the dry run, the batch, undo's dry run, undo, redo
+        // by the dry run, the batch, undo's dry run, undo, redo, a new time alone
+        std::vector<const char*> said;
     } cases[] = {
         {"LANG=C",
          "f2.txt",
-         {"0 changed, 1 with a problem\n", "1 renamed, 0 refused, 0 failed\n",
-          "1 move, 0 files that cannot be undone\n", "1 file undone\n", "1 file redone\n"}},
+         {"0 to rename, 1 with a problem\n", "1 renamed, 0 not overwritten, 0 failed\n",
+          "1 move, 0 files that cannot be undone\n", "1 file undone\n", "1 file redone\n",
+          "0 renamed, 0 not overwritten, 0 failed, 1 with only a new time or attributes\n"}},
         {"LANG=ja_JP.UTF-8",
          "f3.txt",
-         {"変更 0 件、問題 1 件\n", "リネーム 1 件、拒否 0 件、失敗 0 件\n",
-          "移動 1 件、元に戻せないファイル 0 件\n", "元に戻したファイル 1 件\n",
-          "やり直したファイル 1 件\n"}},
+         {"リネーム予定 0 件、問題 1 件\n", "リネーム 1 件、上書きしなかった 0 件、失敗 0 件\n",
+          "移動 1 件、元に戻せないファイル 0 件\n", "元に戻したファイル 1 件\n", "やり直したファイル 1 件\n",
+          "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 1 件\n"}},
     };
     for (const auto& c : cases) {
         const std::vector<std::vector<std::string>> runs = {
@@ -212,7 +219,8 @@ TEST_F(CliLanguageTest, CountsOfOne) {
             {"--prefix", "y", "--mask", c.file, folder},
             {"--undo", "--dry-run", folder},
             {"--undo", folder},
-            {"--redo", folder}};
+            {"--redo", folder},
+            {"--time", "2001/02/03 04:05:06", "--mask", "f1.txt", folder}};
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const Outcome run = Run(c.locale, runs[i]);
             EXPECT_EQ(run.output.find(c.said[i]), run.output.size() - std::string(c.said[i]).size())

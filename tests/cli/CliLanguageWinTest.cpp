@@ -125,8 +125,8 @@ TEST_F(CliLanguageWinTest, TextsInTheAskedLanguage) {
         {{"--seq", folder + "\\none"}, 2, "Folder not found: ", "フォルダが見つかりません: "},
         {{"--dry-run", "--prefix", "x", folder},
          0,
-         "12 changed, 0 with problems\n",
-         "変更 12 件、問題 0 件\n"},
+         "12 to rename, 0 with problems\n",
+         "リネーム予定 12 件、問題 0 件\n"},
     };
     for (const auto& c : cases) {
         for (const auto& [chosen, expected] :

@@ -172,13 +172,14 @@ TEST_F(CliValueTest, VerboseTellsEachChange) {
     } cases[] = {
         {{"-v", "--prefix", "x", "--mask", "a.txt;z.md"},
          false,
-         "a.txt -> xa.txt\nz.md -> xz.md\nリネーム 2 件、拒否 0 件、失敗 0 件\n"},
+         "a.txt -> xa.txt\nz.md -> xz.md\nリネーム 2 件、上書きしなかった 0 件、失敗 0 件\n"},
         {{"--verbose", "--prefix", "y", "--mask", "*.txt"},
          true,
-         "b\\tc\\nd.txt -> yb\\tc\\nd.txt\nxa.txt -> yxa.txt\nリネーム 2 件、拒否 0 件、失敗 0 件\n"},
+         "b\\tc\\nd.txt -> yb\\tc\\nd.txt\nxa.txt -> yxa.txt\nリネーム 2 件、上書きしなかった 0 件、失敗 0 "
+         "件\n"},
         {{"-v", "--ext", "md", "--mask", "xz.md"},
          false,
-         "リネーム 0 件、拒否 0 件、失敗 0 件、変更なし 1 件\n"},
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、変更なし 1 件\n"},
         {{"-vq", "--prefix", "q", "--mask", "*.md"}, false, ""},
     };
     for (const auto& c : cases) {

@@ -5,21 +5,25 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "JsonReader.h"
 #include "cli/CliRun.h"
 #include "cli/EchoText.h"
 #include "cli/JsonText.h"
+#include "cli/ShellWord.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalText.h"
 #include "engine/Journal.h"
+#include "engine/NameTable.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 #include "platform/Trash.h"
 #include "settings/EncodedText.h"
 #include "settings/Presets.h"
+#include "support/CaseFoldingFileSystem.h"
 #include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
 #include "support/RenumberingFileSystem.h"
@@ -101,7 +105,7 @@ TEST_F(CliTest, NumbersTheSortedListing) {
     MakeFiles({"b.jpg", "a.jpg", "c.txt", "README"});
     EXPECT_EQ(Run({"--seq", "--digits", "2", "--start", "1", "--mask", "*.jpg", dir.Path()}), 0);
     EXPECT_EQ(Names(), (std::set<std::string>{"README", "a01.jpg", "b02.jpg", "c.txt"}));
-    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 2 件、上書きしなかった 0 件、失敗 0 件\n");
 }
 
 TEST_F(CliTest, DryRunPrintsThePlanAndTouchesNothing) {
@@ -230,7 +234,7 @@ TEST_F(CliTest, TheDigitsQuestion) {
     for (int i = 0; i < 12; ++i) WriteFile(dir / ("f" + std::to_string(100 + i)), "");
     const std::vector<std::string> args = {"--seq", "--digits", "1", "--mask", "*", dir.Path()};
     EXPECT_EQ(Run(args), cli::kExitDigitsRefused) << "no one to ask";
-    EXPECT_NE(err.str().find("最低でも 2桁は必要です。"), std::string::npos);
+    EXPECT_NE(err.str().find("最低でも 2 桁は必要です）。何もリネームしていません。"), std::string::npos);
     EXPECT_EQ(Run(args, "n\n", true), cli::kExitDigitsRefused);
     EXPECT_EQ(Names().count("f100"), 1u);
     EXPECT_EQ(Run(args, "y\n", true), 0);
@@ -282,27 +286,40 @@ TEST_F(CliTest, TheStatusAndCountsTellWhatBecameOfEachFile) {
     const Case cases[] = {
         {{"--ext", "md", "--mask", "*.txt"},
          1,
-         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
-         "拒否: a.txt → a.md: 同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
+         "上書きしなかった: a.txt → a.md: "
+         "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
          "を見てください）\n"},
         {{"--ext", "md", "--mask", "*.txt", "--overwrite", "no"},
          1,
-         "リネーム 1 件、拒否 1 件、失敗 0 件\n",
-         "拒否: a.txt → a.md: 同じ名前のファイルがあります（上書きしません）\n"},
-        // a.md, listed first, keeps its name; a.txt cannot take it.
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件\n",
+         "上書きしなかった: a.txt → a.md: 同じ名前のファイルがあります（--overwrite no）\n"},
+        // a.md, listed first, keeps its name: a.txt meets it as a file in
+        // its way, with no one to ask.
         {{"--ext", "md"},
          1,
-         "リネーム 1 件、拒否 0 件、失敗 1 件、変更なし 1 件\n",
-         "失敗: a.txt → a.md: リストのほかのファイルがこの名前を使っています\n"},
+         "リネーム 1 件、上書きしなかった 1 件、失敗 0 件、変更なし 1 件\n",
+         "上書きしなかった: a.txt → a.md: "
+         "同じ名前のファイルがあります（尋ねる端末が無いので上書きしません。--overwrite "
+         "を見てください）\n"},
         {{"--ext", "md", "--mask", "b.*;a.md"},
          0,
-         "リネーム 1 件、拒否 0 件、失敗 0 件、変更なし 1 件\n",
+         "リネーム 1 件、上書きしなかった 0 件、失敗 0 件、変更なし 1 件\n",
          ""},
-        {{"--prefix", "x"}, 0, "リネーム 3 件、拒否 0 件、失敗 0 件\n", ""},
-        // A new time changes a file that keeps its name.
+        {{"--prefix", "x"}, 0, "リネーム 3 件、上書きしなかった 0 件、失敗 0 件\n", ""},
+        // A new time changes a file that keeps its name: counted as that,
+        // not as a renaming.
         {{"--ext", "md", "--mask", "a.md", "--time", "2001/02/03 04:05:06"},
          0,
-         "リネーム 1 件、拒否 0 件、失敗 0 件\n",
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 1 件\n",
+         ""},
+        {{"--time", "2001/02/03 04:05:06"},
+         0,
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性のみ変更 3 件\n",
+         ""},
+        {{"--ext", "txt", "--mask", "*.txt"},
+         0,
+         "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、変更なし 2 件\n",
          ""},
     };
     for (const auto& c : cases) {
@@ -337,8 +354,7 @@ TEST_F(CliTest, FailuresAndFilesLeftGiveStatusOne) {
     // A change of case only passes through the temporary folder.
     EXPECT_EQ(Run({"--upper", "--mask", "*", dir.Path()}, "", false, &faulty), cli::kExitFilesFailed);
     EXPECT_NE(out.str().find("失敗 1 件"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("一時フォルダ: " + dir / "tmp0000"), std::string::npos);
-    EXPECT_NE(err.str().find("一時ディレクトリ " + dir / "tmp0000"), std::string::npos);
+    EXPECT_NE(err.str().find("一時フォルダ " + dir / "tmp0000" + " に残りました"), std::string::npos);
     EXPECT_EQ(ReadFile(dir / "tmp0000/a"), "a");
 }
 
@@ -486,7 +502,7 @@ TEST_F(CliTest, TheDryRunMarksWhatStandsInTheWay) {
                   "a\nb\nmissing\n"),
               cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "a\ta1\texists\nb\tb2\nmissing\t\tmissing\n");
-    EXPECT_NE(err.str().find("変更 1 件、問題 2 件"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("リネーム予定 1 件、問題 2 件"), std::string::npos) << err.str();
     out.str({});
     EXPECT_EQ(Run({"--dry-run", "--ext", "x", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_EQ(out.str(), "c.doc\tc.x\nc.txt\tc.x\tduplicate\n");
@@ -546,8 +562,12 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
     CutOffLastUndo(state.Path(), dir.Path(), *fs);
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
-    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していません。"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("--recover で元に戻す操作を完了できます。"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していないため、何も変更しませんでした。"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find(cli::CliCommand("--recover", dir.Path()) + " で元に戻す操作を完了できます。"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(Run({"--recover", dir.Path()}), 0) << err.str();
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     // Taken in as an undo: the redo that follows does the batch again.
@@ -951,7 +971,7 @@ TEST_F(CliTest, AnEndRecordThatCannotBeWrittenExitsOne) {
         err.str().find("その終わりを記録できませんでした。記録フォルダを確認してください: " + state.Path()),
         npos)
         << err.str();
-    EXPECT_EQ(out.str(), "リネーム 2 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 2 件、上書きしなかった 0 件、失敗 0 件\n");
     err.str({});
     EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_NE(err.str().find("終わりの記録だけを書き込めなかったのかもしれません"), npos) << err.str();
@@ -967,7 +987,7 @@ TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     faulty.FailWhen(OpIs(FsOp::WriteModifiedTime));
     EXPECT_EQ(Run({"--time", "2024/01/02 03:04:05", "--mask", "*", dir.Path()}, "", false, &faulty),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "リネーム 0 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 3 件\n");
+    EXPECT_EQ(out.str(), "リネーム 0 件、上書きしなかった 0 件、失敗 0 件、時刻・属性の変更に失敗 3 件\n");
     EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: a\n時刻・属性の変更に失敗: b\n"
                          "時刻・属性の変更に失敗: c\n");
 
@@ -978,7 +998,7 @@ TEST_F(CliTest, TimesAndAttributesThatDoNotTakeAreCountedAndFail) {
     EXPECT_EQ(Run({"--seq", "--digits", "1", "--shift-hours", "1", "--mask", "*", dir.Path()}, "", false,
                   &oneFails),
               cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "リネーム 3 件、拒否 0 件、失敗 0 件、時刻・属性の失敗 1 件\n");
+    EXPECT_EQ(out.str(), "リネーム 3 件、上書きしなかった 0 件、失敗 0 件、時刻・属性の変更に失敗 1 件\n");
     EXPECT_EQ(err.str(), "時刻・属性の変更に失敗: b1\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"a0", "b1", "c2"}));
 }
@@ -1129,6 +1149,138 @@ TEST_F(CliTest, NoUndoKeepsNoJournal) {
     EXPECT_EQ(Run({"--undo", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_NE(err.str().find("元に戻せるリネームがありません"), npos) << err.str();
     EXPECT_EQ(Names(), std::set<std::string>{"a0"});
+}
+
+// A file whose new name is its own never moves: a.txt, which wants b.txt's
+// name, meets b.txt as a file in its way, whatever the order, the answer or
+// the times and attributes asked for; the dry run says so, and an undo
+// brings every file back.
+TEST_F(CliTest, AFileThatKeepsItsNameIsNeverPushedOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TempDir home;
+    TempDir state;
+    stateFolder = state.Path();
+    const std::string trashFolder = home / "Trash";
+    const auto native = MakeNativeTrash(trashFolder);
+    trash = native.get();
+    const std::map<std::string, std::string> kept{{"a.txt", "a.txt"}, {"b.txt", "b.txt"}};
+    const std::map<std::string, std::string> taken{{"b.txt", "a.txt"}};
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        std::string order; // empty: the folder's order, a.txt first
+        std::string typed; // answers at a terminal; none: no terminal
+        int status;
+        std::map<std::string, std::string> after;
+    } cases[] = {
+        {"no", {"--overwrite", "no"}, "", "", cli::kExitFilesFailed, kept},
+        {"no, b.txt first", {"--overwrite", "no"}, "b.txt\na.txt\n", "", cli::kExitFilesFailed, kept},
+        {"yes", {"--overwrite", "yes"}, "", "", cli::kExitDone, taken},
+        {"yes, b.txt first", {"--overwrite", "yes"}, "b.txt\na.txt\n", "", cli::kExitDone, taken},
+        {"asked, y", {"--overwrite", "ask"}, "", "y\n", cli::kExitDone, taken},
+        {"asked, n", {"--overwrite", "ask"}, "", "n\n", cli::kExitFilesFailed, kept},
+        {"asked, no terminal", {"--overwrite", "ask"}, "", "", cli::kExitFilesFailed, kept},
+        {"no, with a new time",
+         {"--overwrite", "no", "--time", "2001/02/03 04:05:06"},
+         "",
+         "",
+         cli::kExitFilesFailed,
+         kept},
+        {"yes, with attributes",
+         {"--overwrite", "yes", "--attr", "R"},
+         "b.txt\na.txt\n",
+         "",
+         cli::kExitDone,
+         taken},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        RemoveTree(trashFolder);
+        RemoveTree(state.Path());
+        MakeDir(state.Path());
+        MakeFiles({"a.txt", "b.txt"});
+        const auto bTime = fs->ReadModifiedTime(dir / "b.txt");
+        std::vector<std::string> args = c.args;
+        for (const char* arg : {"--replace", "a", "b"}) args.push_back(arg);
+        if (!c.order.empty()) args.insert(args.end(), {"--order", "-"});
+        args.push_back(dir.Path());
+        answers = c.typed;
+        out.str({});
+        err.str({});
+        FaultyFileSystem faulty;
+        // A terminal's answers come on standard input unless the order does.
+        EXPECT_EQ(Run(args, c.order.empty() ? c.typed : c.order, !c.typed.empty(), &faulty), c.status)
+            << c.label << "\n"
+            << err.str();
+        std::map<std::string, std::string> after;
+        for (const auto& name : Names()) after[name] = ReadFile(dir / name);
+        EXPECT_EQ(after, c.after) << c.label;
+        for (const auto& call : faulty.Calls())
+            EXPECT_FALSE(call.op == FsOp::MoveEntry && call.path == dir / "b.txt") << c.label;
+        EXPECT_EQ(err.str().find("上書きしてもよろしいですか？") != npos, !c.typed.empty()) << c.label;
+        const std::string files = trashFolder + "/files";
+        const bool trashed = std::filesystem::exists(files) && !ListNames(files).empty();
+        EXPECT_EQ(trashed, c.after == taken) << c.label;
+        // Whatever changed, times included, the undo takes back; a batch
+        // that changed nothing left nothing to undo.
+        const bool stamped = std::find(c.args.begin(), c.args.end(), "--time") != c.args.end();
+        const bool changed = c.after == taken || stamped;
+        EXPECT_EQ(Run({"--undo", dir.Path()}), changed ? cli::kExitDone : cli::kExitFilesFailed)
+            << c.label << "\n"
+            << err.str();
+        after.clear();
+        for (const auto& name : Names()) after[name] = ReadFile(dir / name);
+        EXPECT_EQ(after, kept) << c.label << " undone";
+        EXPECT_EQ(fs->ReadModifiedTime(dir / "b.txt"), bTime) << c.label;
+    }
+    // The dry run shows the same: the question, and no clash on the file that stays.
+    answers.clear();
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "b", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "a.txt\tb.txt\texists\nb.txt\tb.txt\n");
+    out.str({});
+    EXPECT_EQ(Run({"--dry-run", "--replace", "a", "b", "--order", "-", dir.Path()}, "b.txt\na.txt\n"),
+              cli::kExitFilesFailed);
+    EXPECT_EQ(out.str(), "b.txt\tb.txt\na.txt\tb.txt\texists\n");
+}
+
+// A change of case only is no name kept, on a volume that folds case too:
+// the file still takes its new name, by way of the temporary folder.
+TEST_F(CliTest, ACaseOnlyChangeIsNoNameKept) {
+    MakeFiles({"a.txt", "B.txt"});
+    CaseFoldingFileSystem folding(*fs);
+    EXPECT_EQ(Run({"--lower", dir.Path()}, "", false, &folding), cli::kExitDone) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "B.txt");
+}
+
+// On a volume that folds case, a change of case comes back to the name it
+// leaves: another file that wants that name fails, whichever comes first,
+// and nothing is left in the temporary folder.
+TEST_F(CliTest, AChangeOfCaseKeepsItsNameFromOthers) {
+    for (const std::string order : {"", "b.txt\na.txt\n"}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a.txt", "b.txt"});
+        CaseFoldingFileSystem folding(*fs);
+        std::vector<std::string> args = {"--replace", "a", "b", "--upper"};
+        if (!order.empty()) args.insert(args.end(), {"--order", "-"});
+        args.push_back(dir.Path());
+        out.str({});
+        err.str({});
+        EXPECT_EQ(Run(args, order, false, &folding), cli::kExitFilesFailed) << order;
+        const std::set<std::string> names = Names();
+        ASSERT_EQ(names.size(), 2u) << order << err.str();
+        EXPECT_EQ(names.count("a.txt"), 1u) << order;
+        const std::string changed = *names.begin() == "a.txt" ? *names.rbegin() : *names.begin();
+        EXPECT_TRUE(EqualFolded(changed, "B.TXT")) << changed;
+        EXPECT_EQ(ReadFile(dir / changed), "b.txt") << order;
+        EXPECT_TRUE(err.str().starts_with("失敗: a.txt → ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with(": リストのほかのファイルがこの名前を使っています\n")) << err.str();
+    }
 }
 
 TEST_F(CliTest, NoTrashDeletesWhatIsOverwritten) {

@@ -50,7 +50,7 @@ TEST_F(CliWinTest, AListedNameWithAFinalDotIsThatFileNotItsNeighbour) {
     EXPECT_EQ(ToLocal(*fs->ReadModifiedTime(dir / "x.")), (LocalDateTime{2024, 1, 2, 3, 4, 5}));
     EXPECT_EQ(*fs->ReadModifiedTime(dir / "x"), (FileTime{1000, 0}));
     EXPECT_EQ(Run({"--prefix", "p", dir.Path()}), 0) << err.str();
-    EXPECT_EQ(out.str(), "リネーム 1 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 1 件、上書きしなかった 0 件、失敗 0 件\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"px", "x"}));
     EXPECT_EQ(ReadFile(dir / "px"), "dot");
     EXPECT_EQ(ReadFile(dir / "x"), "plain");
@@ -62,7 +62,7 @@ TEST_F(CliWinTest, NamesWindowsWouldNotMakeAreRenamedAwayAndBack) {
     const std::set<std::string> odd = {"b .txt ", "CON.txt", "nul.log", "aux", "dot. ."};
     for (const auto& name : odd) WriteFileExactName(dir.Path(), name, name);
     EXPECT_EQ(Run({"--prefix", "p", "--mask", "*", dir.Path()}), 0) << err.str();
-    EXPECT_EQ(out.str(), "リネーム 5 件、拒否 0 件、失敗 0 件\n");
+    EXPECT_EQ(out.str(), "リネーム 5 件、上書きしなかった 0 件、失敗 0 件\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"pb .txt", "pCON.txt", "pnul.log", "paux", "pdot"}));
     EXPECT_EQ(ReadFile(dir / "pCON.txt"), "CON.txt");
     EXPECT_EQ(Run({"--undo", dir.Path()}), 0) << err.str();

@@ -38,17 +38,20 @@ TEST_F(BatchTest, FilesSwapNamesWithoutAQuestion) {
     EXPECT_TRUE(host.questions.empty());
 }
 
-TEST_F(BatchTest, AnUnchangedNameGoesOutAndBack) {
-    AllThroughTemp();
-    MakeFiles({"a.txt"});
-    TRenameSettings s = ClearedRenameSettings();
-    s.Replace = true;
-    s.Replace_Before = "zz";
-    FaultyFileSystem faulty;
-    ASSERT_TRUE(Run({"a.txt"}, s, faulty));
-    EXPECT_EQ(ContentAt("a.txt"), "a.txt#");
-    EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 2u);
-    EXPECT_TRUE(host.questions.empty());
+// A file whose new name is its own never moves, whichever way the others go.
+TEST_F(BatchTest, AnUnchangedNameNeverMoves) {
+    for (const auto strategy : {TBatchStrategy::AllThroughTemp, TBatchStrategy::DirectWherePossible}) {
+        extras.strategy = strategy;
+        StartOver({"a.txt"});
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = true;
+        s.Replace_Before = "zz";
+        FaultyFileSystem faulty;
+        ASSERT_TRUE(Run({"a.txt"}, s, faulty));
+        EXPECT_EQ(ContentAt("a.txt"), "a.txt#");
+        EXPECT_EQ(faulty.CountOf(FsOp::MoveEntry), 0u);
+        EXPECT_TRUE(host.questions.empty());
+    }
 }
 
 // Two files of the batch get the same new name: the second asks.
@@ -466,7 +469,7 @@ TEST_F(BatchTest, OnlyFilesInTheWayOfOthersPassThroughTheFolder) {
         {"a chain, its end first", {"f1", "f2", "x"}, {"f1", "f2", "x"}, base, {}, {"f0", "f1", "f2"}},
         {"a later file's name", {"x", "f0"}, {"x", "f0"}, base, {}, {"f0", "f1"}},
         {"a missing file's name is no file's", {"x"}, {"x", "f0"}, base, {}, {"f0"}},
-        {"a file kept by its name", {"a", "b"}, {"b", "a"}, replace, {"b"}, {"a", "b"}},
+        {"a file that keeps its name stays", {"a", "b"}, {"b", "a"}, replace, {}, {"a", "b"}},
         {"a change of case", {"a", "B"}, {"a", "B"}, upper, {"a"}, {"A", "B"}},
         {"nothing in the way", {"a", "c"}, {"a", "c"}, base, {}, {"f0", "f1"}},
     };

@@ -256,24 +256,32 @@ TEST_F(PlannerTest, RoutesOfADirectPlan) {
     };
     const Case cases[] = {
         {"swap", {"2", "1"}, {true, true}, Base("", 1, 1), {"1", "2"}, {R::Chained, R::Chained}},
-        {"a swap and a third file that wants one of its names",
+        // A file that keeps its name never leaves it: the one that wants
+        // it meets it where it is.
+        {"two names kept and a third file that wants one of them",
          {"2", "1", "x"},
          {true, true, true},
          Replacing("x", "1"),
          {"2", "1", "1"},
-         {R::Unchanged, R::ThroughTemp, R::Direct}},
-        {"a later file's old name",
+         {R::Unchanged, R::Unchanged, R::Direct}},
+        {"a later file that keeps its name",
          {"a", "b"},
          {true, true},
          Replacing("a", "b"),
          {"b", "b"},
-         {R::Direct, R::ThroughTemp}},
-        {"an earlier file's old name",
+         {R::Direct, R::Unchanged}},
+        {"an earlier file that keeps its name",
          {"b", "a"},
          {true, true},
          Replacing("a", "b"),
          {"b", "b"},
-         {R::ThroughTemp, R::Direct}},
+         {R::Unchanged, R::Direct}},
+        {"a later file's old name, which it leaves",
+         {"a", "ab"},
+         {true, true},
+         Replacing("a", "ab"),
+         {"ab", "abb"},
+         {R::Direct, R::ThroughTemp}},
         {"the old name of a missing file",
          {"a", "b"},
          {true, false},
@@ -327,9 +335,10 @@ TEST_F(PlannerTest, NamesThatMayBeOneFileCannotBePlannedDirectly) {
     EXPECT_TRUE(other.IndexOldNames()) << "names that are no plain names are no files";
 }
 
-// Each routing of one batch where a file takes the name of one that keeps it:
-// only the direct plan looks at what is in the way, and every file that is
-// there goes through the folder in the all-through plan.
+// Each routing of one batch where a file wants the name of one that keeps it:
+// only the direct plan looks at what is in the way (the keeper stays where
+// it is), and every file that is there goes through the folder in the
+// all-through plan, which the batch then follows for the files that move.
 TEST_F(PlannerTest, EachRoutingOfOneBatch) {
     const std::vector<std::string> listed = {"1", "2", "keep", "gone"};
     const std::vector<bool> present = {true, true, true, false};
@@ -338,7 +347,7 @@ TEST_F(PlannerTest, EachRoutingOfOneBatch) {
     using R = TRoute;
     const std::pair<TRouting, std::vector<TRoute>> routings[] = {
         {TRouting::NamesOnly, {R::Direct, R::Unchanged, R::Unchanged, R::Missing}},
-        {TRouting::Direct, {R::Direct, R::ThroughTemp, R::Unchanged, R::Missing}},
+        {TRouting::Direct, {R::Direct, R::Unchanged, R::Unchanged, R::Missing}},
         {TRouting::AllThroughTemp, {R::ThroughTemp, R::ThroughTemp, R::ThroughTemp, R::Missing}},
     };
     for (const auto& [routing, routes] : routings) {

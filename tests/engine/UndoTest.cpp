@@ -84,6 +84,34 @@ TEST_P(UndoTest, TheOverwrittenFileComesBackFromTheTrash) {
 // The file the undo brought back from the trash, changed since, is the
 // user's work: the redo replaces it only when the answer says so, as a
 // batch's overwrite. Unchanged, it goes back to the trash without a question.
+// A file of the batch that keeps its name, overwritten by another at the
+// answer Yes, is one the trash holds for the undo, in either list order;
+// the redo sends it there again.
+TEST_P(UndoTest, AKeptNameOverwrittenComesBackFromTheTrash) {
+#ifdef _WIN32
+    GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";
+#endif
+    TRenameSettings replace = ClearedRenameSettings();
+    replace.Replace = true;
+    replace.Replace_Before = "a";
+    replace.Replace_After = "b";
+    for (const std::vector<std::string>& listed : {std::vector<std::string>{"a", "b"}, {"b", "a"}}) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({"a", "b"});
+        host.answers = {TOverwriteAnswer::oaYes};
+        ASSERT_TRUE(Run(listed, replace)) << listed.front();
+        EXPECT_EQ(Files(), (Contents{{"b", "a#"}})) << listed.front();
+        Undo();
+        EXPECT_EQ(Files(), Made({"a", "b"})) << listed.front();
+        EXPECT_TRUE(ListNames(home.Path() + "/Trash/files").empty()) << listed.front();
+        Redo();
+        EXPECT_EQ(Files(), (Contents{{"b", "a#"}})) << listed.front();
+        Undo();
+        EXPECT_EQ(Files(), Made({"a", "b"})) << listed.front();
+    }
+}
+
 TEST_P(UndoTest, RedoAsksBeforeReplacingAFileChangedSinceTheUndo) {
 #ifdef _WIN32
     GTEST_SKIP() << "checks the freedesktop trash's folders; the Recycle Bin has tests of its own";

@@ -24,11 +24,13 @@ bool MayBeTempFolder(const std::string& name) {
     return name.find_first_not_of("0123456789", 3) == std::string::npos;
 }
 
-// The file whose old name file i's new name is, in any case; none for itself.
+// The file whose old name file i's new name is, in any case; none for itself
+// or for a file that keeps its name.
 std::optional<std::size_t> Taken(const std::map<std::string, std::size_t>& ownerOf, const DirectPlan& plan,
                                  std::size_t i) {
     const auto owner = ownerOf.find(Folded(plan.newNames[i]));
     if (owner == ownerOf.end() || owner->second == i || !plan.present[owner->second]) return std::nullopt;
+    if (plan.keeps[owner->second]) return std::nullopt;
     return owner->second;
 }
 
@@ -110,6 +112,7 @@ DirectPlan PlanDirect(const std::vector<std::string>& list, const TRenameSetting
     plan.present.assign(n, false);
     plan.newNames.assign(n, {});
     plan.viaTemp.assign(n, false);
+    plan.keeps.assign(n, false);
 
     const auto listed = fs.ListFiles();
     RefCounter counter{s.StartNumber, s.NumberLength, s.NumberStep};
@@ -119,13 +122,15 @@ DirectPlan PlanDirect(const std::vector<std::string>& list, const TRenameSetting
         plan.present[i] = (listed && listed->count(name)) || fs.FileExists(name);
         if (!plan.present[i]) continue;
         const std::string newName = plan.newNames[i] = RefStoredName(RefCompose(name, s, counter));
+        plan.keeps[i] = newName == name;
         if (newName != name && Folded(newName) == Folded(name)) plan.viaTemp[i] = true;
         if (MayBeTempFolder(newName)) plan.needsTemp = true;
     }
     for (std::size_t j = 0; j < n; ++j) {
         if (!plan.present[j]) continue;
         const auto owner = ownerOf.find(Folded(plan.newNames[j]));
-        if (owner != ownerOf.end() && owner->second != j && plan.present[owner->second])
+        if (owner != ownerOf.end() && owner->second != j && plan.present[owner->second] &&
+            !plan.keeps[owner->second])
             plan.viaTemp[owner->second] = true;
     }
     FindGroups(list, listed ? &*listed : nullptr, ownerOf, plan);

@@ -2,8 +2,8 @@
 #pragma once
 // The direct batch's plan, from its rules: which listed files are there, the
 // new name of each, numbered in list order, and which must pass through the
-// temporary folder (those whose old name another file takes, and those whose
-// name changes only in case).
+// temporary folder (those whose old name another file takes, unless it
+// keeps it, and those whose name changes only in case).
 
 #include <string>
 #include <vector>
@@ -20,6 +20,9 @@ struct DirectPlan {
     std::vector<bool> present;
     std::vector<std::string> newNames; // of the present files
     std::vector<bool> viaTemp;
+    // Files whose new name is their own: they never move, and one that
+    // wants the name meets them as files in its way.
+    std::vector<bool> keeps;
     // Files that take only each other's names: each chain from the file
     // whose new name is free back to its head, each cycle from its first
     // listed file on, each file taking the next one's name; in the list order

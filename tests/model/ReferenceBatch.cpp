@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "DirectPlan.h"
 #include "MemoryFolder.h"
@@ -141,15 +142,45 @@ private:
         }
     }
 
-    // Every file into the temporary folder; each new name composed as its
-    // file comes out.
+    // Every file into the temporary folder but those whose new name is
+    // their own, numbered among the files there; each new name composed as
+    // its file comes out.
     void Through() {
         inTemp_.assign(c_.list.size(), false);
         direct_.assign(c_.list.size(), false);
         chained_.assign(c_.list.size(), false);
+        std::vector<bool> present(c_.list.size(), false);
         for (std::size_t i = 0; i < c_.list.size(); ++i)
-            if (RefIsValidName(c_.list[i]) && fs_.FileExists(c_.list[i])) MoveIn(i);
+            present[i] = RefIsValidName(c_.list[i]) && fs_.FileExists(c_.list[i]);
+        keeps_ = Keepers(present);
+        for (std::size_t i = 0; i < c_.list.size(); ++i) {
+            if (keeps_[i])
+                direct_[i] = true;
+            else if (present[i])
+                MoveIn(i);
+        }
         RenameAll();
+    }
+
+    // The files whose new name, numbered among the files there, is their
+    // own; two names that differ only in case may be one file and are not.
+    std::vector<bool> Keepers(const std::vector<bool>& present) const {
+        std::map<std::string, int> folded;
+        for (const auto& name : c_.list)
+            if (RefIsValidName(name)) ++folded[Upper(name)];
+        std::vector<bool> keeps(c_.list.size(), false);
+        RefCounter counter{s_.StartNumber, s_.NumberLength};
+        for (std::size_t i = 0; i < c_.list.size(); ++i) {
+            if (!present[i]) continue;
+            const std::string newName = RefStoredName(RefCompose(c_.list[i], s_, counter));
+            keeps[i] = newName == c_.list[i] && folded[Upper(c_.list[i])] == 1;
+        }
+        return keeps;
+    }
+    static std::string Upper(std::string name) {
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return name;
     }
 
     // The marked files into the temporary folder, the others renamed where
@@ -171,6 +202,7 @@ private:
         direct_.assign(c_.list.size(), false);
         chained_.assign(c_.list.size(), false);
         planned_ = plan.newNames;
+        keeps_ = plan.keeps;
         bool allIn = true;
         for (std::size_t i = 0; i < c_.list.size(); ++i)
             if (plan.viaTemp[i] && !MoveIn(i)) allIn = false;
@@ -180,7 +212,7 @@ private:
             for (const std::size_t i : g.files) grouped[i] = true;
         for (std::size_t i = 0; i < c_.list.size(); ++i) {
             if (!plan.present[i] || plan.viaTemp[i] || inTemp_[i]) continue;
-            if (allIn) {
+            if (allIn || keeps_[i]) {
                 if (!grouped[i]) direct_[i] = true;
             } else if (chained_[i]) {
                 PutIn(i, planned_[i], planned_[i]);
@@ -314,6 +346,7 @@ private:
             Stage(stranded_[i]);
             return Finished(name, stranded_[i], TFileOutcome::Renamed);
         }
+        if (overwritten_.count(i)) return Finished(name, name, TFileOutcome::Overwritten);
         if (!inTemp_[i] && !direct_[i]) return Finished(name, {}, TFileOutcome::Skipped);
         const std::string newName = NewName(i);
         if (!RefIsValidName(newName)) return Finished(name, newName, Home(i, TFileOutcome::Failed));
@@ -327,6 +360,7 @@ private:
         if (step == Step::Refused) return Finished(name, newName, Home(i, TFileOutcome::Refused));
         if (step == Step::Failed) return Finished(name, newName, Home(i, TFileOutcome::Failed));
         inTemp_[i] = false;
+        if (i < keeps_.size()) keeps_[i] = false;
         Stage(newName);
         Finished(name, newName, TFileOutcome::Renamed);
     }
@@ -346,22 +380,31 @@ private:
         return Overwrite(name, from, newName);
     }
 
-    // Whether the file at `name` is one of the list's, wherever it is now.
-    bool ListedFileAt(const std::string& name) const {
+    // The index of the listed file at `name`, wherever it is now.
+    std::optional<std::size_t> ListedFileAt(const std::string& name) const {
         const auto at = fs_.Entries().find(name);
-        if (at == fs_.Entries().end()) return false;
+        if (at == fs_.Entries().end()) return std::nullopt;
         const std::string& content = at->second.content;
         const auto colon = content.find(':');
-        return colon != std::string::npos &&
-               std::find(c_.list.begin(), c_.list.end(), content.substr(colon + 1)) != c_.list.end();
+        if (colon == std::string::npos) return std::nullopt;
+        const auto listed = std::find(c_.list.begin(), c_.list.end(), content.substr(colon + 1));
+        if (listed == c_.list.end()) return std::nullopt;
+        return static_cast<std::size_t>(listed - c_.list.begin());
     }
 
     // A file of the batch is never overwritten by another, and nobody is
-    // asked.
+    // asked; but one that keeps its name is in the way as any other file.
     Step Overwrite(const std::string& name, const std::string& from, const std::string& newName) {
-        if (ListedFileAt(newName)) return Step::Failed;
+        const auto listed = ListedFileAt(newName);
+        const bool keeper = listed && *listed < keeps_.size() && keeps_[*listed];
+        if (listed && !keeper) return Step::Failed;
         if (!MayOverwrite(name, newName)) return Step::Refused;
-        return fs_.Replace(from, newName) ? Step::Moved : Step::Failed;
+        if (!fs_.Replace(from, newName)) return Step::Failed;
+        if (keeper) {
+            overwritten_.insert(*listed);
+            keeps_[*listed] = false;
+        }
+        return Step::Moved;
     }
 
     bool MayOverwrite(const std::string& name, const std::string& newName) {
@@ -421,7 +464,9 @@ private:
     std::map<std::size_t, std::string> stranded_; // outside the temporary folder, not at home
     std::vector<std::string> planned_; // the direct plan's names; empty: composed as files come out
     bool moveFirst_ = false;
-    std::optional<bool> remembered_; // overwrite all, or refuse all
+    std::optional<bool> remembered_;    // overwrite all, or refuse all
+    std::vector<bool> keeps_;           // at their own names, never moved
+    std::set<std::size_t> overwritten_; // kept their names until another file took them
 };
 
 } // namespace

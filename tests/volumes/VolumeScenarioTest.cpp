@@ -207,6 +207,33 @@ void OverwriteUndoRedo(const Scene& s) {
     EXPECT_EQ(s.Contents(), (Contents{{"p_a.jpg", "new"}}));
 }
 
+// A file whose new name is its own never moves: the one that wants its
+// name meets it as a file in the way, overwrites it into the trash when
+// told to, and the undo brings both back.
+void KeptName(const Scene& s) {
+    s.Files({{"a.jpg", "a"}, {"b.jpg", "b"}});
+    const RunResult run = s.Run({"--replace", "a", "b", "--overwrite", "yes"});
+    EXPECT_TRUE(run.Exited(0)) << Shown(run);
+    EXPECT_EQ(s.Contents(), (Contents{{"b.jpg", "a"}}));
+    const RunResult undo = s.Run({"--undo"});
+    EXPECT_TRUE(undo.Exited(0)) << Shown(undo);
+    EXPECT_EQ(s.Contents(), (Contents{{"a.jpg", "a"}, {"b.jpg", "b"}}));
+}
+
+// On a volume that folds case, a change of case comes back to the name it
+// left: the file that wants that name fails, and nothing stays in the
+// temporary folder.
+void ChangeOfCaseKeepsItsName(const Scene& s) {
+    s.Files({{"a.jpg", "a"}, {"b.jpg", "b"}});
+    const RunResult run = s.Run({"--regex", "^[ab]", "B"});
+    EXPECT_TRUE(run.Exited(1)) << Shown(run);
+    // ntfs-3g with ignore_case may keep the old case of a name: the name
+    // is judged folded.
+    Contents folded;
+    for (const auto& [name, content] : s.Contents()) folded[name == "b.jpg" ? "B.jpg" : name] = content;
+    EXPECT_EQ(folded, (Contents{{"B.jpg", "b"}, {"a.jpg", "a"}})) << Shown(run);
+}
+
 const Scenario kScenarios[] = {
     {"swap", Swap, Anywhere},
     {"case_only", CaseOnly, Anywhere},
@@ -215,6 +242,8 @@ const Scenario kScenarios[] = {
     {"time", Time, Anywhere},
     {"read_only", ReadOnly, Anywhere},
     {"overwrite_undo_redo", OverwriteUndoRedo, Anywhere},
+    {"kept_name", KeptName, Anywhere},
+    {"change_of_case_keeps_its_name", ChangeOfCaseKeepsItsName, Folding},
 };
 
 class VolumeScenarioTest : public ::testing::TestWithParam<Scenario> {};
