@@ -1909,7 +1909,8 @@ TEST_F(CliTreeTest, AFolderAndAFileOfOneFolderShareTheirNames) {
     std::filesystem::create_directory(dir / "a");
     out.str({});
     EXPECT_EQ(Run({"-n", "--folders", "--ext", "", dir.Path()}), cli::kExitFilesFailed);
-    EXPECT_EQ(out.str(), "a\ta\nx\tx\na.txt\ta\tduplicate\nb.txt\tb\n");
+    // The folder keeps its name, so it holds it as a file outside the batch would.
+    EXPECT_EQ(out.str(), "a\ta\nx\tx\na.txt\ta\texists\nb.txt\tb\n");
     EXPECT_EQ(Run({"--folders", "--ext", "", "--overwrite", "yes", dir.Path()}), cli::kExitFilesFailed);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a"));
     EXPECT_EQ(ReadFile(dir / "a.txt"), "a.txt");
