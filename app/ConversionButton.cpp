@@ -23,13 +23,13 @@ const std::array<TChoices, 3> kChoices{{
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "NFD（分解した形に）")},
      {"", "NFC", "NFD"}},
     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "幅"),
-     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角に"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角に")},
      {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "全角"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "半角")}},
     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "かな"),
-     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "そのまま"),
+     {QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "しない"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひらがなに"),
       QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "カタカナに")},
      {"", QT_TRANSLATE_NOOP("yotsubane::TConversionButton", "ひら"),
@@ -83,7 +83,7 @@ void TConversionButton::GatherInto(TRenameSettings& s) const {
     s.UnicodeCase = unicodeCase_->isChecked();
 }
 
-// "なし", or the choices in short: "NFC 半角 カナ Ü"; the whole in the tip.
+// "しない", or the choices in short: "NFC 半角 カナ Ü"; the whole in the tip.
 void TConversionButton::Summarise() {
     QStringList parts;
     QStringList whole;
@@ -92,13 +92,13 @@ void TConversionButton::Summarise() {
         if (k == 0) continue;
         const auto at = static_cast<std::size_t>(k);
         parts << tr(kChoices[i].shortly[at]);
-        whole << tr(kChoices[i].title) + QStringLiteral(": ") + tr(kChoices[i].items[at]);
+        whole << tr("%1：%2").arg(tr(kChoices[i].title), tr(kChoices[i].items[at]));
     }
     if (unicodeCase_->isChecked()) {
         parts << QStringLiteral("Ü");
         whole << unicodeCase_->text();
     }
-    ShowSummary(parts.isEmpty() ? tr("なし") : parts.join(QLatin1Char(' ')), whole.join(QLatin1Char('\n')));
+    ShowSummary(parts.isEmpty() ? tr("しない") : parts.join(QLatin1Char(' ')), whole.join(QLatin1Char('\n')));
 }
 
 } // namespace yotsubane

@@ -77,11 +77,11 @@ void TDateNameButton::ChooseFormat() {
     Q_EMIT Changed();
 }
 
-// "なし", or the source in short and the format: "撮影 yyyymmdd_hhnnss";
+// "しない", or the source in short and the format: "撮影 yyyymmdd_hhnnss";
 // the whole in the tip.
 void TDateNameButton::Summarise() {
     const int value = sources_->checkedAction()->data().toInt();
-    if (value == kOff) return ShowSummary(tr("なし"), QString());
+    if (value == kOff) return ShowSummary(tr("しない"), QString());
     const bool taken = value == kFromTaken;
     const QString format = QLatin1Char(' ') + format_;
     ShowSummary((taken ? tr("撮影") : tr("更新")) + format,

@@ -325,7 +325,7 @@ void TfrmMain::FileListBoxEx1Change() {
     ShowFileCount();
 }
 
-void TfrmMain::ShowFileCount() { SetStatus(0, tr("%n個のファイル", nullptr, FileListBoxEx1->Count())); }
+void TfrmMain::ShowFileCount() { SetStatus(0, tr("%n 個のファイル", nullptr, FileListBoxEx1->Count())); }
 
 void TfrmMain::HeaderControl1SectionResize(int section, int width) {
     switch (section) {

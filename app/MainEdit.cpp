@@ -18,7 +18,7 @@ namespace yotsubane {
 void TfrmMain::mnuDeleteClick() {
     if (busy_) return;
     FileListBoxEx1->ApplyEdit(RemoveSelected(FileListBoxEx1->SelectionFlags()));
-    SetStatus(0, tr("%n個のファイル", nullptr, FileListBoxEx1->Count()));
+    SetStatus(0, tr("%n 個のファイル", nullptr, FileListBoxEx1->Count()));
 }
 
 void TfrmMain::mnuGoUpClick() {

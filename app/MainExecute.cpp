@@ -109,10 +109,11 @@ TBatchStatus TfrmMain::RunListed(const TRenameSettings& settings, const TFileDat
                 f.ids.push_back(fs_.FileIdOf(fs_.JoinPath(f.path, name)).value_or(TFileId{}));
             // The batch takes its listed folders for names of the folder.
             const std::set<std::string_view> listed(f.names.begin(), f.names.end());
-            fs_.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
+            // Not read, the batch reads the folder itself, and finds no
+            // folder among its files: they are told as not there.
+            f.listed = fs_.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
                 if (!isDirectory && !listed.count(name)) f.others.emplace_back(name);
             });
-            f.listed = true;
         }
         return RunTreeBatch({.folder = FileListBoxEx1->Directory(),
                              .fs = fs_,
@@ -141,7 +142,8 @@ void TfrmMain::ExecuteBatch(const TRenameSettings& settings, const TFileDates* d
     TWindowRenameHost host([this](const QString& text) { SetStatus(1, text); }, *messenger_);
     const TBatchStatus status = RunListed(settings, dates, host);
     if (status == TBatchStatus::NoTempFolder) return;
-    const std::string refused = StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place());
+    const std::string refused =
+        StatusMessage(status, FileListBoxEx1->Directory(), Undo1->Place(), host.FolderWhy());
     // The files moved all the same where the journal failed on the way
     // or at its end: the list is read again before that is told.
     const bool moved = status == TBatchStatus::JournalFailed || status == TBatchStatus::EndNotWritten;

@@ -79,7 +79,7 @@ int SizeColumnWidth(const QFontMetrics& metrics) {
 // The file count of a large folder whole, in the panel's frame and indent.
 int CountPanelWidth(const QLabel& panel) {
     const QFontMetrics metrics = panel.fontMetrics();
-    const int needed = metrics.horizontalAdvance(TfrmMain::tr("%n個のファイル", nullptr, 1000000)) +
+    const int needed = metrics.horizontalAdvance(TfrmMain::tr("%n 個のファイル", nullptr, 1000000)) +
                        2 * panel.frameWidth() + metrics.horizontalAdvance(QLatin1Char('x'));
     return std::max(100, needed);
 }
@@ -170,7 +170,7 @@ void TfrmMain::BuildNamesItems(QMenu* edit) {
     QMenu* copy = edit->addMenu(tr("名前をコピー(&C)"));
     copy->setObjectName(QStringLiteral("mnuCopyNames"));
     AddItem(copy, "mnuCopyOldNames", tr("元の名前(&O)"), kNoImage, &TfrmMain::mnuCopyOldNamesClick);
-    AddItem(copy, "mnuCopyNewNames", tr("変更後の名前(&N)"), kNoImage, &TfrmMain::mnuCopyNewNamesClick);
+    AddItem(copy, "mnuCopyNewNames", tr("新しい名前(&N)"), kNoImage, &TfrmMain::mnuCopyNewNamesClick);
     AddItem(edit, "mnuClearTyped", tr("手入力を消す(&T)"), kNoImage, &TfrmMain::mnuClearTypedClick);
 }
 
@@ -195,8 +195,8 @@ void TfrmMain::BuildSortMenu() {
 void TfrmMain::BuildViewMenu() {
     QMenu* view = menuBar()->addMenu(tr("表示(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
-    mnuShowPreview = AddItem(view, "mnuShowPreview", tr("変更後の名前を表示(&P)"), kNoImage,
-                             &TfrmMain::mnuShowPreviewClick);
+    mnuShowPreview =
+        AddItem(view, "mnuShowPreview", tr("新しい名前を表示(&P)"), kNoImage, &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
     mnuIncludeSubfolders = AddItem(view, "mnuIncludeSubfolders", tr("サブフォルダーも含める(&U)"), kNoImage,
@@ -281,7 +281,7 @@ QWidget* TfrmMain::BuildHeader(QWidget* parent) {
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     auto* sections = new QStandardItemModel(0, 5, HeaderControl1);
     sections->setHorizontalHeaderLabels(
-        {tr("ファイル名"), tr("サイズ"), tr("更新日付"), tr("属性"), tr("変更後の名前")});
+        {tr("ファイル名"), tr("サイズ"), tr("更新日付"), tr("属性"), tr("新しい名前")});
     HeaderControl1->setModel(sections);
     HeaderControl1->setSectionsMovable(false);
     HeaderControl1->setSectionsClickable(true);

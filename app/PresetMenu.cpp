@@ -71,7 +71,7 @@ void TPresetMenu::Fill() {
 void TPresetMenu::SaveClick() {
     QString name;
     for (;;) {
-        const auto typed = dialogs_.askName(tr("プリセットの名前:"), name);
+        const auto typed = dialogs_.askName(tr("プリセットの名前："), name);
         if (!typed) return;
         name = *typed;
         if (const auto problem = PresetNameProblem(Utf8(name)); !problem.empty()) {
@@ -114,7 +114,7 @@ void TPresetMenu::ApplyPreset(const QString& name) {
 void TPresetMenu::DeleteClick() {
     const QStringList names = Names(store_);
     if (names.isEmpty()) return;
-    const auto name = dialogs_.choose(tr("削除するプリセット:"), names);
+    const auto name = dialogs_.choose(tr("削除するプリセット："), names);
     if (!name || !messenger_.AskYesNoDefaultNo(tr("プリセット%1を削除しますか？").arg(Quoted(*name)))) return;
     if (!store_.Remove(Utf8(*name))) messenger_.Error(tr("プリセット%1を削除できません").arg(Quoted(*name)));
 }

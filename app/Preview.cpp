@@ -35,7 +35,7 @@ std::vector<bool> FromModified(const TFileDates* dates, const TRenameSettings& s
 
 QString ProblemCountText(const TPlan& plan) {
     const std::size_t problems = plan.ProblemCount();
-    return problems == 0 ? QString() : TPreview::tr("衝突 %1件").arg(problems);
+    return problems == 0 ? QString() : TPreview::tr("衝突 %1 件").arg(problems);
 }
 
 TPreview::TPreview(TFileListBoxEx& list, const TOptionPanel& options, const IFileSystem& naming,

@@ -71,7 +71,7 @@ private:
     bool withoutDates_ = false;    // the last plan lacked dates still being read
 };
 
-// "衝突 N件", or nothing when there are no problems.
+// "衝突 N 件", or nothing when there are no problems.
 QString ProblemCountText(const TPlan& plan);
 
 } // namespace yotsubane

@@ -144,7 +144,10 @@ bool TUndoControl::Reverse(const std::function<TReverseResult()>& reverse) {
 bool TUndoControl::FinishReverse(const TReverseResult& result) {
     refresh_();
     Update();
-    if (const std::string refused = StatusMessage(result.status, folder_(), Place()); !refused.empty()) {
+    // A folder other than the window's is one of its temporary folders.
+    const std::string folder = result.unreadable.empty() ? folder_() : result.unreadable;
+    if (const std::string refused = StatusMessage(result.status, folder, Place(), result.unreadableWhy);
+        !refused.empty()) {
         messenger_.Error(FromBytes(refused));
         // The files moved all the same: which of them stayed is told too.
         if (result.status != TBatchStatus::EndNotWritten) return false;

@@ -54,14 +54,15 @@ void TWindowRenameHost::NotTrashed(std::string_view /*newName*/) { notTrashed_ =
 
 void TWindowRenameHost::FileFailed(std::string_view listedName, std::string_view newName,
                                    TFileOutcome outcome, TFailure why) {
+    const std::string said = std::exchange(said_, {});
     const std::string reason =
-        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName);
+        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName, said);
     if (outcome == TFileOutcome::LeftInTemp) return;
     failed_ << FromBytes(FailedFileLine(listedName, newName, reason));
 }
 
 void TWindowRenameHost::StampFailed(std::string_view name, TFailure why) {
-    notStamped_ << FromBytes(FailedFileLine(name, {}, FailureText(why)));
+    notStamped_ << FromBytes(FailedFileLine(name, {}, FailureText(why, {}, std::exchange(said_, {}))));
 }
 
 QString TWindowRenameHost::FailureList() const { return FailedFilesReport(failed_, notStamped_); }

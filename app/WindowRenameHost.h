@@ -31,6 +31,10 @@ public:
                     TFailure why) override;
     void StampFailed(std::string_view name, TFailure why) override;
     void NotTrashed(std::string_view newName) override;
+    void FolderUnreadable(TFailure why) override { folderWhy_ = why; }
+    void SystemSaid(std::string_view text) override { said_ = text; }
+    // Why the folder could not be listed, when the batch was refused for it.
+    TFailure FolderWhy() const { return folderWhy_; }
 
     // The error list: every file that did not get its name, time or
     // attributes, with the reason; empty when there is none. Files left in
@@ -41,6 +45,8 @@ private:
     QStringList failed_;      // "OLD → NEW: REASON"
     QStringList notStamped_;  // "NAME: REASON"
     bool notTrashed_ = false; // the file being finished failed for the trash
+    TFailure folderWhy_ = TFailure::None;
+    std::string said_; // the system's words for the failure told next
     std::function<void(const QString&)> showStatus_;
     IMessenger& messenger_;
     int shown_ = -1; // the percentage in the status bar

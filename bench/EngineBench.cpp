@@ -133,7 +133,7 @@ void RunBatches(benchmark::State& state, const std::string& parent, const TRenam
     std::vector<std::string> names = folder.Names();
     if (reversed) std::reverse(names.begin(), names.end());
     for (auto _ : state) {
-        ExecuteRename(folder.Path(), names, settings, host, *fs, extras);
+        (void)ExecuteRename(folder.Path(), names, settings, host, *fs, extras);
         state.PauseTiming();
         folder.Refill();
         state.ResumeTiming();

@@ -32,7 +32,7 @@ namespace {
 struct JournalBench {
     explicit JournalBench(const benchmark::State& state)
         : folder(ShmParent(), static_cast<int>(state.range(0))) {
-        MakeFolders(stateFolder);
+        (void)MakeFolders(stateFolder);
     }
     // The journal, the history and every journal it keeps.
     ~JournalBench() {
@@ -45,12 +45,12 @@ struct JournalBench {
     void Run(bool journal) { Run(journal, *fs); }
     void Run(bool journal, IFileSystem& through) {
         const TJournalPlace place{journal ? stateFolder : std::string(), nullptr};
-        RunBatch({.folder = folder.Path(),
-                  .fs = through,
-                  .place = place,
-                  .host = &host,
-                  .names = &folder.Names(),
-                  .settings = &settings});
+        (void)RunBatch({.folder = folder.Path(),
+                        .fs = through,
+                        .place = place,
+                        .host = &host,
+                        .names = &folder.Names(),
+                        .settings = &settings});
     }
 
     BenchFolder folder;

@@ -87,7 +87,7 @@ void BM_SilentBatch(benchmark::State& state) {
     const auto fs = MakeNativeFileSystem();
     SilentHost host;
     for (auto _ : state) {
-        ExecuteRename(folder.Path(), folder.Names(), SixDigits(), host, *fs);
+        (void)ExecuteRename(folder.Path(), folder.Names(), SixDigits(), host, *fs);
         state.PauseTiming();
         folder.Refill();
         state.ResumeTiming();

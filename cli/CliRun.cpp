@@ -58,14 +58,16 @@ struct Names {
     TGivenNames given = {};
     const TGivenNames* Given() const { return given.empty() ? nullptr : &given; }
 
-    // Every entry of the folder: the scan's, or the folder read now.
-    std::vector<TFolderEntry> Folder(const std::string& folder, IFileSystem& fs) const {
+    // Every entry of the folder: the scan's, or the folder read now; empty
+    // when it cannot be read, which would show every file as missing.
+    std::optional<std::vector<TFolderEntry>> Folder(const std::string& folder, IFileSystem& fs) const {
         std::vector<TFolderEntry> entries;
         if (!rest) {
             // Names and kinds are all a plan asks of them: no stat per file.
-            fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
-                entries.push_back({std::string(name), isDirectory});
-            });
+            if (!fs.ListNameKinds(folder, [&](std::string_view name, bool isDirectory) {
+                    entries.push_back({std::string(name), isDirectory});
+                }))
+                return std::nullopt;
             return entries;
         }
         entries = *rest;
@@ -73,6 +75,14 @@ struct Names {
         return entries;
     }
 };
+
+// The folder cannot be read, with the cause where the file system told it;
+// asked right after the call that failed.
+std::string CannotRead(const std::string& folder, const IFileSystem& fs) {
+    const std::string why = FailureText(fs.LastFailure(), {}, fs.LastFailureText());
+    if (why.empty()) return Format(Text("フォルダを読めません: %1"), {Echoed(folder)});
+    return Format(Text("フォルダを読めません（%2）: %1"), {Echoed(folder), why});
+}
 
 Names Failed(std::string error) {
     Names names;
@@ -175,12 +185,7 @@ Names ListedNames(const CliOptions& o, IFileSystem& fs) {
     } catch (const TMaskError& e) {
         return Failed(e.what());
     }
-    if (scan.failed) {
-        // The cause, where the file system told it.
-        const std::string why = FailureText(fs.LastFailure());
-        if (why.empty()) return Failed(Format(Text("フォルダを読めません: %1"), {Echoed(o.folder)}));
-        return Failed(Format(Text("フォルダを読めません（%2）: %1"), {Echoed(o.folder), why}));
-    }
+    if (scan.failed) return Failed(CannotRead(o.folder, fs));
     Names names;
     names.list = std::move(scan.files);
     if (!o.dryRun) names.ids = std::move(scan.ids); // for the journal alone
@@ -243,13 +248,16 @@ PlanFormat FormatOf(const CliOptions& o) {
     return o.nullSeparated ? PlanFormat::NullRecords : PlanFormat::Lines;
 }
 
-// The plan of the listed files with `given` names, as the batch would make it.
-TPlan PlanOf(const CliOptions& o, const Names& listed, IFileSystem& fs, const TFileDates* dates,
-             const TGivenNames* given) {
+// The plan of the listed files with `given` names, as the batch would make it;
+// empty when the folder must be read for it and cannot be.
+std::optional<TPlan> PlanOf(const CliOptions& o, const Names& listed, IFileSystem& fs,
+                            const TFileDates* dates, const TGivenNames* given) {
     const std::vector<std::string>& names = listed.list;
-    return listed.rest ? PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), dates, given)
-                       : PlanRenames(listed.Folder(o.folder, fs), names, o.settings, fs, fs.FoldsCase(),
-                                     dates, given);
+    if (listed.rest)
+        return PlanListedRenames(*listed.rest, names, o.settings, fs, fs.FoldsCase(), dates, given);
+    const auto folder = listed.Folder(o.folder, fs);
+    if (!folder) return std::nullopt;
+    return PlanRenames(*folder, names, o.settings, fs, fs.FoldsCase(), dates, given);
 }
 
 // The names the batch would give, in list order, without touching a file. A
@@ -261,7 +269,12 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
     const std::vector<std::string>& names = listed.list;
     const TFileDates dates = DatesOf(o, listed, fs);
     const TFileDates* given = dates.empty() ? nullptr : &dates;
-    const auto plan = PlanOf(o, listed, fs, given, listed.Given());
+    const auto planned = PlanOf(o, listed, fs, given, listed.Given());
+    if (!planned) {
+        Complain(io, CannotRead(o.folder, fs));
+        return kExitUsage;
+    }
+    const TPlan& plan = *planned;
     PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (const std::string_view name : {std::string_view(names[i]), plan[i].newName}) {
@@ -379,6 +392,25 @@ int Stopped(const CliIo& io, const std::string& message) {
     return kExitSignalBase + (io.stopSignal ? io.stopSignal() : SIGINT);
 }
 
+// Why the batch was refused, told; the exit status when that ends the run,
+// empty when files moved all the same and the report follows.
+std::optional<int> Refusal(const CliOptions& o, TBatchStatus batch, const Tally& told,
+                           const TJournalPlace& place, CliIo& io, IFileSystem& fs) {
+    const std::string refused =
+        StatusMessage(batch, Echoed(o.folder), place,
+                      batch == TBatchStatus::FolderUnreadable ? told.folderWhy : told.tempFolderWhy);
+    if (refused.empty()) return std::nullopt;
+    Complain(io, refused);
+    if (batch == TBatchStatus::Unfinished)
+        io.err << TerminalText(RecoveryHint(LoadFolderJournal(o.folder, place, fs).cutOff,
+                                            CliCommand("--recover", Echoed(o.folder))),
+                               io.errIsTerminal)
+               << '\n';
+    const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
+    if (!moved || told.renamed + told.stamped == 0) return kExitFilesFailed;
+    return std::nullopt;
+}
+
 int RenameListed(const CliOptions& o, const Names& names, std::istream* answers, CliIo& io, IFileSystem& fs) {
     // Under -v the lines of changes tell the progress; a progress line
     // between them would be drawn over.
@@ -411,18 +443,7 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                                          .dates = dates.empty() ? nullptr : &dates,
                                          .given = names.Given()});
     host.Done();
-    if (const std::string refused =
-            StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
-        !refused.empty()) {
-        Complain(io, refused);
-        if (batch == TBatchStatus::Unfinished)
-            io.err << TerminalText(RecoveryHint(LoadFolderJournal(o.folder, place, fs).cutOff,
-                                                CliCommand("--recover", Echoed(o.folder))),
-                                   io.errIsTerminal)
-                   << '\n';
-        const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
-        if (!moved || host.Result().renamed + host.Result().stamped == 0) return kExitFilesFailed;
-    }
+    if (const auto refused = Refusal(o, batch, host.Result(), place, io, fs)) return *refused;
     int status = Report(o, host, io);
     if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
     if (!StopAsked(io)) return status;
@@ -465,10 +486,12 @@ std::optional<int> TakePairs(const CliOptions& o, Names& names, CliIo& io, IFile
 std::vector<std::string> ShownForEditing(const CliOptions& o, const Names& names, IFileSystem& fs) {
     if (!NamesChange(o.settings)) return names.list;
     const TFileDates dates = DatesOf(o, names, fs);
-    const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, nullptr);
+    const auto plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, nullptr);
+    // Unread, the folder refuses the batch later: the listed names stand.
+    if (!plan) return names.list;
     std::vector<std::string> shown(names.list.size());
     for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i] = plan[i].newName.empty() ? names.list[i] : std::string(plan[i].newName);
+        shown[i] = (*plan)[i].newName.empty() ? names.list[i] : std::string((*plan)[i].newName);
     return shown;
 }
 
@@ -522,8 +545,13 @@ int RunByHand(CliOptions& o, Names& names, std::istream* answers, CliIo& io, IFi
         if (const auto end = TakeEdit(o, names, io, fs, edited)) return *end;
     if (o.savePairs) {
         const TFileDates dates = DatesOf(o, names, fs);
-        const TPlan plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, names.Given());
-        if (const std::string error = SavePairs(*o.savePairs, o.nullSeparated, names.list, plan, io.out);
+        const auto plan = PlanOf(o, names, fs, dates.empty() ? nullptr : &dates, names.Given());
+        if (!plan) {
+            Complain(io, CannotRead(o.folder, fs));
+            KeepEdited(io, edited);
+            return kExitUsage;
+        }
+        if (const std::string error = SavePairs(*o.savePairs, o.nullSeparated, names.list, *plan, io.out);
             !error.empty()) {
             Complain(io, error);
             KeepEdited(io, edited);
@@ -607,9 +635,11 @@ TPlan PlanFolder(const CliOptions& o, const TTreeFolder& f, IFileSystem& fs) {
     const TFileDates* dates = f.dates.empty() ? nullptr : &f.dates;
     if (!f.listed) {
         std::vector<TFolderEntry> entries;
-        fs.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
-            entries.push_back({std::string(name), isDirectory});
-        });
+        // A folder that cannot be read shows its files as missing.
+        if (!fs.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
+                entries.push_back({std::string(name), isDirectory});
+            }))
+            entries.clear();
         return PlanRenames(entries, f.names, settings, fs, fs.FoldsCase(), dates);
     }
     std::vector<TFolderEntry> others;

@@ -28,6 +28,7 @@ std::string OnErr(const std::string& name, const CliIo& io) { return TerminalTex
 // The result with its names as `err` shows them.
 TReverseResult Shown(TReverseResult result, const CliIo& io) {
     for (auto& name : result.leftAlone) name = OnErr(Echoed(name), io);
+    for (auto& name : result.notStamped) name = OnErr(Echoed(name), io);
     result.tempLeft = OnErr(result.tempLeft, io);
     return result;
 }
@@ -41,7 +42,10 @@ std::string DoneText(bool redo, int files) {
 int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const TJournalPlace& place,
            bool redo = false) {
     const bool endMissing = result.status == TBatchStatus::EndNotWritten;
-    if (const std::string refused = StatusMessage(result.status, Echoed(o.folder), place); !refused.empty()) {
+    // A folder other than the one asked for is one of its temporary folders.
+    const std::string folder = result.unreadable.empty() ? Echoed(o.folder) : Echoed(result.unreadable);
+    if (const std::string refused = StatusMessage(result.status, folder, place, result.unreadableWhy);
+        !refused.empty()) {
         io.err << kProgram << OnErr(refused, io) << '\n';
         // The files moved all the same: what became of them is told too.
         if (!endMissing) return kExitFilesFailed;
@@ -64,7 +68,8 @@ int Finish(const TReverseResult& result, const CliOptions& o, CliIo& io, const T
     if (const std::string message = LeftAloneMessage(Shown(result, io)); !message.empty())
         io.err << message << '\n';
     if (!o.quiet) io.out << DoneText(redo, result.restored) << '\n';
-    return result.leftAlone.empty() && result.tempLeft.empty() && !endMissing ? kExitDone : kExitFilesFailed;
+    const bool allBack = result.leftAlone.empty() && result.tempLeft.empty() && result.notStamped.empty();
+    return allBack && !endMissing ? kExitDone : kExitFilesFailed;
 }
 
 std::string FirstTemp(const TJournal& j, const IFileSystem& fs) {

@@ -3,6 +3,8 @@
 
 #include "platform/Utf8.h"
 
+#include <algorithm>
+
 namespace yotsubane::cli {
 namespace {
 
@@ -57,7 +59,10 @@ std::vector<Piece> Pieces(std::string_view text) {
             previous = {};
             continue;
         }
-        const bool breakable = !previous.empty() && (CharWidth(previous) == 2 || CharWidth(ch) == 2) &&
+        // Only between two wide characters: a man page joins the help's lines
+        // with a space except there, so a break next to Latin text must be
+        // where a space was.
+        const bool breakable = !previous.empty() && CharWidth(previous) == 2 && CharWidth(ch) == 2 &&
                                !NoBreakBefore(ch) && !NoBreakAfter(previous);
         if (pieces.empty() || space || breakable) pieces.push_back({{}, 0, space});
         pieces.back().text.append(ch);
@@ -107,10 +112,17 @@ std::string TableEntry(std::string_view label, std::string_view text, std::size_
         entry += '\n' + indent;
     else
         entry += std::string(column - labelEnd, ' ');
-    const auto lines = WrapText(text, width - column);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) entry += '\n' + indent;
-        entry += lines[i];
+    // A line end of the text starts a line of its own: a list of values
+    // reads apart from the sentence before it.
+    bool first = true;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        for (const auto& line : WrapText(text.substr(start, end - start), width - column)) {
+            if (!first) entry += '\n' + indent;
+            entry += line;
+            first = false;
+        }
+        start = end + 1;
     }
     return entry + '\n';
 }

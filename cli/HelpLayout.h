@@ -14,13 +14,15 @@ namespace yotsubane::cli {
 std::size_t DisplayWidth(std::string_view text);
 
 // `text` in lines of at most `width` columns, broken at spaces and between
-// wide characters, never before a closing mark (、。）) nor after an opening
-// one (（「). A word wider than `width` stands on a line of its own.
+// two wide characters (never between a wide one and Latin text), never
+// before a closing mark (、。）) nor after an opening one (（「). A word
+// wider than `width` stands on a line of its own.
 std::vector<std::string> WrapText(std::string_view text, std::size_t width);
 
 // "  LABEL  text" with the text at column `column` and wrapped within
 // `width`, its later lines indented to the column; a label that reaches the
-// column puts the text on the next line.
+// column puts the text on the next line, and a line end in the text starts
+// a new line.
 std::string TableEntry(std::string_view label, std::string_view text, std::size_t column, std::size_t width);
 
 } // namespace yotsubane::cli

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// --help, made from the option table, in lines of at most 80 columns in
-// either language, laid out as help2man reads it: headings ending in ":",
+// --help, made from the option table, in lines of at most 78 display
+// columns in either language (a terminal of 80 and a man page's margins), laid out as help2man reads it: headings ending in ":",
 // and "  -x, --long VALUE  text" entries.
 #include "CliOptions.h"
 #include "platform/Messages.h"
@@ -11,7 +11,7 @@
 namespace yotsubane::cli {
 namespace {
 
-constexpr std::size_t kWidth = 80;
+constexpr std::size_t kWidth = 78;
 constexpr std::size_t kColumn = 26; // where the texts of entries start
 
 std::string Paragraph(std::string_view text) {
@@ -75,7 +75,10 @@ std::string UsageText() {
                "そのまま）。端末でない出力では名前はそのままなので、タブか改行を含む名前は --dry-run の行に"
                "書けません: -0（タブは不可）か --json を使ってください（使わなければ何も表示せず終了コード "
                "2）。"
-               "Windows では --color always のときだけ色を付けます。")})
+               "Windows では --color always のときだけ色を付けます。"),
+          Text("表示の言語は環境変数 YOTSUBANE_LANG（ja か en）で決まります。無ければ Windows では表示言語、"
+               "ほかでは LANGUAGE、LC_ALL、LC_MESSAGES、LANG の最初に設定されたもので、ja で始まれば日本語、"
+               "それ以外は英語です。")})
         help += Paragraph(text) + "\n";
     return help + ExitStatuses();
 }

@@ -16,8 +16,8 @@ std::vector<OptionSpec> ListingOptions() {
         {0, "--mask", "TEXT", V::Text, S::List, Text("対象のマスク（\";\" で区切って複数、既定 \"*.*\"）"),
          [](P& p, const std::string& n) { return p.TextValue(n, p.o.mask); }},
         {0, "--sort", "KEY", V::Text, S::List,
-         Text("name、ext、size、time、attr、natural（自然順: 数字は数として）、taken（撮影日時）で並べる"
-              "（既定 name）"),
+         Text("並べ方（既定 name）:\nname、ext、size、time、attr、natural（自然順: 数字は数として）、"
+              "taken（撮影日時）"),
          [](P& p, const std::string& n) { return p.Sort(n); }},
         {0, "--desc", "", V::None, S::List, Text("逆順に並べる"),
          [](P& p, const std::string&) { return p.o.descending = true; }},
@@ -78,8 +78,8 @@ std::vector<OptionSpec> SequenceOptions() {
         {0, "--auto-digits", "", V::None, S::Names, Text("桁が足りなければ自動で増やす"),
          [](P& p, const std::string&) { return p.o.settings.AutoUpDigit = true; }},
         {0, "--step", "N", V::Number, S::Names,
-         Text("次のファイルの番号に足す数（-999999〜999999、既定 1。負の数なら最後の番号が 0 以上になる"
-              "開始番号が要る）"),
+         Text("連番の増分: 次のファイルの番号に足す数（-999999〜999999、既定 1。負の数なら最後の番号が 0 "
+              "以上になる開始番号が要る）"),
          [](P& p, const std::string& n) {
              return p.Number(n, kMinNumberStep, kMaxNumberStep, p.o.settings.NumberStep);
          }},
@@ -127,8 +127,10 @@ std::vector<OptionSpec> NameTextOptions() {
              return (p.o.settings.Extension = true) && p.TextValue(n, p.o.settings.Extention_Value);
          }},
         {0, "--date-name", "FORMAT", V::Text, S::Names,
-         Text("名前を日時から作る（yyyy yy mm m dd d hh h nn n ss s zzz、\"...\" の中はそのまま。例 "
-              "\"yyyymmdd_hhnnss\"）。他の名前のオプションはその名前に効き、--base なら NAME の代わりになる"),
+         Text("名前を日時から作る。他の名前のオプションはその名前に効き、--base なら NAME の代わりになる。"
+              "FORMAT の欄（\"...\" の中はそのまま。例 \"yyyymmdd_hhnnss\"）:\nyyyy yy mm m dd d hh h nn n "
+              "ss s "
+              "zzz"),
          [](P& p, const std::string& n) {
              return (p.o.settings.DateName = true) && p.TextValue(n, p.o.settings.DateName_Format);
          }},
@@ -187,7 +189,7 @@ std::vector<OptionSpec> ConversionOptions() {
              return p.Choice(n, "hiragana", "katakana", p.o.settings.KanaConversion);
          }},
         {0, "--unicode-case", "", V::None, S::Conversion,
-         Text("--upper / --lower を英字以外（Ü、Σ、全角の Ａ など）にも効かせる"),
+         Text("英字以外（Ü、Σ、全角の Ａ など）にも --upper / --lower を効かせる"),
          [](P& p, const std::string&) { return p.o.settings.UnicodeCase = true; }},
     };
 }
@@ -233,9 +235,9 @@ std::vector<OptionSpec> SettingsOptions() {
 std::vector<OptionSpec> RunOptions() {
     return {
         {'n', "--dry-run", "", V::None, S::Run,
-         Text("名前の一覧（元の名前、タブ、新しい名前、問題があればタブと exists、duplicate、invalid、case、"
-              "missing）を表示するだけで何も変えない。撮影日時が要るのに無いファイルは 4 つ目の欄が "
-              "(modified)。--undo、--redo、--undo-to、--recover と一緒なら、行う移動を表示するだけ"),
+         Text("名前の一覧を表示するだけで何も変えない。各行は元の名前、タブ、新しい名前、問題があればタブと"
+              "次のどれか:\nexists、duplicate、invalid、case、missing\n撮影日時が要るのに無いファイルは 4 つ"
+              "目の欄が (modified)。--undo、--redo、--undo-to、--recover と一緒なら、行う移動を表示するだけ"),
          [](P& p, const std::string&) { return p.o.dryRun = true; }},
         {'0', "--null", "", V::None, S::Run,
          Text("名前を改行ではなく NUL で区切る（--order の入力と --dry-run の出力の各行の終わり。find "
@@ -243,9 +245,9 @@ std::vector<OptionSpec> RunOptions() {
               "組み合わせる）"),
          [](P& p, const std::string&) { return p.o.nullSeparated = true; }},
         {0, "--json", "", V::None, S::Run,
-         Text("名前の一覧を JSON Lines で表示する（--dry-run を含む）: ファイルごとに "
-              "{\"old\",\"new\",\"status\",\"fallback\"}、最後に {\"summary\":{\"renamed\",\"unchanged\","
-              "\"problems\"}}。--history と一緒なら、履歴を一件一行で"),
+         Text("名前の一覧を JSON Lines で表示する（--dry-run を含む）。ファイルごとに:\n"
+              "{\"old\",\"new\",\"status\",\"fallback\"}\n最後に:\n{\"summary\":{\"renamed\",\"unchanged\","
+              "\"problems\"}}\n--history と一緒なら、履歴を一件一行で"),
          [](P& p, const std::string&) { return p.o.json = true; }},
         {'y', "--yes", "", V::None, S::Run, Text("連番の桁を広げる確認と --edit の確認に「はい」と答える"),
          [](P& p, const std::string&) { return p.o.acceptDigits = true; }},
@@ -265,8 +267,8 @@ std::vector<OptionSpec> RunOptions() {
               "同じく端末ではエスケープする。-q があれば表示しない）"),
          [](P& p, const std::string&) { return p.o.verbose = true; }},
         {0, "--color", "WHEN", V::Text, S::Run,
-         Text("問題の語を赤で表すか: auto（既定。端末で、NO_COLOR が空か未設定で、TERM が dumb でないとき）、"
-              "always、never"),
+         Text("問題の語を赤で表すか（既定 auto）:\nauto（端末で、NO_COLOR が空か未設定で、TERM が dumb でない"
+              "とき）、always、never"),
          [](P& p, const std::string& n) { return p.Colour(n); }},
         {'V', "--version", "", V::None, S::Run, Text("バージョンを表示する"),
          [](P& p, const std::string&) { return p.version = true; }},
@@ -290,7 +292,7 @@ std::vector<OptionSpec> UndoOptions() {
              "履歴は一つのフォルダに 100 件まで"),
          [](P& p, const std::string& n) { return p.Journal(n, JournalCommand::History); }},
         {0, "--recover", "", V::None, S::Undo,
-         Text("中断されたリネームを元に戻す（途中で止まっても、もう一度で続きから）"),
+         Text("中断されたリネームのファイルを元の名前に戻す（回復も中断されたら、もう一度で続きから）"),
          [](P& p, const std::string& n) { return p.Journal(n, JournalCommand::Recover); }},
     };
 }

@@ -5,6 +5,7 @@
 
 #include "JsonText.h"
 #include "TerminalText.h"
+#include "engine/FailureText.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane::cli {
@@ -20,6 +21,31 @@ void WriteJsonName(std::ostream& out, const char* key, std::string_view name) {
         out << ",\"" << key << "_raw\":";
         WriteJsonHex(out, name);
     }
+}
+
+// The longest name a volume holds, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
+
+// A problem of the plan as the failure the batch would meet.
+TFailure PlanFailure(TPlanStatus status, std::string_view newName) {
+    switch (status) {
+    case TPlanStatus::Exists: return TFailure::Exists;
+    case TPlanStatus::Duplicate:
+    case TPlanStatus::Case: return TFailure::TakenInBatch;
+    case TPlanStatus::Missing: return TFailure::NotFound;
+    case TPlanStatus::Invalid:
+        return newName.size() > kMaxNameBytes ? TFailure::NameTooLong : TFailure::BadName;
+    case TPlanStatus::Unchanged:
+    case TPlanStatus::Renamed: break;
+    }
+    return TFailure::None;
+}
+
+void WriteJsonReason(std::ostream& out, TPlanStatus status, std::string_view newName) {
+    const TFailure why = PlanFailure(status, newName);
+    out << ",\"reason\":{\"token\":\"" << FailureToken(why) << "\",\"text\":";
+    WriteJsonString(out, NameFailureText(why, newName));
+    out << '}';
 }
 
 } // namespace
@@ -49,7 +75,9 @@ void PlanWriter::Row(const PlanRow& row) {
         out_ << ',';
         WriteJsonName(out_, "new", row.newName);
         out_ << ",\"status\":\"" << JsonStatusWord(row.status)
-             << "\",\"fallback\":" << (row.fellBack ? "true" : "false") << "}\n";
+             << "\",\"fallback\":" << (row.fellBack ? "true" : "false");
+        if (IsProblem(row.status)) WriteJsonReason(out_, row.status, row.newName);
+        out_ << "}\n";
         return;
     }
     Field(row.oldName);

@@ -100,7 +100,7 @@ void TerminalHost::ReportFilesLeft(const std::string& tempFolderPath) {
 }
 
 void TerminalHost::StampFailed(std::string_view name, TFailure why) {
-    tally_.stampFailed.push_back({std::string(name), {}, FailureText(why)});
+    tally_.stampFailed.push_back({std::string(name), {}, FailureText(why, {}, std::exchange(said_, {}))});
     stampFailed_ = true;
 }
 
@@ -110,8 +110,9 @@ void TerminalHost::TempFolderFailed(TFailure why) { tally_.tempFolderWhy = why; 
 
 void TerminalHost::FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
                               TFailure why) {
+    const std::string said = std::exchange(said_, {});
     const std::string reason =
-        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName);
+        std::exchange(notTrashed_, false) ? NotTrashedText() : NameFailureText(why, newName, said);
     FileFinished(listedName, newName, outcome);
     tally_.failedFiles.push_back({std::string(listedName), std::string(newName), reason});
 }

@@ -35,6 +35,8 @@ struct Tally {
     std::string tempFolderLeft;
     // Why no temporary folder could be made.
     TFailure tempFolderWhy = TFailure::None;
+    // Why the folder could not be listed, when the batch was refused for it.
+    TFailure folderWhy = TFailure::None;
 };
 
 class TerminalHost : public TRenameHost {
@@ -56,8 +58,10 @@ public:
     void FileFailed(std::string_view listedName, std::string_view newName, TFileOutcome outcome,
                     TFailure why) override;
     void StampFailed(std::string_view name, TFailure why) override;
+    void SystemSaid(std::string_view text) override { said_ = text; }
     void NotTrashed(std::string_view newName) override;
     void TempFolderFailed(TFailure why) override;
+    void FolderUnreadable(TFailure why) override { tally_.folderWhy = why; }
 
     // Each file changed as "old -> new" on `out` as it is done, names
     // escaped when `out` is a terminal.
@@ -92,6 +96,8 @@ private:
     bool stampFailed_ = false;
     // The file being finished failed because the file in its way stayed out of the trash.
     bool notTrashed_ = false;
+    // The system's words for the failure told next, when it has no name.
+    std::string said_;
     // The last question was not asked: a stop had come.
     bool stoppedAsking_ = false;
     Tally tally_;

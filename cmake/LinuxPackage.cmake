@@ -69,7 +69,10 @@ if(YOTSUBANE_HELP2MAN)
       COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 YOTSUBANE_LANG=${lang} ${YOTSUBANE_HELP2MAN} --no-info
         --locale=C.UTF-8 --include=${include} --output=${page} $<TARGET_FILE:yotsubane-cli>
       ${yotsubane_man_fixes_${lang}}
-      DEPENDS yotsubane-cli ${include} ${yotsubane_linux}/man/ja/japanese-page.pl VERBATIM)
+      # The help's lists of values on lines of their own, as in --help.
+      COMMAND ${YOTSUBANE_PERL} ${yotsubane_linux}/man/help-lists.pl ${page}
+      DEPENDS yotsubane-cli ${include} ${yotsubane_linux}/man/ja/japanese-page.pl
+        ${yotsubane_linux}/man/help-lists.pl VERBATIM)
     yotsubane_install_gzipped(${page} ${yotsubane_man_dir_${lang}} ${lang})
   endforeach()
 else()

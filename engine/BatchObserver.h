@@ -25,19 +25,21 @@ public:
     // made; `tempFolder` is empty when no file passes through one (names
     // unchanged, or every file renamed directly). False stops the batch
     // before it begins.
-    virtual bool BatchStarted(const std::string& folder, const std::string& tempFolder,
-                              const std::vector<std::string>& names) = 0;
+    [[nodiscard]] virtual bool BatchStarted(const std::string& folder, const std::string& tempFolder,
+                                            const std::vector<std::string>& names) = 0;
     // Before BatchStarted, when the batch has just listed the folder: the
     // identity of each listed file (zero where unknown), in list order.
     virtual void Listed(const std::vector<TFileId>& /*ids*/) {}
     // Before another temporary folder is tried, when the one named at the
     // start could not be made. False stops the batch before it begins.
-    virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
+    [[nodiscard]] virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
     // Before the file at `path`, in the way of a new name, goes to the trash:
     // first with an empty place, before one is reserved, then with the place
     // `trashPlace` reserved for it. False keeps it where it is and stops the
     // batch.
-    virtual bool WillTrash(const std::string& /*path*/, const std::string& /*trashPlace*/) { return true; }
+    [[nodiscard]] virtual bool WillTrash(const std::string& /*path*/, const std::string& /*trashPlace*/) {
+        return true;
+    }
     // What became of the file `index`, with the name the batch composed.
     virtual void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) = 0;
     virtual void BatchEnded() = 0;
@@ -63,6 +65,9 @@ enum class TBatchStatus {
     // The run ended, but its end record could not be written or synced: the
     // next run finds it as one cut off.
     EndNotWritten,
+    // The folder (or a temporary folder of its journal) cannot be listed, so
+    // no file could be recorded or found; nothing touched.
+    FolderUnreadable,
 };
 
 struct TBatchExtras {

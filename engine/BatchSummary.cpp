@@ -49,7 +49,7 @@ std::string BatchSummary(const TRenameSettings& s) {
     if (s.Extension) parts.push_back(Format(Text("拡張子 %1"), {Shown(s.Extention_Value)}));
     if (s.Timestamp) parts.push_back(Text("タイムスタンプ変更"));
     if (s.Attribute) parts.push_back(Text("属性変更"));
-    if (parts.empty()) return Text("名前の変更");
+    if (parts.empty()) return Text("リネーム");
     std::string out = parts.front();
     for (std::size_t i = 1; i < parts.size(); ++i) out += ", " + parts[i];
     return out;

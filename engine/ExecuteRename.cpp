@@ -139,10 +139,15 @@ public:
     bool PlanDirect() {
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
+        // Files that seemed missing would be planned and journalled as such.
+        if ((unreadable_ = files.Unreadable())) return true;
         plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
         if (!folderFiles_) observer_.Listed(files.IdsOf(names_));
         return true;
     }
+
+    // Why PlanDirect could not list the folder: the batch is refused.
+    std::optional<TFailure> Unreadable() const { return unreadable_; }
 
     // A new name such as "tmp0000" meets the temporary folder in the
     // all-through-temp batch; the folder is then made all the same, so that
@@ -258,6 +263,13 @@ private:
     void NoteFailure(std::size_t i) {
         if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
         why_[i] = fs_.LastFailure();
+        // Words only for a reason without a name of its own: rare, so kept by file.
+        if (why_[i] == TFailure::Other) said_.emplace_back(i, fs_.LastFailureText());
+    }
+    std::string SaidOf(std::size_t i) const {
+        for (auto k = said_.rbegin(); k != said_.rend(); ++k)
+            if (k->first == i) return k->second;
+        return {};
     }
     TFailure WhyOf(std::size_t i) const { return i < why_.size() ? why_[i] : TFailure::None; }
 
@@ -285,8 +297,9 @@ private:
             temp_ = *made;
             return TBatchStatus::Done;
         }
-        // Refused as it is: it goes again, empty, so none is left behind.
-        if (made) fs_.RemoveFolder(*made);
+        // Refused as it is: it goes again, empty, so none is left behind
+        // (one that stays is someone else's link, never the user's files).
+        if (made) (void)fs_.RemoveFolder(*made);
         if (started) observer_.BatchEnded();
         return recorded ? TBatchStatus::NoTempFolder : TBatchStatus::JournalFailed;
     }
@@ -544,8 +557,10 @@ private:
 
     // File i's time from its own date, planned with the names.
     void Stamp(std::size_t i, const std::string& path) {
-        if (!UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i)))
-            host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), fs_.LastFailure());
+        if (UpdateTimeAndAttributes(path, settings_, attributeValue_, fs_, DateAt(dates_, i))) return;
+        const TFailure why = fs_.LastFailure();
+        if (why == TFailure::Other) host_.SystemSaid(fs_.LastFailureText());
+        host_.StampFailed(path.substr(path.find_last_of(fs_.Separator()) + 1), why);
     }
 
     // Whether another file of the batch has `name` now, taken or still its
@@ -627,10 +642,12 @@ private:
         }
         observer_.FileDone(i, newName, outcome);
         if (outcome == TFileOutcome::Failed || outcome == TFileOutcome::LeftInTemp ||
-            outcome == TFileOutcome::Skipped)
+            outcome == TFileOutcome::Skipped) {
+            if (why == TFailure::Other) host_.SystemSaid(SaidOf(i));
             host_.FileFailed(names_[i], newName, outcome, why);
-        else
+        } else {
             host_.FileFinished(names_[i], newName, outcome);
+        }
     }
 
     // After an unexpected error: every file not yet handled goes home.
@@ -688,6 +705,10 @@ private:
     std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
+    // The system's own words for a failed move whose reason is Other, by file.
+    std::vector<std::pair<std::size_t, std::string>> said_;
+    // Why the folder could not be listed, when it could not.
+    std::optional<TFailure> unreadable_;
 };
 
 } // namespace
@@ -700,7 +721,8 @@ bool ExecuteRename(const std::string& folder, const std::vector<std::string>& na
 bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
                    const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
                    const TBatchExtras& extras) {
-    return RunRenameBatch(folder, names, settings, host, fs, extras) != TBatchStatus::NoTempFolder;
+    const TBatchStatus status = RunRenameBatch(folder, names, settings, host, fs, extras);
+    return status != TBatchStatus::NoTempFolder && status != TBatchStatus::FolderUnreadable;
 }
 
 TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
@@ -708,9 +730,12 @@ TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::st
                             const TBatchExtras& extras) {
     Batch batch(folder, names, settings, host, fs, extras);
     if (!NamesChange(settings, extras.given)) return batch.RunInPlace();
-    const TBatchStatus status = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect()
-                                    ? batch.RunDirect()
-                                    : batch.RunThrough();
+    const bool direct = extras.strategy == TBatchStrategy::DirectWherePossible && batch.PlanDirect();
+    if (const auto why = batch.Unreadable()) {
+        host.FolderUnreadable(*why);
+        return TBatchStatus::FolderUnreadable;
+    }
+    const TBatchStatus status = direct ? batch.RunDirect() : batch.RunThrough();
     // Nothing was touched after the folder could not be made: the last
     // failure is still the one that made it fail.
     if (status == TBatchStatus::NoTempFolder) host.TempFolderFailed(fs.LastFailure());

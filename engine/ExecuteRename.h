@@ -27,24 +27,24 @@ std::string TempFolderName(int counter);
 bool LooksLikeTempFolder(std::string_view name);
 // Makes the first free one of them in `folder`; its path. `beforeMaking` is
 // told each name before it is tried, and false from it gives up.
-std::optional<std::string>
+[[nodiscard]] std::optional<std::string>
 MakeTempFolder(const std::string& folder, IFileSystem& fs,
                const std::function<bool(const std::string&)>& beforeMaking = nullptr);
 
-// False when names were to change, some file needed a temporary folder and
-// none could be made; nothing has then been touched. A batch that needs no
-// folder makes none.
-bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
-                   const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs);
+// False when names were to change and the folder could not be listed, or
+// some file needed a temporary folder and none could be made; nothing has
+// then been touched. A batch that needs no folder makes none.
+[[nodiscard]] bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
+                                 const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs);
 // The same, watched by `extras.observer` and overwriting into `extras.trash`.
-bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
-                   const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                   const TBatchExtras& extras);
+[[nodiscard]] bool ExecuteRename(const std::string& folder, const std::vector<std::string>& names,
+                                 const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                                 const TBatchExtras& extras);
 
 // The same, telling how it ended: stopped through `extras.stop`, or refused
 // by the observer before the first file moved.
-TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
-                            const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
-                            const TBatchExtras& extras);
+[[nodiscard]] TBatchStatus RunRenameBatch(const std::string& folder, const std::vector<std::string>& names,
+                                          const TRenameSettings& settings, TRenameHost& host, IFileSystem& fs,
+                                          const TBatchExtras& extras);
 
 } // namespace yotsubane

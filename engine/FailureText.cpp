@@ -8,10 +8,10 @@
 
 namespace yotsubane {
 
-std::string FailureText(TFailure why, std::string_view character) {
+std::string FailureText(TFailure why, std::string_view character, std::string_view said) {
     switch (why) {
-    case TFailure::None:
-    case TFailure::Other: return {};
+    case TFailure::None: return {};
+    case TFailure::Other: return std::string(said);
     case TFailure::Exists: return Text("同じ名前のファイルがあります");
     case TFailure::NotFound: return Text("見つかりません（取り外されたかもしれません）");
     case TFailure::NameTooLong: return Text("名前が長すぎます");
@@ -20,7 +20,7 @@ std::string FailureText(TFailure why, std::string_view character) {
         return Format(Text("このボリュームでは使えない文字です: '%1'"), {character});
     case TFailure::DiskFull: return Text("ディスクがいっぱいです");
     case TFailure::ReadOnly: return Text("読み取り専用です");
-    case TFailure::Denied: return Text("アクセスが拒否されました");
+    case TFailure::Denied: return Text("許可がありません");
     case TFailure::Busy: return Text("ほかのプログラムが使用中です");
     case TFailure::Unsupported: return Text("このボリュームではできません");
     case TFailure::Io: return Text("装置の入出力エラーです");
@@ -31,9 +31,29 @@ std::string FailureText(TFailure why, std::string_view character) {
     return {};
 }
 
-std::string NameFailureText(TFailure why, std::string_view newName) {
+std::string_view FailureToken(TFailure why) {
+    switch (why) {
+    case TFailure::None: return "none";
+    case TFailure::Exists: return "exists";
+    case TFailure::NotFound: return "not_found";
+    case TFailure::NameTooLong: return "name_too_long";
+    case TFailure::BadName: return "bad_name";
+    case TFailure::DiskFull: return "disk_full";
+    case TFailure::ReadOnly: return "read_only";
+    case TFailure::Denied: return "denied";
+    case TFailure::Busy: return "busy";
+    case TFailure::Unsupported: return "unsupported";
+    case TFailure::Io: return "io";
+    case TFailure::Other: return "other";
+    case TFailure::TakenInBatch: return "taken_in_batch";
+    case TFailure::EditedSinceUndo: return "edited_since_undo";
+    }
+    return "other";
+}
+
+std::string NameFailureText(TFailure why, std::string_view newName, std::string_view said) {
     const auto refused = why == TFailure::BadName ? FirstRefusedCharacter(newName) : std::nullopt;
-    if (!refused) return FailureText(why);
+    if (!refused) return FailureText(why, {}, said);
     const auto code = static_cast<unsigned char>(*refused);
     if (code >= 0x20) return FailureText(why, std::string_view(&*refused, 1));
     // A control character is named by its code: shown, it would break the line.

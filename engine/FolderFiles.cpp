@@ -17,6 +17,7 @@ TFolderFiles::TFolderFiles(const std::string& folder, IFileSystem& fs,
         names_.Append(name);
         ids_.push_back(id);
     });
+    if (!listed_) why_ = fs.LastFailure();
     // The names stay where they are now: the table may view them.
     Index(names_);
 }

@@ -4,6 +4,7 @@
 // files are there without a check per file; without a listing every question
 // goes to the file system.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     std::vector<bool> Present(const std::vector<std::string>& names, const std::string& folder,
                               IFileSystem& fs) const;
 
+    // Why the folder could not be listed; empty when it was (or the names
+    // were given).
+    std::optional<TFailure> Unreadable() const { return listed_ ? std::nullopt : std::optional(why_); }
+
     // The files by exact name; null without a listing.
     const TNameTable* Table() const { return listed_ ? &files_ : nullptr; }
 
@@ -41,6 +46,7 @@ private:
     template <typename Names> void Index(const Names& names);
 
     bool listed_ = false;
+    TFailure why_ = TFailure::None;
     TNameList names_;          // the names the table views, when it listed the folder itself
     std::vector<TFileId> ids_; // by the value each name has in the table
     TNameTable files_{false, 0};

@@ -110,8 +110,18 @@ TReverseResult FromOutcome(TRestoreOutcome outcome) {
     result.leftAlone.insert(result.leftAlone.end(), outcome.missing.begin(), outcome.missing.end());
     result.why = std::move(outcome.why);
     result.why.resize(result.leftAlone.size(), TFailure::NotFound);
+    result.said = std::move(outcome.said);
+    result.said.resize(result.leftAlone.size());
     result.tempLeft = std::move(outcome.tempLeft);
     result.steps = std::move(outcome.steps);
+    result.notStamped = std::move(outcome.notStamped);
+    result.stampWhy = std::move(outcome.stampWhy);
+    result.stampSaid = std::move(outcome.stampSaid);
+    if (!outcome.unreadable.empty()) {
+        result.status = TBatchStatus::FolderUnreadable;
+        result.unreadable = std::move(outcome.unreadable);
+        result.unreadableWhy = outcome.unreadableWhy;
+    }
     return result;
 }
 
@@ -163,6 +173,10 @@ TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::st
         return RunRenameBatch(folder, names, settings, host, recorded, extras);
     };
     const TBatchStatus status = run();
+    if (const auto why = journal.FolderUnreadable(); why && status == TBatchStatus::JournalFailed) {
+        host.FolderUnreadable(*why);
+        return TBatchStatus::FolderUnreadable;
+    }
     return journal.EndMissing() ? TBatchStatus::EndNotWritten : status;
 }
 
@@ -180,19 +194,24 @@ TReverseResult Reverse(Held& held, const TJournal& j, THistoryOp op, int id, IFi
         present.tempFolders = j.tempFolders;
         auto file = TJournalFile::Replace(held.last.path, StartBlock(present), kEndRoom);
         if (!file) {
-            FinishRun(held.history, place.historyLimit);
+            // Not written, the next run drops the pending run: no journal.
+            (void)FinishRun(held.history, place.historyLimit);
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
         outcome = RestoreJournal(j, fs, place.trash, log, false, host);
         // What the files brought out of the trash look like now, for the
         // redo to tell whether they were changed since.
-        if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
+        // Not kept, the redo sends those files back unasked, as it does
+        // for an older undo's journal, which had none.
+        if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty())
+            (void)log.Append(back);
         ended = log.AppendEnd(outcome.restored);
     } // closed before it is renamed: Windows keeps an open file
-    FinishRun(held.history, place.historyLimit);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    (void)FinishRun(held.history, place.historyLimit);
     TReverseResult result = FromOutcome(std::move(outcome));
-    if (!ended) result.status = TBatchStatus::EndNotWritten;
+    if (!ended && result.status == TBatchStatus::Done) result.status = TBatchStatus::EndNotWritten;
     return result;
 }
 
@@ -258,9 +277,13 @@ TReverseResult FinishReverse(Held& held, const TJournal& target, int files, IFil
         outcome = RestoreJournal(finishing, fs, place.trash, log, planOnly);
         // The files of the whole run, not of its last part: a run that
         // changed nothing would be dropped by the history.
-        if (!planOnly && outcome.Complete()) log.Append(EndRecord(std::max({outcome.restored, files, 1})));
+        // Without its end the journal stays one cut off, finished again by
+        // the next recovery, which finds every file there already.
+        if (!planOnly && outcome.Complete())
+            (void)log.Append(EndRecord(std::max({outcome.restored, files, 1})));
     } // closed before the history takes it in: Windows keeps an open file
-    if (!planOnly && outcome.Complete()) FinishRun(held.history, place.historyLimit);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    if (!planOnly && outcome.Complete()) (void)FinishRun(held.history, place.historyLimit);
     return FromOutcome(std::move(outcome));
 }
 
@@ -285,7 +308,7 @@ TBatchStatus RunBatch(const TFolderRequest& request) {
     if (held.last.Interrupted()) return TBatchStatus::Unfinished;
     if (!place.keepJournal) {
         // An older journal must not undo this batch's files later.
-        RemoveFile(held.last.path);
+        if (!RemoveFile(held.last.path) && PathExists(held.last.path)) return TBatchStatus::JournalFailed;
         if (!ForgetHistory(held.history)) return TBatchStatus::JournalFailed;
         return RunRenameBatch(folder, names, settings, host, fs, extras);
     }
@@ -297,7 +320,7 @@ TBatchStatus RunBatch(const TFolderRequest& request) {
     const TBatchStatus status =
         RunWithJournal(folder, names, settings, host, fs, held.last.path, extras, request.listedIds);
     // Not taken in, the run is still pending, to be taken in by the next.
-    FinishRun(held.history, place.historyLimit);
+    (void)FinishRun(held.history, place.historyLimit);
     return status;
 }
 
@@ -354,9 +377,11 @@ TReverseResult RecoverBatch(const TFolderRequest& request) {
         outcome = RestoreJournal(*held.last.journal, fs, place.trash, log, planOnly);
     } // closed before it goes: Windows keeps an open file
     if (!planOnly && outcome.Complete()) {
-        RemoveFile(held.last.path);
-        // The run taken back leaves the history as it was before it.
-        FinishRun(held.history, place.historyLimit);
+        // A journal left is recovered again, and finds every file home.
+        (void)RemoveFile(held.last.path);
+        // The run taken back leaves the history as it was before it; not
+        // written, the next run takes it in.
+        (void)FinishRun(held.history, place.historyLimit);
     }
     return FromOutcome(std::move(outcome));
 }

@@ -21,7 +21,7 @@ namespace yotsubane {
 // nothing touched, while another run holds the folder, while its last batch
 // is unfinished, or when its journal cannot be written. Needs the request's
 // names and settings; its host answers the batch's questions.
-TBatchStatus RunBatch(const TFolderRequest& request);
+[[nodiscard]] TBatchStatus RunBatch(const TFolderRequest& request);
 
 struct TFolderJournal {
     std::string path;                // empty when no journal is kept
@@ -55,27 +55,36 @@ struct TReverseResult {
     int restored = 0;
     // Files left as they were, by the names they have.
     std::vector<std::string> leftAlone;
-    // Why, one for each of leftAlone (NotFound for a file found nowhere).
+    // Why, one for each of leftAlone (NotFound for a file found nowhere),
+    // and the system's own words for a reason Other.
     std::vector<TFailure> why;
+    std::vector<std::string> said;
     // The temporary folder, when files are left in it.
     std::string tempLeft;
     // What would be done, one "from\tto" a step, when only planned.
     std::vector<std::string> steps;
+    // Files at home whose time or mode could not be given back, and why.
+    std::vector<std::string> notStamped;
+    std::vector<TFailure> stampWhy;
+    std::vector<std::string> stampSaid;
+    // For FolderUnreadable: the folder that could not be listed, and why.
+    std::string unreadable;
+    TFailure unreadableWhy = TFailure::None;
 };
 
 // The newest batch of the history not undone taken back: every file to the
 // name, time and mode it had, found by its identity. Itself a run with a
 // journal, kept for its redo; a second undo takes back the batch before. A
 // file in a place that another file now holds is left alone.
-TReverseResult UndoBatch(const TFolderRequest& request);
+[[nodiscard]] TReverseResult UndoBatch(const TFolderRequest& request);
 // The oldest undone batch done again, as its undo had found the files.
-TReverseResult RedoBatch(const TFolderRequest& request);
+[[nodiscard]] TReverseResult RedoBatch(const TFolderRequest& request);
 
 // The interrupted batch taken back: every file found by its identity goes to
 // the name, time and mode it had when the batch began. An interrupted undo or
 // redo is finished instead: every file goes where it was taking it, and the
 // history takes the run in as if it had ended. It can be run again after it
 // was itself cut off; the journal stays until every file is home.
-TReverseResult RecoverBatch(const TFolderRequest& request);
+[[nodiscard]] TReverseResult RecoverBatch(const TFolderRequest& request);
 
 } // namespace yotsubane

@@ -55,7 +55,8 @@ void ForgetRun(THistory& h, const std::string& name) {
 
 void RemoveAll(const THistoryFile& file, const std::vector<std::string>& names) {
     for (const auto& name : names)
-        if (!name.empty()) RemoveFile(HistoryFilePath(file, name));
+        // One left is named by nothing: it takes room, and is never read.
+        if (!name.empty()) (void)RemoveFile(HistoryFilePath(file, name));
 }
 
 } // namespace
@@ -140,7 +141,9 @@ bool FinishRun(THistoryFile& file, int limit) {
     if (end.there && !end.ended) return true; // cut off: recovery takes it back
     const int changed = end.ended ? end.changed : 0;
     // Nothing changed: its journal would only hide the entries before it.
-    if (changed <= 0 && end.there) RemoveFile(file.journalPath);
+    // One left behind is taken for an older version's journal: an entry
+    // that changes nothing when undone.
+    if (changed <= 0 && end.there) (void)RemoveFile(file.journalPath);
     const std::vector<std::string> unused = TakeIn(file.history, changed, limit);
     if (!WriteHistoryFile(file)) return false;
     RemoveAll(file, unused);

@@ -18,7 +18,7 @@ struct THistoryFile {
 // No file is an empty history.
 THistoryFile ReadHistoryFile(const std::string& journalPath);
 // Written whole beside it and renamed over it, synced.
-bool WriteHistoryFile(const THistoryFile& file);
+[[nodiscard]] bool WriteHistoryFile(const THistoryFile& file);
 // The history as the next run will find it once it took in a run that
 // ended but was cut off before the history had it; nothing is written.
 THistory SettledView(const THistoryFile& file, int limit);
@@ -30,17 +30,17 @@ std::string HistoryFilePath(const THistoryFile& file, const std::string& name);
 // its own name, so that the folder's journal is free for the next. A run cut
 // off before its end stays pending: its journal is to be recovered. False
 // when the history cannot be written.
-bool SettleHistory(THistoryFile& file, int limit);
+[[nodiscard]] bool SettleHistory(THistoryFile& file, int limit);
 // A run begins: recorded before its journal is written. A batch makes a new
 // entry of `made` (its time, folder and summary); an undo or redo acts on
 // the entry `id`.
-bool BeginRun(THistoryFile& file, THistoryOp op, int id, THistoryEntry made = {});
+[[nodiscard]] bool BeginRun(THistoryFile& file, THistoryOp op, int id, THistoryEntry made = {});
 // After the pending run, under the lock: taken in when its journal ended and
 // it changed something; a run that changed nothing leaves no journal and
 // the history as it was.
-bool FinishRun(THistoryFile& file, int limit);
+[[nodiscard]] bool FinishRun(THistoryFile& file, int limit);
 // Every entry and its journals gone: a batch without a journal made them
 // wrong.
-bool ForgetHistory(THistoryFile& file);
+[[nodiscard]] bool ForgetHistory(THistoryFile& file);
 
 } // namespace yotsubane

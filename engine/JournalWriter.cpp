@@ -31,16 +31,17 @@ public:
         };
         if (stamps) {
             // Listings that give no identity (Windows) are asked per file.
-            fs.ListFolder(folder, [&](DirEntry&& e) {
+            listed_ = fs.ListFolder(folder, [&](DirEntry&& e) {
                 if (e.isDirectory) return;
                 if (!e.id.Known()) e.id = fs.FileIdOf(fs.JoinPath(folder, e.name)).value_or(TFileId{});
                 add(e.name, {e.id, TStamp{e.modified, e.mode}});
             });
         } else {
-            fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+            listed_ = fs.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                 if (!isDirectory) add(name, {id, std::nullopt});
             });
         }
+        if (!listed_) why_ = fs.LastFailure();
         // The names stay where they are now: the table reads them there. A
         // name met twice keeps its first entry.
         byName_ = TNameTable::Over(names_, false);
@@ -53,6 +54,8 @@ public:
     FolderIndex(const FolderIndex&) = delete;
     FolderIndex& operator=(const FolderIndex&) = delete;
 
+    // Empty when the folder was listed; else why it could not be.
+    std::optional<TFailure> Unreadable() const { return listed_ ? std::nullopt : std::optional(why_); }
     std::size_t size() const { return known_.size(); }
     Known& operator[](std::size_t k) { return known_[k]; }
     // The entry of `name`, or size() when the folder has none.
@@ -62,6 +65,8 @@ public:
     }
 
 private:
+    bool listed_ = false;
+    TFailure why_ = TFailure::None;
     TNameList names_;
     std::vector<Known> known_;
     TNameTable byName_{false, 0};
@@ -139,7 +144,7 @@ TJournalWriter::TJournalWriter(std::string path, IFileSystem& fs, bool stampsCha
 // Each listed file that is there, once; a second name of one file is
 // found by its name only.
 std::string TJournalWriter::StartText(const std::string& folder, const std::string& tempFolder,
-                                      const std::vector<std::string>& names) const {
+                                      const std::vector<std::string>& names) {
     TJournal head;
     head.folder = folder;
     head.begun = Now();
@@ -159,7 +164,7 @@ std::string TJournalWriter::StartText(const std::string& folder, const std::stri
 // The caller's identities: a name listed twice, which is one file listed
 // twice, is recorded once.
 void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
-                                 const std::vector<std::string>& names) const {
+                                 const std::vector<std::string>& names) {
     const std::vector<TFileId>& ids = *listedIds_;
     WrittenIds written(names.size());
     for (std::size_t i = 0; i < kAhead && i < names.size(); ++i) YOTSUBANE_PREFETCH(written.SlotOf(ids[i]));
@@ -178,8 +183,9 @@ void TJournalWriter::WriteListed(TStartBlockWriter& block, std::uint64_t device,
 }
 
 void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string& folder,
-                                     std::uint64_t device, const std::vector<std::string>& names) const {
+                                     std::uint64_t device, const std::vector<std::string>& names) {
     FolderIndex index(folder, fs_, stampsChange_);
+    if ((unreadable_ = index.Unreadable())) return;
     std::vector<TFileId> ids(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t k = index.Find(names[i]);
@@ -196,12 +202,15 @@ void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string
 // Two names of one file in the folder are rare: one listing of identities
 // finds none, and only then are names read.
 void TJournalWriter::WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
-                               const std::vector<std::string>& names, const std::vector<TFileId>& ids) const {
+                               const std::vector<std::string>& names, const std::vector<TFileId>& ids) {
     std::vector<TFileId> present;
     present.reserve(ids.size());
-    fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
-        if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
-    });
+    if (!fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
+            if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
+        })) {
+        unreadable_ = fs_.LastFailure();
+        return;
+    }
     std::set<std::uint64_t> linked;
     WrittenIds seen(present.size());
     for (std::size_t k = 0; k < present.size(); ++k)
@@ -217,10 +226,11 @@ void TJournalWriter::WriteKept(TStartBlockWriter& block, const std::string& fold
             listedIds.insert(ids[i].file);
             listedNames.insert(names[i]);
         }
-    fs_.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
-        if (!isDirectory && id.device == device && listedIds.count(id.file) && !listedNames.count(name))
-            block.Kept(id.file, name);
-    });
+    if (!fs_.ListIds(folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+            if (!isDirectory && id.device == device && listedIds.count(id.file) && !listedNames.count(name))
+                block.Kept(id.file, name);
+        }))
+        unreadable_ = fs_.LastFailure();
 }
 
 bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& tempFolder,
@@ -229,12 +239,15 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     const auto slash = path_.find_last_of("/\\");
     if (slash != std::string::npos && !EnsurePrivateFolder(path_.substr(0, slash))) return false;
     folder_ = folder;
+    const std::string start = StartText(folder, tempFolder, names);
+    // A journal that lists no file would undo nothing: the batch refuses.
+    if (unreadable_) return false;
     if (shared_) {
-        sharedHead_ += WithoutHeader(StartText(folder, tempFolder, names));
+        sharedHead_ += WithoutHeader(start);
         // The tree's journal has its entry on the disk since it was made.
         started_ = shared_->Append(sharedHead_) && shared_->SyncData();
     } else {
-        file_ = TJournalFile::Replace(path_, StartText(folder, tempFolder, names), kEndRoom);
+        file_ = TJournalFile::Replace(path_, start, kEndRoom);
         started_ = file_.has_value();
     }
     if (!started_) return false;
@@ -339,7 +352,9 @@ void TJournalWriter::BatchEnded() {
 }
 
 TJournalAppender::~TJournalAppender() {
-    if (file_ && moves_.AnyUnsynced()) file_->Sync();
+    // Best effort: a destructor cannot report, and the next synced record
+    // or the end syncs these too.
+    if (file_ && moves_.AnyUnsynced()) (void)file_->Sync();
 }
 
 bool TJournalAppender::Append(const std::string& record) {

@@ -33,16 +33,18 @@ inline constexpr std::size_t kEndRoom = 16;
 
 class TMoveRecords {
 public:
-    bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    [[nodiscard]] bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
     // A move by link, recorded as moves are.
-    bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
-    static void Failed(TJournalFile& file) { file.Append(CancelledRecord()); }
+    [[nodiscard]] bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
+    // Not kept, `C` is missing and a recovery settles the move by what it
+    // finds, as after a kill just before it.
+    static void Failed(TJournalFile& file) { (void)file.Append(CancelledRecord()); }
     // A sync of the file has just put every record on the disk.
     void Synced() { unsynced_ = 0; }
     bool AnyUnsynced() const { return unsynced_ > 0; }
 
 private:
-    bool Written(TJournalFile& file);
+    [[nodiscard]] bool Written(TJournalFile& file);
 
     int unsynced_ = 0;
     std::chrono::steady_clock::time_point firstUnsynced_;
@@ -73,6 +75,9 @@ public:
     // The start block is on the disk and the end record is not: a batch
     // that ended looks to the next run as one cut off.
     bool EndMissing() const { return started_ && !ended_; }
+    // Why the folder could not be listed for the start block, when that is
+    // why BatchStarted refused.
+    std::optional<TFailure> FolderUnreadable() const { return unreadable_; }
     bool WillLink(const std::string& from, const std::string& to) override;
     // A part of a tree's journal: the records go to `file` after `head`
     // (the record naming the folder) instead of to a journal of their own,
@@ -90,15 +95,14 @@ private:
     // The start block written straight from the list: nothing per file but
     // its record.
     std::string StartText(const std::string& folder, const std::string& tempFolder,
-                          const std::vector<std::string>& names) const;
+                          const std::vector<std::string>& names);
     // With the caller's identities, or with a listing of the folder.
-    void WriteListed(TStartBlockWriter& block, std::uint64_t device,
-                     const std::vector<std::string>& names) const;
+    void WriteListed(TStartBlockWriter& block, std::uint64_t device, const std::vector<std::string>& names);
     void WriteFromFolder(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
-                         const std::vector<std::string>& names) const;
+                         const std::vector<std::string>& names);
     // The folder's other names of files written with `ids` (in list order).
     void WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
-                   const std::vector<std::string>& names, const std::vector<TFileId>& ids) const;
+                   const std::vector<std::string>& names, const std::vector<TFileId>& ids);
 
     std::string path_;
     IFileSystem& fs_;
@@ -108,6 +112,7 @@ private:
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;
+    std::optional<TFailure> unreadable_;
     bool byNames_;
     bool started_ = false;
     bool ended_ = false;
@@ -130,13 +135,13 @@ public:
     ~TJournalAppender() override;
     TJournalAppender(const TJournalAppender&) = delete;
     TJournalAppender& operator=(const TJournalAppender&) = delete;
-    bool Append(const std::string& record);
+    [[nodiscard]] bool Append(const std::string& record);
     // The end record, into the room the journal kept for it.
-    bool AppendEnd(int changed);
+    [[nodiscard]] bool AppendEnd(int changed);
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
     // Places as TJournal::at names them.
-    bool WillLink(std::string_view from, std::string_view to);
+    [[nodiscard]] bool WillLink(std::string_view from, std::string_view to);
 
 private:
     std::optional<TJournalFile> file_;

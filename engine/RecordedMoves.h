@@ -18,7 +18,7 @@ class IMoveLog {
 public:
     virtual ~IMoveLog() = default;
     // False when the record cannot be written: the move is then not made.
-    virtual bool WillMove(std::string_view from, std::string_view to) = 0;
+    [[nodiscard]] virtual bool WillMove(std::string_view from, std::string_view to) = 0;
     virtual void MoveFailed() = 0;
 };
 
@@ -38,6 +38,9 @@ public:
     }
 
     TFailure LastFailure() const override { return failure_ ? *failure_ : inner_.LastFailure(); }
+    std::string LastFailureText() const override {
+        return failure_ ? std::string() : inner_.LastFailureText();
+    }
 
     // The place of `path` in the journal's terms.
     std::string PlaceOf(std::string_view path) const;

@@ -64,6 +64,9 @@ public:
                             TFailure /*why*/) {
         FileFinished(listedName, newName, outcome);
     }
+    // Told just before the FileFailed or StampFailed of a failure whose
+    // reason is Other: the system's own words for it, to show in its place.
+    virtual void SystemSaid(std::string_view /*text*/) {}
     // The file took its name but not the new time or attributes asked for,
     // for the reason `why`.
     virtual void StampFailed(std::string_view /*name*/, TFailure /*why*/) {}
@@ -74,6 +77,9 @@ public:
     // No temporary folder could be made, for the reason `why`; the batch
     // then ends with nothing touched.
     virtual void TempFolderFailed(TFailure /*why*/) {}
+    // The folder cannot be listed, for the reason `why`; the batch then ends
+    // with nothing touched.
+    virtual void FolderUnreadable(TFailure /*why*/) {}
 };
 
 } // namespace yotsubane

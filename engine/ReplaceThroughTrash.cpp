@@ -14,7 +14,9 @@ TReplaceResult Placed(const std::string& from, const std::string& to, IFileSyste
         trashed = place;
         return TReplaceResult::Replaced;
     }
-    trash.Restore(place, to);
+    // Not brought back, the file stays at its place in the trash, which the
+    // journal recorded: the undo brings it home.
+    (void)trash.Restore(place, to);
     return TReplaceResult::MoveFailed;
 }
 

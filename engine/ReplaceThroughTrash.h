@@ -29,8 +29,9 @@ enum class TReplaceResult {
 // one, or nowhere without a trash.
 TOverwriteFate FateOfReplaced(ITrash* trash, const std::string& path);
 
-TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to, IFileSystem& fs,
-                                   ITrash* trash, const std::function<bool(const std::string&)>& record,
-                                   std::string& trashed);
+[[nodiscard]] TReplaceResult ReplaceThroughTrash(const std::string& from, const std::string& to,
+                                                 IFileSystem& fs, ITrash* trash,
+                                                 const std::function<bool(const std::string&)>& record,
+                                                 std::string& trashed);
 
 } // namespace yotsubane

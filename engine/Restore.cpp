@@ -54,22 +54,33 @@ class Locator {
 public:
     Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr, const std::string* settled = nullptr)
         : j_(j), fs_(fs), temps_(OwnTemps(j, fs)), trash_(trash), settled_(settled) {
-        fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
-            names_.emplace(std::string(name), kForeign);
-            // Folders too: a tree's batch renames folders of it by identity.
-            if (id.device == j.device && id.Known() && !j.byNames &&
-                !(isDirectory && LooksLikeTempFolder(name)))
-                folderIds_[id.file].push_back(std::string(name));
-        });
+        if (!fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+                names_.emplace(std::string(name), kForeign);
+                // Folders too: a tree's batch renames folders of it by identity.
+                if (id.device == j.device && id.Known() && !j.byNames &&
+                    !(isDirectory && LooksLikeTempFolder(name)))
+                    folderIds_[id.file].push_back(std::string(name));
+            })) {
+            Unlisted(j.folder);
+            return;
+        }
         for (const auto& temp : temps_) {
             if (j.byNames) break;
             const std::string path = fs_.JoinPath(j.folder, temp);
-            fs_.ListIds(path, [&](std::string_view name, bool, TFileId id) {
-                if (id.device == j.device && id.Known())
-                    tempIds_[id.file].push_back(fs_.JoinPath(path, name));
-            });
+            if (!fs_.ListIds(path, [&](std::string_view name, bool, TFileId id) {
+                    if (id.device == j.device && id.Known())
+                        tempIds_[id.file].push_back(fs_.JoinPath(path, name));
+                })) {
+                Unlisted(path);
+                return;
+            }
         }
     }
+
+    // The folder that could not be listed (empty when all could) and why:
+    // its files would be taken for missing ones.
+    const std::string& Unreadable() const { return unreadable_; }
+    TFailure UnreadableWhy() const { return unreadableWhy_; }
 
     // The place of each entry, if found. Entries of one file under several
     // names each take one of its names: its own when the file has it, else
@@ -191,7 +202,9 @@ private:
         auto listed = trashFolders_.find(*folder);
         if (listed == trashFolders_.end()) {
             listed = trashFolders_.emplace(*folder, std::unordered_map<std::uint64_t, std::string>{}).first;
-            fs_.ListIds(*folder, [&](std::string_view name, bool isDirectory, TFileId id) {
+            // One that cannot be listed finds nothing: its files are told
+            // as missing, by name.
+            (void)fs_.ListIds(*folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                 if (!isDirectory && id.device == j_.device && id.Known())
                     listed->second.emplace(id.file, fs_.JoinPath(*folder, name));
             });
@@ -239,9 +252,16 @@ private:
         return {};
     }
 
+    void Unlisted(const std::string& folder) {
+        unreadableWhy_ = fs_.LastFailure();
+        unreadable_ = folder;
+    }
+
     const TJournal& j_;
     IFileSystem& fs_;
     const std::vector<std::string> temps_;
+    std::string unreadable_;
+    TFailure unreadableWhy_ = TFailure::None;
     std::unordered_map<std::string, int> names_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
@@ -260,6 +280,7 @@ public:
 
     TRestoreOutcome Run() {
         Locate();
+        if (!out_.unreadable.empty()) return std::move(out_);
         BlockTheWayOut();
         MoveAll();
         GiveStampsBack();
@@ -299,9 +320,10 @@ private:
             if (planOnly_)
                 out_.steps.push_back(to + "\t-");
             else
-                fs_.DeleteEntry(to);
+                (void)fs_.DeleteEntry(to); // one left is one more name of the file, never a loss
         }
-        if (!planOnly_) log_.Append(CancelledRecord());
+        // Not kept, the next recovery settles the same move the same way.
+        if (!planOnly_) (void)log_.Append(CancelledRecord());
         return d.from;
     }
 
@@ -323,7 +345,8 @@ private:
         const std::string folder = path.substr(0, cut);
         const std::string name = path.substr(cut + 1);
         std::optional<std::pair<std::int64_t, FileTime>> looks;
-        fs_.ListFolder(folder, [&](DirEntry&& e) {
+        // Unlisted, the file does not look like the other: it is kept.
+        (void)fs_.ListFolder(folder, [&](DirEntry&& e) {
             if (e.name == name && !e.isDirectory) looks.emplace(e.size, e.modified);
         });
         return looks;
@@ -333,6 +356,11 @@ private:
         const std::optional<std::string> settled = SettleDoubt();
         SettleLink();
         const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
+        if (!locator.Unreadable().empty()) {
+            out_.unreadable = locator.Unreadable();
+            out_.unreadableWhy = locator.UnreadableWhy();
+            return;
+        }
         for (const auto& [name, holder] : locator.Names()) occupant_.emplace(Key(name), holder);
         state_.resize(j_.entries.size());
         const std::vector<std::optional<Place>> placed = locator.PlaceOfEach();
@@ -376,7 +404,7 @@ private:
         if (planOnly_)
             out_.steps.push_back(to + "\t-");
         else
-            fs_.DeleteEntry(to);
+            (void)fs_.DeleteEntry(to); // one left is one more name of the file, never a loss
     }
 
     // A file whose place is held by a file the journal does not know stays,
@@ -389,8 +417,9 @@ private:
         }
     }
 
-    // `why` for the first; each that waits for its place in turn finds it held.
-    void Stick(std::size_t first, TFailure why) {
+    // `why` for the first (with the system's words `said`, for Other); each
+    // that waits for its place in turn finds it held.
+    void Stick(std::size_t first, TFailure why, const std::string& said = {}) {
         for (std::optional<std::size_t> i = first; i;) {
             State& s = state_[*i];
             if (s.stuck) return;
@@ -398,6 +427,7 @@ private:
             s.pending = false;
             out_.leftAlone.push_back(Shown(s.at));
             out_.why.push_back(*i == first ? why : TFailure::Exists);
+            out_.said.push_back(*i == first ? said : std::string());
             i.reset();
             if (s.at.where != Where::Folder) return;
             const auto waiting = wants_.find(Key(s.at.name));
@@ -454,6 +484,12 @@ private:
         Stick(i, why);
         return std::nullopt;
     }
+    // The file system's last call failed for `i`: its reason, in its words.
+    std::optional<std::size_t> FailedCall(std::size_t i) {
+        Stick(i, fs_.LastFailure(),
+              fs_.LastFailure() == TFailure::Other ? fs_.LastFailureText() : std::string());
+        return std::nullopt;
+    }
 
     std::optional<std::size_t> Step(std::size_t i) {
         if (ToTrash(i)) return SendToTrash(i);
@@ -464,7 +500,7 @@ private:
         } else {
             const bool back = s.at.where == Where::Trash && trash_ ? trash_->Restore(s.at.path, to)
                                                                    : fs_.MoveEntry(s.at.path, to);
-            if (!back) return Fail(i, s.at.where == Where::Trash ? TFailure::Other : fs_.LastFailure());
+            if (!back) return s.at.where == Where::Trash ? Fail(i) : FailedCall(i);
         }
         const Place from = s.at;
         s.at = {Where::Folder, Target(i), to};
@@ -483,7 +519,8 @@ private:
         if (!looks || s.at.where != Where::Folder) return false;
         if (!folderLooks_) {
             folderLooks_.emplace();
-            fs_.ListFolder(j_.folder, [&](DirEntry&& e) {
+            // Unlisted, every such file is taken as changed: asked about.
+            (void)fs_.ListFolder(j_.folder, [&](DirEntry&& e) {
                 if (!e.isDirectory && broughtBackNames_.count(e.name))
                     folderLooks_->emplace(e.name, TLooks{e.size, e.modified});
             });
@@ -542,7 +579,7 @@ private:
         if (planOnly_)
             out_.steps.push_back(s.at.name + "\t" + LastPart(temp) + "/" + Target(i));
         else if (!fs_.MoveEntry(s.at.path, to))
-            return Fail(i, fs_.LastFailure());
+            return FailedCall(i);
         const Place from = s.at;
         s.at = {Where::Temp, {}, to};
         return Leave(from);
@@ -576,13 +613,22 @@ private:
             const State& s = state_[i];
             const TJournalEntry& e = j_.entries[i];
             const bool home = s.at.where == Where::Folder && s.at.name == e.name;
-            if (home && e.stamp && !planOnly_) {
-                const bool timed = fs_.WriteModifiedTime(s.at.path, e.stamp->modified);
-                fs_.WriteMode(s.at.path, e.stamp->mode);
-                if (!timed) fs_.WriteModifiedTime(s.at.path, e.stamp->modified);
-            }
+            if (home && e.stamp && !planOnly_) GiveStampBack(s.at.path, *e.stamp, e.name);
             if (s.moved || (home && e.stamp)) ++out_.restored;
         }
+    }
+
+    // A time refused under a read-only mode is written again once the mode
+    // is back; what still fails is told.
+    void GiveStampBack(const std::string& path, const TStamp& stamp, const std::string& name) {
+        const bool timed = fs_.WriteModifiedTime(path, stamp.modified);
+        std::optional<TFailure> why;
+        if (!fs_.WriteMode(path, stamp.mode)) why = fs_.LastFailure();
+        if (!timed && !fs_.WriteModifiedTime(path, stamp.modified)) why = fs_.LastFailure();
+        if (!why) return;
+        out_.notStamped.push_back(name);
+        out_.stampWhy.push_back(*why);
+        out_.stampSaid.push_back(*why == TFailure::Other ? fs_.LastFailureText() : std::string());
     }
 
     // Places in the trash that were reserved, or whose file came back.
@@ -693,7 +739,9 @@ std::string BroughtBackRecords(const TJournal& journal, const TJournal& present,
     }
     std::string out;
     if (back.empty()) return out;
-    fs.ListFolder(journal.folder, [&](DirEntry&& d) {
+    // Unlisted, none is recorded: the redo sends them back unasked, as for
+    // an older undo's journal.
+    (void)fs.ListFolder(journal.folder, [&](DirEntry&& d) {
         const auto found = back.find(d.name);
         if (d.isDirectory || found == back.end()) return;
         // By identity, only the file itself: another one in its place is

@@ -22,15 +22,25 @@ struct TRestoreOutcome {
     // Files that stay where they are, by the names they have: their place is
     // held by a file the journal does not know, or a move failed.
     std::vector<std::string> leftAlone;
-    // Why, one for each of leftAlone: Exists for a place held by another file.
+    // Why, one for each of leftAlone: Exists for a place held by another file;
+    // and the system's own words, for a reason Other.
     std::vector<TFailure> why;
+    std::vector<std::string> said;
     // Files of the journal found nowhere: nothing more can be done for them.
     std::vector<std::string> missing;
     std::string tempLeft; // a temporary folder that still holds files
+    // Files at home whose time or mode could not be given back, and why.
+    std::vector<std::string> notStamped;
+    std::vector<TFailure> stampWhy;
+    std::vector<std::string> stampSaid;
+    // A folder of the journal that could not be listed, and why: nothing
+    // was moved, as files there could not be found.
+    std::string unreadable;
+    TFailure unreadableWhy = TFailure::None;
     // One line per step, "from\tto", when only planned.
     std::vector<std::string> steps;
     // Every file found is where the journal began.
-    bool Complete() const { return leftAlone.empty() && tempLeft.empty(); }
+    bool Complete() const { return leftAlone.empty() && tempLeft.empty() && unreadable.empty(); }
 };
 
 // Moves that need a spare place go through a temporary folder, recorded

@@ -22,7 +22,10 @@ std::string RecoveryHint(THistoryOp cutOff, const std::string& command);
 // nothing came after it.
 std::string UndoQuestion(const THistory& history, const THistoryEntry& entry);
 std::string RedoQuestion(int files);
-// The one message about files left alone; empty when there are none.
+// A folder that could not be listed, so that nothing was changed, with why.
+std::string UnreadableFolderMessage(const std::string& folder, TFailure why);
+// The one message about files left alone, and about files whose time or
+// mode could not be given back; empty when there are none.
 std::string LeftAloneMessage(const TReverseResult& result);
 // Why a run was refused; empty for Done and Stopped. `why` is what the file
 // system said, where it refused the temporary folder.

@@ -79,14 +79,17 @@ bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& set
     if (settings.Timestamp) {
         const auto attributes = fs.ReadAttributes(path);
         const bool readOnly = attributes && (*attributes & faReadOnly) != 0;
-        if (readOnly) fs.WriteAttributes(path, 0);
+        // Cleared only for the time's write; one that could not be cleared needs
+        // no putting back.
+        const bool cleared = readOnly && fs.WriteAttributes(path, 0);
         const auto current = fs.ReadModifiedTime(path);
         ok = current.has_value();
         if (current) {
             if (const auto wanted = NewModifiedTime(*current, settings, date))
                 ok = fs.WriteModifiedTime(path, *wanted);
         }
-        if (readOnly) fs.WriteAttributes(path, *attributes);
+        // A file left writable that was read-only is a change not asked for.
+        if (cleared) ok = fs.WriteAttributes(path, *attributes) && ok;
     }
     if (settings.Attribute) ok = fs.WriteAttributes(path, attributeValue) && ok;
     return ok;

@@ -16,8 +16,9 @@ class IFileSystem;
 
 // Never stops the batch; false when a change that was asked for did not take.
 // `date` is the file's, for the time from the date taken.
-bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
-                             unsigned attributeValue, IFileSystem& fs, const TFileDate* date = nullptr);
+[[nodiscard]] bool UpdateTimeAndAttributes(const std::string& path, const TRenameSettings& settings,
+                                           unsigned attributeValue, IFileSystem& fs,
+                                           const TFileDate* date = nullptr);
 
 // The time a file gets from `current` under the settings' timestamp mode:
 // absolute sets the given second exactly, relative shifts by whole minutes and

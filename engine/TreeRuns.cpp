@@ -123,7 +123,8 @@ bool ForgetOthers(const std::string& folder, const std::vector<std::string>& pat
         const std::string journal = JournalPathFor(place.stateFolder, path, fs);
         THistoryFile history = ReadHistoryFile(journal);
         if (!history.problem.empty() || !ForgetHistory(history)) return false;
-        if (PathExists(journal)) RemoveFile(journal);
+        // A finished journal that no history names would become an entry.
+        if (!RemoveFile(journal) && PathExists(journal)) return false;
     }
     return true;
 }
@@ -248,12 +249,14 @@ void AddOutcome(TReverseResult& total, TRestoreOutcome outcome, const IFileSyste
     total.steps.insert(total.steps.end(), part.steps.begin(), part.steps.end());
 }
 
-// A folder that is no longer the one recorded: its files are not looked for.
-void FolderGone(TReverseResult& total, const TTreeSection& s, const IFileSystem& fs) {
+// A folder that is no longer the one recorded: its files are not looked
+// for. Also a part whose records could not be written (`why`).
+void FolderGone(TReverseResult& total, const TTreeSection& s, const IFileSystem& fs,
+                TFailure why = TFailure::NotFound) {
     for (const auto& e : s.journal->entries) {
         if (e.name.empty()) continue;
         total.leftAlone.push_back(InTree(fs, s.relative, e.name));
-        total.why.push_back(TFailure::NotFound);
+        total.why.push_back(why);
     }
 }
 
@@ -272,10 +275,16 @@ void ReversePart(const TTreeSection& s, int part, TJournalAppender& log, const T
     const TJournal& j = *s.journal;
     TJournal present = PresentState(j, fs, AnyStamp(j));
     present.tempFolders = j.tempFolders;
-    log.Append(FolderRecord(part, s.relative, s.id) + std::string(WithoutHeader(StartBlock(present))));
+    // Nothing of the folder moves that its part does not name first.
+    if (!log.Append(FolderRecord(part, s.relative, s.id) + std::string(WithoutHeader(StartBlock(present)))))
+        return FolderGone(total, s, fs, TFailure::Io);
     TRestoreOutcome outcome = RestoreJournal(j, fs, request.place.trash, log, false, request.host);
-    if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) log.Append(back);
-    log.Append(PartEndRecords(outcome.restored));
+    // Not kept, the redo sends those files back unasked, as it does for an
+    // older undo's journal, which had none.
+    if (const std::string back = BroughtBackRecords(j, present, fs); !back.empty()) (void)log.Append(back);
+    // Without it the part reads as cut off: the run's end after it tells
+    // that it ended, and a recovery finds every file there already.
+    (void)log.Append(PartEndRecords(outcome.restored));
     AddOutcome(total, std::move(outcome), fs, s.relative);
 }
 
@@ -317,16 +326,23 @@ TReverseResult FinishTree(Held& held, const TTreeJournal& cut, const TTreeJourna
                 ReversePart(*s, ++parts, log, request, total);
                 continue;
             }
-            log.Append(FolderRecord(had->index, had->relative, had->id));
+            // The records that follow are this part's, or none are written.
+            if (!log.Append(FolderRecord(had->index, had->relative, had->id))) {
+                complete = false;
+                break;
+            }
             TRestoreOutcome outcome = RestoreJournal(FinishingJournal(*had->journal, *s->journal), fs,
                                                      request.place.trash, log, false, request.host);
-            if (outcome.Complete()) log.Append(PartEndRecords(std::max(outcome.restored, 1)));
+            // Without its end the part stays one cut off, finished again by
+            // the next recovery, which finds every file there already.
+            if (outcome.Complete()) (void)log.Append(PartEndRecords(std::max(outcome.restored, 1)));
             AddOutcome(total, std::move(outcome), fs, s->relative);
         }
         complete = complete && total.leftAlone.empty() && total.tempLeft.empty() &&
                    log.Append(BackToTreeRecord()) && log.AppendEnd(std::max({total.restored, files, 1}));
     } // closed before the history takes it in: Windows keeps an open file
-    if (complete) FinishRun(held.history, request.place.historyLimit);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    if (complete) (void)FinishRun(held.history, request.place.historyLimit);
     return total;
 }
 
@@ -368,7 +384,8 @@ TBatchStatus RunTreeBatch(const TTreeRequest& request) {
         return locked;
     if (!ForgetOthers(request.folder, paths, place, fs)) return TBatchStatus::JournalFailed;
     if (!place.keepJournal) {
-        RemoveFile(held.last.path);
+        // An older journal must not undo this batch's files later.
+        if (!RemoveFile(held.last.path) && PathExists(held.last.path)) return TBatchStatus::JournalFailed;
         if (!ForgetHistory(held.history)) return TBatchStatus::JournalFailed;
         return RunFolders(request, nullptr);
     }
@@ -384,7 +401,8 @@ TBatchStatus RunTreeBatch(const TTreeRequest& request) {
                                           TreeHead(TJournalKind::Batch, request.folder, folders), kEndRoom);
         if (tree) status = RunFolders(request, &*tree);
     } // closed before the history takes it in: Windows keeps an open file
-    FinishRun(held.history, place.historyLimit);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    (void)FinishRun(held.history, place.historyLimit);
     return status;
 }
 
@@ -438,7 +456,8 @@ TReverseResult ReverseTree(Held& held, const TTreeJournal& tree, THistoryOp op, 
         auto file = TJournalFile::Replace(held.last.path, TreeHead(TJournalKind::Undo, tree.folder, folders),
                                           kEndRoom);
         if (!file) {
-            FinishRun(held.history, request.place.historyLimit);
+            // Not written, the next run drops the pending run: no journal.
+            (void)FinishRun(held.history, request.place.historyLimit);
             return Refused(TBatchStatus::JournalFailed);
         }
         TJournalAppender log(std::move(file));
@@ -453,7 +472,8 @@ TReverseResult ReverseTree(Held& held, const TTreeJournal& tree, THistoryOp op, 
         }
         ended = log.Append(BackToTreeRecord()) && log.AppendEnd(total.restored);
     } // closed before it is renamed: Windows keeps an open file
-    FinishRun(held.history, request.place.historyLimit);
+    // Not taken in, the run is still pending, to be taken in by the next.
+    (void)FinishRun(held.history, request.place.historyLimit);
     if (!ended) total.status = TBatchStatus::EndNotWritten;
     return total;
 }
@@ -495,7 +515,11 @@ TReverseResult RecoverTree(Held& held, const TFolderRequest& request) {
                 complete = false;
                 continue;
             }
-            if (!request.planOnly) log.Append(FolderRecord(s->index, s->relative, s->id));
+            // The records that follow are this part's, or none are written.
+            if (!request.planOnly && !log.Append(FolderRecord(s->index, s->relative, s->id))) {
+                complete = false;
+                break;
+            }
             TRestoreOutcome outcome =
                 RestoreJournal(*s->journal, fs, request.place.trash, log, request.planOnly);
             complete = complete && outcome.Complete();
@@ -503,8 +527,11 @@ TReverseResult RecoverTree(Held& held, const TFolderRequest& request) {
         }
     } // closed before it goes: Windows keeps an open file
     if (!request.planOnly && complete) {
-        RemoveFile(held.last.path);
-        FinishRun(held.history, request.place.historyLimit);
+        // A journal left is recovered again, and finds every file home.
+        (void)RemoveFile(held.last.path);
+        // The run taken back leaves the history as it was before it; not
+        // written, the next run takes it in.
+        (void)FinishRun(held.history, request.place.historyLimit);
     }
     return total;
 }

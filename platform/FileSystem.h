@@ -103,7 +103,7 @@ class ILinkWatch {
 public:
     virtual ~ILinkWatch() = default;
     // False when the record cannot be kept: the move is then not made.
-    virtual bool WillLink(const std::string& from, const std::string& to) = 0;
+    [[nodiscard]] virtual bool WillLink(const std::string& from, const std::string& to) = 0;
 };
 
 class IFileSystem {
@@ -111,22 +111,22 @@ public:
     virtual ~IFileSystem() = default;
 
     // True for any entry but a folder (a symlink is an entry of its own).
-    virtual bool FileExists(const std::string& path) = 0;
-    virtual bool FolderExists(const std::string& path) = 0;
+    [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
+    [[nodiscard]] virtual bool FolderExists(const std::string& path) = 0;
     // Private to the user; fails when anything of that name exists.
-    virtual bool MakeFolder(const std::string& path) = 0;
+    [[nodiscard]] virtual bool MakeFolder(const std::string& path) = 0;
     // Fails unless the folder is empty.
-    virtual bool RemoveFolder(const std::string& path) = 0;
+    [[nodiscard]] virtual bool RemoveFolder(const std::string& path) = 0;
     // Never replaces an existing entry. The target's name is taken as given:
     // callers pass names through StoredName first.
-    virtual bool MoveEntry(const std::string& from, const std::string& to) = 0;
+    [[nodiscard]] virtual bool MoveEntry(const std::string& from, const std::string& to) = 0;
     // Replaces an existing file at `to` in one step, so that it is lost only
     // when the move succeeds.
-    virtual bool ReplaceEntry(const std::string& from, const std::string& to) = 0;
-    virtual bool DeleteEntry(const std::string& path) = 0;
+    [[nodiscard]] virtual bool ReplaceEntry(const std::string& from, const std::string& to) = 0;
+    [[nodiscard]] virtual bool DeleteEntry(const std::string& path) = 0;
     // Gives each of two existing entries the other's name in one step, so
     // that neither is ever without a name.
-    virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
+    [[nodiscard]] virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
         return TExchange::Unsupported;
     }
 
@@ -137,23 +137,28 @@ public:
     // Why the last operation of this object that failed did so; Other when
     // the platform cannot tell.
     virtual TFailure LastFailure() const { return TFailure::Other; }
+    // The system's own words for that failure (strerror, FormatMessage), for
+    // a reason LastFailure has no name for; empty when it has none.
+    virtual std::string LastFailureText() const { return {}; }
 
-    virtual std::optional<std::uint32_t> ReadAttributes(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<std::uint32_t> ReadAttributes(const std::string& path) = 0;
     // Replaces every settable bit by `attributes`; bits the platform cannot
     // keep are ignored.
-    virtual bool WriteAttributes(const std::string& path, std::uint32_t attributes) = 0;
-    virtual std::optional<FileTime> ReadModifiedTime(const std::string& path) = 0;
+    [[nodiscard]] virtual bool WriteAttributes(const std::string& path, std::uint32_t attributes) = 0;
+    [[nodiscard]] virtual std::optional<FileTime> ReadModifiedTime(const std::string& path) = 0;
     // Sets the last-write time only.
-    virtual bool WriteModifiedTime(const std::string& path, FileTime time) = 0;
+    [[nodiscard]] virtual bool WriteModifiedTime(const std::string& path, FileTime time) = 0;
 
     // Calls `onEntry` for every entry of the folder but "." and "..", in the
     // order the file system gives. False when the folder cannot be read; the
     // folder is closed also when `onEntry` throws.
-    virtual bool ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) = 0;
+    [[nodiscard]] virtual bool ListFolder(const std::string& folder,
+                                          const std::function<void(DirEntry&&)>& onEntry) = 0;
     // The same with names and kinds only, where the platform can give them
     // without reading each entry (one pass instead of a check per file).
-    virtual bool ListNameKinds(const std::string& folder,
-                               const std::function<void(std::string_view, bool isDirectory)>& onEntry) {
+    [[nodiscard]] virtual bool
+    ListNameKinds(const std::string& folder,
+                  const std::function<void(std::string_view, bool isDirectory)>& onEntry) {
         return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory); });
     }
 
@@ -162,26 +167,34 @@ public:
     // redirects nothing. With `ownNew`, the folder must be a real folder of
     // the user's that no one else can enter (one just made for a batch).
     // Empty when it is not such a folder or cannot be opened.
-    virtual std::unique_ptr<TFolderPin> PinFolder(const std::string& /*folder*/, bool /*ownNew*/) {
+    [[nodiscard]] virtual std::unique_ptr<TFolderPin> PinFolder(const std::string& /*folder*/,
+                                                                bool /*ownNew*/) {
         return std::make_unique<TFolderPin>();
     }
     // The entry itself, never what a link points to; empty when it is not there.
-    virtual std::optional<TFileId> FileIdOf(const std::string& /*path*/) { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<TFileId> FileIdOf(const std::string& /*path*/) {
+        return std::nullopt;
+    }
     // Names, kinds and identities in one pass where the platform gives them
     // with the listing; entries whose identity is unknown have a zero id.
-    virtual bool ListIds(const std::string& folder,
-                         const std::function<void(std::string_view, bool isDirectory, TFileId)>& onEntry) {
+    [[nodiscard]] virtual bool
+    ListIds(const std::string& folder,
+            const std::function<void(std::string_view, bool isDirectory, TFileId)>& onEntry) {
         return ListFolder(folder, [&](DirEntry&& e) { onEntry(e.name, e.isDirectory, e.id); });
     }
     // When the entry was made, where the platform keeps that: a file made
     // after a journal began is not one of its files, whatever its number.
     // (Windows needs none: an NTFS file reference carries a sequence number
     // that changes when the number is given again.)
-    virtual std::optional<FileTime> BirthTime(const std::string& /*path*/) { return std::nullopt; }
+    [[nodiscard]] virtual std::optional<FileTime> BirthTime(const std::string& /*path*/) {
+        return std::nullopt;
+    }
     // Every permission bit, so that it can be given back exactly: the mode on
     // POSIX, the attributes elsewhere.
-    virtual std::optional<std::uint32_t> ReadMode(const std::string& path) { return ReadAttributes(path); }
-    virtual bool WriteMode(const std::string& path, std::uint32_t mode) {
+    [[nodiscard]] virtual std::optional<std::uint32_t> ReadMode(const std::string& path) {
+        return ReadAttributes(path);
+    }
+    [[nodiscard]] virtual bool WriteMode(const std::string& path, std::uint32_t mode) {
         return WriteAttributes(path, mode);
     }
 

@@ -27,6 +27,7 @@ public:
     }
     void WatchLinks(ILinkWatch* watch) override { inner_.WatchLinks(watch); }
     TFailure LastFailure() const override { return inner_.LastFailure(); }
+    std::string LastFailureText() const override { return inner_.LastFailureText(); }
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {
         return inner_.ReadAttributes(path);
     }

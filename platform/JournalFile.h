@@ -19,10 +19,10 @@ public:
     // `room`: bytes kept on the disk past the end for the last record, so
     // that a full disk cannot keep it out (see AppendLast); a volume that
     // cannot reserve (Windows, some FUSE) keeps none.
-    static std::optional<TJournalFile> Replace(const std::string& path, std::string_view text,
-                                               std::size_t room = 0);
+    [[nodiscard]] static std::optional<TJournalFile> Replace(const std::string& path, std::string_view text,
+                                                             std::size_t room = 0);
     // Opens an existing file for appending; never through a link.
-    static std::optional<TJournalFile> OpenForAppend(const std::string& path);
+    [[nodiscard]] static std::optional<TJournalFile> OpenForAppend(const std::string& path);
     ~TJournalFile();
     TJournalFile(TJournalFile&& other) noexcept;
     TJournalFile& operator=(TJournalFile&& other) noexcept;
@@ -31,20 +31,20 @@ public:
 
     // Refused, with nothing written, when the disk has no place left for
     // the text and the room kept after it.
-    bool Append(std::string_view text);
+    [[nodiscard]] bool Append(std::string_view text);
     // The record the room was kept for, written into it.
-    bool AppendLast(std::string_view text);
+    [[nodiscard]] bool AppendLast(std::string_view text);
     // The data and the file's entry in its folder.
-    bool Sync();
+    [[nodiscard]] bool Sync();
     // The data alone: for a file whose entry is on the disk already (one
     // made by Replace, appended to since).
-    bool SyncData();
+    [[nodiscard]] bool SyncData();
 
 private:
     TJournalFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
-    bool Write(std::string_view text);
+    [[nodiscard]] bool Write(std::string_view text);
     // Blocks on the disk up to `size_ + extra + room_`.
-    bool Reserve(std::size_t extra);
+    [[nodiscard]] bool Reserve(std::size_t extra);
     std::intptr_t handle_;
     std::string path_;
     std::uint64_t size_ = 0;     // bytes written
@@ -82,16 +82,16 @@ bool IsUsersFolder(const std::string& parent, const std::string& path);
 // Whether anything is at `path`, without opening it.
 bool PathExists(const std::string& path);
 // Removes a file; false when it was not there or cannot be removed.
-bool RemoveFile(const std::string& path);
+[[nodiscard]] bool RemoveFile(const std::string& path);
 // Makes the folder and every missing folder above it, each private to the
 // user; folders that were there are left as they are.
-bool MakeFolders(const std::string& path);
+[[nodiscard]] bool MakeFolders(const std::string& path);
 // Makes the state folder as MakeFolders does and checks it and each folder
 // it made: why one cannot be trusted (StateFolderProblem), or that it cannot
 // be made; empty when all is well. Nothing is changed on a folder found.
 std::string PrepareStateFolder(const std::string& path);
 // PrepareStateFolder without the reason.
-bool EnsurePrivateFolder(const std::string& path);
+[[nodiscard]] bool EnsurePrivateFolder(const std::string& path);
 
 // An exclusive lock held through a lock file while the object lives, across
 // processes; released when the process dies.
@@ -99,7 +99,8 @@ class TFileLock {
 public:
     // Empty when another holder has it or the file cannot be made (or
     // trusted); `heldByAnother` tells which.
-    static std::optional<TFileLock> TryLock(const std::string& path, bool* heldByAnother = nullptr);
+    [[nodiscard]] static std::optional<TFileLock> TryLock(const std::string& path,
+                                                          bool* heldByAnother = nullptr);
     ~TFileLock();
     TFileLock(TFileLock&& other) noexcept;
     TFileLock& operator=(TFileLock&& other) noexcept;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <system_error>
 
 namespace yotsubane {
 namespace {
@@ -56,11 +57,14 @@ template <typename OnEntry> bool ForEachEntry(const std::string& folder, OnEntry
     const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return false;
     const int fd = dirfd(dir.get());
-    while (const dirent* e = readdir(dir.get())) {
+    // readdir tells an error from the end only by errno.
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) return errno == 0;
         const std::string_view name = e->d_name;
         if (name != "." && name != "..") onEntry(fd, *e, name);
     }
-    return true;
 }
 
 class PosixPin : public TFolderPin {
@@ -156,6 +160,11 @@ TFailure PosixFileSystem::LastFailure() const {
     case EIO: return TFailure::Io;
     default: return TFailure::Other;
     }
+}
+
+std::string PosixFileSystem::LastFailureText() const {
+    if (lastError_ == 0) return {};
+    return std::generic_category().message(lastError_);
 }
 
 TVolumeFacts PosixFileSystem::VolumeOf(const std::string& folder) { return LearnPosixVolume(folder); }
@@ -338,26 +347,32 @@ bool PosixFileSystem::WriteModifiedTime(const std::string& path, FileTime time) 
 }
 
 bool PosixFileSystem::ListFolder(const std::string& folder, const std::function<void(DirEntry&&)>& onEntry) {
-    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
-        struct stat st {};
-        if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return; // gone meanwhile
-        onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode), static_cast<std::int64_t>(st.st_size),
-                         ModifiedOf(st), AttributesOf(st, name),
-                         static_cast<std::uint32_t>(st.st_mode & 07777), IdOf(st)});
-    });
+    return ForEachEntry(folder,
+                        [&](int fd, const dirent& e, std::string_view name) {
+                            struct stat st {};
+                            if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                                return; // gone meanwhile
+                            onEntry(DirEntry{std::string(name), S_ISDIR(st.st_mode),
+                                             static_cast<std::int64_t>(st.st_size), ModifiedOf(st),
+                                             AttributesOf(st, name),
+                                             static_cast<std::uint32_t>(st.st_mode & 07777), IdOf(st)});
+                        }) ||
+           Failed();
 }
 
 bool PosixFileSystem::ListNameKinds(const std::string& folder,
                                     const std::function<void(std::string_view, bool)>& onEntry) {
-    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
-        bool isDirectory = e.d_type == DT_DIR;
-        if (e.d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-            isDirectory = S_ISDIR(st.st_mode);
-        }
-        onEntry(name, isDirectory);
-    });
+    return ForEachEntry(folder,
+                        [&](int fd, const dirent& e, std::string_view name) {
+                            bool isDirectory = e.d_type == DT_DIR;
+                            if (e.d_type == DT_UNKNOWN) {
+                                struct stat st {};
+                                if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+                                isDirectory = S_ISDIR(st.st_mode);
+                            }
+                            onEntry(name, isDirectory);
+                        }) ||
+           Failed();
 }
 
 std::optional<TFileId> PosixFileSystem::FileIdOf(const std::string& path) {
@@ -370,19 +385,21 @@ std::optional<TFileId> PosixFileSystem::FileIdOf(const std::string& path) {
 bool PosixFileSystem::ListIds(const std::string& folder,
                               const std::function<void(std::string_view, bool, TFileId)>& onEntry) {
     struct stat top {};
-    if (stat(folder.c_str(), &top) != 0) return false;
+    if (stat(folder.c_str(), &top) != 0) return Failed();
     const auto device = static_cast<std::uint64_t>(top.st_dev);
-    return ForEachEntry(folder, [&](int fd, const dirent& e, std::string_view name) {
-        bool isDirectory = e.d_type == DT_DIR;
-        TFileId id{device, static_cast<std::uint64_t>(e.d_ino)};
-        if (e.d_type == DT_UNKNOWN || isDirectory) {
-            struct stat st {};
-            if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-            isDirectory = S_ISDIR(st.st_mode);
-            id = IdOf(st);
-        }
-        onEntry(name, isDirectory, id);
-    });
+    return ForEachEntry(folder,
+                        [&](int fd, const dirent& e, std::string_view name) {
+                            bool isDirectory = e.d_type == DT_DIR;
+                            TFileId id{device, static_cast<std::uint64_t>(e.d_ino)};
+                            if (e.d_type == DT_UNKNOWN || isDirectory) {
+                                struct stat st {};
+                                if (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+                                isDirectory = S_ISDIR(st.st_mode);
+                                id = IdOf(st);
+                            }
+                            onEntry(name, isDirectory, id);
+                        }) ||
+           Failed();
 }
 
 std::optional<FileTime> PosixFileSystem::BirthTime(const std::string& path) {

@@ -23,6 +23,7 @@ public:
     bool RemoveFolder(const std::string& path) override;
     bool MoveEntry(const std::string& from, const std::string& to) override;
     TFailure LastFailure() const override;
+    std::string LastFailureText() const override;
     TVolumeFacts VolumeOf(const std::string& folder) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
     bool DeleteEntry(const std::string& path) override;

@@ -290,7 +290,9 @@ public:
         const std::string line = "\nPath=" + UrlEncoded(place->recordedPath) + "\n";
         const std::string info = place->folder + "/info";
         const std::string own = NameOf(*absolute);
-        fs_.ListNameKinds(info, [&](std::string_view name, bool isDirectory) {
+        // Unlisted, an unused record stays; it names no file, and the
+        // trash shows none for it.
+        (void)fs_.ListNameKinds(info, [&](std::string_view name, bool isDirectory) {
             if (isDirectory || !name.ends_with(kInfoExtension)) return;
             const std::string record = info + "/" + std::string(name);
             const std::string stem(name.substr(0, name.size() - kInfoExtension.size()));

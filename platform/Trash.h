@@ -20,14 +20,14 @@ public:
     virtual ~ITrash() = default;
     // Reserves a place for `path` in the trash of its volume; empty when no
     // trash can take it (then nothing was changed). Never a place that exists.
-    virtual std::optional<TTrashSlot> Reserve(const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<TTrashSlot> Reserve(const std::string& path) = 0;
     // Moves the file into its reserved place, never replacing an entry there.
-    virtual bool Commit(const TTrashSlot& slot, const std::string& path) = 0;
+    [[nodiscard]] virtual bool Commit(const TTrashSlot& slot, const std::string& path) = 0;
     // Gives up a reservation whose file did not move: its info file goes.
     virtual void Release(const TTrashSlot& slot) = 0;
     // Puts a trashed file back at `path`, never replacing an entry there; its
     // record in the trash goes with it.
-    virtual bool Restore(const std::string& trashedPath, const std::string& path) = 0;
+    [[nodiscard]] virtual bool Restore(const std::string& trashedPath, const std::string& path) = 0;
     // The record of a trashed file that came back by other means.
     virtual void Forget(const std::string& trashedPath) = 0;
     // Places reserved for the file at `path` whose file never came: what a
@@ -46,7 +46,7 @@ public:
     // trash (a volume without one); empty for the desktop's trash.
     virtual std::optional<std::string> OwnFolderFor(const std::string& /*path*/) { return std::nullopt; }
     // Reserve and Commit, released when the move fails: the path in the trash.
-    std::optional<std::string> MoveToTrash(const std::string& path);
+    [[nodiscard]] std::optional<std::string> MoveToTrash(const std::string& path);
 };
 
 inline std::optional<std::string> ITrash::MoveToTrash(const std::string& path) {

@@ -184,13 +184,29 @@ bool WinFileSystem::FolderExists(const std::string& path) {
 }
 
 bool WinFileSystem::Noted(bool ok) {
-    if (!ok) last_ = FailureOf(GetLastError());
+    if (ok) return ok;
+    lastCode_ = GetLastError();
+    last_ = FailureOf(lastCode_);
     return ok;
 }
 
 bool WinFileSystem::Refused(TFailure why) {
     last_ = why;
+    lastCode_ = 0;
     return false;
+}
+
+std::string WinFileSystem::LastFailureText() const {
+    if (lastCode_ == 0) return {};
+    // The wide form: the narrow one is in the ANSI code page, not UTF-8.
+    wchar_t text[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  lastCode_, 0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    // It ends with a line end and often a full stop.
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
+                          text[length - 1] == L'.' || text[length - 1] == L'\x3002'))
+        --length;
+    return Narrow(std::wstring_view(text, length));
 }
 
 TFailure WinFileSystem::NameFailure(std::string_view name) const {

@@ -34,6 +34,8 @@ public:
     char Separator() const override { return '\\'; }
     bool FoldsCase() const override { return true; }
     TFailure LastFailure() const override { return last_; }
+    // FormatMessage's words for the last error the system gave.
+    std::string LastFailureText() const override;
 
 private:
     // `ok`, the reason kept from GetLastError when it is false.
@@ -44,6 +46,7 @@ private:
     TFailure NameFailure(std::string_view name) const;
 
     TFailure last_ = TFailure::None;
+    unsigned long lastCode_ = 0; // the system's error, when it gave last_
 };
 
 } // namespace yotsubane

@@ -202,7 +202,9 @@ public:
         const std::string line = PathLine(Narrow(*full));
         const std::string info = *trash + "\\info";
         const std::string own = Kept(FinalNameOf(path));
-        fs_.ListNameKinds(info, [&](std::string_view name, bool isDirectory) {
+        // Unlisted, an unused record stays; it names no file, and the
+        // trash shows none for it.
+        (void)fs_.ListNameKinds(info, [&](std::string_view name, bool isDirectory) {
             if (isDirectory || !name.ends_with(kInfoExtension)) return;
             const std::string record = info + "\\" + std::string(name);
             const std::string stem(name.substr(0, name.size() - kInfoExtension.size()));

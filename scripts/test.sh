@@ -9,6 +9,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}" "${PACKAGE_
 # Every warning an error, the stricter ones too, as in development.
 build_tree -DYOTSUBANE_WERROR=ON
 build=${BUILD_DIR:-$here/../build}
+# The core again with clang, where a dropped result that must be used is an error.
+bash "$here/test-clang.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 bash "$here/test-windows.sh"
 # The whole tree again under AddressSanitizer and UBSan, then a minute of each fuzzer.

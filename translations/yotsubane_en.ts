@@ -53,10 +53,6 @@
         <translation>Width</translation>
     </message>
     <message>
-        <source>そのまま</source>
-        <translation>Unchanged</translation>
-    </message>
-    <message>
         <source>全角に</source>
         <translation>To full width</translation>
     </message>
@@ -94,15 +90,15 @@
     </message>
     <message>
         <source>文字種変換(&amp;K)</source>
-        <translation>Character &amp;kinds</translation>
+        <translation>Con&amp;versions</translation>
     </message>
     <message>
         <source>大文字/小文字変換を英字以外にも（Ü, Σ, Ａ）</source>
         <translation>Change the case of other letters too (Ü, Σ, Ａ)</translation>
     </message>
     <message>
-        <source>なし</source>
-        <translation>None</translation>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -140,10 +136,6 @@
     <message>
         <source>書式(&amp;F)...</source>
         <translation>&amp;Format...</translation>
-    </message>
-    <message>
-        <source>なし</source>
-        <translation>None</translation>
     </message>
     <message>
         <source>撮影</source>
@@ -189,7 +181,7 @@
         <translation>Attributes %1</translation>
     </message>
     <message>
-        <source>変更後の名前 %1</source>
+        <source>新しい名前 %1</source>
         <translation>New name %1</translation>
     </message>
     <message>
@@ -201,7 +193,7 @@
         <translation> (typed)</translation>
     </message>
     <message>
-        <source>変更後の名前</source>
+        <source>新しい名前</source>
         <translation>New name</translation>
     </message>
 </context>
@@ -311,11 +303,11 @@
     </message>
     <message>
         <source>増分(&amp;N)：</source>
-        <translation>I&amp;ncrement:</translation>
+        <translation>Step si&amp;ze:</translation>
     </message>
     <message>
         <source>位置：</source>
-        <translation>Place:</translation>
+        <translation>Put:</translation>
     </message>
     <message>
         <source>後(&amp;U)</source>
@@ -441,7 +433,7 @@
         <translation>&amp;Delete...</translation>
     </message>
     <message>
-        <source>プリセットの名前:</source>
+        <source>プリセットの名前：</source>
         <translation>Preset name:</translation>
     </message>
     <message>
@@ -453,7 +445,7 @@
         <translation>There is no preset %1</translation>
     </message>
     <message>
-        <source>削除するプリセット:</source>
+        <source>削除するプリセット：</source>
         <translation>Preset to delete:</translation>
     </message>
     <message>
@@ -468,7 +460,7 @@
 <context>
     <name>yotsubane::TPreview</name>
     <message>
-        <source>衝突 %1件</source>
+        <source>衝突 %1 件</source>
         <translation>Conflicts: %1</translation>
     </message>
 </context>
@@ -503,8 +495,8 @@
     <message numerus="yes">
         <source>%1 番より後の %n 件のリネームを、新しいものから順に元に戻しますか？</source>
         <translation>
-            <numerusform>Undo the renaming from entry %1 on?</numerusform>
-            <numerusform>Undo the %n renamings from entry %1 on, newest first?</numerusform>
+            <numerusform>Undo the batch from entry %1 on?</numerusform>
+            <numerusform>Undo the %n batches from entry %1 on, newest first?</numerusform>
         </translation>
     </message>
 </context>
@@ -516,7 +508,7 @@
     </message>
     <message>
         <source>「編集」メニューの「元に戻す」で、このリネーム全体を元に戻せます（残ったファイルも元の名前に戻ります）。ファイルを使っているプログラムがあれば、先に閉じてください。</source>
-        <translation>Edit → Undo takes the whole renaming back, those files to their old names too. Close any program that uses them first.</translation>
+        <translation>Edit → Undo takes the whole batch back, those files to their old names too. Close any program that uses them first.</translation>
     </message>
 </context>
 <context>
@@ -561,7 +553,7 @@
         <translation>Reading the folder… %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n個のファイル</source>
+        <source>%n 個のファイル</source>
         <translation>
             <numerusform>%n file</numerusform>
             <numerusform>%n files</numerusform>
@@ -668,7 +660,7 @@
         <translation>&amp;View</translation>
     </message>
     <message>
-        <source>変更後の名前を表示(&amp;P)</source>
+        <source>新しい名前を表示(&amp;P)</source>
         <translation>&amp;Preview new names</translation>
     </message>
     <message>
@@ -700,7 +692,7 @@
         <translation>Attributes</translation>
     </message>
     <message>
-        <source>変更後の名前</source>
+        <source>新しい名前</source>
         <translation>New name</translation>
     </message>
     <message>
@@ -728,10 +720,6 @@
         <translation>&amp;Old names</translation>
     </message>
     <message>
-        <source>変更後の名前(&amp;N)</source>
-        <translation>&amp;New names</translation>
-    </message>
-    <message>
         <source>手入力を消す(&amp;T)</source>
         <translation>Clear &amp;typed names</translation>
     </message>
@@ -746,6 +734,10 @@
     <message>
         <source>クリップボードの %1 行目が空です。名前は変えていません</source>
         <translation>Line %1 of the clipboard is empty. No name was changed</translation>
+    </message>
+    <message>
+        <source>新しい名前(&amp;N)</source>
+        <translation>&amp;New names</translation>
     </message>
     <message>
         <source>何もリネームしていません。</source>

@@ -101,7 +101,7 @@ QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
           << TFileItemDelegate::tr("更新日付 %1").arg(QString::fromStdString(FileTimeToStr(entry.Time)))
           << TFileItemDelegate::tr("属性 %1").arg(QString::fromStdString(FileAttrToStr(entry.Attr)));
     if (columns.preview && planned)
-        parts << TFileItemDelegate::tr("変更後の名前 %1")
+        parts << TFileItemDelegate::tr("新しい名前 %1")
                      .arg(PreviewText(*planned) + (fromModified ? kFromModifiedNote : QString()) +
                           (typed ? TFileItemDelegate::tr("（手入力）") : QString()));
     return parts.join(TFileItemDelegate::tr("、"));
@@ -113,7 +113,7 @@ QWidget* TFileItemDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex&) const {
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("edtNewName"));
-    editor->setAccessibleName(tr("変更後の名前"));
+    editor->setAccessibleName(tr("新しい名前"));
     editor->setFrame(false);
     return editor;
 }

@@ -94,13 +94,13 @@ private Q_SLOTS:
 
         w->mnuDeleteClick();
         QCOMPARE(Shown(list), std::string("BD"));
-        QCOMPARE(w->StatusText(0), QStringLiteral("2個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("2 個のファイル"));
         QCOMPARE(ListNames(dir.Path()).size(), 4u); // nothing on disk changed
         w->mnuRefreshClick();
         QCOMPARE(Shown(list), std::string("ABCD"));
         w->mnuSelectAllClick();
         w->mnuDeleteClick();
-        QCOMPARE(w->StatusText(0), QStringLiteral("0個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("0 個のファイル"));
         w->mnuSelectAllClick();
         w->L1Click();
         QCOMPARE(list.Count(), 0);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         DragTo(list, list.RowRect(6).center() + QPoint(0, 40), true);
         list.EndRowDrag({});
         QCOMPARE(Shown(list), std::string("BEDFAC"));
-        QCOMPARE(w->StatusText(0), QStringLiteral("6個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("6 個のファイル"));
     }
 
     void aDropWithoutADragOfTheListMovesNothingWhileBusy() {

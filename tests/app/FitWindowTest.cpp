@@ -263,8 +263,8 @@ private Q_SLOTS:
 
         // The count of a large folder fits its panel.
         auto* count = w->findChild<QLabel*>(QStringLiteral("Bar1Panel0"));
-        QCOMPARE(count->text(), QStringLiteral("%1個のファイル").arg(photos + 2));
-        count->setText(QStringLiteral("1000000個のファイル"));
+        QCOMPARE(count->text(), QStringLiteral("%1 個のファイル").arg(photos + 2));
+        count->setText(QStringLiteral("1000000 個のファイル"));
         QVERIFY(count->sizeHint().width() <= count->width());
     }
 

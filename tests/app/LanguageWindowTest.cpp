@@ -122,15 +122,15 @@ private Q_SLOTS:
                            "全ていいえ",
                            "上書き確認",
                            "バージョン情報",
-                           "3個のファイル",
-                           "1個のファイル"};
+                           "3 個のファイル",
+                           "1 個のファイル"};
         QTest::newRow("English") << QByteArray("en")
                                  << QStringList{"&File|&Edit|&Sort|&Presets|&View|&Help",
                                                 "&Sequence",
                                                 "&Replace",
                                                 "Re&gex",
                                                 "Ti&mestamp",
-                                                "Character &kinds",
+                                                "Con&versions",
                                                 "Yes to all",
                                                 "No to all",
                                                 "Confirm overwrite",
@@ -160,7 +160,7 @@ private Q_SLOTS:
                                 ask.windowTitle(),
                                 about.windowTitle(),
                                 w->StatusText(0),
-                                TfrmMain::tr("%n個のファイル", nullptr, 1)};
+                                TfrmMain::tr("%n 個のファイル", nullptr, 1)};
         QCOMPARE(shown, texts);
     }
 

@@ -83,7 +83,7 @@ private Q_SLOTS:
         Fill(dir);
         auto w = Start({dir.Path(), "ignored"});
         QCOMPARE(w->windowTitle(), Title(dir.Path()));
-        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3 個のファイル"));
         QCOMPARE(w->StatusText(1), QString());
         QCOMPARE(w->FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
         QVERIFY(w->FolderOpened());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(visibleWhenListed);
         QVERIFY(!counts.isEmpty());
         for (const QString& count : counts)
-            QVERIFY(count.isEmpty() || count == QStringLiteral("3個のファイル"));
+            QVERIFY(count.isEmpty() || count == QStringLiteral("3 個のファイル"));
         QCOMPARE(w.windowTitle(), Title(dir.Path()));
         QCOMPARE(w.FileList().ItemNames(), (Names{"a.txt", "b.txt", "c.jpg"}));
         // Only once: later reads are the user's commands.
@@ -142,7 +142,7 @@ private Q_SLOTS:
             w = Start({"写真"});
         }
         QCOMPARE(w->windowTitle(), QStringLiteral("ヨツバネ - 写真"));
-        QCOMPARE(w->StatusText(0), QStringLiteral("1個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("1 個のファイル"));
     }
 
     void aFileOrMissingArgumentIsIgnored() {
@@ -329,12 +329,12 @@ private Q_SLOTS:
         QVERIFY(apply->isEnabled());
         QVERIFY(Filter(*w)->isModified());
         QCOMPARE(w->FileList().Count(), 0);
-        QCOMPARE(w->StatusText(0), QStringLiteral("0個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("0 個のファイル"));
 
         TypeFilter(*w, QStringLiteral("*.txt"));
         w->edtFilterExit();
         QCOMPARE(w->FileList().ItemNames(), (Names{" lead.txt", "a.txt", "b.txt"}));
-        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3 個のファイル"));
     }
 
     void aFilterTypedLaterWaitsUntilApplied() {
@@ -357,7 +357,7 @@ private Q_SLOTS:
         unlink((dir / "a.txt").c_str());
         Item(*w, "mnuRefresh")->trigger();
         QCOMPARE(w->FileList().ItemNames(), (Names{"b.txt", "c.jpg", "new.txt"}));
-        QCOMPARE(w->StatusText(0), QStringLiteral("3個のファイル"));
+        QCOMPARE(w->StatusText(0), QStringLiteral("3 個のファイル"));
     }
 
     void commandsAreRefusedWhileBusy() {

@@ -184,7 +184,7 @@ private Q_SLOTS:
         auto w = Start();
         auto* button = Get<QToolButton>(*w, "btnDateName");
         auto* summary = Get<QLabel>(*w, "lblDateName");
-        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QCOMPARE(summary->text(), QStringLiteral("しない"));
         QVERIFY(!w->Options().Gather().DateName);
         const auto item = [&](const QString& text) {
             for (QAction* a : button->menu()->actions())
@@ -213,7 +213,7 @@ private Q_SLOTS:
             QCOMPARE(summary->text(),
                      c.on ? summary->fontMetrics().elidedText(c.summary.left(2) + c.summary.mid(4),
                                                               Qt::ElideRight, summary->width())
-                          : QStringLiteral("なし"));
+                          : QStringLiteral("しない"));
         }
         QCOMPARE(changed.count(), 3);
         // The dialog shows the format and the fields; cancelled, nothing changes.
@@ -316,7 +316,7 @@ private Q_SLOTS:
         auto w = Start();
         auto* button = Get<QToolButton>(*w, "btnConversions");
         auto* summary = Get<QLabel>(*w, "lblConversions");
-        QCOMPARE(summary->text(), QStringLiteral("なし"));
+        QCOMPARE(summary->text(), QStringLiteral("しない"));
         QSignalSpy changed(&w->Options(), &TOptionPanel::Changed);
         const QList<QAction*> items = button->menu()->actions();
         const auto item = [&](const QString& text) {
@@ -330,6 +330,9 @@ private Q_SLOTS:
         item(QStringLiteral("大文字/小文字変換を英字以外にも"))->trigger();
         QCOMPARE(changed.count(), 4);
         QCOMPARE(summary->text(), QStringLiteral("NFD 半角 ひら Ü"));
+        // The tip names each menu as a caption does, with a full-width colon.
+        QCOMPARE(summary->toolTip().section(QLatin1Char('\n'), 0, 1),
+                 QStringLiteral("正規化：NFD（分解した形に）\n幅：半角に"));
         TRenameSettings s = w->Options().Gather();
         QCOMPARE(s.Normalization, 2);
         QCOMPARE(s.WidthConversion, 2);
@@ -360,7 +363,7 @@ private Q_SLOTS:
 
     // The conversion menu's headings (正規化, 幅, かな) stand over their
     // choices in every style, drawn as text: the Windows style draws a
-    // menu's sections as bare lines, which left two "そのまま" unexplained.
+    // menu's sections as bare lines, which left two "しない" unexplained.
     void theConversionHeadingsShowInEveryStyle_data() {
         QTest::addColumn<QString>("style");
         QTest::newRow("Fusion") << QStringLiteral("Fusion");

@@ -72,7 +72,7 @@ private Q_SLOTS:
         w->mnuDeleteClick();
         Settle(*w);
         QCOMPARE(Status(*w, 0), TPlanStatus::Exists);
-        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 1件"));
+        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 1 件"));
         QVERIFY(w->FileList()
                     .model()
                     ->index(0, 0)
@@ -97,7 +97,7 @@ private Q_SLOTS:
             QCOMPARE(NewName(*w, row), message);
             QVERIFY(IsProblem(Status(*w, row)));
         }
-        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 2件"));
+        QCOMPARE(w->StatusText(1), QStringLiteral("衝突 2 件"));
         QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("edtBeforeStr")), Qt::Key_End);
         QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("edtBeforeStr")), QStringLiteral(")"));
         Settle(*w);
@@ -218,9 +218,9 @@ private Q_SLOTS:
         const auto details = w->FileList().GetFileInfo(0);
         const QString time = QString::fromStdString(FileTimeToStr(details.time));
         const QString attributes = QString::fromStdString(FileAttrToStr(details.attr));
-        QCOMPARE(heard(0, QAccessible::Name),
-                 QStringLiteral("a.txt、サイズ 5、更新日付 %1、属性 %2、変更後の名前 pa.txt")
-                     .arg(time, attributes));
+        QCOMPARE(
+            heard(0, QAccessible::Name),
+            QStringLiteral("a.txt、サイズ 5、更新日付 %1、属性 %2、新しい名前 pa.txt").arg(time, attributes));
         QVERIFY(heard(0, QAccessible::Description).contains(QStringLiteral("上書き")));
         w->findChild<QAction*>(QStringLiteral("mnuShowPreview"))->trigger();
         QCOMPARE(heard(0, QAccessible::Name),

@@ -100,7 +100,7 @@ private Q_SLOTS:
 
         undo->trigger(); // answered No
         QCOMPARE(messenger_->questions,
-                 QStringList{QStringLiteral("直前のリネーム（2個のファイル）を元に戻しますか？")});
+                 QStringList{QStringLiteral("直前のリネーム（2 個のファイル）を元に戻しますか？")});
         QCOMPARE(ListNames(dir.Path()), (Names{"a1.txt", "b2.txt"}));
         messenger_->yesNo = {true};
         undo->trigger();
@@ -276,7 +276,7 @@ private Q_SLOTS:
         WriteFile(dir / "b.txt", "b");
         LeaveInterrupted(dir, {"a.txt", "b.txt"});
         const QString question =
-            QStringLiteral("前回のリネームが完了していません。一時フォルダ ") +
+            QStringLiteral("前回のリネームが中断されています。一時フォルダ ") +
             QString::fromStdString(dir / "tmp0000") +
             QStringLiteral(" のファイルを元の名前に戻しますか？\n"
                            "前回のリネームは最後まで済み、終わりの記録だけを書き込めなかった"
@@ -326,7 +326,7 @@ private Q_SLOTS:
         auto w = Start(dir, {true});
         QCOMPARE(messenger_->questions,
                  QStringList{QStringLiteral(
-                     "前回の元に戻す操作が完了していません。残りのファイルを元の名前に戻しますか？")});
+                     "前回の元に戻す操作が中断されています。残りのファイルを元の名前に戻しますか？")});
         QCOMPARE(ListNames(dir.Path()), (Names{"a.txt", "b.txt"}));
         QVERIFY(!UndoItem(*w)->isEnabled());
         QVERIFY(RedoItem(*w)->isEnabled());
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(errors_.size(), 1);
         // What is so and that nothing changed, then the way on.
         QVERIFY(errors_.first().startsWith(
-            QStringLiteral("前回のリネームが完了していないため、何も変更しませんでした")));
+            QStringLiteral("前回のリネームが中断されているため、何も変更しませんでした")));
         QVERIFY(errors_.first().endsWith(QStringLiteral("実行（F5）し直すと、同じ確認がもう一度出ます。")));
         QCOMPARE(ListNames(dir.Path()), (Names{"c.txt", "tmp0000"}));
     }

@@ -124,7 +124,7 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
     } cases[] = {
         {{"--seq"},
          2,
-         "yotsubane-cli: Give a folder\nSee yotsubane-cli --help for more.\n",
+         "yotsubane-cli: No folder given\nSee yotsubane-cli --help for more.\n",
          "yotsubane-cli: フォルダを指定してください\n詳しくは yotsubane-cli --help を見てください。\n"},
         {{"--bogus", folder}, 2, "Unknown option: --bogus\n", "不明なオプションです: --bogus\n"},
         {{"--seq", "--dry-rum", folder},
@@ -146,7 +146,7 @@ TEST_F(CliLanguageTest, MessagesInEachLanguage) {
          "--upper と --lower は同時に指定できません\n"},
         {{folder},
          2,
-         "Nothing to change (give --seq, --prefix or the like)\n",
+         "Nothing to change (use --seq, --prefix or another option that changes names)\n",
          "変更する内容がありません（--seq、--prefix などを指定してください）\n"},
         {{"--seq", folder + "/none"}, 2, "Folder not found: ", "フォルダが見つかりません: "},
         {{"--preset", "nope", folder}, 2, "No such preset: nope\n", "プリセットがありません: nope\n"},

@@ -116,7 +116,7 @@ TEST_F(CliLanguageWinTest, TextsInTheAskedLanguage) {
          "使い方: yotsubane-cli [オプション] [--] フォルダ\n"},
         {{"--seq"},
          2,
-         "yotsubane-cli: Give a folder\nSee yotsubane-cli --help for more.\n",
+         "yotsubane-cli: No folder given\nSee yotsubane-cli --help for more.\n",
          "yotsubane-cli: フォルダを指定してください\n詳しくは yotsubane-cli --help を見てください。\n"},
         {{"--upper", "--lower", folder},
          2,

@@ -101,8 +101,8 @@ TEST_F(CliMessageTest, FilesLeftNameTheUndoThatBringsThemBack) {
                   npos)
             << err.str();
         const std::string undo = Command("--undo");
-        EXPECT_NE(err.str().find(In(undo + " でこのリネーム全体を元に戻せます",
-                                    undo + " takes the whole renaming back")),
+        EXPECT_NE(err.str().find(
+                      In(undo + " でこのリネーム全体を元に戻せます", undo + " takes the whole batch back")),
                   npos)
             << err.str();
         EXPECT_EQ(Run({"--undo"}), cli::kExitDone) << err.str();
@@ -137,11 +137,11 @@ TEST_F(CliMessageTest, AnUnfinishedBatchNamesTheRecoveryThatWorks) {
         std::string said;
     } refused[] = {
         {{"--seq"},
-         In("前回のリネームが完了していないため、何も変更しませんでした: " + dir.Path(),
-            "The last renaming did not finish, so nothing was changed: " + dir.Path())},
+         In("前回のリネームが中断されているため、何も変更しませんでした: " + dir.Path(),
+            "The last batch was interrupted, so nothing was changed: " + dir.Path())},
         {{"--undo"},
-         In("前回のリネームが完了していないため、何も変更しませんでした（一時フォルダ: " + temp + "）。",
-            "The last renaming did not finish, so nothing was changed (temporary folder: " + temp + ").")},
+         In("前回のリネームが中断されているため、何も変更しませんでした（一時フォルダ: " + temp + "）。",
+            "The last batch was interrupted, so nothing was changed (temporary folder: " + temp + ").")},
     };
     for (const auto& r : refused) {
         EXPECT_EQ(Run(r.args), cli::kExitFilesFailed) << r.args.front();

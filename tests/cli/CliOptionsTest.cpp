@@ -56,10 +56,10 @@ TEST(CliOptionsTest, EveryOptionOfTheTableIsInTheHelpAndIsRead) {
 
 // Help lines of the Japanese source; the English catalogue's are checked by
 // the program itself in CliLanguageTest.
-TEST(CliOptionsTest, HelpLinesFitEightyColumns) {
+TEST(CliOptionsTest, HelpLinesFitSeventyEightColumns) {
     std::istringstream help(cli::UsageText());
     std::size_t lines = 0;
-    for (std::string line; std::getline(help, line); ++lines) EXPECT_LE(cli::DisplayWidth(line), 80u) << line;
+    for (std::string line; std::getline(help, line); ++lines) EXPECT_LE(cli::DisplayWidth(line), 78u) << line;
     EXPECT_GT(lines, 60u);
 }
 
@@ -76,12 +76,17 @@ TEST(CliOptionsTest, WidthsAndWrapping) {
         {"averyveryverylongword x", 5, {"averyveryverylongword", "x"}},
         // Between Japanese characters, never before 、 or ）, never after （.
         {"あいう、えお", 6, {"あい", "う、え", "お"}},
-        {"ab（cd）ef", 6, {"ab", "（cd）", "ef"}},
+        // Nor between a wide character and Latin text: a man page would
+        // show a space there.
+        {"ab（cd）ef", 6, {"ab（cd）ef"}},
+        {"あいabうえ", 4, {"あ", "いabう", "え"}},
         {"名前 --seq を", 9, {"名前", "--seq を"}},
     };
     for (const auto& c : cases) EXPECT_EQ(cli::WrapText(c.text, c.width), c.lines) << c.text;
     EXPECT_EQ(cli::TableEntry("--x", "text", 10, 80), "  --x     text\n");
     EXPECT_EQ(cli::TableEntry("--long-label", "text", 10, 80), "  --long-label\n          text\n");
+    // A line end of the text puts what follows on a line of its own.
+    EXPECT_EQ(cli::TableEntry("--x", "one of:\na, b", 10, 80), "  --x     one of:\n          a, b\n");
 }
 
 class CliValueTest : public ::testing::Test {

@@ -74,7 +74,7 @@ const Reason kReasons[] = {
     {TFailure::BadName, "このボリュームでは使えない名前です", "The volume cannot hold this name"},
     {TFailure::DiskFull, "ディスクがいっぱいです", "The disk is full"},
     {TFailure::ReadOnly, "読み取り専用です", "The volume or file is read-only"},
-    {TFailure::Denied, "アクセスが拒否されました", "Permission denied"},
+    {TFailure::Denied, "許可がありません", "Permission denied"},
     {TFailure::Busy, "ほかのプログラムが使用中です", "In use by another program"},
     {TFailure::Unsupported, "このボリュームではできません", "The volume cannot do this"},
     {TFailure::Io, "装置の入出力エラーです", "The device reported an I/O error"},
@@ -137,6 +137,27 @@ TEST_F(CliReasonTest, AnUndoTellsWhyAFileStays) {
     EXPECT_EQ(Run({"--undo"}, fs), cli::kExitFilesFailed);
     EXPECT_EQ(err.str(), In("次のファイルは元に戻せませんでした。\nx_f1: 読み取り専用です\n",
                             "These files could not be undone.\nx_f1: The volume or file is read-only\n"));
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f2", "x_f1"}));
+}
+
+// A reason of no name of ours comes in the system's own words, for a file
+// an undo leaves and for one whose time it cannot give back.
+TEST_F(CliReasonTest, AnUndoTellsTheSystemsOwnWords) {
+    const TempDir state;
+    stateFolder = state.Path();
+    WriteFile(dir / "f1", "1");
+    WriteFile(dir / "f2", "2");
+    FaultyFileSystem fs;
+    ASSERT_EQ(Run({"--prefix", "x_", "--time", "2024/01/02 03:04:05", "--mask", "f?"}, fs), cli::kExitDone);
+    fs.FailWhen(On(FsOp::MoveEntry, "f1"), TFailure::Other, "Too many links");
+    fs.FailWhen(On(FsOp::WriteModifiedTime, "f2"), TFailure::Other, "Stale file handle");
+    EXPECT_EQ(Run({"--undo"}, fs), cli::kExitFilesFailed);
+    EXPECT_EQ(err.str(),
+              In("次のファイルは元に戻せませんでした。\nx_f1: Too many links\n\n"
+                 "次のファイルは名前を戻しましたが、時刻・属性を戻せませんでした。\nf2: Stale file handle\n",
+                 "These files could not be undone.\nx_f1: Too many links\n\n"
+                 "These files have their names back, but not their time or attributes.\nf2: Stale "
+                 "file handle\n"));
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"f2", "x_f1"}));
 }
 

@@ -562,7 +562,7 @@ TEST_F(CliTest, ACutOffUndoIsFinishedByRecover) {
     ASSERT_EQ(Run({"--undo", dir.Path()}), 0);
     CutOffLastUndo(state.Path(), dir.Path(), *fs);
     EXPECT_EQ(Run({"--redo", dir.Path()}), 1);
-    EXPECT_NE(err.str().find("前回の元に戻す操作が完了していないため、何も変更しませんでした。"),
+    EXPECT_NE(err.str().find("前回の元に戻す操作が中断されているため、何も変更しませんでした。"),
               std::string::npos)
         << err.str();
     EXPECT_NE(err.str().find(cli::CliCommand("--recover", dir.Path()) + " で元に戻す操作を完了できます。"),
@@ -1758,6 +1758,58 @@ TEST_F(CliTest, NulSeparatedNamesMayHoldNewlinesAndTabs) {
         EXPECT_NE(err.str().find(c.pointer), npos) << err.str();
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"pa\nb", "pc\td", "e"}));
+}
+
+// A NUL-separated list takes each name as it is: a final CR, an inner LF
+// and a tab stay theirs, beside files named without them, through the
+// batch, the dry run's records and its JSON.
+TEST_F(CliTest, NulSeparatedNamesKeepAFinalCrAnInnerLfAndATab) {
+    const std::string list = "cr\r\0in\nner\0ta\tb\0"s;
+    const std::set<std::string> start = {"cr\r", "cr", "in\nner", "in", "ner", "ta\tb", "ta"};
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        // A tab cannot be a field of -0's records: the dry run refuses it.
+        {{"-n", "--order", "-", "--prefix", "p"}, cli::kExitUsage},
+        {{"-n", "--json", "--order", "-", "--prefix", "p"}, cli::kExitDone},
+        {{"--order", "-", "--prefix", "p"}, cli::kExitDone},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        MakeFiles({start.begin(), start.end()});
+        out.str({});
+        err.str({});
+        auto args = c.args;
+        args.insert(args.begin(), "-0");
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args, list), c.status) << c.args[1] << err.str();
+        if (c.args[1] == "--json") {
+            const auto records = JsonLines(out.str());
+            ASSERT_EQ(records.size(), 4u) << out.str();
+            const char* names[] = {"cr\r", "in\nner", "ta\tb"};
+            for (std::size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(records[k]["old"].Text(), names[k]);
+                EXPECT_EQ(records[k]["new"].Text(), "p" + std::string(names[k]));
+                EXPECT_EQ(records[k]["status"].Text(), "renamed");
+            }
+            EXPECT_NE(out.str().find(R"("old":"cr\r")"), npos) << out.str();
+        }
+        if (c.args[0] == "--order")
+            EXPECT_EQ(Names(),
+                      (std::set<std::string>{"pcr\r", "cr", "pin\nner", "in", "ner", "pta\tb", "ta"}));
+        else
+            EXPECT_EQ(Names(), start) << c.args[1];
+    }
+    // Without the tab, -0's records carry the rest as they are.
+    RemoveTree(dir.Path());
+    MakeDir(dir.Path());
+    MakeFiles({start.begin(), start.end()});
+    out.str({});
+    EXPECT_EQ(Run({"-0", "-n", "--order", "-", "--prefix", "p", dir.Path()}, "cr\r\0in\nner\0"s),
+              cli::kExitDone);
+    EXPECT_EQ(out.str(), "cr\r\tpcr\r\0in\nner\tpin\nner\0"s);
 }
 
 TEST_F(CliTest, ProblemWordsAreRedOnlyWhenColourIsAllowed) {

@@ -39,7 +39,7 @@ protected:
         return JournalTest::Batch(names, s, host, through, Place());
     }
     void WriteJournal(const std::string& text) {
-        EnsurePrivateFolder(state.Path());
+        ASSERT_TRUE(EnsurePrivateFolder(state.Path()));
         std::ofstream(Last().path, std::ios::binary | std::ios::trunc) << text;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(BatchGuardTest, AStateFolderThatTakesNoLockIsNotABusyFolder) {
     GTEST_SKIP() << "no immutable folders under wine";
 #else
     MakeFiles({"a"});
-    EnsurePrivateFolder(state.Path());
+    ASSERT_TRUE(EnsurePrivateFolder(state.Path()));
     if (std::system(("chattr +i '" + state.Path() + "' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "this file system cannot make a folder immutable (chattr +i)";
     const TBatchStatus status = Batch({"a"}, Numbering(1, 1), fs);
@@ -196,8 +196,8 @@ TEST_F(BatchGuardTest, AJournalOrLockThatIsNotTheUsersIsRefused) {
         EXPECT_EQ(Recover().status, TBatchStatus::BadJournal) << c.label;
         EXPECT_EQ(Files(), (Contents{{"a", "a#"}, {"x", "b#"}})) << c.label;
         EXPECT_TRUE(PathExists(path)) << c.label;
-        RemoveFile(path);
-        RemoveFile(c.lock ? Last().path : LockPathFor(path));
+        EXPECT_TRUE(RemoveFile(path));
+        EXPECT_TRUE(RemoveFile(c.lock ? Last().path : LockPathFor(path)));
     }
     EXPECT_EQ(ReadFile(elsewhere / "target"), "keep");
 #endif

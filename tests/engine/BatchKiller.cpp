@@ -178,20 +178,20 @@ int main(int argc, char** argv) {
         return false;
     });
     if (mode == "recover") {
-        RecoverBatch({.folder = folder, .fs = fs, .place = place});
+        (void)RecoverBatch({.folder = folder, .fs = fs, .place = place});
         return 0;
     }
     KillingHost host(mode == "out" ? k : 0);
     const TRenameSettings swapping = stamped ? Stamped(Swapping()) : Swapping();
-    RunBatch(
+    (void)RunBatch(
         {.folder = folder, .fs = fs, .place = place, .host = &host, .names = &names, .settings = &swapping});
     if (mode == "undo" || mode == "redo") {
         armed = mode == "undo";
-        UndoBatch({.folder = folder, .fs = fs, .place = place});
+        (void)UndoBatch({.folder = folder, .fs = fs, .place = place});
     }
     if (mode == "redo") {
         armed = true;
-        RedoBatch({.folder = folder, .fs = fs, .place = place});
+        (void)RedoBatch({.folder = folder, .fs = fs, .place = place});
     }
     return 0;
 }

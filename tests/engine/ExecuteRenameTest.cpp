@@ -319,7 +319,8 @@ TEST_F(BatchTest, AnErrorInTheHostSendsUnfinishedFilesHome) {
     } throwing;
     MakeFiles({"a", "b", "c"});
     const auto before = ContentsOf(dir.Path());
-    EXPECT_THROW(ExecuteRename(dir.Path(), {"a", "b", "c"}, Numbering(), throwing, fs), std::runtime_error);
+    EXPECT_THROW((void)ExecuteRename(dir.Path(), {"a", "b", "c"}, Numbering(), throwing, fs),
+                 std::runtime_error);
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"a000000", "b", "c"}));
     ExpectNothingLost(before);
 }

@@ -141,7 +141,7 @@ TEST_P(HistoryTest, EntriesTellWhatEachBatchDid) {
     Undo();
     const THistory after = History();
     EXPECT_EQ(UndoQuestion(after, *after.NextUndo()),
-              "2 番のリネーム「接頭語 done_, タイムスタンプ変更」（3個のファイル）を元に戻しますか？");
+              "2 番のリネーム「接頭語 done_, タイムスタンプ変更」（3 個のファイル）を元に戻しますか？");
 }
 
 // A batch that changes nothing adds no entry and keeps every undo.
@@ -324,7 +324,7 @@ TEST(BatchSummaryTest, NamesEachOptionOn) {
     s.Replace = true;
     s.Replace_Before = std::string(50, 'x') + "\n";
     EXPECT_EQ(BatchSummary(s), "置換 " + std::string(40, 'x') + "… → ");
-    EXPECT_EQ(BatchSummary(ClearedRenameSettings()), "名前の変更");
+    EXPECT_EQ(BatchSummary(ClearedRenameSettings()), "リネーム");
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_P(RecoveryTest, KilledWhileMovingIntoTheTemporaryFolder) {
         RunKilled("in", k);
         const TFolderJournal last = Last();
         ASSERT_TRUE(last.Interrupted()) << k;
-        EXPECT_EQ(RecoveryQuestion(FirstTemp()), "前回のリネームが完了していません。一時フォルダ " +
+        EXPECT_EQ(RecoveryQuestion(FirstTemp()), "前回のリネームが中断されています。一時フォルダ " +
                                                      (dir / "tmp0000") +
                                                      " のファイルを元の名前に戻しますか？" + kEndNote);
         const TReverseResult result = Recover();
@@ -160,7 +160,7 @@ TEST_P(RecoveryTest, KilledDuringABatchWithoutATemporaryFolder) {
     ASSERT_TRUE(Last().Interrupted());
     EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"1.txt", "2.txt", "c.txt"}));
     EXPECT_EQ(RecoveryQuestion(FirstTemp()),
-              std::string("前回のリネームが完了していません。途中までの変更を元に戻しますか？") + kEndNote);
+              std::string("前回のリネームが中断されています。途中までの変更を元に戻しますか？") + kEndNote);
     const TReverseResult result = Recover();
     EXPECT_TRUE(result.leftAlone.empty());
     EXPECT_EQ(result.restored, 2);

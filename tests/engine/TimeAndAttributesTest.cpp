@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "BatchFixture.h"
 #include "JournalFixture.h"
 #include "engine/TimeAndAttributes.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ZoneScope.h"
 
 namespace yotsubane::test {
@@ -21,7 +24,7 @@ protected:
     FileTime TimeAfter(FileTime start, const TRenameSettings& settings, const TFileDate* date = nullptr) {
         WriteFile(dir / "f", "f");
         fs.WriteModifiedTime(dir / "f", start);
-        UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs, date);
+        (void)UpdateTimeAndAttributes(dir / "f", settings, AttributeValue(settings), fs, date);
         return *fs.ReadModifiedTime(dir / "f");
     }
 
@@ -82,9 +85,31 @@ TEST_F(TimeStageTest, AReadOnlyFileGetsItsTimeAndStaysReadOnly) {
     SetReadOnly(dir / "f", true);
     fs.WriteModifiedTime(dir / "f", Local(2020, 1, 1, 0, 0, 0));
     const TRenameSettings s = Relative(1, 0);
-    UpdateTimeAndAttributes(dir / "f", s, 0, fs);
+    (void)UpdateTimeAndAttributes(dir / "f", s, 0, fs);
     EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0));
     EXPECT_EQ(*fs.ReadAttributes(dir / "f") & faReadOnly, faReadOnly);
+}
+
+// Read-only is lifted for the time and put back: each of the two failing
+// is no failure of what was asked only when the file ends as it should.
+TEST_F(TimeStageTest, ReadOnlyThatCannotBePutBackIsAFailure) {
+    const struct {
+        const char* label;
+        int failing; // which attribute write fails: 1 lifts, 2 puts back
+        bool ok;
+    } cases[] = {{"not lifted", 1, true}, {"not put back", 2, false}};
+    for (const auto& c : cases) {
+        WriteFile(dir / "f", "f");
+        SetReadOnly(dir / "f", true);
+        FaultyFileSystem faulty;
+        auto seen = std::make_shared<int>(0);
+        faulty.FailWhen([&, seen](const FsCall& call) {
+            return call.op == FsOp::WriteAttributes && ++*seen == c.failing;
+        });
+        const bool ok = UpdateTimeAndAttributes(dir / "f", Relative(1, 0), 0, faulty);
+        EXPECT_EQ(ok, c.ok && IsReadOnly(dir / "f")) << c.label;
+        SetReadOnly(dir / "f", false);
+    }
 }
 
 TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
@@ -116,7 +141,7 @@ TEST_F(TimeStageTest, AttributesReplaceTheSettableBits) {
         SetReadOnly(dir / "f", c.readOnlyBefore);
         const FileTime start = Local(2020, 1, 1, 0, 0, 0);
         fs.WriteModifiedTime(dir / "f", start);
-        UpdateTimeAndAttributes(dir / "f", c.settings, AttributeValue(c.settings), fs);
+        (void)UpdateTimeAndAttributes(dir / "f", c.settings, AttributeValue(c.settings), fs);
         EXPECT_EQ((*fs.ReadAttributes(dir / "f") & faReadOnly) != 0, c.readOnlyAfter) << c.label;
         if (c.settings.Timestamp) {
             EXPECT_EQ(*fs.ReadModifiedTime(dir / "f"), Local(2020, 1, 1, 1, 0, 0)) << c.label;

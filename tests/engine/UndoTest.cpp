@@ -23,7 +23,7 @@ TEST_P(UndoTest, UndoesANumberingAndRedoesIt) {
     EXPECT_EQ(Last().journal->byNames, ByNames());
     const THistory history = History();
     EXPECT_EQ(UndoQuestion(history, *history.NextUndo()),
-              "直前のリネーム（3個のファイル）を元に戻しますか？");
+              "直前のリネーム（3 個のファイル）を元に戻しますか？");
 
     const TReverseResult undone = Undo();
     EXPECT_EQ(undone.restored, 3);

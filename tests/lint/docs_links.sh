@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Every relative link and picture of README.md and docs/*.md points at a file
+# Every relative link and picture of README.md, README.ja.md and docs/*.md points at a file
 # that exists, and an anchor at a heading of its page, so that moving a page
 # or renaming a heading cannot leave a dead link.
 # Usage: docs_links.sh SOURCE_DIR
@@ -50,7 +50,8 @@ sub joined {
 my $bad = 0;
 my $links = 0;
 my %linked; # the pages the README links to
-for my $page ("README.md", sort glob("docs/*.md")) {
+my %back; # the pages the Japanese README links to
+for my $page ("README.md", "README.ja.md", sort glob("docs/*.md")) {
     open(my $in, "<:encoding(UTF-8)", $page) or die "$page: $!\n";
     my $fenced = 0;
     while (my $line = <$in>) {
@@ -65,6 +66,7 @@ for my $page ("README.md", sort glob("docs/*.md")) {
             my ($file, $anchor) = split /#/, $target, 2;
             my $path = $file eq "" ? $page : joined(dirname($page), $file);
             $linked{$path} = 1 if $page eq "README.md";
+            $back{$path} = 1 if $page eq "README.ja.md";
             if (!-e $path) {
                 print "$page:$at: $target: no such file\n";
                 ++$bad;
@@ -75,8 +77,12 @@ for my $page ("README.md", sort glob("docs/*.md")) {
         }
     }
 }
-# The index of the README reaches every page.
-for my $page (sort glob("docs/*.md")) {
+# The index of the README reaches every page, and each README the other.
+if (!$back{"README.md"}) {
+    print "README.ja.md: no link to README.md\n";
+    ++$bad;
+}
+for my $page ("README.ja.md", sort glob("docs/*.md")) {
     next if $linked{$page};
     print "README.md: no link to $page\n";
     ++$bad;

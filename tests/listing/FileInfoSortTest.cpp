@@ -6,6 +6,8 @@
 #include "InjectedDates.h"
 #include "ListingFixture.h"
 #include "listing/NaturalOrder.h"
+#include "platform/PhotoDate.h"
+#include "support/SamplePhotos.h"
 
 namespace yotsubane::test {
 namespace {
@@ -227,6 +229,75 @@ TEST_F(ListingTest, ScanNamesGivesTheFilesOfTheListInItsOrder) {
     const TNameScan missing = ScanNames(*fs, dir / "missing", "*", TSortOrder::soName);
     EXPECT_TRUE(missing.failed);
     EXPECT_TRUE(missing.files.empty() && missing.folders.empty());
+}
+
+// Burst photos: files a fraction of a second apart in one second, named
+// against the order they were taken in, and files at the very same moment,
+// which keep the name order. Each order of the list and of the scan.
+TEST_F(ListingTest, ByTimeFractionsOfASecondCountAndTiesGoByName) {
+    const std::int64_t second = 1'700'000'000;
+    const struct {
+        const char* name;
+        long nanoseconds;
+    } files[] = {{"z.jpg", 250'000'000},
+                 {"y.jpg", 500'000'000},
+                 {"x.jpg", 750'000'000},
+                 {"t2.jpg", 900'000'000},
+                 {"t1.jpg", 900'000'000}};
+    for (const auto& f : files) {
+        WriteFile(dir / f.name, "");
+        SetMtime(dir / f.name, second, f.nanoseconds);
+    }
+    WriteFile(dir / "a.jpg", "");
+    SetMtime(dir / "a.jpg", second + 1);
+    const std::vector<std::string> byTime = {"z.jpg", "y.jpg", "x.jpg", "t1.jpg", "t2.jpg", "a.jpg"};
+    list.SetSortOrder(TSortOrder::soTime);
+    list.SetDirectory(dir.Path());
+    EXPECT_EQ(NamesOf(list), byTime);
+    EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTime).files, byTime);
+    // No date taken: the modification time stands for it, fractions and all.
+    const TTakenTable none;
+    EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReaderOf(none)).files, byTime);
+}
+
+// The same for the date taken: the sub-second field of one camera second,
+// and two photos of the same instant, from the table and from real EXIF.
+TEST_F(ListingTest, ByDateTakenFractionsOfASecondCountAndTiesGoByName) {
+    const LocalDateTime when{2023, 7, 1, 12, 0, 0};
+    const TTakenTable table = {
+        {"z.jpg", Taken(when, 0, 250'000'000)},  {"y.jpg", Taken(when, 0, 500'000'000)},
+        {"x.jpg", Taken(when, 0, 750'000'000)},  {"t2.jpg", Taken(when, 0, 900'000'000)},
+        {"t1.jpg", Taken(when, 0, 900'000'000)}, {"a.jpg", Taken({2023, 7, 1, 12, 0, 1}, 0)},
+    };
+    const struct {
+        const char* name;
+        const char* subSeconds;
+        const char* second;
+    } photos[] = {{"z.jpg", "25", "00"}, {"y.jpg", "5", "00"},    {"x.jpg", "75", "00"},
+                  {"t2.jpg", "9", "00"}, {"t1.jpg", "900", "00"}, {"a.jpg", "", "01"}};
+    for (const auto& p : photos) {
+        TExifFields exif;
+        exif.dateTimeOriginal = std::string("2023:07:01 12:00:") + p.second;
+        exif.subSecOriginal = p.subSeconds;
+        exif.offsetOriginal = "+00:00";
+        WriteFile(dir / p.name, SamplePhoto(SampleFormat::Jpeg, exif));
+        // Against the order taken: a fallback to the file's time would show.
+        SetMtime(dir / p.name, 1'600'000'000 - static_cast<std::int64_t>(&p - photos));
+    }
+    const std::vector<std::string> byTaken = {"z.jpg", "y.jpg", "x.jpg", "t1.jpg", "t2.jpg", "a.jpg"};
+    for (const bool namesOnly : {false, true}) {
+        TFileInfoList dated(*fs);
+        dated.ReadTakenWith(ReaderOf(table));
+        dated.SetNamesOnly(namesOnly);
+        dated.SetSortOrder(TSortOrder::soTaken);
+        dated.SetDirectory(dir.Path());
+        EXPECT_EQ(NamesOf(dated), byTaken) << namesOnly;
+    }
+    EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReaderOf(table)).files, byTaken);
+#ifndef _WIN32
+    // exiv2's reading; Windows's property system gives whole seconds only.
+    EXPECT_EQ(ScanNames(*fs, dir.Path(), "*", TSortOrder::soTaken, ReadPhotoDate).files, byTaken);
+#endif
 }
 
 std::int64_t UtcSeconds(LocalDateTime utc) { return FromUtc(utc)->seconds; }

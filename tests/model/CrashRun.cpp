@@ -24,12 +24,12 @@ TakenBack RunAndTakeBack(const CrashPlace& place, const std::vector<std::string>
         close(pipeEnds[0]);
         const auto trash = MakeNativeTrash(place.trashFolder);
         try {
-            RunBatch({.folder = place.folder,
-                      .fs = fs,
-                      .place = {place.stateFolder, trash.get()},
-                      .host = &host,
-                      .names = &list,
-                      .settings = &settings});
+            (void)RunBatch({.folder = place.folder,
+                            .fs = fs,
+                            .place = {place.stateFolder, trash.get()},
+                            .host = &host,
+                            .names = &list,
+                            .settings = &settings});
         } catch (...) {
             _exit(3);
         }

@@ -115,6 +115,10 @@ DirectPlan PlanDirect(const std::vector<std::string>& list, const TRenameSetting
     plan.keeps.assign(n, false);
 
     const auto listed = fs.ListFiles();
+    if (!listed) {
+        plan.unreadable = true;
+        return plan;
+    }
     RefCounter counter{s.StartNumber, s.NumberLength, s.NumberStep};
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = list[i];

@@ -17,6 +17,8 @@ struct DirectPlan {
     // False when two listed names may be one file on a volume that folds
     // case: the outcome cannot be told ahead, and every file goes through.
     bool possible = false;
+    // The folder could not be listed: the batch is refused, nothing touched.
+    bool unreadable = false;
     std::vector<bool> present;
     std::vector<std::string> newNames; // of the present files
     std::vector<bool> viaTemp;

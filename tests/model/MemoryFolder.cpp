@@ -70,9 +70,10 @@ std::optional<std::uint32_t> MemoryFolder::ReadAttributes(const std::string& p) 
     return a == 0 ? faNormal : a;
 }
 
-void MemoryFolder::WriteAttributes(const std::string& p, std::uint32_t a) {
-    if (Fault(FsOp::WriteAttributes, p) || !tree_.count(p)) return;
+bool MemoryFolder::WriteAttributes(const std::string& p, std::uint32_t a) {
+    if (Fault(FsOp::WriteAttributes, p) || !tree_.count(p)) return false;
     tree_[p].readOnly = (a & faReadOnly) != 0;
+    return true;
 }
 
 std::optional<FileTime> MemoryFolder::ReadModifiedTime(const std::string& p) {

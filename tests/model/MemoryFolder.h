@@ -31,7 +31,7 @@ public:
     bool Replace(const std::string& from, const std::string& to);
     TExchange Exchange(const std::string& a, const std::string& b);
     std::optional<std::uint32_t> ReadAttributes(const std::string& p);
-    void WriteAttributes(const std::string& p, std::uint32_t a);
+    bool WriteAttributes(const std::string& p, std::uint32_t a);
     std::optional<FileTime> ReadModifiedTime(const std::string& p);
     void WriteModifiedTime(const std::string& p, FileTime t);
     // The names of the folder's own entries that are not folders; nothing

@@ -113,6 +113,7 @@ private:
         if (strategy_ == TBatchStrategy::DirectWherePossible) {
             DirectPlan plan = PlanDirect(c_.list, s_, fs_);
             out_.groups = plan.groups.size();
+            if (plan.unreadable) return false;
             if (plan.possible) return Direct(plan);
         }
         if (!MakeTemp()) return false;
@@ -437,10 +438,11 @@ private:
         if (s_.Timestamp) {
             const auto attributes = fs_.ReadAttributes(p);
             const bool readOnly = attributes && (*attributes & faReadOnly);
-            if (readOnly) fs_.WriteAttributes(p, 0);
+            // Put back only when it was lifted.
+            const bool lifted = readOnly && fs_.WriteAttributes(p, 0);
             if (const auto current = fs_.ReadModifiedTime(p))
                 if (const auto wanted = NewTime(*current, s_)) fs_.WriteModifiedTime(p, *wanted);
-            if (readOnly) fs_.WriteAttributes(p, *attributes);
+            if (lifted) fs_.WriteAttributes(p, *attributes);
         }
         if (s_.Attribute) fs_.WriteAttributes(p, AttributeValue());
     }

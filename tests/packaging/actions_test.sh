@@ -104,7 +104,7 @@ fresh language
 run >/dev/null
 lang=ja_JP.UTF-8 run >/dev/null || fail "the Japanese install fails"
 got=$(actions_of "$uca" | tr '\n' '#')
-[ "$got" = "ヨツバネでファイル名を一括変更|'$XDG_DATA_HOME/yotsubane/open-folder' %f#" ] || fail "in Japanese uca.xml holds '$got'"
+[ "$got" = "ヨツバネでリネーム|'$XDG_DATA_HOME/yotsubane/open-folder' %f#" ] || fail "in Japanese uca.xml holds '$got'"
 [ -x "$(script_ja)" ] && [ ! -e "$(script_en)" ] || fail "the Files script is not renamed: $(ls "$XDG_DATA_HOME/nautilus/scripts")"
 fresh own
 mkdir -p "$XDG_DATA_HOME/nautilus/scripts"

@@ -69,7 +69,7 @@ protected:
 TEST_F(EnglishTextTest, TextsFromEnPo) {
     EXPECT_STREQ(Text("使い方: yotsubane-cli [オプション] [--] フォルダ"),
                  "Usage: yotsubane-cli [OPTION]... [--] FOLDER");
-    EXPECT_STREQ(Text("フォルダを指定してください"), "Give a folder");
+    EXPECT_STREQ(Text("フォルダを指定してください"), "No folder given");
     EXPECT_STREQ(TextN("元に戻したファイル %1 件", 1), "%1 file undone");
     EXPECT_STREQ(TextN("元に戻したファイル %1 件", 3), "%1 files undone");
     EXPECT_STREQ(TextN("元に戻したファイル %1 件", -1), "%1 files undone");

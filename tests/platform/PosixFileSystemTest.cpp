@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -100,6 +102,29 @@ TEST_F(PosixFileSystemTest, ListingReportsEveryEntryWithItsDetails) {
     EXPECT_TRUE(seen["sub"].isDirectory);
     EXPECT_EQ(seen["sub"].attributes, faDirectory);
     EXPECT_FALSE(fs->ListFolder(dir / "missing", [](DirEntry&&) {}));
+}
+
+// Every listing that fails tells why, as the other calls do; a reason
+// without a name of ours comes in the system's own words.
+TEST_F(PosixFileSystemTest, AFailedListingTellsWhy) {
+    const auto none = [](auto&&...) {};
+    const std::string gone = dir / "gone";
+    EXPECT_FALSE(fs->ListFolder(gone, none));
+    EXPECT_EQ(fs->LastFailure(), TFailure::NotFound);
+    EXPECT_FALSE(fs->MakeFolder(dir.Path())); // another reason in between
+    EXPECT_FALSE(fs->ListIds(gone, none));
+    EXPECT_EQ(fs->LastFailure(), TFailure::NotFound);
+    EXPECT_FALSE(fs->MakeFolder(dir.Path())); // another reason in between
+    EXPECT_FALSE(fs->ListNameKinds(gone, none));
+    EXPECT_EQ(fs->LastFailure(), TFailure::NotFound);
+    EXPECT_EQ(fs->LastFailureText(), std::generic_category().message(ENOENT));
+
+    // Two links to each other: ELOOP, which has no name of ours.
+    ASSERT_EQ(symlink("b", (dir / "a").c_str()), 0);
+    ASSERT_EQ(symlink("a", (dir / "b").c_str()), 0);
+    EXPECT_FALSE(fs->ListFolder(dir / "a", none));
+    EXPECT_EQ(fs->LastFailure(), TFailure::Other);
+    EXPECT_EQ(fs->LastFailureText(), std::generic_category().message(ELOOP));
 }
 
 TEST_F(PosixFileSystemTest, TheListingClosesTheFolderWhenTheCallerThrows) {

@@ -3,6 +3,7 @@
 // Every rename option at once: as one comparable tuple, and all of them
 // away from their defaults, for round trips through a file.
 
+#include <iterator>
 #include <tuple>
 
 #include "engine/RenameSettings.h"
@@ -19,6 +20,24 @@ inline auto Fields(const TRenameSettings& s) {
                     s.Replace_Regex, s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
                     s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken);
 }
+
+// The name of each member of Fields, in its order: the key it is kept under.
+inline constexpr const char* kFieldNames[] = {
+    "Sequence",        "AppendSeq",       "BaseFileName",
+    "NumberLength",    "StartNumber",     "AutoUpDigit",
+    "Prefix",          "Prefix_Value",    "Suffix",
+    "Suffix_Value",    "Replace",         "Replace_Before",
+    "Replace_After",   "UpperLower",      "UpperLowerIndex",
+    "Extension",       "Extention_Value", "Timestamp",
+    "TimestampType",   "Datetime",        "TimestampHour",
+    "TimestampMin",    "Attribute",       "AttrSystem",
+    "AttrHidden",      "AttrReadOnly",    "AttrArchive",
+    "NumberStep",      "NumberFirst",     "Replace_Regex",
+    "Replace_First",   "Normalization",   "WidthConversion",
+    "KanaConversion",  "UnicodeCase",     "DateName",
+    "DateName_Format", "DateName_Source", "TimestampFromTaken",
+};
+static_assert(std::size(kFieldNames) == std::tuple_size_v<decltype(Fields(TRenameSettings{}))>);
 
 // Every option away from its default, the added ones too.
 inline TRenameSettings Changed() {

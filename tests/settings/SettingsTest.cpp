@@ -9,6 +9,7 @@
 #include "settings/EncodedText.h"
 #include "settings/EveryOption.h"
 #include "settings/IniFile.h"
+#include "settings/Presets.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 
@@ -227,6 +228,67 @@ TEST_F(SettingsTest, TheOriginalFileLoadsAndIsWrittenBackUnchanged) {
     WriteLastOpenDir(again, folder);
     again.Save();
     EXPECT_EQ(ReadFile(path), original);
+}
+
+// A new file's lines end as the platform's do (CR LF on Windows).
+std::string WithoutCr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// A fixed file with every key, the written ones and the added ones, each
+// away from its default: a key misspelt on both sides of a round trip
+// still passes that, and every file written before would lose its option.
+// Read key by key, it gives each field; written back, the same bytes.
+TEST_F(SettingsTest, EveryKeyOfAFixedFileIsReadAndWrittenBackByteForByte) {
+    const std::string golden = ReadFile(YOTSUBANE_EVERY_KEY_FIXTURE);
+    const TIniFile ini = Load(golden);
+    const TRenameSettings loaded = ReadRenameSettings(ini, kNow);
+    const TRenameSettings expected = Changed();
+    // Field by field, so that a failure names the key.
+    const auto actualFields = Fields(loaded);
+    const auto expectedFields = Fields(expected);
+    std::apply(
+        [&](const auto&... actual) {
+            std::size_t k = 0;
+            const auto check = [&](const auto& value, const auto& wanted) {
+                EXPECT_EQ(value, wanted) << kFieldNames[k];
+                ++k;
+            };
+            std::apply([&](const auto&... wanted) { (check(actual, wanted), ...); }, expectedFields);
+        },
+        actualFields);
+    EXPECT_EQ(ReadPlacement(ini, kCurrent).Position, (TRect{10, 20, 810, 620}));
+    EXPECT_EQ(ReadPlacement(ini, kCurrent).ShowCmd, 3);
+    EXPECT_EQ(ReadLastOpenDir(ini), "/home/user/写真/2024");
+    EXPECT_FALSE(ReadShowPreview(ini));
+    EXPECT_EQ(ReadHistoryLimit(ini), 250);
+    EXPECT_TRUE(ReadShowDotFiles(ini));
+
+    // As the window writes it, into a file of nothing.
+    TIniFile again(path);
+    WritePlacement(again, ReadPlacement(ini, kCurrent));
+    WriteRenameSettings(again, loaded);
+    WriteLastOpenDir(again, ReadLastOpenDir(ini));
+    WriteShowPreview(again, ReadShowPreview(ini));
+    WriteAddedRenameSettings(again, loaded);
+    WriteHistoryLimit(again, ReadHistoryLimit(ini));
+    WriteShowDotFiles(again, ReadShowDotFiles(ini));
+    again.Save();
+    EXPECT_EQ(WithoutCr(ReadFile(path)), golden);
+}
+
+// A preset holds the same keys, and a saved one is the fixed file.
+TEST_F(SettingsTest, EveryKeyOfAFixedPresetIsReadAndSavedByteForByte) {
+    const TempDir presets;
+    const std::string golden = ReadFile(YOTSUBANE_EVERY_KEY_PRESET);
+    WriteFile(presets / "every.ini", golden);
+    const TPresetStore store(presets.Path());
+    const auto loaded = store.Load("every", kNow);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(Fields(*loaded), Fields(Changed()));
+    store.Save("again", *loaded);
+    EXPECT_EQ(WithoutCr(ReadFile(presets / "again.ini")), golden);
 }
 
 TEST_F(SettingsTest, JunkAndHugeLinesGiveDefaults) {

@@ -19,11 +19,15 @@ bool FaultyFileSystem::Fails(FsOp op, const std::string& path, const std::string
         std::find_if(rules_.begin(), rules_.end(), [&](const Fault& f) { return f.rule(call); });
     if (fault == rules_.end()) return false;
     last_ = fault->why;
+    lastSaid_ = fault->said;
     return true;
 }
 
 bool FaultyFileSystem::Real(bool ok) {
-    if (!ok) last_ = real_->LastFailure();
+    if (!ok) {
+        last_ = real_->LastFailure();
+        lastSaid_ = real_->LastFailureText();
+    }
     return ok;
 }
 

@@ -26,6 +26,7 @@ enum class FsOp {
     WriteModifiedTime,
     ListFolder,
     ExchangeEntries,
+    WriteMode,
 };
 
 struct FsCall {
@@ -41,7 +42,11 @@ public:
     // A rule sees each call before it is made; true makes the call fail (or
     // answer false) without touching the disk, and LastFailure then tell `why`.
     using Rule = std::function<bool(const FsCall&)>;
-    void FailWhen(Rule rule, TFailure why = TFailure::Other) { rules_.push_back({std::move(rule), why}); }
+    void FailWhen(Rule rule, TFailure why = TFailure::Other) { rules_.push_back({std::move(rule), why, {}}); }
+    // The same, with the system's own words for it (LastFailureText).
+    void FailWhen(Rule rule, TFailure why, std::string said) {
+        rules_.push_back({std::move(rule), why, std::move(said)});
+    }
     // Makes FolderExists answer true for matching calls.
     void PretendFolderWhen(Rule rule) { pretendFolders_.push_back(std::move(rule)); }
 
@@ -77,10 +82,11 @@ public:
     std::optional<FileTime> BirthTime(const std::string& path) override { return real_->BirthTime(path); }
     std::optional<std::uint32_t> ReadMode(const std::string& path) override { return real_->ReadMode(path); }
     bool WriteMode(const std::string& path, std::uint32_t mode) override {
-        return Real(real_->WriteMode(path, mode));
+        return !Fails(FsOp::WriteMode, path) && Real(real_->WriteMode(path, mode));
     }
     // The reason of the last call that failed: a rule's, or the real file system's.
     TFailure LastFailure() const override { return last_; }
+    std::string LastFailureText() const override { return lastSaid_; }
     // Kept for a test that makes a move by link itself.
     void WatchLinks(ILinkWatch* watch) override { linkWatch_ = watch; }
     ILinkWatch* LinkWatch() const { return linkWatch_; }
@@ -100,17 +106,22 @@ private:
     // What the real file system answered, its reason kept when it failed.
     bool Real(bool ok);
     template <typename T> std::optional<T> Real(std::optional<T> value) {
-        if (!value) last_ = real_->LastFailure();
+        if (!value) {
+            last_ = real_->LastFailure();
+            lastSaid_ = real_->LastFailureText();
+        }
         return value;
     }
 
     struct Fault {
         Rule rule;
         TFailure why;
+        std::string said;
     };
     std::unique_ptr<IFileSystem> real_;
     std::vector<Fault> rules_;
     TFailure last_ = TFailure::None;
+    std::string lastSaid_;
     std::vector<Rule> pretendFolders_;
     std::vector<FsCall> calls_;
     bool refuseExchanges_ = false;

@@ -218,12 +218,11 @@ private Q_SLOTS:
         const QString attr = QString::fromStdString(FileAttrToStr(0x20));
         QTest::newRow("file") << false << true << false << "" << false << "a.txt" + details + attr;
         QTest::newRow("new name") << false << true << true << "b.txt" << false
-                                  << "a.txt" + details + attr + "、変更後の名前 b.txt";
-        QTest::newRow("date fallback")
-            << false << true << true << "b.txt" << true
-            << "a.txt" + details + attr + "、変更後の名前 b.txt" + kFromModifiedNote;
+                                  << "a.txt" + details + attr + "、新しい名前 b.txt";
+        QTest::newRow("date fallback") << false << true << true << "b.txt" << true
+                                       << "a.txt" + details + attr + "、新しい名前 b.txt" + kFromModifiedNote;
         QTest::newRow("empty new name")
-            << false << true << true << "" << false << "a.txt" + details + attr + "、変更後の名前 （空）";
+            << false << true << true << "" << false << "a.txt" + details + attr + "、新しい名前 （空）";
         QTest::newRow("folder") << true << true << false << "" << false
                                 << "a.txt、フォルダ、更新日付 2003/04/05 06:07:08、属性 " + attr;
         QTest::newRow("list style") << false << false << true << "b.txt" << false << "a.txt";
