@@ -478,6 +478,50 @@ TReverseResult ReverseTree(Held& held, const TTreeJournal& tree, THistoryOp op, 
     return total;
 }
 
+namespace {
+
+// The journal an undo or redo cut off was undoing, when the history names
+// it: recovery finishes the run toward it. Null when there is none.
+std::optional<TReverseResult> FinishCutOff(Held& held, const TTreeJournal& cut,
+                                           const TFolderRequest& request) {
+    const THistory& h = held.history.history;
+    if (cut.kind != TJournalKind::Undo || !h.pending || h.pending->op == THistoryOp::Batch)
+        return std::nullopt;
+    const auto entry = std::find_if(h.entries.begin(), h.entries.end(),
+                                    [&](const THistoryEntry& e) { return e.id == h.pending->id; });
+    if (entry == h.entries.end()) return std::nullopt;
+    const std::string& name = h.pending->op == THistoryOp::Undo ? entry->journal : entry->redo;
+    const TFolderJournal target =
+        LoadJournalAt(HistoryFilePath(held.history, name), request.folder, request.fs);
+    if (!target.problem.empty() || !target.tree || !target.journal->ended)
+        return Refused(TBatchStatus::BadJournal);
+    return FinishTree(held, cut, *target.tree, entry->files, request);
+}
+
+// Every part taken back, from the last to the first, each part's records
+// after a D naming it; whether every file found is home.
+bool TakeBackParts(const TTreeJournal& tree, const TFolderRequest& request, TJournalAppender& log,
+                   TReverseResult& total) {
+    IFileSystem& fs = request.fs;
+    bool complete = true;
+    for (auto s = tree.sections.rbegin(); s != tree.sections.rend(); ++s) {
+        if (!s->journal) continue;
+        if (!SameFolder(fs, s->journal->folder, s->id)) {
+            FolderGone(total, *s, fs);
+            complete = false;
+            continue;
+        }
+        // The records that follow are this part's, or none are written.
+        if (!request.planOnly && !log.Append(FolderRecord(s->index, s->relative, s->id))) return false;
+        TRestoreOutcome outcome = RestoreJournal(*s->journal, fs, request.place.trash, log, request.planOnly);
+        complete = complete && outcome.Complete();
+        AddOutcome(total, std::move(outcome), fs, s->relative);
+    }
+    return complete;
+}
+
+} // namespace
+
 TReverseResult RecoverTree(Held& held, const TFolderRequest& request) {
     IFileSystem& fs = request.fs;
     const TTreeJournal& cut = *held.last.tree;
@@ -486,45 +530,17 @@ TReverseResult RecoverTree(Held& held, const TFolderRequest& request) {
         locked != TBatchStatus::Done)
         return Refused(locked);
     // An undo or redo cut off is finished, toward the journal it undid.
-    const THistory& h = held.history.history;
-    if (cut.kind == TJournalKind::Undo && h.pending && h.pending->op != THistoryOp::Batch) {
-        const auto entry = std::find_if(h.entries.begin(), h.entries.end(),
-                                        [&](const THistoryEntry& e) { return e.id == h.pending->id; });
-        if (entry != h.entries.end()) {
-            const std::string& name = h.pending->op == THistoryOp::Undo ? entry->journal : entry->redo;
-            const TFolderJournal target =
-                LoadJournalAt(HistoryFilePath(held.history, name), request.folder, fs);
-            if (!target.problem.empty() || !target.tree || !target.journal->ended)
-                return Refused(TBatchStatus::BadJournal);
-            return FinishTree(held, cut, *target.tree, entry->files, request);
-        }
-    }
+    if (auto finished = FinishCutOff(held, cut, request)) return std::move(*finished);
     // A batch (or an undo the history knows nothing of) taken back to its
-    // start: every part, its end passed over, from the last to the first.
+    // start: every part, its end passed over.
     const auto text = ReadOwnFile(held.last.path);
     TTreeJournalText parsed = text ? ParseTreeJournal(*text, fs, true) : TTreeJournalText{};
     if (!parsed.tree) return Refused(TBatchStatus::BadJournal);
     TReverseResult total;
-    bool complete = true;
+    bool complete = false;
     {
         TJournalAppender log(request.planOnly ? std::nullopt : OpenToAppend(held.last.path));
-        for (auto s = parsed.tree->sections.rbegin(); s != parsed.tree->sections.rend(); ++s) {
-            if (!s->journal) continue;
-            if (!SameFolder(fs, s->journal->folder, s->id)) {
-                FolderGone(total, *s, fs);
-                complete = false;
-                continue;
-            }
-            // The records that follow are this part's, or none are written.
-            if (!request.planOnly && !log.Append(FolderRecord(s->index, s->relative, s->id))) {
-                complete = false;
-                break;
-            }
-            TRestoreOutcome outcome =
-                RestoreJournal(*s->journal, fs, request.place.trash, log, request.planOnly);
-            complete = complete && outcome.Complete();
-            AddOutcome(total, std::move(outcome), fs, s->relative);
-        }
+        complete = TakeBackParts(*parsed.tree, request, log, total);
     } // closed before it goes: Windows keeps an open file
     if (!request.planOnly && complete) {
         // A journal left is recovered again, and finds every file home.
