@@ -17,6 +17,7 @@
 #include "engine/BatchObserver.h"
 #include "engine/FileDates.h"
 #include "engine/History.h"
+#include "engine/ParallelMoves.h"
 #include "platform/Trash.h"
 #include "platform/VolumeView.h"
 
@@ -210,6 +211,7 @@ private:
     };
     std::optional<TStartFolder> startFolder_;
     int historyLimit_ = kDefaultHistoryLimit;
+    int movesInFlight_ = kDefaultMovesInFlight;
     // A close asked for during a batch, run when the batch has ended.
     bool closeWhenIdle_ = false;
     int dropIndex_ = 0;

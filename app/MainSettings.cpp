@@ -79,6 +79,8 @@ void TfrmMain::LoadSettings() {
     }
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
+    movesInFlight_ = ReadMovesInFlight(ini);
+    Undo1->SetMovesInFlight(movesInFlight_);
 
     const std::string last = ReadLastOpenDir(ini);
     if (last.empty() || !fs_.FolderExists(last) || startFolder_) return;
@@ -95,6 +97,7 @@ void TfrmMain::SaveSettings() {
     WriteShowPreview(ini, mnuShowPreview->isChecked());
     WriteAddedRenameSettings(ini, options);
     WriteHistoryLimit(ini, historyLimit_);
+    WriteMovesInFlight(ini, movesInFlight_);
     if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
     WriteIncludeSubfolders(ini, mnuIncludeSubfolders->isChecked());
     WriteNumberPerFolder(ini, OptionPanel1->NumberPerFolder());

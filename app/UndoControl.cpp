@@ -22,6 +22,7 @@ TUndoControl::TUndoControl(IFileSystem& fs, std::string stateFolder, ITrash* tra
 TJournalPlace TUndoControl::Place() const {
     TJournalPlace place{stateFolder_, trash_};
     place.historyLimit = historyLimit_;
+    place.movesInFlight = movesInFlight_;
     return place;
 }
 

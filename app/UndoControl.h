@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/History.h"
+#include "engine/ParallelMoves.h"
 
 #include "WindowScopes.h"
 
@@ -43,6 +44,8 @@ public:
     TFolderRequest Request(const std::string& folder, TRenameHost* host = nullptr) const;
     // Batches kept per folder, as the settings say.
     void SetHistoryLimit(int limit) { historyLimit_ = limit; }
+    // Moves a batch sends at once on a share, as the settings say.
+    void SetMovesInFlight(int moves) { movesInFlight_ = moves; }
     // Looks at the journal of a folder shown in the list, once per folder.
     void FolderShown(const std::string& folder);
     // Whether the folder's last batch was cut off and no other run holds it.
@@ -80,6 +83,7 @@ private:
     std::function<void()> refresh_;
     std::string journalFolder_; // the folder whose journal was last looked at
     int historyLimit_ = kDefaultHistoryLimit;
+    int movesInFlight_ = kDefaultMovesInFlight;
 };
 
 } // namespace yotsubane

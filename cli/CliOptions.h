@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ColourChoice.h"
+#include "engine/ParallelMoves.h"
 #include "engine/RenameSettings.h"
 #include "listing/FileInfoList.h"
 #include "listing/TreeScan.h"
@@ -41,7 +42,8 @@ struct CliOptions {
     bool acceptDigits = false;
     OverwritePolicy overwrite = OverwritePolicy::Ask;
     bool quiet = false;
-    bool verbose = false; // each change on standard output as it is made; --quiet wins
+    int movesInFlight = kDefaultMovesInFlight; // on shares: moves sent at once
+    bool verbose = false;                      // each change on standard output as it is made; --quiet wins
     ColourWhen colour = ColourWhen::Auto;
     // Records of --order and of the dry run end with NUL instead of a newline.
     bool nullSeparated = false;

@@ -392,6 +392,26 @@ int Stopped(const CliIo& io, const std::string& message) {
     return kExitSignalBase + (io.stopSignal ? io.stopSignal() : SIGINT);
 }
 
+// The folder was read a moment ago: the batch need not read it again.
+// Views of the names held by `names`, never copies of them; none without a scan.
+std::vector<std::string_view> FolderFileViews(const Names& names) {
+    std::vector<std::string_view> folderFiles;
+    if (!names.rest) return folderFiles;
+    folderFiles.reserve(names.list.size() + names.rest->size());
+    folderFiles.assign(names.list.begin(), names.list.end());
+    for (const auto& entry : *names.rest)
+        if (!entry.isDirectory) folderFiles.push_back(entry.name);
+    return folderFiles;
+}
+
+// Where the batch keeps its journal and trash, and how it moves on a share.
+TJournalPlace BatchPlace(const CliOptions& o, const CliIo& io) {
+    TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
+    place.keepJournal = !o.noUndo;
+    place.movesInFlight = o.movesInFlight;
+    return place;
+}
+
 // Why the batch was refused, told; the exit status when that ends the run,
 // empty when files moved all the same and the report follows.
 std::optional<int> Refusal(const CliOptions& o, TBatchStatus batch, const Tally& told,
@@ -419,17 +439,8 @@ int RenameListed(const CliOptions& o, const Names& names, std::istream* answers,
                       io.errIsTerminal && !o.quiet && !verbose, io.stop,
                       o.settings.Timestamp || o.settings.Attribute);
     if (verbose) host.ShowChanges(io.out, io.outIsTerminal);
-    // The folder was read a moment ago: the batch need not read it again.
-    // Views of the names held above, never copies of them.
-    std::vector<std::string_view> folderFiles;
-    if (names.rest) {
-        folderFiles.reserve(names.list.size() + names.rest->size());
-        folderFiles.assign(names.list.begin(), names.list.end());
-        for (const auto& entry : *names.rest)
-            if (!entry.isDirectory) folderFiles.push_back(entry.name);
-    }
-    TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
-    place.keepJournal = !o.noUndo;
+    const std::vector<std::string_view> folderFiles = FolderFileViews(names);
+    const TJournalPlace place = BatchPlace(o, io);
     // Read with the listing's parallel reader rather than by the batch, one file after another.
     const TFileDates dates = DatesOf(o, names, fs);
     const TBatchStatus batch = RunBatch({.folder = o.folder,
@@ -708,6 +719,7 @@ int RenameTree(const CliOptions& o, const std::vector<TTreeFolder>& folders, std
     if (verbose) host.ShowChanges(io.out, io.outIsTerminal);
     TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
     place.keepJournal = !o.noUndo;
+    place.movesInFlight = o.movesInFlight;
     const TBatchStatus batch = RunTreeBatch({.folder = o.folder,
                                              .fs = fs,
                                              .place = place,

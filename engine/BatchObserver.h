@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileDates.h"
+#include "ParallelMoves.h"
 #include "RenameHost.h"
 #include "platform/FileSystem.h"
 
@@ -29,7 +30,9 @@ public:
                                             const std::vector<std::string>& names) = 0;
     // Before BatchStarted, when the batch has just listed the folder: the
     // identity of each listed file (zero where unknown), in list order.
-    virtual void Listed(const std::vector<TFileId>& /*ids*/) {}
+    // `folderIds`: the identity of every file of the folder, listed or not,
+    // so that no other listing need look for their other names.
+    virtual void Listed(const std::vector<TFileId>& /*ids*/, const std::vector<TFileId>& /*folderIds*/) {}
     // Before another temporary folder is tried, when the one named at the
     // start could not be made. False stops the batch before it begins.
     [[nodiscard]] virtual bool WillMakeTemp(const std::string& /*tempFolder*/) { return true; }
@@ -88,6 +91,9 @@ struct TBatchExtras {
     // One for each listed name, or null: the folders among them, each named
     // as a whole (see TBatchPlanner::SetWholeNames).
     const std::vector<bool>* wholeNames = nullptr;
+    // How many moves may be in flight at once where a rename is a round
+    // trip (a share); 1 makes one after another everywhere.
+    int movesInFlight = kDefaultMovesInFlight;
     // Names given by hand for some of the listed files, in place of what the
     // options make of them.
     const TGivenNames* given = nullptr;

@@ -163,7 +163,9 @@ void TBatchPlanner::RouteAroundEachOther(const TNameTable* folderFiles, TBatchPl
         } else {
             news.AddNew(key, TNameTable::Kind::BatchName, static_cast<std::uint32_t>(j));
         }
-        plan.free_[j] = !owner.found && !twin.found && folderFiles && !folderFiles->Find(key).found;
+        // Its own old name in another case is no other file's: free too.
+        const bool others = owner.found && owner.value != j;
+        plan.free_[j] = !others && !twin.found && folderFiles && !folderFiles->Find(key).found;
         if (!MayChain(plan, j)) loose[j] = true;
     }
     plan.chains_ = TChains(next, loose, plan.free_);

@@ -57,9 +57,10 @@ public:
     std::string_view NewName(std::size_t i) const { return names_[i]; }
     // Whether the new name can be a name of the folder at all.
     bool ValidName(std::size_t i) const { return valid_[i]; }
-    // No file had the new name when the batch began and no other file of the
-    // batch gets it, so finding the file there tells that it has moved. Known
-    // only to a direct plan made with the folder's files.
+    // No other file had the new name when the batch began (the file's own
+    // name in another case aside) and no other file of the batch gets it, so
+    // finding the file there tells that it has moved. Known only to a direct
+    // plan made with the folder's files.
     bool FreeName(std::size_t i) const { return !free_.empty() && free_[i]; }
 
     // The chains and cycles of a direct plan, each file of them Chained.

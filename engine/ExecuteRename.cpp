@@ -13,6 +13,7 @@
 #include "DateName.h"
 #include "FolderFiles.h"
 #include "NameTable.h"
+#include "ParallelMoves.h"
 #include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
@@ -91,7 +92,7 @@ public:
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
           planner_(names, settings, fs, TDigits::AsSet, dates_, extras.given),
-          attributeValue_(AttributeValue(settings)) {
+          attributeValue_(AttributeValue(settings)), movesInFlight_(extras.movesInFlight) {
         planner_.SetWholeNames(extras.wholeNames);
     }
 
@@ -141,8 +142,10 @@ public:
         const TFolderFiles files(folder_, fs_, folderFiles_);
         // Files that seemed missing would be planned and journalled as such.
         if ((unreadable_ = files.Unreadable())) return true;
-        plan_ = planner_.Plan(files.Present(names_, folder_, fs_), TRouting::Direct, files.Table());
-        if (!folderFiles_) observer_.Listed(files.IdsOf(names_));
+        std::vector<TFileId> ids;
+        plan_ = planner_.Plan(files.Present(names_, folder_, fs_, folderFiles_ ? nullptr : &ids),
+                              TRouting::Direct, files.Table());
+        if (!folderFiles_) observer_.Listed(ids, files.Ids());
         return true;
     }
 
@@ -177,8 +180,11 @@ public:
         caseHeld_ = CaseHeld();
         if (const TBatchStatus opened = Start(NeedsTemp()); opened != TBatchStatus::Done) return opened;
         bool allIn = true;
+        MoveAhead(
+            0, [&](std::size_t i) { return plan_.Route(i) == TRoute::ThroughTemp; }, true);
         for (std::size_t i = 0; i < names_.size(); ++i)
             if (plan_.Route(i) == TRoute::ThroughTemp) allIn = MoveIn(i) && allIn;
+        ahead_.reset();
         if (allIn) allIn = Unwinding([&] { return RunChains(); });
         // One that stayed out would shift the numbers after it, and a chain
         // cut short leaves names taken: the rest go in too, and the batch ends
@@ -253,18 +259,59 @@ private:
     }
 
     bool MoveIn(std::size_t i) {
-        inTemp_[i] = fs_.MoveEntry(OldPath(i), WorkPath(i));
-        if (!inTemp_[i]) NoteFailure(i);
+        inTemp_[i] = MoveFile(i, OldPath(i), WorkPath(i));
         return inTemp_[i];
+    }
+
+    // A file's move in its turn: made ahead with others where the volume is
+    // a share, else now.
+    bool MoveFile(std::size_t i, const std::string& from, const std::string& to) {
+        if (ahead_)
+            if (const auto made = ahead_->Take(i)) {
+                if (!made->moved) NoteFailure(i, made->why);
+                return made->moved;
+            }
+        const bool moved = fs_.MoveEntry(from, to);
+        if (!moved) NoteFailure(i);
+        // A volume of no known kind whose first rename took long is a share too.
+        if (moved && !ahead_ && !askedAgain_) {
+            askedAgain_ = true;
+            MoveAhead(i + 1, aheadWhich_, aheadIntoTemp_);
+        }
+        return moved;
+    }
+
+    // The moves of the files from `first` on that `which` picks go ahead,
+    // into the temporary folder or to their new names, where the volume is
+    // a round trip away; nothing is prepared on a local disk.
+    template <typename Which> void MoveAhead(std::size_t first, Which which, bool intoTemp) {
+        aheadWhich_ = which;
+        aheadIntoTemp_ = intoTemp;
+        if (movesInFlight_ <= 1 || fs_.MovesInFlight(folder_, movesInFlight_) <= 1) return;
+        ahead_.emplace(fs_, folder_, movesInFlight_, names_.size());
+        for (std::size_t i = first; i < names_.size(); ++i)
+            if (which(i))
+                ahead_->Add(i, intoTemp ? OldPath(i) : From(i), intoTemp ? WorkPath(i) : NewPath(i));
+    }
+
+    // Out of the temporary folder to a name that was no file's and is no
+    // other file's: no move of the batch waits for it, and as it leaves one
+    // folder for another, its unlink there goes beside the next one's link
+    // here. A share takes a folder's lock for each link, unlink or rename
+    // in it, so moves within the folder gain nothing side by side.
+    bool GoesAlone(std::size_t i) const {
+        return inTemp_[i] && !chained_[i] && !Stranded(i) && plan_.ValidName(i) && plan_.FreeName(i);
     }
 
     // Why file i's last move failed, asked right after it: a later call that
     // fails (a check of what is in the way) must not stand for it.
-    void NoteFailure(std::size_t i) {
+    void NoteFailure(std::size_t i) { NoteFailure(i, fs_.LastFailure(), fs_.LastFailureText()); }
+    // A move made side by side tells its reason, not its words.
+    void NoteFailure(std::size_t i, TFailure why, std::string said = {}) {
         if (why_.size() != names_.size()) why_.assign(names_.size(), TFailure::None);
-        why_[i] = fs_.LastFailure();
+        why_[i] = why;
         // Words only for a reason without a name of its own: rare, so kept by file.
-        if (why_[i] == TFailure::Other) said_.emplace_back(i, fs_.LastFailureText());
+        if (why_[i] == TFailure::Other) said_.emplace_back(i, std::move(said));
     }
     std::string SaidOf(std::size_t i) const {
         for (auto k = said_.rbegin(); k != said_.rend(); ++k)
@@ -330,6 +377,10 @@ private:
                 // stranded under the name they had.
                 byLandedName_.reset();
                 for (std::size_t j = 0; j < names_.size(); ++j) landed_[j] = Stranded(j).has_value();
+            } else if (moveFirst_) {
+                askedAgain_ = false;
+                MoveAhead(
+                    0, [this](std::size_t i) { return GoesAlone(i); }, false);
             }
             for (std::size_t i = 0; i < names_.size(); ++i) {
                 reached_ = i;
@@ -342,8 +393,11 @@ private:
         return Ended();
     }
 
-    // Files that have left their names finish also after a stop.
-    bool StillToFinish(std::size_t i) const { return inTemp_[i] || chained_[i] || Stranded(i); }
+    // Files that have left their names finish also after a stop, as do
+    // those whose move went ahead of their turn.
+    bool StillToFinish(std::size_t i) const {
+        return inTemp_[i] || chained_[i] || Stranded(i) || (ahead_ && ahead_->MadeAhead(i));
+    }
 
     // After an error of the host, the files waiting in the temporary folder
     // go home and the journal is ended, every file accounted for.
@@ -351,6 +405,7 @@ private:
         try {
             return step();
         } catch (...) {
+            LandAhead();
             ReturnChained();
             ReturnUnfinished();
             FinishTemp();
@@ -403,7 +458,11 @@ private:
         const std::string first = OldPath(firstFile);
         std::size_t done = 0;
         while (exchanges_ && done + 1 < files.size()) {
-            const TExchange result = fs_.ExchangeEntries(first, OldPath(files[done + 1]));
+            // One buffer for every exchange's second path: a swap of a million
+            // files makes no allocation per exchange.
+            if (folderPrefix_.empty()) folderPrefix_ = fs_.JoinPath(folder_, {});
+            otherPath_.assign(folderPrefix_).append(names_[files[done + 1]]);
+            const TExchange result = fs_.ExchangeEntries(first, otherPath_);
             if (result == TExchange::Unsupported) {
                 exchanges_ = false;
                 break;
@@ -475,7 +534,7 @@ private:
     void RenameOne(std::size_t i) {
         ShowProgress(i);
         if (chained_[i]) {
-            Stamp(i, NewPath(i));
+            if (settings_.Timestamp || settings_.Attribute) Stamp(i, NewPath(i));
             return Finish(i, std::string(plan_.NewName(i)), TFileOutcome::Renamed);
         }
         if (const auto stranded = Stranded(i)) {
@@ -497,8 +556,7 @@ private:
         }
         // The move never replaces: where it may go first, the file system is
         // asked about the new name only when the move is refused.
-        bool moved = moveFirst_ && fs_.MoveEntry(From(i), newPath);
-        if (!moved && moveFirst_) NoteFailure(i);
+        bool moved = moveFirst_ && MoveFile(i, From(i), newPath);
         if (!moved && fs_.FileExists(newPath)) {
             // Never one file of the batch over another: no answer could make
             // that right.
@@ -650,6 +708,15 @@ private:
         }
     }
 
+    // After an error of the host, files moved ahead of their turn stay at
+    // their new names, as the journal has them.
+    void LandAhead() {
+        if (!ahead_) return;
+        for (std::size_t i = reached_; i < names_.size(); ++i)
+            if (ahead_->MadeAhead(i)) inTemp_[i] = false;
+        ahead_.reset();
+    }
+
     // After an unexpected error: every file not yet handled goes home.
     void ReturnUnfinished() {
         for (std::size_t i = 0; i < names_.size(); ++i)
@@ -705,6 +772,13 @@ private:
     std::optional<TNameTable> byOldName_;
     TBatchPlan plan_;        // the names and routes the batch follows
     bool moveFirst_ = false; // try the move before asking what is in the way
+    const int movesInFlight_;
+    std::optional<TMovesAhead> ahead_; // moves made side by side on a share
+    std::function<bool(std::size_t)> aheadWhich_ = [](std::size_t) { return false; };
+    bool aheadIntoTemp_ = false;
+    bool askedAgain_ = true;   // the volume was asked again after the first move
+    std::string folderPrefix_; // the folder with its separator, once exchanges begin
+    std::string otherPath_;
     // The system's own words for a failed move whose reason is Other, by file.
     std::vector<std::pair<std::size_t, std::string>> said_;
     // Why the folder could not be listed, when it could not.

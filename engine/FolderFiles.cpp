@@ -43,17 +43,20 @@ std::vector<TFileId> TFolderFiles::IdsOf(const std::vector<std::string>& names) 
 }
 
 std::vector<bool> TFolderFiles::Present(const std::vector<std::string>& names, const std::string& folder,
-                                        IFileSystem& fs) const {
+                                        IFileSystem& fs, std::vector<TFileId>* ids) const {
     const std::size_t n = names.size();
     TKeysAhead keys(
         n,
         [&](std::size_t i) { return fs.IsValidName(names[i]) ? files_.KeyOf(names[i]) : TNameTable::Key{}; },
         [&](const TNameTable::Key& key) { files_.Prefetch(key); });
     std::vector<bool> present(n, false);
+    if (ids) ids->assign(n, TFileId{});
     for (std::size_t i = 0; i < n; ++i) {
         const TNameTable::Key& key = keys.At(i);
         if (key.name.empty()) continue;
-        present[i] = (listed_ && files_.Find(key).found) || fs.FileExists(fs.JoinPath(folder, names[i]));
+        const TNameTable::Hit hit = listed_ ? files_.Find(key) : TNameTable::Hit{};
+        if (hit.found && ids && !ids_.empty()) (*ids)[i] = ids_[hit.value];
+        present[i] = hit.found || fs.FileExists(fs.JoinPath(folder, names[i]));
     }
     return present;
 }

@@ -27,8 +27,10 @@ public:
     // Which of `names` are plain names of files of `folder`, in list order. A
     // name the listing lacks is asked of the file system, which may still
     // take it for another one (another case, final dots or blanks on Windows).
+    // With `ids`, also the identity the listing gave each (see IdsOf), in
+    // the same look-up.
     std::vector<bool> Present(const std::vector<std::string>& names, const std::string& folder,
-                              IFileSystem& fs) const;
+                              IFileSystem& fs, std::vector<TFileId>* ids = nullptr) const;
 
     // Why the folder could not be listed; empty when it was (or the names
     // were given).
@@ -40,6 +42,8 @@ public:
     // The identity the listing gave each of `names` (zero where it gave none,
     // or when the names were given): the journal's, without a listing of its own.
     std::vector<TFileId> IdsOf(const std::vector<std::string>& names) const;
+    // The identity of every file the listing gave (none when the names were given).
+    const std::vector<TFileId>& Ids() const { return ids_; }
 
 private:
     // A table over `names`, each by its index there.

@@ -11,6 +11,7 @@
 
 #include "FileDates.h"
 #include "History.h"
+#include "ParallelMoves.h"
 #include "RenameHost.h"
 #include "RenameSettings.h"
 #include "platform/FileSystem.h"
@@ -27,9 +28,10 @@ class TGivenNames;
 struct TJournalPlace {
     std::string stateFolder;
     ITrash* trash = nullptr;
-    const std::atomic<bool>* stop = nullptr; // stops a batch between two files
-    bool keepJournal = true;                 // false: lock and check, but keep no journal (nothing to undo)
-    int historyLimit = kDefaultHistoryLimit; // batches kept per folder, the oldest dropped
+    const std::atomic<bool>* stop = nullptr;   // stops a batch between two files
+    bool keepJournal = true;                   // false: lock and check, but keep no journal (nothing to undo)
+    int historyLimit = kDefaultHistoryLimit;   // batches kept per folder, the oldest dropped
+    int movesInFlight = kDefaultMovesInFlight; // a batch's moves at once on a share
 };
 
 struct TFolderRequest {

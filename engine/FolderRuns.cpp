@@ -301,6 +301,7 @@ TBatchStatus RunBatch(const TFolderRequest& request) {
     extras.stop = place.stop;
     extras.folderFiles = request.folderFiles;
     extras.dates = request.dates;
+    extras.movesInFlight = place.movesInFlight;
     extras.given = request.given;
     if (place.stateFolder.empty()) return RunRenameBatch(folder, names, settings, host, fs, extras);
     Held held = Hold(folder, place, fs, true);

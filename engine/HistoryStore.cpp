@@ -33,7 +33,10 @@ struct JournalEnd {
 
 JournalEnd ReadEnd(const std::string& journalPath) {
     JournalEnd end;
-    const auto text = ReadOwnFile(journalPath);
+    // The header and the last line tell it: a journal of a million files
+    // need not be read whole.
+    constexpr std::size_t kEndsRead = 4096;
+    const auto text = ReadOwnFileEnds(journalPath, kEndsRead);
     end.there = text.has_value() || PathExists(journalPath);
     if (!text || !EndsFinished(*text)) return end;
     end.ended = true;

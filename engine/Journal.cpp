@@ -199,6 +199,9 @@ public:
         if (!journal_.started) return Refused(Text("ファイルの一覧が完全ではありません"));
         if (pending_ && pending_->entry != kNoEntry && !journal_.ended)
             journal_.doubt = TStepInDoubt{pending_->entry, pending_->from, pending_->to};
+        if (!journal_.ended)
+            for (const Pending& step : group_)
+                if (step.entry != kNoEntry) journal_.doubts.push_back({step.entry, step.from, step.to});
         if (!journal_.ended) journal_.link = std::move(linking_);
         return {std::move(journal_), {}};
     }
@@ -220,6 +223,10 @@ private:
             return false;
         }
         if (journal_.ended) return false;
+        // Inside a group only its moves; right after it, its cancellations.
+        if (groupLeft_ > 0) return kind == kStep && f.size() == 3 && GroupStep(f);
+        if (!group_.empty() && kind == kCancelled && f.size() == 2) return CancelInGroup(f[1]);
+        CommitGroup();
         // Any record after a move by link tells that it returned.
         linking_.reset();
         if (kind == kLinking && f.size() == 3 && !journal_.byNames) return Linking(f);
@@ -230,6 +237,7 @@ private:
         if (kind == kTrashed && (f.size() == 4 || f.size() == 7))
             return journal_.byNames ? TrashedByName(f) : Trashed(f);
         if (kind == kStep && f.size() == 3 && journal_.byNames) return Step(f);
+        if (kind == kTogether && f.size() == 2 && journal_.byNames) return Together(f[1]);
         if (kind == kBroughtBack && f.size() == 5) return BroughtBack(f);
         if (kind == kEnded && f.size() == 2) {
             const auto changed = Number<int>(f[1]);
@@ -388,6 +396,48 @@ private:
         return true;
     }
 
+    bool Together(std::string_view count) {
+        const auto n = Number<std::size_t>(count);
+        if (!n || *n < 2 || *n > journal_.entries.size()) return false;
+        groupLeft_ = *n;
+        return true;
+    }
+
+    // A move of a group: no place of it is a place of another, so that each
+    // is settled alone after a kill.
+    bool GroupStep(const Fields& f) {
+        const auto from = Unescaped(f[1]);
+        const auto to = Unescaped(f[2]);
+        if (!from || !to || *from == *to || !IsPlace(*from) || !IsPlace(*to)) return false;
+        if (!groupPlaces_.insert(*from).second || !groupPlaces_.insert(*to).second) return false;
+        const auto found = at_.find(*from);
+        group_.push_back(Pending{found == at_.end() ? kNoEntry : found->second, *from, *to});
+        --groupLeft_;
+        return true;
+    }
+
+    bool CancelInGroup(std::string_view field) {
+        const auto from = Unescaped(field);
+        if (!from) return false;
+        const auto found =
+            std::find_if(group_.begin(), group_.end(), [&](const Pending& p) { return p.from == *from; });
+        if (found == group_.end()) return false;
+        group_.erase(found);
+        if (group_.empty()) groupPlaces_.clear();
+        return true;
+    }
+
+    // The moves of a group that a later record shows returned, each made
+    // unless cancelled; they share no place, so any order is theirs.
+    void CommitGroup() {
+        for (Pending& step : group_) {
+            pending_ = std::move(step);
+            Commit();
+        }
+        group_.clear();
+        groupPlaces_.clear();
+    }
+
     // The move recorded last was made: its file is at its new place, and a
     // file of the journal replaced there is gone.
     void Commit() {
@@ -523,6 +573,11 @@ private:
     std::unordered_map<std::string, std::size_t> at_;
     std::unordered_set<std::string> trashPlaces_;
     std::optional<Pending> pending_;
+    // A group of moves side by side: how many are still to be read, those
+    // read and not cancelled, and every place they name.
+    std::size_t groupLeft_ = 0;
+    std::vector<Pending> group_;
+    std::unordered_set<std::string> groupPlaces_;
     // The place of each file that was in the trash at the start (W).
     std::unordered_map<std::string, std::size_t> awayPlaces_;
     std::optional<TLinkMove> linking_;
@@ -706,6 +761,18 @@ void AppendStepRecord(std::string& out, std::string_view from, std::string_view 
 }
 
 std::string CancelledRecord() { return std::string(1, kCancelled) + '\n'; }
+
+std::string TogetherRecord(std::size_t moves) {
+    return std::string(1, kTogether) + '\t' + std::to_string(moves) + '\n';
+}
+
+std::string CancelledFromRecord(std::string_view from) {
+    std::string out(1, kCancelled);
+    out += '\t';
+    AppendEscaped(out, from);
+    out += '\n';
+    return out;
+}
 
 std::string KeptRecord(std::uint64_t file, std::string_view name) {
     return FileRecordStart(kKept, file, name) + '\n';

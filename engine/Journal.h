@@ -35,6 +35,9 @@ inline constexpr char kEnded = 'E'; // the run ended; how many files it changed
 inline constexpr char kByNames = 'N';   // right after B: the journal is one by names
 inline constexpr char kStep = 'P';      // the file at one place is about to move to another
 inline constexpr char kCancelled = 'C'; // the move or trashing just recorded did not happen
+// The next n moves (P) are made side by side, each in doubt until a record
+// after them; `C` with a place after them cancels the one from that place.
+inline constexpr char kTogether = 'G';
 // After the moves of an undo: a file it brought back from a place in the
 // trash, with its size and time as it left it, so that a redo, about to
 // send it back, can tell that the user changed it since.
@@ -119,6 +122,9 @@ struct TJournal {
     // empty when another file took its place for good.
     std::vector<std::string> at;
     std::optional<TStepInDoubt> doubt;
+    // The moves of a group made side by side (G) that nothing after them
+    // shows were made, each settled as the move in doubt is.
+    std::vector<TStepInDoubt> doubts;
     // By identity: other names of listed files, and the last record of the
     // run, when it is a move by link.
     std::vector<TKeptName> kept;
@@ -170,6 +176,10 @@ std::string StepRecord(std::string_view from, std::string_view to);
 // The same, appended to `out`, which a writer reuses.
 void AppendStepRecord(std::string& out, std::string_view from, std::string_view to);
 std::string CancelledRecord();
+// The next `moves` moves go side by side.
+std::string TogetherRecord(std::size_t moves);
+// After moves side by side: the one from `from` did not happen.
+std::string CancelledFromRecord(std::string_view from);
 std::string KeptRecord(std::uint64_t file, std::string_view name);
 // A move by link, appended to `out`.
 void AppendLinkRecord(std::string& out, std::string_view from, std::string_view to);

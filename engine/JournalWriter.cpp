@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "JournalWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <set>
 #include <stdexcept>
@@ -200,14 +201,17 @@ void TJournalWriter::WriteFromFolder(TStartBlockWriter& block, const std::string
 }
 
 // Two names of one file in the folder are rare: one listing of identities
-// finds none, and only then are names read.
+// (the batch's own, when it made one) finds none, and only then are names read.
 void TJournalWriter::WriteKept(TStartBlockWriter& block, const std::string& folder, std::uint64_t device,
                                const std::vector<std::string>& names, const std::vector<TFileId>& ids) {
     std::vector<TFileId> present;
-    present.reserve(ids.size());
-    if (!fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
-            if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
-        })) {
+    present.reserve(std::max(ids.size(), folderIds_.size()));
+    if (!folderIds_.empty()) {
+        for (const TFileId id : folderIds_)
+            if (id.Known() && id.device == device) present.push_back(id);
+    } else if (!fs_.ListIds(folder, [&](std::string_view, bool isDirectory, TFileId id) {
+                   if (!isDirectory && id.Known() && id.device == device) present.push_back(id);
+               })) {
         unreadable_ = fs_.LastFailure();
         return;
     }
@@ -257,10 +261,11 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     return true;
 }
 
-void TJournalWriter::Listed(const std::vector<TFileId>& ids) {
+void TJournalWriter::Listed(const std::vector<TFileId>& ids, const std::vector<TFileId>& folderIds) {
     if (listedIds_) return;
     batchIds_ = ids;
     listedIds_ = &batchIds_;
+    folderIds_ = folderIds;
 }
 
 bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
@@ -297,6 +302,13 @@ bool TMoveRecords::Linking(TJournalFile& file, std::string_view from, std::strin
     return Written(file);
 }
 
+bool TMoveRecords::MovingTogether(TJournalFile& file,
+                                  std::span<const std::pair<std::string, std::string>> moves) {
+    record_ = TogetherRecord(moves.size());
+    for (const auto& [from, to] : moves) AppendStepRecord(record_, from, to);
+    return Written(file);
+}
+
 bool TMoveRecords::Written(TJournalFile& file) {
     if (!file.Append(record_)) return false;
     const auto now = std::chrono::steady_clock::now();
@@ -313,6 +325,15 @@ bool TJournalWriter::WillMove(std::string_view from, std::string_view to) {
 
 void TJournalWriter::MoveFailed() {
     if (TJournalFile* out = Out()) TMoveRecords::Failed(*out);
+}
+
+bool TJournalWriter::WillMoveTogether(std::span<const std::pair<std::string, std::string>> moves) {
+    return file_ && moves_.MovingTogether(*file_, moves);
+}
+
+// Not kept, `C` is missing and a recovery settles the move by what it finds.
+void TJournalWriter::MovedTogetherFailed(std::string_view from) {
+    if (file_) (void)file_->Append(CancelledFromRecord(from));
 }
 
 // A link outside the folder and its temporary folders (into the trash) is

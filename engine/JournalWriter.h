@@ -34,6 +34,9 @@ inline constexpr std::size_t kEndRoom = 16;
 class TMoveRecords {
 public:
     [[nodiscard]] bool Moving(TJournalFile& file, std::string_view from, std::string_view to);
+    // Moves side by side: a group, recorded and synced as one move is.
+    [[nodiscard]] bool MovingTogether(TJournalFile& file,
+                                      std::span<const std::pair<std::string, std::string>> moves);
     // A move by link, recorded as moves are.
     [[nodiscard]] bool Linking(TJournalFile& file, std::string_view from, std::string_view to);
     // Not kept, `C` is missing and a recovery settles the move by what it
@@ -65,13 +68,15 @@ public:
 
     bool BatchStarted(const std::string& folder, const std::string& tempFolder,
                       const std::vector<std::string>& names) override;
-    void Listed(const std::vector<TFileId>& ids) override;
+    void Listed(const std::vector<TFileId>& ids, const std::vector<TFileId>& folderIds) override;
     bool WillMakeTemp(const std::string& tempFolder) override;
     bool WillTrash(const std::string& path, const std::string& trashPlace) override;
     void FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) override;
     void BatchEnded() override;
     bool WillMove(std::string_view from, std::string_view to) override;
     void MoveFailed() override;
+    bool WillMoveTogether(std::span<const std::pair<std::string, std::string>> moves) override;
+    void MovedTogetherFailed(std::string_view from) override;
     // The start block is on the disk and the end record is not: a batch
     // that ended looks to the next run as one cut off.
     bool EndMissing() const { return started_ && !ended_; }
@@ -108,7 +113,8 @@ private:
     IFileSystem& fs_;
     bool stampsChange_;
     const std::vector<TFileId>* listedIds_;
-    std::vector<TFileId> batchIds_; // the batch's own listing's, when the caller gave none
+    std::vector<TFileId> batchIds_;  // the batch's own listing's, when the caller gave none
+    std::vector<TFileId> folderIds_; // every file's of that listing
     std::optional<TJournalFile> file_;
     const std::vector<std::string>* names_ = nullptr;
     int changed_ = 0;

@@ -31,6 +31,23 @@ bool TRecordedFileSystem::MoveEntry(const std::string& from, const std::string& 
     return Recorded(from, to, [&] { return inner_.MoveEntry(from, to); });
 }
 
+std::vector<TMoveResult> TRecordedFileSystem::MoveEntries(std::span<const TMoveRequest> moves, int depth) {
+    std::vector<std::pair<std::string, std::string>> places;
+    places.reserve(moves.size());
+    for (const TMoveRequest& move : moves) {
+        places.emplace_back(PlaceOf(move.from), PlaceOf(move.to));
+        if (places.back().first == move.from || places.back().second == move.to) places.clear();
+        if (places.empty()) break;
+    }
+    failure_.reset();
+    if (moves.size() < 2 || places.empty() || !log_.WillMoveTogether(places))
+        return IFileSystem::MoveEntries(moves, depth);
+    std::vector<TMoveResult> results = inner_.MoveEntries(moves, depth);
+    for (std::size_t k = 0; k < results.size(); ++k)
+        if (!results[k].moved) log_.MovedTogetherFailed(places[k].first);
+    return results;
+}
+
 bool TRecordedFileSystem::ReplaceEntry(const std::string& from, const std::string& to) {
     return Recorded(from, to, [&] { return inner_.ReplaceEntry(from, to); });
 }

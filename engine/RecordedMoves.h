@@ -5,8 +5,11 @@
 // the file system and the trash of a run and record each move before it is
 // made, and a cancellation after one that failed.
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ForwardingFileSystem.h"
 #include "platform/Trash.h"
@@ -20,6 +23,14 @@ public:
     // False when the record cannot be written: the move is then not made.
     [[nodiscard]] virtual bool WillMove(std::string_view from, std::string_view to) = 0;
     virtual void MoveFailed() = 0;
+    // Moves made side by side, recorded together before the first is made;
+    // false when they cannot be: they then go one at a time.
+    [[nodiscard]] virtual bool
+    WillMoveTogether(std::span<const std::pair<std::string, std::string>> /*moves*/) {
+        return false;
+    }
+    // After them: the one from `from` did not happen.
+    virtual void MovedTogetherFailed(std::string_view /*from*/) {}
 };
 
 // Moves in `folder` and its temporary folders are recorded; an exchange of
@@ -33,6 +44,9 @@ public:
 
     bool MoveEntry(const std::string& from, const std::string& to) override;
     bool ReplaceEntry(const std::string& from, const std::string& to) override;
+    // Recorded as one group, then made side by side below; one at a time
+    // when the log cannot take a group.
+    std::vector<TMoveResult> MoveEntries(std::span<const TMoveRequest> moves, int depth) override;
     TExchange ExchangeEntries(const std::string&, const std::string&) override {
         return TExchange::Unsupported;
     }

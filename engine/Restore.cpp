@@ -49,10 +49,12 @@ std::vector<std::string> OwnTemps(const TJournal& j, const IFileSystem& fs) {
 // each temporary folder, and a look at each place in the trash; where the
 // trash names a folder to search, one listing of it for the files found
 // nowhere else. In a journal by names, each file is where its recorded
-// moves put it, `settled` telling where the move in doubt left its file.
+// moves put it, `settled` telling where each move in doubt left its file.
+using TSettled = std::unordered_map<std::size_t, std::string>;
+
 class Locator {
 public:
-    Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr, const std::string* settled = nullptr)
+    Locator(const TJournal& j, IFileSystem& fs, ITrash* trash = nullptr, const TSettled* settled = nullptr)
         : j_(j), fs_(fs), temps_(OwnTemps(j, fs)), trash_(trash), settled_(settled) {
         if (!fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                 names_.emplace(std::string(name), kForeign);
@@ -232,8 +234,8 @@ private:
         // `e` is one of the journal's entries: its records are at its index.
         const auto index = static_cast<std::size_t>(&e - j_.entries.data());
         if (index >= j_.at.size()) return {};
-        const bool inDoubt = settled_ && j_.doubt && index == j_.doubt->entry;
-        const std::string& at = inDoubt ? *settled_ : j_.at[index];
+        const auto settled = settled_ ? settled_->find(index) : TSettled::const_iterator{};
+        const std::string& at = settled_ && settled != settled_->end() ? settled->second : j_.at[index];
         if (at.empty()) return {};
         const std::string path = PathOfPlace(j_.folder, at, fs_);
         const bool inTemp = path != at && at.find('/') != std::string::npos;
@@ -266,7 +268,7 @@ private:
     std::unordered_map<std::uint64_t, std::vector<std::string>> folderIds_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> tempIds_;
     ITrash* trash_;
-    const std::string* settled_;
+    const TSettled* settled_;
     // Listed when first searched.
     mutable std::unordered_map<std::string, std::unordered_map<std::uint64_t, std::string>> trashFolders_;
 };
@@ -305,14 +307,21 @@ private:
     std::string Key(std::string_view name) const { return folds_ ? AsciiUpperCopy(name) : std::string(name); }
 
     // The last move of a journal by names, when nothing after it shows that
-    // it was made: made when its file has left its old place. A file under
-    // both names (a move by link cut off before the unlink, into or out of
-    // the trash as well) keeps the old one, the new one dropped only when it
-    // is sure to be the same file. When not made, the journal is told, so
-    // that a run after this one reads the same. The place the file is at.
-    std::optional<std::string> SettleDoubt() {
-        if (!j_.doubt) return std::nullopt;
-        const TStepInDoubt& d = *j_.doubt;
+    // it was made, or each move of a group side by side cut off: made when
+    // its file has left its old place. A file under both names (a move by
+    // link cut off before the unlink, into or out of the trash as well) keeps
+    // the old one, the new one dropped only when it is sure to be the same
+    // file. When not made, the journal is told, so that a run after this one
+    // reads the same. Where each file of them is.
+    TSettled SettleDoubts() {
+        TSettled settled;
+        if (j_.doubt) settled.emplace(j_.doubt->entry, Settle(*j_.doubt, CancelledRecord()));
+        for (const TStepInDoubt& d : j_.doubts)
+            settled.emplace(d.entry, Settle(d, CancelledFromRecord(d.from)));
+        return settled;
+    }
+
+    std::string Settle(const TStepInDoubt& d, const std::string& cancelled) {
         const std::string from = PathOfPlace(j_.folder, d.from, fs_);
         const std::string to = PathOfPlace(j_.folder, d.to, fs_);
         if (!fs_.FileExists(from)) return d.to;
@@ -323,7 +332,7 @@ private:
                 (void)fs_.DeleteEntry(to); // one left is one more name of the file, never a loss
         }
         // Not kept, the next recovery settles the same move the same way.
-        if (!planOnly_) (void)log_.Append(CancelledRecord());
+        if (!planOnly_) (void)log_.Append(cancelled);
         return d.from;
     }
 
@@ -353,9 +362,9 @@ private:
     }
 
     void Locate() {
-        const std::optional<std::string> settled = SettleDoubt();
+        const TSettled settled = SettleDoubts();
         SettleLink();
-        const Locator locator(j_, fs_, trash_, settled ? &*settled : nullptr);
+        const Locator locator(j_, fs_, trash_, &settled);
         if (!locator.Unreadable().empty()) {
             out_.unreadable = locator.Unreadable();
             out_.unreadableWhy = locator.UnreadableWhy();

@@ -149,6 +149,7 @@ TBatchStatus RunFolder(const TTreeRequest& r, const TTreeFolder& f, const TVolum
     TBatchExtras extras;
     extras.trash = r.place.trash;
     extras.stop = r.place.stop;
+    extras.movesInFlight = r.place.movesInFlight;
     extras.folderFiles = f.listed ? &folderFiles : nullptr;
     extras.dates = f.dates.empty() ? nullptr : &f.dates;
     extras.wholeNames = f.whole.empty() ? nullptr : &f.whole;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FileTime.h"
 
@@ -75,6 +77,7 @@ enum class TFailure : std::uint8_t {
 struct TVolumeFacts {
     std::string kind;       // the file system's name as the system reports it
     bool stableIds = true;  // a file keeps its identity through a rename
+    bool remote = false;    // a rename is a round trip to a server (NFS, SMB, sshfs ...)
     bool foldsCase = false; // names that differ in ASCII case only are one name
     bool keepsModes = true; // permission bits can be set and stay
     TNameRules names = TNameRules::Posix;
@@ -93,6 +96,16 @@ enum class TExchange : std::uint8_t {
     Exchanged,
     Unsupported, // this file system cannot swap names in one step; nothing changed
     Failed,      // nothing changed
+};
+
+// One of several moves made at once, and how it ended.
+struct TMoveRequest {
+    std::string from;
+    std::string to;
+};
+struct TMoveResult {
+    bool moved = false;
+    TFailure why = TFailure::None; // when not moved
 };
 
 // Told just before a move is made by a hard link and an unlink (where the
@@ -128,6 +141,26 @@ public:
     // that neither is ever without a name.
     [[nodiscard]] virtual TExchange ExchangeEntries(const std::string& /*a*/, const std::string& /*b*/) {
         return TExchange::Unsupported;
+    }
+
+    // How many moves into `folder` are worth having in flight at once: 1
+    // where a rename is the kernel's alone (a local disk, where a folder's
+    // renames take its lock one after another), `wanted` where each is a
+    // round trip to a server or a driver.
+    [[nodiscard]] virtual int MovesInFlight(const std::string& /*folder*/, int /*wanted*/) { return 1; }
+    // Moves that name no place another of them names, each made as
+    // MoveEntry makes it, up to `depth` at a time; a result for each, in
+    // order. One at a time here: a layer that records or changes moves
+    // gives them its own way unless it says how to go side by side.
+    [[nodiscard]] virtual std::vector<TMoveResult> MoveEntries(std::span<const TMoveRequest> moves,
+                                                               int /*depth*/) {
+        std::vector<TMoveResult> results;
+        results.reserve(moves.size());
+        for (const TMoveRequest& move : moves) {
+            const bool moved = MoveEntry(move.from, move.to);
+            results.push_back({moved, moved ? TFailure::None : LastFailure()});
+        }
+        return results;
     }
 
     // Moves by link are told to `watch` until it is replaced (null: to no

@@ -26,6 +26,11 @@ public:
         return inner_.ExchangeEntries(a, b);
     }
     void WatchLinks(ILinkWatch* watch) override { inner_.WatchLinks(watch); }
+    // MoveEntries is not passed on: a layer that changes MoveEntry would be
+    // passed by. Layers that leave moves alone forward it themselves.
+    int MovesInFlight(const std::string& folder, int wanted) override {
+        return inner_.MovesInFlight(folder, wanted);
+    }
     TFailure LastFailure() const override { return inner_.LastFailure(); }
     std::string LastFailureText() const override { return inner_.LastFailureText(); }
     std::optional<std::uint32_t> ReadAttributes(const std::string& path) override {

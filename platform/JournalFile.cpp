@@ -341,6 +341,39 @@ std::optional<std::string> ReadOwnFile(const std::string& path) {
 }
 
 #ifdef _WIN32
+std::optional<std::string> ReadOwnFileEnds(const std::string& path, std::size_t /*each*/) {
+    return ReadOwnFile(path);
+}
+#else
+std::optional<std::string> ReadOwnFileEnds(const std::string& path, std::size_t each) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !TrustProblem(st, false, CurrentUser(), ParentFolder(path)).empty()) {
+        close(fd);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string text(size <= 2 * each ? size : 2 * each, '\0');
+    const auto readAt = [&](std::size_t into, std::size_t bytes, off_t from) {
+        for (std::size_t done = 0; done < bytes;) {
+            const ssize_t n =
+                pread(fd, text.data() + into + done, bytes - done, from + static_cast<off_t>(done));
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    const bool read = size <= 2 * each
+                          ? readAt(0, size, 0)
+                          : readAt(0, each, 0) && readAt(each, each, static_cast<off_t>(size - each));
+    close(fd);
+    if (!read) return std::nullopt;
+    return text;
+}
+#endif
+
+#ifdef _WIN32
 bool PathExists(const std::string& path) {
     const auto wide = ToLiteralPath(path);
     return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;

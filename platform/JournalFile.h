@@ -65,6 +65,9 @@ struct TStateFile {
 TStateFile ReadStateFile(const std::string& path, unsigned user);
 // The same for the effective user, without the reason.
 std::optional<std::string> ReadOwnFile(const std::string& path);
+// Its first and last `each` bytes only, one after the other (the whole of a
+// smaller file): a journal's header and end, without its list.
+std::optional<std::string> ReadOwnFileEnds(const std::string& path, std::size_t each);
 // Why the entry at `path` cannot be trusted as a file of `user`'s state
 // folder; empty when it can or nothing is there.
 std::string StateFileProblem(const std::string& path, unsigned user);

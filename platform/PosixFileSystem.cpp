@@ -11,12 +11,29 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 namespace yotsubane {
 namespace {
+
+TFailure FailureOf(int error);
+
+// A move one of several threads makes, with the calls the volume was seen to
+// take: 0, or the error.
+int MoveAlone(const PosixFileSystem::At& a, const PosixFileSystem::At& b, bool byLink) {
+#ifdef RENAME_NOREPLACE
+    if (!byLink) return renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0 ? 0 : errno;
+#endif
+    if (linkat(a.fd, a.name, b.fd, b.name, 0) != 0) return errno;
+    if (unlinkat(a.fd, a.name, 0) == 0) return 0;
+    const int error = errno;
+    unlinkat(b.fd, b.name, 0);
+    return error;
+}
 
 std::string_view FinalName(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -134,8 +151,11 @@ bool PosixFileSystem::Failed(int error) const {
     return false;
 }
 
-TFailure PosixFileSystem::LastFailure() const {
-    switch (lastError_) {
+TFailure PosixFileSystem::LastFailure() const { return FailureOf(lastError_); }
+
+namespace {
+TFailure FailureOf(int error) {
+    switch (error) {
     case 0: return TFailure::None;
     case EEXIST:
     case ENOTEMPTY: return TFailure::Exists;
@@ -161,6 +181,7 @@ TFailure PosixFileSystem::LastFailure() const {
     default: return TFailure::Other;
     }
 }
+} // namespace
 
 std::string PosixFileSystem::LastFailureText() const {
     if (lastError_ == 0) return {};
@@ -215,17 +236,27 @@ bool PosixFileSystem::RemoveFolder(const std::string& path) {
 bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) {
     const std::string_view name = FinalName(to);
     if (!IsEntryName(name)) return Failed(name.size() > NAME_MAX ? ENAMETOOLONG : EINVAL);
-    const At a = Where(from);
-    const At b = Where(to);
     // Learnt once for a pinned folder: a share answers each refusal with a
     // round trip of its own.
     Refused unpinned;
-    Refused* const pinned = RefusedAt(b.fd);
+    Refused* const pinned = RefusedAt(Where(to).fd);
     Refused& refused = pinned ? *pinned : unpinned;
+    if (refused.settled) return MoveLearning(from, to, refused);
+    const auto start = std::chrono::steady_clock::now();
+    if (!MoveLearning(from, to, refused)) return false;
+    refused.firstMove = std::chrono::steady_clock::now() - start;
+    refused.settled = true;
+    return true;
+}
+
+bool PosixFileSystem::MoveLearning(const std::string& from, const std::string& to, Refused& refused) {
+    const At a = Where(from);
+    const At b = Where(to);
 #ifdef RENAME_NOREPLACE
     if (!refused.noReplace) {
         if (renameat2(a.fd, a.name, b.fd, b.name, RENAME_NOREPLACE) == 0) return true;
-        if (errno != EINVAL && errno != ENOSYS) return Failed();
+        // sshfs, NFS and most FUSE drivers: EINVAL; older kernels ENOSYS.
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Failed();
         refused.noReplace = true;
     }
 #endif
@@ -243,6 +274,72 @@ bool PosixFileSystem::MoveEntry(const std::string& from, const std::string& to) 
     if (renameat(a.fd, a.name, b.fd, b.name) != 0) return Failed();
     if (before) KeepTimes(to, *before, refused);
     return true;
+}
+
+// A rename that took a millisecond went further than the kernel: a local
+// disk's takes microseconds.
+constexpr std::chrono::milliseconds kRoundTrip{1};
+
+int PosixFileSystem::MovesInFlight(const std::string& folder, int wanted) {
+    if (wanted <= 1) return 1;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Refused* refused = nullptr;
+    for (auto& pin : pins_)
+        if (pin.path == path) refused = &pin.refused;
+    if (!refused) return IsRemoteVolume(folder) ? wanted : 1;
+    if (!refused->remote) refused->remote = IsRemoteVolume(folder);
+    return *refused->remote || (refused->settled && refused->firstMove >= kRoundTrip) ? wanted : 1;
+}
+
+// The first moves one at a time, until one has shown which calls the
+// volume takes; then side by side where those are a rename without
+// replacing or a link and an unlink. A check before a rename (FAT through
+// FUSE) stays one at a time, and so does a move by link that a journal must
+// hear of first.
+std::vector<TMoveResult> PosixFileSystem::MoveEntries(std::span<const TMoveRequest> moves, int depth) {
+    std::vector<TMoveResult> results;
+    results.reserve(moves.size());
+    std::size_t done = 0;
+    for (; done < moves.size(); ++done) {
+        const Refused* const refused = RefusedAt(Where(moves[done].to).fd);
+        const bool together =
+            depth > 1 && refused && refused->settled && !refused->link && !(refused->noReplace && linkWatch_);
+        if (together) break;
+        const bool moved = MoveEntry(moves[done].from, moves[done].to);
+        results.push_back({moved, moved ? TFailure::None : LastFailure()});
+    }
+    if (done == moves.size()) return results;
+    const bool byLink = RefusedAt(Where(moves[done].to).fd)->noReplace;
+    const auto rest = MoveSideBySide(moves.subspan(done), depth, byLink);
+    results.insert(results.end(), rest.begin(), rest.end());
+    return results;
+}
+
+std::vector<TMoveResult> PosixFileSystem::MoveSideBySide(std::span<const TMoveRequest> moves, int depth,
+                                                         bool byLink) {
+    std::vector<TMoveResult> results(moves.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k = next++; k < moves.size(); k = next++) {
+            const std::string_view name = FinalName(moves[k].to);
+            const int error = !IsEntryName(name)
+                                  ? (name.size() > NAME_MAX ? ENAMETOOLONG : EINVAL)
+                                  : MoveAlone(Where(moves[k].from), Where(moves[k].to), byLink);
+            results[k] = {error == 0, FailureOf(error)};
+        }
+    };
+    {
+        const std::size_t threads = std::min(moves.size(), static_cast<std::size_t>(depth));
+        std::vector<std::jthread> pool;
+        pool.reserve(threads - 1);
+        // A thread the system will not start leaves its share to the others.
+        try {
+            for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {}
+        work();
+    }
+    return results;
 }
 
 // fusefat gives a renamed file the present time: the file keeps its own.

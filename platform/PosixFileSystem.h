@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "FileSystem.h"
@@ -22,6 +24,8 @@ public:
     bool MakeFolder(const std::string& path) override;
     bool RemoveFolder(const std::string& path) override;
     bool MoveEntry(const std::string& from, const std::string& to) override;
+    int MovesInFlight(const std::string& folder, int wanted) override;
+    std::vector<TMoveResult> MoveEntries(std::span<const TMoveRequest> moves, int depth) override;
     TFailure LastFailure() const override;
     std::string LastFailureText() const override;
     TVolumeFacts VolumeOf(const std::string& folder) override;
@@ -59,6 +63,7 @@ public:
 private:
     std::optional<struct stat> Status(const std::string& path) const;
     bool MoveByLink(const std::string& from, const std::string& to);
+
     // False, keeping errno (or `error`) as the last failure's.
     bool Failed() const;
     bool Failed(int error) const;
@@ -69,7 +74,10 @@ private:
     struct Refused {
         bool noReplace = false;
         bool link = false;
-        bool keepsTime = false; // a plain rename was seen to keep the time
+        bool keepsTime = false;               // a plain rename was seen to keep the time
+        bool settled = false;                 // a move has worked: the calls above are known
+        std::optional<bool> remote;           // learnt when first asked
+        std::chrono::nanoseconds firstMove{}; // how long the first move that worked took
     };
     struct Pinned {
         std::string path;
@@ -77,6 +85,8 @@ private:
         Refused refused;
     };
     Refused* RefusedAt(int fd);
+    bool MoveLearning(const std::string& from, const std::string& to, Refused& refused);
+    std::vector<TMoveResult> MoveSideBySide(std::span<const TMoveRequest> moves, int depth, bool byLink);
     void KeepTimes(const std::string& path, const struct stat& before, Refused& refused);
     // The last folder made, by its identity, so that it can be trusted on a
     // volume that shows no modes.

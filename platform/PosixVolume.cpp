@@ -22,6 +22,15 @@ constexpr long kNtfsOld = 0x5346544E;
 constexpr long kCifs = 0xFF534D42;
 constexpr long kSmb2 = 0xFE534D42;
 constexpr long kFuse = 0x65735546;
+// File systems whose every rename is a round trip to a server.
+constexpr long kNetwork[] = {
+    0x6969,     // nfs
+    0x517B,     // smb (the old client)
+    0x01021997, // 9p
+    0x00C36400, // ceph
+    0x5346414F, // afs
+    0x0BD00BD0, // lustre
+};
 // Local and network file systems whose files keep their numbers.
 constexpr long kStable[] = {
     0xEF53,     // ext2, ext3, ext4
@@ -109,6 +118,9 @@ TVolumeFacts FuseFacts(const TMountType& mount) {
     TVolumeFacts f;
     f.kind = t.empty() ? "fuse" : t;
     f.stableIds = false;
+    // A driver of no disk format serves a share or a store elsewhere
+    // (sshfs, rclone, s3fs): every call goes to it and on to its server.
+    f.remote = true;
     f.timeStepNs = Has(t, "sshfs") ? kSftpStep : kNanosecond;
     return f;
 }
@@ -229,7 +241,11 @@ TVolumeFacts FactsOfType(long magic, const TMountType& mount) {
     case kNtfs3:
     case kNtfsOld: return Windows("ntfs", true, HasOption(mount.options, "nocase"), kNtfsStep);
     case kCifs:
-    case kSmb2: return Windows(mount.type.empty() ? "cifs" : mount.type, false, true, kNtfsStep);
+    case kSmb2: {
+        TVolumeFacts smb = Windows(mount.type.empty() ? "cifs" : mount.type, false, true, kNtfsStep);
+        smb.remote = true;
+        return smb;
+    }
     case kFuse: return FuseFacts(mount);
     default: break;
     }
@@ -238,7 +254,20 @@ TVolumeFacts FactsOfType(long magic, const TMountType& mount) {
     f.stableIds = false;
     for (const long stable : kStable)
         if (magic == stable) f.stableIds = true;
+    for (const long network : kNetwork)
+        if (magic == network) f.remote = true;
     return f;
+}
+
+bool IsRemoteVolume(const std::string& folder) {
+    struct statfs fs {};
+    struct stat st {};
+    if (statfs(folder.c_str(), &fs) != 0 || stat(folder.c_str(), &st) != 0) return false;
+    const long magic = static_cast<long>(fs.f_type);
+    // Only FUSE needs the mount table: its type alone says nothing of the driver.
+    const TMountType mount =
+        magic == kFuse ? MountOfDevice(ReadMountInfo(), major(st.st_dev), minor(st.st_dev)) : TMountType{};
+    return FactsOfType(magic, mount).remote;
 }
 
 TVolumeFacts LearnPosixVolume(const std::string& folder) {

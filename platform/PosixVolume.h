@@ -25,6 +25,10 @@ TVolumeFacts FactsOfType(long magic, const TMountType& mount);
 // when it cannot be read.
 TVolumeFacts LearnPosixVolume(const std::string& folder);
 
+// Whether the volume holding `folder` is a round trip away (FactsOfType's
+// `remote`), from its type alone: nothing in the folder is read.
+bool IsRemoteVolume(const std::string& folder);
+
 // The mount table's line for the device `major:minor`, from the text of
 // /proc/self/mountinfo.
 TMountType MountOfDevice(std::string_view mountinfo, unsigned major, unsigned minor);

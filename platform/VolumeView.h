@@ -22,6 +22,10 @@ public:
     bool CanHoldName(std::string_view name) const override;
     bool FoldsCase() const override { return Inner().FoldsCase() || facts_.foldsCase; }
     TVolumeFacts VolumeOf(const std::string& folder) override;
+    // Moves are the file system's own, side by side as well.
+    std::vector<TMoveResult> MoveEntries(std::span<const TMoveRequest> moves, int depth) override {
+        return Inner().MoveEntries(moves, depth);
+    }
 
 private:
     std::string folder_;

@@ -211,4 +211,13 @@ void WriteHistoryLimit(TIniFile& ini, int limit) {
     ini.WriteInteger(kSettingsSection, "HistoryLimit", limit);
 }
 
+int ReadMovesInFlight(const TIniFile& ini) {
+    const int moves = ini.ReadInteger(kSettingsSection, "MovesInFlight", kDefaultMovesInFlight);
+    return moves >= 1 && moves <= kMaxMovesInFlight ? moves : kDefaultMovesInFlight;
+}
+
+void WriteMovesInFlight(TIniFile& ini, int moves) {
+    ini.WriteInteger(kSettingsSection, "MovesInFlight", moves);
+}
+
 } // namespace yotsubane

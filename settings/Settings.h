@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/ParallelMoves.h"
 #include "engine/RenameSettings.h"
 
 namespace yotsubane {
@@ -84,6 +85,13 @@ void WriteIncludeFolders(TIniFile& ini, bool include);
 inline constexpr int kMaxHistoryLimit = 10000;
 int ReadHistoryLimit(const TIniFile& ini);
 void WriteHistoryLimit(TIniFile& ini, int limit);
+
+// "MovesInFlight": how many moves a batch sends at once where a rename is a
+// round trip (NFS, SMB, sshfs), 1 .. kMaxMovesInFlight, 1 sending one after
+// another; the default when missing or out of range. Written after the
+// written keys.
+int ReadMovesInFlight(const TIniFile& ini);
+void WriteMovesInFlight(TIniFile& ini, int moves);
 
 // "LastOpenDir": empty when missing.
 std::string ReadLastOpenDir(const TIniFile& ini);

@@ -6,8 +6,8 @@ _yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --folders
     --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
     --pairs --strict --edit --save-pairs
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
-    --yes --overwrite --no-trash --no-undo --quiet --verbose --color --undo --redo --undo-to --history --recover
-    --version --help
+    --yes --overwrite --no-trash --no-undo --in-flight --quiet --verbose --color --undo --redo --undo-to
+    --history --recover --version --help
     -a -r -n -y -q -v -0 -V -h'
 
 # The fixed values of an option; nothing for an option of a free value.
@@ -101,7 +101,7 @@ _yotsubane_cli() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return ;;
         --mask | --base | --digits | --start | --step | --prefix | --suffix | --replace | --regex | --ext | \
-            --date-name | --time | --shift-hours | --shift-minutes | --attr | --save-preset)
+            --date-name | --time | --shift-hours | --shift-minutes | --attr | --save-preset | --in-flight)
             return ;;
     esac
     if [[ $cur == -* ]]; then

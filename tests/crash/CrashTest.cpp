@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "CrashCase.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "volumes/TestVolumes.h"
 
@@ -190,6 +191,12 @@ TEST_P(VolumeCrashTest, EveryCutBatchComesBackExactly) {
         // Read-only needs modes: on a volume without them the batch must
         // refuse, which the volume scenarios check.
         if (NeedsModes(GetParam()) && !media.List().front().modes) continue;
+        // Changes of case where the volume folds it meet the drivers' own
+        // ways (exfat-fuse refuses the last file's new name as taken;
+        // lowntfs-3g with ignore_case keeps the old case), which the volume
+        // scenarios are for; here they are for moves in flight on a share.
+        if (GetParam() == WorkloadKind::Upper && MakeNativeFileSystem()->VolumeOf(volume.path).foldsCase)
+            continue;
         const test::HangGuard guard(WorkloadName(GetParam()) + " on " + volume.name,
                                     std::chrono::seconds(60 + 60 * static_cast<long>(cases)));
         const std::string failures = RunCases(SetupFor(GetParam(), media), cases, "Volumes",

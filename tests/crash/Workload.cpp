@@ -92,6 +92,13 @@ std::vector<FileSpec> Named(int n, const std::string& stem, std::mt19937_64& rng
 
 Workload Prefix(int n, std::mt19937_64& rng) { return {Named(n, "photo", rng), {}, {"--prefix", "p_"}}; }
 
+// Moves into the temporary folder and out of it go side by side on a
+// share, several of them in flight when the kill comes.
+Workload Upper(int n, std::mt19937_64& rng) {
+    const std::string depth = std::to_string(Draw(rng, 2, 8));
+    return {Named(n, "img", rng), {}, {"--upper", "--in-flight", depth}};
+}
+
 // Files outside the batch hold some of its new names, and a few others
 // stand by that nothing should touch.
 Workload Overwrite(int n, std::mt19937_64& rng) {
@@ -166,6 +173,7 @@ std::string WorkloadName(WorkloadKind kind) {
     case WorkloadKind::Pairs: return "pairs";
     case WorkloadKind::Chain: return "chain";
     case WorkloadKind::Prefix: return "prefix";
+    case WorkloadKind::Upper: return "upper";
     case WorkloadKind::Overwrite: return "overwrite";
     case WorkloadKind::Stamps: return "stamps";
     case WorkloadKind::Times: return "times";
@@ -185,6 +193,7 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     case WorkloadKind::Pairs: return Pairs(files, rng);
     case WorkloadKind::Chain: return Chain(files, rng);
     case WorkloadKind::Prefix: return Prefix(files, rng);
+    case WorkloadKind::Upper: return Upper(files, rng);
     case WorkloadKind::Overwrite: return Overwrite(files, rng);
     case WorkloadKind::Stamps: return Stamps(files, rng);
     case WorkloadKind::Times: return Times(files, rng);

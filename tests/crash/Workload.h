@@ -16,6 +16,7 @@ enum class WorkloadKind {
     Pairs,     // neighbours swap names
     Chain,     // every name moves on to the next one's, the last to a free one
     Prefix,    // plain renames to free names
+    Upper,     // a change of case: every file through the temporary folder, side by side on a share
     Overwrite, // some new names are taken by files outside the batch
     Stamps,    // a rename with a time shift and the read-only attribute
     Times,     // times alone
@@ -26,9 +27,9 @@ enum class WorkloadKind {
 };
 
 inline constexpr WorkloadKind kWorkloads[] = {
-    WorkloadKind::Swap,      WorkloadKind::Pairs,  WorkloadKind::Chain,  WorkloadKind::Prefix,
-    WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times,  WorkloadKind::Undo,
-    WorkloadKind::Redo,      WorkloadKind::Tree,   WorkloadKind::Folders};
+    WorkloadKind::Swap,  WorkloadKind::Pairs,     WorkloadKind::Chain,  WorkloadKind::Prefix,
+    WorkloadKind::Upper, WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times,
+    WorkloadKind::Undo,  WorkloadKind::Redo,      WorkloadKind::Tree,   WorkloadKind::Folders};
 
 // The run of a case that is cut off: the batch, or the undo or redo after it.
 enum class CutRun { Batch, Undo, Redo };

@@ -148,6 +148,55 @@ TEST(JournalParseTest, AJournalByNamesFollowsEveryMove) {
     EXPECT_FALSE(cancelled.journal->doubt);
 }
 
+// Moves side by side: each is in doubt until a record after the group, and
+// one from a place cancelled after it was not made.
+TEST(JournalParseTest, MovesSideBySideAreEachInDoubtUntilARecordFollows) {
+    const std::string start = kByNamesBegin + "F\t0\ta\t-\t-\t-\nF\t0\tb\t-\t-\t-\nF\t0\tc\t-\t-\t-\nS\n";
+    const std::string group =
+        TogetherRecord(3) + StepRecord("a", "x") + StepRecord("b", "y") + StepRecord("c", "z");
+    const TJournalText cut = ParseJournal(start + group + CancelledFromRecord("b"));
+    ASSERT_TRUE(cut.journal) << cut.problem;
+    EXPECT_FALSE(cut.journal->doubt);
+    ASSERT_EQ(cut.journal->doubts.size(), 2u);
+    EXPECT_EQ(cut.journal->doubts[0].to, "x");
+    EXPECT_EQ(cut.journal->doubts[1].entry, 2u);
+    EXPECT_EQ(cut.journal->at, (std::vector<std::string>{"a", "b", "c"}));
+    // A record after it: the rest were made, and the next move goes on from there.
+    const TJournalText on =
+        ParseJournal(start + group + CancelledFromRecord("b") + StepRecord("x", "b") + EndRecord(3));
+    ASSERT_TRUE(on.journal) << on.problem;
+    EXPECT_TRUE(on.journal->doubts.empty());
+    // b stayed, and a took its name for good.
+    EXPECT_EQ(on.journal->at, (std::vector<std::string>{"b", "", "z"}));
+    // Cut off inside the group: every move read is in doubt.
+    const TJournalText torn = ParseJournal(start + TogetherRecord(3) + StepRecord("a", "x"));
+    ASSERT_TRUE(torn.journal) << torn.problem;
+    EXPECT_EQ(torn.journal->doubts.size(), 1u);
+
+    struct Case {
+        std::string records;
+        bool sound;
+    };
+    const Case cases[] = {
+        {TogetherRecord(2) + StepRecord("a", "x") + StepRecord("b", "y") + StepRecord("x", "a"), true},
+        // Two moves of a group on one place could not each be settled alone.
+        {TogetherRecord(2) + StepRecord("a", "x") + StepRecord("x", "y"), false},
+        {TogetherRecord(2) + StepRecord("a", "x") + StepRecord("b", "x"), false},
+        // Only moves inside it, only its own cancelled, and by their place.
+        {TogetherRecord(2) + StepRecord("a", "x") + EndRecord(1), false},
+        {group + CancelledFromRecord("x"), false},
+        {group + CancelledFromRecord("a") + CancelledFromRecord("a"), false},
+        {group + CancelledRecord(), false},
+        {CancelledFromRecord("a"), false},
+        {TogetherRecord(1) + StepRecord("a", "x"), false},
+        {TogetherRecord(4) + StepRecord("a", "x"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseJournal(start + c.records).journal.has_value(), c.sound) << c.records;
+    // A journal by identity has no moves to group.
+    EXPECT_FALSE(ParseJournal(kBegin + "F\t1\ta\t-\t-\t-\nS\n" + TogetherRecord(2)).journal);
+}
+
 // A move names places of the folder only: its names, names in its recorded
 // temporary folders, places in the trash that the journal recorded.
 TEST(JournalParseTest, AMoveOutsideTheJournalsPlacesIsRefused) {

@@ -3,6 +3,9 @@
 // per listed file that is there, a second name of one file by name only.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Journal.h"
 #include "engine/JournalWriter.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
@@ -143,6 +147,28 @@ TEST(StartBlockWriterTest, WritesWhatStartBlockWrites) {
     block.Away(12, "/h/Trash/files/z.2");
     EXPECT_EQ(std::move(block).Finish(j.tempFolders), StartBlock(j));
 }
+
+#ifndef _WIN32
+// The history tells a journal's end by its header and last line alone; a
+// large journal is not read whole for it, a small one is.
+TEST(JournalEndsTest, TheHeaderAndTheLastLineAreReadAlone) {
+    const TempDir dir;
+    const std::string path = dir / "journal.log";
+    std::string text = "yotsubane-journal 2\n";
+    while (text.size() < 20000) text += "F\t0\tname-of-some-length.jpg\t-\t-\t-\n";
+    text += EndRecord(7);
+    WriteFile(path, text);
+    const auto ends = ReadOwnFileEnds(path, 4096);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(*ends, text.substr(0, 4096) + text.substr(text.size() - 4096));
+    EXPECT_TRUE(EndsFinished(*ends));
+    WriteFile(path, "yotsubane-journal 2\n" + EndRecord(1));
+    EXPECT_EQ(ReadOwnFileEnds(path, 4096), ReadOwnFile(path));
+    // A link is no journal of the user's.
+    ASSERT_EQ(symlink(path.c_str(), (dir / "link.log").c_str()), 0);
+    EXPECT_FALSE(ReadOwnFileEnds(dir / "link.log", 4096));
+}
+#endif
 
 } // namespace
 } // namespace yotsubane::test

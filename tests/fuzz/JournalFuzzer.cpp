@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (j.link)
         for (const auto* place : {&j.link->from, &j.link->to})
             FUZZ_CHECK(NoStepUp(*place), "link place %s", place->c_str());
+    // Moves of a group cut off are each a file of the journal's, between
+    // places of its folder.
+    for (const auto& d : j.doubts)
+        FUZZ_CHECK(d.entry < j.entries.size() && NoStepUp(d.from) && NoStepUp(d.to), "group move %s -> %s",
+                   d.from.c_str(), d.to.c_str());
     const TJournalText again = ParseJournal(StartBlock(j));
     FUZZ_CHECK(again.journal.has_value(), "a journal written again is refused: %s", again.problem.c_str());
     const TJournal& k = *again.journal;

@@ -188,6 +188,28 @@ TEST_F(SettingsTest, TheHistoryLimitFollowsTheWrittenKeys) {
     EXPECT_TRUE(content.ends_with("LastOpenDir=/data\nHistoryLimit=7\n")) << content;
 }
 
+// Kept after every written key; a value out of range is the default.
+TEST_F(SettingsTest, TheMovesInFlightFollowTheWrittenKeys) {
+    EXPECT_EQ(ReadMovesInFlight(Load("[Settings]\nRename=1\n")), kDefaultMovesInFlight);
+    for (const auto& [text, moves] : std::vector<std::pair<std::string, int>>{{"1", 1},
+                                                                              {"4", 4},
+                                                                              {"64", 64},
+                                                                              {"0", kDefaultMovesInFlight},
+                                                                              {"65", kDefaultMovesInFlight},
+                                                                              {"-2", kDefaultMovesInFlight},
+                                                                              {"x", kDefaultMovesInFlight}})
+        EXPECT_EQ(ReadMovesInFlight(Load("[Settings]\nMovesInFlight=" + text + "\n")), moves) << text;
+    WriteFile(path, "");
+    TIniFile ini(path);
+    WriteRenameSettings(ini, TRenameSettings{});
+    WriteHistoryLimit(ini, 7);
+    WriteMovesInFlight(ini, 3);
+    ini.Save();
+    std::string content = ReadFile(path);
+    std::erase(content, '\r');
+    EXPECT_TRUE(content.ends_with("HistoryLimit=7\nMovesInFlight=3\n")) << content;
+}
+
 TEST_F(SettingsTest, TheOriginalFileLoadsAndIsWrittenBackUnchanged) {
     const std::string original = ReadFile(YOTSUBANE_SETTINGS_FIXTURE);
     const TIniFile ini = Load(original);
