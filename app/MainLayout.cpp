@@ -259,6 +259,9 @@ QWidget* TfrmMain::BuildFilterRow() {
     edtFilter = new QLineEdit(QStringLiteral("*.*"), Panel1);
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
     edtFilter->setGeometry(52, 4, 100, 20);
+    edtFilter->setToolTip(tr("マスクは \";\" で区切って複数（*.jpg;*.png）。\"re:\" "
+                             "で始めると正規表現で、名前のどこかに合えば一覧に入ります"
+                             "（re:^IMG_\\d+）"));
     edtFilter->installEventFilter(this);
     label->setBuddy(edtFilter);
     Panel3 = Panel("Panel3", Panel1);
@@ -360,6 +363,9 @@ QWidget* TfrmMain::BuildRightSide() {
     ScrollBox1->setWidgetResizable(true);
     OptionPanel1 = new TOptionPanel(*messenger_, ScrollBox1);
     ScrollBox1->setWidget(OptionPanel1);
+    // Above リネーム実行, whose overwrite question it spares.
+    if (auto* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit")))
+        edit->insertAction(mnuExecute, OptionPanel1->NumberConflictsChoice());
     inner->addWidget(ScrollBox1);
     outer->addWidget(zzBaseRight);
     return separator;

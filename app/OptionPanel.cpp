@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OptionPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -219,6 +220,7 @@ void TOptionPanel::Build() {
     }
     // Narrower than the room beside a vertical scroll bar, so only that one shows.
     setMinimumSize(200, 525 + down);
+    BuildConflictChoice();
     for (auto [box, routine] : std::initializer_list<std::pair<QCheckBox*, void (TOptionPanel::*)()>>{
              {chkSeq, &TOptionPanel::chkSeqClick},
              {chkKeepOrgFileName, &TOptionPanel::chkKeepOrgFileNameClick},
@@ -341,6 +343,21 @@ constexpr QRect kMenuRow{12, 320, 188, 21};
 void TOptionPanel::BuildConversions() {
     btnConversions = new TConversionButton(kMenuRow, this);
     connect(btnConversions, &TConversionButton::Changed, this, &TOptionPanel::Changed);
+    // Title and sentence case in the menu take the case conversion's place.
+    connect(btnConversions, &TConversionButton::WordCaseChosen, this,
+            [this] { chkUpperLower->setChecked(false); });
+}
+
+// Not a control of the panel, which has no row to spare: the window shows it
+// in its 編集 menu beside リネーム実行, where the overwrite question comes from.
+void TOptionPanel::BuildConflictChoice() {
+    mnuNumberConflicts = new QAction(tr("重なる名前に番号を付ける(&G)"), this);
+    mnuNumberConflicts->setObjectName(QStringLiteral("mnuNumberConflicts"));
+    mnuNumberConflicts->setCheckable(true);
+    mnuNumberConflicts->setToolTip(tr(
+        "新しい名前を他のファイルが持つか、前のファイルが取るとき、上書きを尋ねずに拡張子の前に番号を付けます"
+        "（a.jpg → a (2).jpg）"));
+    connect(mnuNumberConflicts, &QAction::toggled, this, &TOptionPanel::Changed);
 }
 
 // The row below 文字種変換, in the same written place, one row further down.
@@ -449,6 +466,8 @@ TRenameSettings TOptionPanel::Gather() const {
     s.NumberFirst = numberPlaceButtons_->checkedId() == 1;
     s.Replace_Regex = chkRegex->isChecked();
     s.Replace_First = chkReplaceFirst->isChecked();
+    s.NumberConflicts = mnuNumberConflicts->isChecked();
+    s.ConflictFormat = conflictFormat_;
     btnConversions->GatherInto(s);
     btnDateName->GatherInto(s);
     return s;
@@ -470,8 +489,10 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     chkReplace->setChecked(s.Replace);
     edtBeforeStr->setText(Text(s.Replace_Before));
     edtAfterStr->setText(Text(s.Replace_After));
-    chkUpperLower->setChecked(s.UpperLower);
-    Select(upperLowerButtons_, s.UpperLowerIndex);
+    // Title and sentence case are the conversions menu's.
+    const bool wordCase = s.UpperLowerIndex == kCaseTitle || s.UpperLowerIndex == kCaseSentence;
+    chkUpperLower->setChecked(s.UpperLower && !wordCase);
+    if (!wordCase) Select(upperLowerButtons_, s.UpperLowerIndex);
     chkExtension->setChecked(s.Extension);
     edtExtention->setText(Text(s.Extention_Value));
     chkTimestamp->setChecked(s.Timestamp);
@@ -491,6 +512,8 @@ void TOptionPanel::Apply(const TRenameSettings& s) {
     numberPlaceButtons_->button(s.NumberFirst ? 1 : 0)->setChecked(true);
     chkRegex->setChecked(s.Replace_Regex);
     chkReplaceFirst->setChecked(s.Replace_First);
+    mnuNumberConflicts->setChecked(s.NumberConflicts);
+    conflictFormat_ = s.ConflictFormat;
     // The menu rows tell no change of their own when values are put in.
     Q_EMIT Changed();
 }
@@ -555,6 +578,7 @@ void TOptionPanel::chkReplaceClick() {
 }
 
 void TOptionPanel::chkUpperLowerClick() {
+    if (chkUpperLower->isChecked()) btnConversions->ClearWordCase();
     chkUpperLower->setEnabled(!(BaseNameMode() && chkExtension->isChecked()));
     // The conversions go where the case conversion goes.
     btnConversions->setEnabled(chkUpperLower->isEnabled());

@@ -7,6 +7,7 @@
 
 #include "engine/RenameSettings.h"
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -36,6 +37,8 @@ public:
     // folder; kept as the window's setting NumberPerFolder.
     bool NumberPerFolder() const;
     void SetNumberPerFolder(bool perFolder);
+    // 重なる名前に番号を付ける, for the window's menu to show.
+    QAction* NumberConflictsChoice() const { return mnuNumberConflicts; }
 
     // Refresh routines.
     void chkSeqClick();
@@ -69,6 +72,7 @@ private:
     void BuildExtension();
     void BuildTimestamp();
     void BuildAttributes();
+    void BuildConflictChoice();
     QCheckBox* Check(const char* name, const QString& text, QRect place, QWidget* parent);
     QLineEdit* Edit(const char* name, QRect place, QWidget* parent);
     QSpinBox* Spin(const char* name, QRect place, int low, int high, int value, QWidget* parent);
@@ -120,6 +124,8 @@ private:
     QCheckBox* chkAttrHidden = nullptr;
     QCheckBox* chkAttrReadOnly = nullptr;
     QCheckBox* chkAttrArchive = nullptr;
+    QAction* mnuNumberConflicts = nullptr;
+    std::string conflictFormat_ = TRenameSettings{}.ConflictFormat; // a setting with no control
 };
 
 // The date field's input mask: four year places of which the first may stay

@@ -279,13 +279,20 @@ void BM_PlanReplace(benchmark::State& state) {
 }
 
 // 0: every conversion at once; 1 NFC, 2 to half-width, 3 to katakana,
-// 4 Unicode upper case, each alone.
+// 4 Unicode upper case, 5 title case, 6 to ASCII, 7 kana to romaji, each
+// alone; 8 every one of them with title case in upper case's place, the
+// extension converted too.
 TRenameSettings Conversions(std::int64_t which) {
     TRenameSettings s = SixDigits();
-    if (which == 0 || which == 1) s.Normalization = 1;
-    if (which == 0 || which == 2) s.WidthConversion = 2;
-    if (which == 0 || which == 3) s.KanaConversion = 2;
+    const bool all = which == 0 || which == 8;
+    if (all || which == 1) s.Normalization = 1;
+    if (all || which == 2) s.WidthConversion = 2;
+    if (all || which == 3) s.KanaConversion = 2;
     if (which == 0 || which == 4) s.UpperLower = s.UnicodeCase = true;
+    if (which == 5 || which == 8) s.UpperLower = true, s.UpperLowerIndex = kCaseTitle;
+    if (which == 6 || which == 8) s.Transliteration = 1;
+    if (which == 7) s.Transliteration = 2;
+    s.ConvertExtension = which == 8;
     return s;
 }
 
@@ -306,6 +313,11 @@ void BM_PlanFullWidth(benchmark::State& state) {
     TRenameSettings s = SixDigits();
     s.WidthConversion = 1;
     PlanOf(state, HundredThousandNames(), s);
+}
+
+// Title case and ASCII on ASCII names, as most are: 5 and 6 of Conversions.
+void BM_PlanAsciiNames(benchmark::State& state) {
+    PlanOf(state, HundredThousandNames(), Conversions(state.range(0)));
 }
 
 // The batch's plan of the same names with the folder's reading: names,
@@ -330,7 +342,8 @@ BENCHMARK(BM_PlanGiven)->ArgName("given")->Arg(0)->Arg(1)->Unit(benchmark::kMill
 BENCHMARK(BM_PlanReplace)->ArgName("regex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanJapanese)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlanConversion)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanConversion)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanAsciiNames)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanComposed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanComposedEveryConversion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanFullWidth)->Unit(benchmark::kMillisecond);
@@ -435,6 +448,13 @@ int main(int argc, char** argv) {
         {"plan, to katakana / none, 100,000 kana names", {"BM_PlanConversion/3", "BM_PlanJapanese"}},
         {"plan, Unicode upper case / none, 100,000 kana names", {"BM_PlanConversion/4", "BM_PlanJapanese"}},
         {"plan, to full-width / none, 100,000 names", {"BM_PlanFullWidth", "BM_Plan"}},
+        {"plan, title case / none, 100,000 kana names", {"BM_PlanConversion/5", "BM_PlanJapanese"}},
+        {"plan, to ASCII / none, 100,000 kana names", {"BM_PlanConversion/6", "BM_PlanJapanese"}},
+        {"plan, kana to romaji / none, 100,000 kana names", {"BM_PlanConversion/7", "BM_PlanJapanese"}},
+        {"plan, every conversion, new ones too / none, kana names",
+         {"BM_PlanConversion/8", "BM_PlanJapanese"}},
+        {"plan, title case / none, 100,000 ASCII names", {"BM_PlanAsciiNames/5", "BM_Plan"}},
+        {"plan, to ASCII / none, 100,000 ASCII names", {"BM_PlanAsciiNames/6", "BM_Plan"}},
         {"batch 100,000 / batch 10,000, tmpfs",
          {"BM_ExecuteRename/shm/100000/iterations:3", "BM_ExecuteRename/shm/10000/iterations:3"}},
     });

@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 #include "platform/Messages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "EchoText.h"
 #include "OptionParser.h"
 #include "engine/TimeAndAttributes.h"
+#include "platform/TextConvert.h"
 #include "settings/IniFile.h"
 #include "settings/Presets.h"
 #include "settings/Settings.h"
@@ -306,10 +308,49 @@ bool OptionParser::DateSource(const std::string& option) {
     return true;
 }
 
-bool OptionParser::Case(bool upper) {
-    if (caseGiven_) return Fail(Text("--upper と --lower は同時に指定できません"));
+bool OptionParser::Case(int index) {
+    if (caseGiven_ && index <= kCaseLower && o.settings.UpperLowerIndex <= kCaseLower)
+        return Fail(Text("--upper と --lower は同時に指定できません"));
+    if (caseGiven_) return Fail(Text("--upper、--lower、--title、--sentence は一つだけ指定してください"));
     caseGiven_ = o.settings.UpperLower = true;
-    o.settings.UpperLowerIndex = upper ? 0 : 1;
+    o.settings.UpperLowerIndex = index;
+    return true;
+}
+
+// "kana,alnum": the kinds --width converts, each once at most.
+bool OptionParser::WidthKinds(const std::string& option) {
+    static const std::map<std::string, int> kKinds = {
+        {"kana", kWidthKana}, {"alnum", kWidthAlnum}, {"symbol", kWidthSymbol}, {"space", kWidthSpace}};
+    const auto list = Value(option);
+    if (!list) return false;
+    int kinds = 0;
+    for (std::size_t at = 0; at <= list->size();) {
+        const std::size_t comma = std::min(list->find(',', at), list->size());
+        const auto found = kKinds.find(list->substr(at, comma - at));
+        if (found == kKinds.end())
+            return Fail(Format(
+                Text("--width-kinds には kana、alnum、symbol、space を \",\" で区切って指定してください: %1"),
+                {Echoed(*list)}));
+        kinds |= found->second;
+        at = comma + 1;
+    }
+    o.settings.WidthKinds = kinds;
+    return true;
+}
+
+bool OptionParser::Transliterate(int kind) {
+    if (transliterationGiven_) return Fail(Text("--ascii と --romaji は同時に指定できません"));
+    transliterationGiven_ = true;
+    o.settings.Transliteration = kind;
+    return true;
+}
+
+bool OptionParser::OnConflict(const std::string& option) {
+    const auto word = Value(option);
+    if (!word) return false;
+    if (*word != "number" && *word != "ask")
+        return Fail(Format(Text("%1 には number か ask を指定してください: %2"), {option, Echoed(*word)}));
+    o.settings.NumberConflicts = *word == "number";
     return true;
 }
 

@@ -40,7 +40,11 @@ public:
     bool Preset(const std::string& option);
     bool Sort(const std::string& option);
     bool DateSource(const std::string& option);
-    bool Case(bool upper);
+    // UpperLowerIndex: 0 upper, 1 lower, 2 title, 3 sentence.
+    bool Case(int index);
+    bool WidthKinds(const std::string& option);
+    bool Transliterate(int kind);
+    bool OnConflict(const std::string& option);
     bool Time(const std::string& option);
     bool Shift(const std::string& option, int& field);
     bool TimeFromTaken() {
@@ -77,6 +81,7 @@ private:
     bool timeRelative_ = false;
     bool timeFromTaken_ = false;
     bool caseGiven_ = false;
+    bool transliterationGiven_ = false;
     int journalCommands_ = 0;
 };
 

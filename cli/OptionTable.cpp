@@ -3,6 +3,8 @@
 #include "platform/Messages.h"
 
 #include "OptionParser.h"
+#include "listing/MaskMatcher.h"
+#include "platform/TextConvert.h"
 
 namespace yotsubane::cli {
 namespace {
@@ -15,6 +17,16 @@ std::vector<OptionSpec> ListingOptions() {
     return {
         {0, "--mask", "TEXT", V::Text, S::List, Text("対象のマスク（\";\" で区切って複数、既定 \"*.*\"）"),
          [](P& p, const std::string& n) { return p.TextValue(n, p.o.mask); }},
+        {0, "--filter-regex", "PATTERN", V::Text, S::List,
+         Text("マスクの代わりに正規表現 PATTERN（Perl の書き方、名前のどこかに合えばよい。大小は (?i) "
+              "で区別しない）"
+              "に合うファイルを一覧に入れる"),
+         [](P& p, const std::string& n) {
+             std::string pattern;
+             if (!p.TextValue(n, pattern)) return false;
+             p.o.mask = std::string(kRegexMaskPrefix) + pattern;
+             return true;
+         }},
         {0, "--sort", "KEY", V::Text, S::List,
          Text("並べ方（既定 name）:\nname、ext、size、time、attr、natural（自然順: 数字は数として）、"
               "taken（撮影日時）"),
@@ -118,10 +130,32 @@ std::vector<OptionSpec> NameTextOptions() {
          }},
         {0, "--first", "", V::None, S::Names, Text("置換を最初に合った所だけにする"),
          [](P& p, const std::string&) { return p.o.settings.Replace_First = true; }},
+    };
+}
+
+// The case of the name, the written two and those by words.
+std::vector<OptionSpec> CaseOptions() {
+    return {
         {0, "--upper", "", V::None, S::Names, Text("英字を大文字にする"),
-         [](P& p, const std::string&) { return p.Case(true); }},
+         [](P& p, const std::string&) { return p.Case(kCaseUpper); }},
         {0, "--lower", "", V::None, S::Names, Text("英字を小文字にする"),
-         [](P& p, const std::string&) { return p.Case(false); }},
+         [](P& p, const std::string&) { return p.Case(kCaseLower); }},
+        {0, "--title", "", V::None, S::Names,
+         Text("単語ごとに先頭を大文字、残りを小文字にする（summer trip → Summer "
+              "Trip。全て大文字の語はそのまま）"),
+         [](P& p, const std::string&) { return p.Case(kCaseTitle); }},
+        {0, "--sentence", "", V::None, S::Names,
+         Text("最初の語の先頭だけ大文字、残りを小文字にする（全て大文字の語はそのまま）"),
+         [](P& p, const std::string&) { return p.Case(kCaseSentence); }},
+        {0, "--title-small-words", "", V::None, S::Names,
+         Text("--title で a、an、the、of などの短い語を（最初と最後の語を除き）小文字のままにする"),
+         [](P& p, const std::string&) { return p.o.settings.TitleSmallWords = true; }},
+    };
+}
+
+// The extension, and the name made from a date.
+std::vector<OptionSpec> ExtensionAndDateOptions() {
+    return {
         {0, "--ext", "TEXT", V::Text, S::Names, Text("拡張子を TEXT にする（\"\" で拡張子を除く）"),
          [](P& p, const std::string& n) {
              return (p.o.settings.Extension = true) && p.TextValue(n, p.o.settings.Extention_Value);
@@ -179,10 +213,15 @@ std::vector<OptionSpec> ConversionOptions() {
          Text("Unicode 正規化（nfc: macOS から来た分解済みの名前を合成）"),
          [](P& p, const std::string& n) { return p.Choice(n, "nfc", "nfd", p.o.settings.Normalization); }},
         {0, "--width", "full|half", V::Text, S::Conversion,
-         Text("英数字・記号・カタカナを全角 / 半角にする（ｶﾞ ↔ ガ）"),
+         Text("英数字・記号・スペース・カタカナを全角 / 半角にする（ｶﾞ ↔ ガ）"),
          [](P& p, const std::string& n) {
              return p.Choice(n, "full", "half", p.o.settings.WidthConversion);
          }},
+        {0, "--width-kinds", "KINDS", V::Text, S::Conversion,
+         Text("--width で変える文字の種類を \",\" で区切って: "
+              "kana（カタカナ）、alnum（英数字）、symbol（記号）、"
+              "space（スペース）。既定は全て"),
+         [](P& p, const std::string& n) { return p.WidthKinds(n); }},
         {0, "--kana", "hiragana|katakana", V::Text, S::Conversion,
          Text("カタカナをひらがなに / ひらがなをカタカナにする"),
          [](P& p, const std::string& n) {
@@ -191,6 +230,15 @@ std::vector<OptionSpec> ConversionOptions() {
         {0, "--unicode-case", "", V::None, S::Conversion,
          Text("英字以外（Ü、Σ、全角の Ａ など）にも --upper / --lower を効かせる"),
          [](P& p, const std::string&) { return p.o.settings.UnicodeCase = true; }},
+        {0, "--ascii", "", V::None, S::Conversion,
+         Text("ラテン文字の ASCII にする（crème → creme、しゃしん → shashin。漢字は中国語の読み）"),
+         [](P& p, const std::string&) { return p.Transliterate(1); }},
+        {0, "--romaji", "", V::None, S::Conversion,
+         Text("かなだけをヘボン式のローマ字にする（しゃしん → shashin、ラーメン → ramen）"),
+         [](P& p, const std::string&) { return p.Transliterate(2); }},
+        {0, "--convert-ext", "", V::None, S::Conversion,
+         Text("変換を拡張子にも効かせる（既定では拡張子は --upper / --lower の英字だけが変わる）"),
+         [](P& p, const std::string&) { return p.o.settings.ConvertExtension = true; }},
     };
 }
 
@@ -254,6 +302,10 @@ std::vector<OptionSpec> RunOptions() {
         {0, "--overwrite", "ask|yes|no", V::Text, S::Run,
          Text("既存のファイルを上書きするか（既定 ask: 端末で尋ね、端末が無ければ上書きしない）"),
          [](P& p, const std::string& n) { return p.Overwrite(n); }},
+        {0, "--on-conflict", "number|ask", V::Text, S::Run,
+         Text("新しい名前を他のファイルが持つか、前のファイルが取るとき: number なら拡張子の前に \" (2)\"、"
+              "\" (3)\" … を付ける（既定 ask: --overwrite に従う）"),
+         [](P& p, const std::string& n) { return p.OnConflict(n); }},
         {0, "--no-trash", "", V::None, S::Run,
          Text("上書きされるファイルをごみ箱に移さず削除する（--overwrite yes と一緒に）"),
          [](P& p, const std::string&) { return p.o.noTrash = true; }},
@@ -304,8 +356,9 @@ std::vector<OptionSpec> UndoOptions() {
 
 std::vector<OptionSpec> OptionTable() {
     std::vector<OptionSpec> table;
-    for (auto group : {ListingOptions, SequenceOptions, NameTextOptions, HandOptions, ConversionOptions,
-                       TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
+    for (auto group :
+         {ListingOptions, SequenceOptions, NameTextOptions, CaseOptions, ExtensionAndDateOptions, HandOptions,
+          ConversionOptions, TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
         auto options = group();
         table.insert(table.end(), options.begin(), options.end());
     }
@@ -316,7 +369,7 @@ std::string SectionTitle(OptionSection section) {
     switch (section) {
     case S::List: return Text("一覧:");
     case S::Names: return Text("名前:");
-    case S::Conversion: return Text("変換（名前と拡張子に、正規化、幅、かな、大小の順で）:");
+    case S::Conversion: return Text("変換（名前に、ASCII / ローマ字、正規化、幅、かな、大小の順で）:");
     case S::Time: return Text("日時と属性:");
     case S::Settings: return Text("設定:");
     case S::Run: return Text("実行:");

@@ -30,6 +30,16 @@ TRoute OwnRoute(std::string_view oldName, std::string_view newName, TRouting rou
 
 } // namespace
 
+std::string WithConflictNumber(std::string_view name, std::string_view format, int number) {
+    const std::size_t dot = ExtensionStart(name);
+    const std::size_t at = dot == std::string_view::npos ? name.size() : dot;
+    std::string numbered(name.substr(0, at));
+    const std::size_t mark = format.find("%1");
+    if (mark == std::string_view::npos) return numbered.append(format).append(name.substr(at));
+    numbered.append(format.substr(0, mark)).append(std::to_string(number)).append(format.substr(mark + 2));
+    return numbered.append(name.substr(at));
+}
+
 void TBatchPlan::Add(std::string_view newName, TRoute route, bool valid) {
     names_.Append(newName);
     routes_.push_back(route);
@@ -90,6 +100,7 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
     plan.routes_.reserve(n);
     plan.valid_.reserve(n);
     const bool namesChange = NamesChange(settings_);
+    std::vector<std::string> numbered = NumberedNames(present);
     TSequenceCounter counter = StartCounter(settings_);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& oldName = listed_[i];
@@ -98,7 +109,7 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
         } else if (!namesChange && !GivenAt(i)) {
             plan.Add(oldName, OwnRoute(oldName, oldName, routing), true);
         } else {
-            const std::string newName = ComposedName(i, counter);
+            const std::string newName = numbered.empty() ? ComposedName(i, counter) : std::move(numbered[i]);
             plan.Add(newName, OwnRoute(oldName, newName, routing), naming_.CanHoldName(newName));
         }
     }
@@ -115,6 +126,43 @@ std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter
                   : std::string();
     if (const std::string* given = GivenAt(i)) name = *given;
     return naming_.StoredName(std::move(name));
+}
+
+// A file that keeps its name holds it; every other name goes to the first
+// file that takes it, and the files after it that want it, in list order,
+// take the first number whose name nobody holds, takes or wants.
+std::vector<std::string> TBatchPlanner::NumberedNames(const std::vector<bool>& present) const {
+    if (!settings_.NumberConflicts) return {};
+    const std::size_t n = listed_.size();
+    std::vector<std::string> names(n); // never resized: the table views them
+    TSequenceCounter counter = StartCounter(settings_);
+    const bool namesChange = NamesChange(settings_);
+    for (std::size_t i = 0; i < n; ++i)
+        if (present[i]) names[i] = namesChange || GivenAt(i) ? ComposedName(i, counter) : listed_[i];
+    TNameTable taken(held_ ? held_->FoldsCase() : false, n);
+    const auto free = [&](std::string_view name) {
+        return !taken.Find(taken.KeyOf(name)).found && !(held_ && held_->Find(held_->KeyOf(name)).found);
+    };
+    std::vector<bool> wanting(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        if (present[i] && names[i] == listed_[i]) taken.Add(taken.KeyOf(names[i]), TNameTable::Kind::File);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!present[i] || names[i] == listed_[i]) continue;
+        wanting[i] = !free(names[i]);
+        if (!wanting[i]) taken.Add(taken.KeyOf(names[i]), TNameTable::Kind::BatchName);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!wanting[i]) continue;
+        for (int number = 2; number <= kMaxConflictNumber; ++number) {
+            std::string candidate =
+                naming_.StoredName(WithConflictNumber(names[i], settings_.ConflictFormat, number));
+            if (!free(candidate)) continue;
+            names[i] = std::move(candidate);
+            taken.Add(taken.KeyOf(names[i]), TNameTable::Kind::BatchName);
+            break;
+        }
+    }
+    return names;
 }
 
 bool TBatchPlanner::MayChain(const TBatchPlan& plan, std::size_t i) const {

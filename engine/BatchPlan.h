@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Chains.h"
+#include "ComposeNewName.h"
 #include "FileDates.h"
 #include "GivenNames.h"
 #include "NameList.h"
@@ -48,6 +49,13 @@ enum class TDigits : std::uint8_t {
     AsSet,      // the batch: the digits question has been answered
     AsAnswered, // before the question: the width it sets when answered Yes
 };
+
+// The most a conflict is numbered before its name is left as it came.
+inline constexpr int kMaxConflictNumber = 9999;
+
+// `name` with `format`'s %1 replaced by `number` put before its extension:
+// "a.jpg", " (%1)", 2 gives "a (2).jpg".
+std::string WithConflictNumber(std::string_view name, std::string_view format, int number);
 
 class TBatchPlan {
 public:
@@ -100,6 +108,12 @@ public:
     // planner.
     void SetWholeNames(const std::vector<bool>* whole);
 
+    // With NumberConflicts: the names held outside the batch (its folders and
+    // the files it does not rename), which the numbering steers clear of.
+    // `held` must outlive the planner; without it only the batch's own names
+    // are.
+    void NumberConflictsAgainst(const TNameTable* held) { held_ = held; }
+
     // `present` says which listed files are there; they alone are numbered.
     // `folderFiles` holds the folder's files by exact name as the batch found
     // them, or is null when the folder was not read. A direct plan needs
@@ -109,6 +123,9 @@ public:
 
 private:
     void Compose(const std::vector<bool>& present, TRouting routing, TBatchPlan& plan) const;
+    // Every new name, those that another file holds or an earlier one takes
+    // numbered; empty unless NumberConflicts asks.
+    std::vector<std::string> NumberedNames(const std::vector<bool>& present) const;
     void RouteAroundEachOther(const TNameTable* folderFiles, TBatchPlan& plan) const;
     // Whether file i could be renamed with others without a question or a
     // spare name, its own names judged alone.
@@ -128,6 +145,7 @@ private:
     const IFileSystem& naming_;
     bool composes_;            // the settings make new names
     TNameTable olds_{true, 0}; // the plain old names, each with its file
+    const TNameTable* held_ = nullptr;
     bool indexed_ = false;
 };
 

@@ -56,29 +56,41 @@ std::string Replaced(std::string_view text, const TRenameSettings& s, TSequenceC
 }
 
 bool UnicodeCaseOn(const TRenameSettings& s) {
-    return s.UpperLower && s.UnicodeCase && (s.UpperLowerIndex == 0 || s.UpperLowerIndex == 1);
+    return s.UpperLower && s.UnicodeCase &&
+           (s.UpperLowerIndex == kCaseUpper || s.UpperLowerIndex == kCaseLower);
+}
+
+bool WordCaseOn(const TRenameSettings& s) {
+    return s.UpperLower && (s.UpperLowerIndex == kCaseTitle || s.UpperLowerIndex == kCaseSentence);
 }
 
 std::shared_ptr<const TTextConverter> MakeConverter(const TRenameSettings& settings) {
     auto steps = NameConversions(settings);
     if (steps.empty()) return nullptr;
-    return std::make_shared<const TTextConverter>(std::move(steps));
+    TTextOptions options;
+    options.widthKinds = static_cast<unsigned>(settings.WidthKinds) & kAllWidthKinds;
+    options.smallTitleWords = settings.TitleSmallWords;
+    return std::make_shared<const TTextConverter>(std::move(steps), options);
 }
 
 // The conversions, then the written ASCII case unless Unicode case took its place.
 std::string ConvertPart(std::string_view part, const TRenameSettings& s, const TTextConverter* converter) {
     if (converter)
         if (auto converted = converter->Convert(part)) {
-            if (UnicodeCaseOn(s) || !s.UpperLower) return std::move(*converted);
+            if (UnicodeCaseOn(s) || WordCaseOn(s) || !s.UpperLower) return std::move(*converted);
             return ConvertCase(*converted, s.UpperLowerIndex);
         }
     return s.UpperLower ? ConvertCase(part, s.UpperLowerIndex) : std::string(part);
 }
 
+// The written case of the extension; the other conversions only when asked.
 std::string ConvertExtension(const std::string& ext, const TRenameSettings& s,
                              const TTextConverter* converter) {
     if (ext.empty()) return ext;
-    return "." + ConvertPart(std::string_view(ext).substr(1), s, converter);
+    const std::string_view text = std::string_view(ext).substr(1);
+    if (!s.ConvertExtension)
+        return "." + (s.UpperLower ? ConvertCase(text, s.UpperLowerIndex) : std::string(text));
+    return "." + ConvertPart(text, s, converter);
 }
 
 } // namespace
@@ -91,13 +103,16 @@ TSequenceCounter StartCounter(const TRenameSettings& settings) {
 std::vector<TTextConversion> NameConversions(const TRenameSettings& s) {
     using C = TTextConversion;
     std::vector<C> steps;
+    if (s.Transliteration == 1) steps.push_back(C::Ascii);
+    if (s.Transliteration == 2) steps.push_back(C::Romaji);
     if (s.Normalization == 1) steps.push_back(C::Nfc);
     if (s.Normalization == 2) steps.push_back(C::Nfd);
     if (s.WidthConversion == 1) steps.push_back(C::FullWidth);
     if (s.WidthConversion == 2) steps.push_back(C::HalfWidth);
     if (s.KanaConversion == 1) steps.push_back(C::Hiragana);
     if (s.KanaConversion == 2) steps.push_back(C::Katakana);
-    if (UnicodeCaseOn(s)) steps.push_back(s.UpperLowerIndex == 0 ? C::Upper : C::Lower);
+    if (UnicodeCaseOn(s)) steps.push_back(s.UpperLowerIndex == kCaseUpper ? C::Upper : C::Lower);
+    if (WordCaseOn(s)) steps.push_back(s.UpperLowerIndex == kCaseTitle ? C::Title : C::Sentence);
     return steps;
 }
 

@@ -43,13 +43,15 @@ std::optional<std::string> RegexProblem(const TRenameSettings& settings,
                                         const std::vector<std::string>& names,
                                         const TFileDates* dates = nullptr);
 
-// The conversions the settings ask for, in their fixed order: normal form,
-// width, kana, then case (only with UnicodeCase).
+// The conversions the settings ask for, in their fixed order:
+// transliteration, normal form, width, kana, then case (upper and lower only
+// with UnicodeCase; title and sentence case always).
 std::vector<TTextConversion> NameConversions(const TRenameSettings& settings);
 
 // Uses up a sequence number when `Sequence` is on. The conversions go where
-// the case conversion goes, on the base name and on the extension after its
-// dot; a part that is not valid UTF-8 keeps its text and only ASCII case.
+// the case conversion goes, on the base name, and on the extension after its
+// dot only with ConvertExtension (else it takes the ASCII case alone); a
+// part that is not valid UTF-8 keeps its text and only ASCII case.
 // With `DateName` the name part is the file's `date` formatted, and the
 // options then apply to it as to the listed name; without a date it is made
 // as for a file with no date taken and a zero modification time.

@@ -14,6 +14,7 @@
 #include "FolderFiles.h"
 #include "NameTable.h"
 #include "ParallelMoves.h"
+#include "RenamePlan.h"
 #include "ReplaceThroughTrash.h"
 #include "TimeAndAttributes.h"
 #include "platform/FileSystem.h"
@@ -118,6 +119,7 @@ public:
     // Every file into the temporary folder, then each back under its new
     // name, numbered among the files that went in.
     TBatchStatus RunThrough() {
+        LearnHeldNames();
         inTemp_.assign(names_.size(), false);
         chained_.assign(names_.size(), false);
         landed_.assign(names_.size(), false);
@@ -138,6 +140,7 @@ public:
     // folder; false when the outcome cannot be told in advance (two listed
     // names that may be one file).
     bool PlanDirect() {
+        LearnHeldNames();
         if (!planner_.IndexOldNames()) return false;
         const TFolderFiles files(folder_, fs_, folderFiles_);
         // Files that seemed missing would be planned and journalled as such.
@@ -196,6 +199,20 @@ public:
 
 private:
     bool IsPlainName(const std::string& name) const { return fs_.IsValidName(name); }
+
+    // What numbered conflicts steer clear of, read before any file moves.
+    void LearnHeldNames() {
+        if (!settings_.NumberConflicts || held_) return;
+        std::vector<TFolderEntry> entries;
+        // A folder that cannot be listed holds nothing known: the batch's own
+        // names are numbered, and a name taken meanwhile meets its question.
+        if (!fs_.ListIds(folder_, [&](std::string_view name, bool isDirectory, TFileId) {
+                entries.push_back({std::string(name), isDirectory});
+            }))
+            entries.clear();
+        held_ = PreparePlan(std::move(entries), names_, fs_, fs_.FoldsCase());
+        planner_.NumberConflictsAgainst(&HeldNames(*held_));
+    }
 
     // On a volume that folds case, a file whose name changes only in case
     // leaves it for the temporary folder and comes back to it: another file
@@ -739,8 +756,9 @@ private:
     bool stopped_ = false;
     bool journalBroke_ = false; // a record could not be written: stopped for it
     const std::vector<std::string_view>* folderFiles_;
-    const TFileDates ownDates_; // read by the batch when the caller gave none
-    const TFileDates* dates_;   // the caller's or its own, fitting the list; null when none fits
+    const TFileDates ownDates_;             // read by the batch when the caller gave none
+    const TFileDates* dates_;               // the caller's or its own, fitting the list; null when none fits
+    std::shared_ptr<const TPlanBase> held_; // with NumberConflicts: the names outside the batch
     TBatchPlanner planner_;
     const unsigned attributeValue_;
     Remembered remembered_ = Remembered::None;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/RegexText.h"
 #include "platform/Utf8.h"
 
 namespace yotsubane {
@@ -20,26 +21,7 @@ constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
 constexpr std::uint32_t kHeapLimitKiB = 16 * 1024;
 
-std::string ErrorText(int code) {
-    PCRE2_UCHAR buffer[256];
-    const int length = pcre2_get_error_message(code, buffer, sizeof buffer);
-    return length < 0 ? "error " + std::to_string(code)
-                      : std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-}
-
-// The character the error offset points at, counted from 1; an error at the
-// end names the last character.
-std::size_t CharacterAt(std::string_view text, std::size_t offset) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size() && i < offset) {
-        i += Utf8CharLength(text, i);
-        ++count;
-    }
-    std::size_t total = count;
-    for (std::size_t j = i; j < text.size(); j += Utf8CharLength(text, j)) ++total;
-    return std::max<std::size_t>(1, std::min(count + 1, total));
-}
+std::string ErrorText(int code) { return RegexErrorText(code); }
 
 bool IsLimit(int code) {
     return code == PCRE2_ERROR_MATCHLIMIT || code == PCRE2_ERROR_DEPTHLIMIT ||
@@ -65,9 +47,7 @@ TRegexReplace::TRegexReplace(std::string_view pattern, std::string replacement, 
     PCRE2_SIZE offset = 0;
     compiled_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                     PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-    if (!compiled_->code)
-        throw TRegexError(Format(Text("正規表現が正しくありません（%1 文字目）: %2"),
-                                 {std::to_string(CharacterAt(pattern, offset)), ErrorText(error)}));
+    if (!compiled_->code) throw TRegexError(RegexSyntaxMessage(pattern, offset, error));
     // Without JIT (a platform it does not know) the interpreter matches.
     pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);
     compiled_->context = pcre2_match_context_create(nullptr);

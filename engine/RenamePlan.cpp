@@ -130,6 +130,7 @@ TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given,
               const std::vector<bool>* wholeNames = nullptr) {
     TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
+    planner.NumberConflictsAgainst(&outside);
     planner.SetWholeNames(wholeNames);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings, given));
@@ -168,6 +169,8 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
     const TNameTable outside = OutsideOf(folder, listed, naming, foldsCase, present);
     return Planned(outside, present, listed, settings, naming, dates, given);
 }
+
+const TNameTable& HeldNames(const TPlanBase& base) { return base.Outside(); }
 
 void TPlan::clear() {
     names_.clear();

@@ -19,6 +19,7 @@
 namespace yotsubane {
 
 class IFileSystem;
+class TNameTable;
 
 enum class TPlanStatus : std::uint8_t {
     Unchanged, // the new name is the old one
@@ -65,6 +66,9 @@ class TPlanBase;
 std::shared_ptr<const TPlanBase> PreparePlan(std::vector<TFolderEntry> folder,
                                              const std::vector<std::string>& listed,
                                              const IFileSystem& naming, bool foldsCase);
+// The folders and the files outside the batch, as the volume compares names.
+const TNameTable& HeldNames(const TPlanBase& base);
+
 // `listed` must be the list the base was prepared for; `dates`, one for each
 // listed file, are what names from a date are made from. Without them the
 // names are made as if no file had a date taken nor a modification time.

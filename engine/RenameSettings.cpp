@@ -14,7 +14,8 @@ TRenameSettings ClearedRenameSettings() {
 
 bool NamesChange(const TRenameSettings& s) {
     return s.Sequence || s.Prefix || s.Suffix || s.Replace || s.UpperLower || s.Extension ||
-           s.Normalization != 0 || s.WidthConversion != 0 || s.KanaConversion != 0 || s.DateName;
+           s.Normalization != 0 || s.WidthConversion != 0 || s.KanaConversion != 0 || s.DateName ||
+           s.Transliteration != 0;
 }
 
 bool AnyOptionOn(const TRenameSettings& s) { return NamesChange(s) || s.Timestamp || s.Attribute; }

@@ -6,6 +6,8 @@
 
 namespace yotsubane {
 
+inline constexpr int kAllWidthKindBits = 15;
+
 struct TRenameSettings {
     bool Sequence = true;
     bool AppendSeq = true;
@@ -21,7 +23,7 @@ struct TRenameSettings {
     std::string Replace_Before;
     std::string Replace_After;
     bool UpperLower = false;
-    int UpperLowerIndex = 0; // 0 upper, 1 lower, anything else converts nothing
+    int UpperLowerIndex = 0; // 0 upper, 1 lower, 2 title, 3 sentence; anything else converts nothing
     bool Extension = false;
     std::string Extention_Value;
     bool Timestamp = false;
@@ -53,6 +55,16 @@ struct TRenameSettings {
     // The timestamp mode 撮影日時: each file's time becomes its date taken (its
     // own time when it has none), shifted by TimestampHour and TimestampMin.
     bool TimestampFromTaken = false;
+    // The conversions reach the extension too; without it the extension
+    // keeps its text and only the written ASCII case.
+    bool ConvertExtension = false;
+    int WidthKinds = kAllWidthKindBits; // of WidthConversion: kana 1, alnum 2, symbol 4, space 8
+    bool TitleSmallWords = false;       // title case keeps a, an, the, of … lower inside
+    int Transliteration = 0;            // 0 none, 1 to ASCII (every script), 2 kana to romaji
+    // A new name that another file holds, or that an earlier file of the
+    // batch takes, gets ConflictFormat's number before its extension.
+    bool NumberConflicts = false;
+    std::string ConflictFormat = " (%1)"; // %1 is the number, from 2
 };
 
 inline constexpr int kMinNumberLength = 1;
@@ -62,7 +74,11 @@ inline constexpr int kMaxStartNumber = 999999;
 inline constexpr int kMinNumberStep = -999999;
 inline constexpr int kMaxNumberStep = 999999;
 inline constexpr int kMaxConversionIndex = 2; // of Normalization, WidthConversion, KanaConversion
-inline constexpr int kDateFromTaken = 0;      // DateName_Source
+inline constexpr int kCaseUpper = 0;          // UpperLowerIndex
+inline constexpr int kCaseLower = 1;
+inline constexpr int kCaseTitle = 2;
+inline constexpr int kCaseSentence = 3;
+inline constexpr int kDateFromTaken = 0; // DateName_Source
 inline constexpr int kDateFromModified = 1;
 
 // Every option off, numeric values at their defaults: the command line's start.

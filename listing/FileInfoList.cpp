@@ -13,6 +13,7 @@
 namespace yotsubane {
 
 std::vector<std::string> SplitMask(const std::string& text) {
+    if (IsRegexMask(text)) return {text}; // a pattern may hold ";"
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -41,7 +41,8 @@ struct TFileInfo {
 };
 
 // Splits a mask text at ";". Pieces are not trimmed; a trailing ";" adds no
-// piece, an empty text gives none.
+// piece, an empty text gives none. A regular expression ("re:...") is one
+// piece whatever it holds.
 std::vector<std::string> SplitMask(const std::string& text);
 
 // Byte-wise comparison with a-z taken as A-Z: negative, zero or positive.

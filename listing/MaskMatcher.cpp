@@ -108,6 +108,11 @@ TMaskError::TMaskError(const std::string& piece, std::size_t position)
           Format(Text("%1 番目の文字（'%2'）は正しくないマスク文字です"), {std::to_string(position), piece})),
       position_(position) {}
 
+TMaskError::TMaskError(std::size_t position, const std::string& message)
+    : std::runtime_error(message), position_(position) {}
+
+bool IsRegexMask(std::string_view text) { return text.starts_with(kRegexMaskPrefix); }
+
 // The piece as segments separated by stars, or the position of its fault.
 struct TMask::Compiled {
     std::vector<Segment> segments; // one more than there are star runs
@@ -214,6 +219,16 @@ TMask::TMask(TMask&&) noexcept = default;
 TMask& TMask::operator=(TMask&&) noexcept = default;
 
 bool TMask::Matches(std::string_view name) const {
+    if (IsRegexMask(piece_)) {
+        if (!regex_ && regexError_.empty()) try {
+                regex_ =
+                    std::make_unique<TRegexSearch>(std::string_view(piece_).substr(kRegexMaskPrefix.size()));
+            } catch (const std::invalid_argument& e) {
+                regexError_ = e.what();
+            }
+        if (!regex_) throw TMaskError(kRegexMaskPrefix.size() + 1, regexError_);
+        return regex_->Found(name);
+    }
     if (!compiled_) compiled_ = std::make_unique<Compiled>(piece_);
     if (compiled_->faultPosition != 0) throw TMaskError(piece_, compiled_->faultPosition);
     return compiled_->Matches(name);

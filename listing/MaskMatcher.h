@@ -2,12 +2,15 @@
 #pragma once
 // The wildcard matcher of the filter mask: "*", "?", "[...]" sets, ASCII
 // letters matched without regard to case. Matching is linear in the name's
-// length for any mask.
+// length for any mask. A mask that begins with "re:" is instead one regular
+// expression (PCRE2, as the replace step's), found anywhere in the name.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/RegexText.h"
 
 namespace yotsubane {
 
@@ -15,6 +18,8 @@ namespace yotsubane {
 class TMaskError : public std::runtime_error {
 public:
     TMaskError(const std::string& piece, std::size_t position);
+    // A regular expression that does not compile, with PCRE2's message.
+    TMaskError(std::size_t position, const std::string& message);
     std::size_t Position() const { return position_; }
 
 private:
@@ -38,7 +43,14 @@ private:
     struct Compiled;
     std::string piece_;
     mutable std::unique_ptr<Compiled> compiled_;
+    mutable std::unique_ptr<TRegexSearch> regex_; // for a piece of "re:"
+    mutable std::string regexError_;
 };
+
+inline constexpr std::string_view kRegexMaskPrefix = "re:";
+
+// Whether the mask text is one regular expression.
+bool IsRegexMask(std::string_view text);
 
 // One-off test of `name` against a single piece.
 bool MatchesMask(std::string_view name, std::string_view piece);

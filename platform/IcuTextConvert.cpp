@@ -25,6 +25,7 @@
 #include <unicode/unistr.h>
 #include <unicode/unorm2.h>
 
+#include "IcuTextSteps.h"
 #include "TextConvert.h"
 
 namespace yotsubane {
@@ -136,10 +137,10 @@ constexpr std::pair<char32_t, char32_t> kWidthBlocks[] = {
 // kana becomes the spacing ゛ or ゜, as on Windows, not ICU's combining one.
 class TWidthTable {
 public:
-    TWidthTable(const char* id, bool toFull) : toFull_(toFull), table_(0x10000, 0) {
+    TWidthTable(const char* id, bool toFull, unsigned kinds) : toFull_(toFull), table_(0x10000, 0) {
         const auto transliterator = MakeTransliterator(id);
-        for (const auto& [first, last] : kWidthBlocks) Learn(*transliterator, first, last);
-        if (!toFull) return;
+        for (const auto& [first, last] : kWidthBlocks) Learn(*transliterator, first, last, kinds);
+        if (!toFull || (kinds & kWidthKana) == 0) return;
         table_[kHalfVoiced] = 0x309B;
         table_[kHalfSemiVoiced] = 0x309C;
         for (char32_t kana = kHalfKanaFirst; kana <= kHalfKanaLast; ++kana)
@@ -214,7 +215,7 @@ private:
     // Each character of the block the transform turns into one or two others.
     // The block goes through in one call, a line each: a call costs far more
     // than a character, and no character joins a line break.
-    void Learn(const icu::Transliterator& transliterator, char32_t first, char32_t last) {
+    void Learn(const icu::Transliterator& transliterator, char32_t first, char32_t last, unsigned kinds) {
         UnicodeString lines;
         for (char32_t c = first; c <= last; ++c) lines.append(static_cast<UChar32>(c)).append(u'\n');
         transliterator.transliterate(lines);
@@ -223,6 +224,7 @@ private:
              start = end + 1, ++c) {
             const int32_t length = end - start;
             if (length < 1 || length > 2 || (length == 1 && lines.charAt(start) == c)) continue;
+            if ((WidthKindOf(c) & kinds) == 0) continue;
             const std::uint32_t second = length == 2 ? lines.charAt(start + 1) : 0u;
             table_[c] = lines.charAt(start) | second << 16;
         }
@@ -416,21 +418,23 @@ constexpr char32_t kKanaBlockFirst = 0x3000; // the only starters a voicing mark
 constexpr char32_t kKanaBlockLast = 0x30FF;
 constexpr std::size_t kMostGrowth = 6; // one byte of ASCII may become two characters of three
 
-class TIcuSteps final : public TTextConverter::TImpl {
+// The steps that map each character by itself or with its voicing mark.
+class TCharSteps {
 public:
-    explicit TIcuSteps(const std::vector<TTextConversion>& steps) {
-        for (const auto kind : steps) steps_.push_back(Prepare(kind));
-        LearnFused();
+    TCharSteps(const std::vector<TTextConversion>& steps, unsigned widthKinds) {
+        for (const auto kind : steps) steps_.push_back(Prepare(kind, widthKinds));
+        if (!steps_.empty()) LearnFused(); // none where only whole words are converted
     }
+
+    bool empty() const { return steps_.empty(); }
 
     // Step by step, each on `text` in place or through the one spare buffer.
-    std::string Convert(std::string_view validUtf8) const override {
-        std::string text(validUtf8), spare;
+    void Convert(std::string& text) const {
+        std::string spare;
         for (const auto& step : steps_) Apply(step, text, spare);
-        return text;
     }
 
-    bool ConvertInOnePass(std::string_view utf8, std::string& out) const override { return Fused(utf8, out); }
+    bool ConvertInOnePass(std::string_view utf8, std::string& out) const { return Fused(utf8, out); }
 
 private:
     struct TStep {
@@ -441,12 +445,12 @@ private:
         std::unique_ptr<const TCaseShortcut> caseMap;
     };
 
-    static TStep Prepare(TTextConversion kind) {
+    static TStep Prepare(TTextConversion kind, unsigned widthKinds) {
         TStep step{kind, nullptr, nullptr, nullptr, nullptr};
         if (kind == TTextConversion::FullWidth)
-            step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true);
+            step.width = std::make_unique<const TWidthTable>("Halfwidth-Fullwidth", true, widthKinds);
         if (kind == TTextConversion::HalfWidth)
-            step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false);
+            step.width = std::make_unique<const TWidthTable>("Fullwidth-Halfwidth", false, widthKinds);
         if (kind == TTextConversion::Nfc || kind == TTextConversion::Nfd)
             step.normalizer = &NormalizerOf(kind);
         if (kind == TTextConversion::Nfc) step.nfc = std::make_unique<const TNfcShortcut>(*step.normalizer);
@@ -469,6 +473,7 @@ private:
         case TTextConversion::Lower:
             if (!step.caseMap->Apply(text, spare)) MapCase(text, step.kind == TTextConversion::Upper);
             break;
+        default: break; // the steps of whole words are not among these
         }
     }
 
@@ -487,6 +492,7 @@ private:
                    u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NFD_QUICK_CHECK) == UNORM_YES;
         case TTextConversion::Upper:
         case TTextConversion::Lower: out[0] = step.caseMap->MapOne(c); return out[0] != 0;
+        default: break;
         }
         return false;
     }
@@ -625,10 +631,62 @@ private:
     std::array<std::array<char16_t, kKanaBlockLast - kKanaBlockFirst + 1>, 2> joined_{};
 };
 
+bool IsWordStep(TTextConversion kind) {
+    return kind == TTextConversion::Title || kind == TTextConversion::Sentence ||
+           kind == TTextConversion::Ascii || kind == TTextConversion::Romaji;
+}
+
+// The steps of whole words or scripts, each a pass of its own around the
+// steps of single characters, which go in one pass where they can.
+class TIcuSteps final : public TTextConverter::TImpl {
+public:
+    TIcuSteps(const std::vector<TTextConversion>& steps, const TTextOptions& options)
+        : chars_(CharSteps(steps), options.widthKinds) {
+        for (const auto kind : steps) {
+            if (kind == TTextConversion::Ascii || kind == TTextConversion::Romaji)
+                scripts_.push_back(
+                    std::make_unique<const TIcuTransliteration>(kind == TTextConversion::Romaji));
+            if (kind == TTextConversion::Title || kind == TTextConversion::Sentence)
+                words_.push_back(std::make_unique<const TIcuTitleCase>(kind == TTextConversion::Sentence,
+                                                                       options.smallTitleWords));
+        }
+    }
+
+    std::string Convert(std::string_view validUtf8) const override {
+        std::string text(validUtf8);
+        for (const auto& step : scripts_) step->Apply(text);
+        if (std::string out; !chars_.empty() && chars_.ConvertInOnePass(text, out))
+            text = std::move(out);
+        else
+            chars_.Convert(text);
+        for (const auto& step : words_) step->Apply(text);
+        return text;
+    }
+
+    bool ConvertInOnePass(std::string_view utf8, std::string& out) const override {
+        return scripts_.empty() && words_.empty() && chars_.ConvertInOnePass(utf8, out);
+    }
+
+private:
+    // Transliteration first and the case of words last, whatever the order
+    // given: each makes what the other steps then take.
+    static std::vector<TTextConversion> CharSteps(const std::vector<TTextConversion>& steps) {
+        std::vector<TTextConversion> chars;
+        for (const auto kind : steps)
+            if (!IsWordStep(kind)) chars.push_back(kind);
+        return chars;
+    }
+
+    std::vector<std::unique_ptr<const TIcuTransliteration>> scripts_;
+    TCharSteps chars_;
+    std::vector<std::unique_ptr<const TIcuTitleCase>> words_;
+};
+
 } // namespace
 
-std::unique_ptr<TTextConverter::TImpl> TTextConverter::MakeImpl(const std::vector<TTextConversion>& steps) {
-    return std::make_unique<TIcuSteps>(steps);
+std::unique_ptr<TTextConverter::TImpl> TTextConverter::MakeImpl(const std::vector<TTextConversion>& steps,
+                                                                const TTextOptions& options) {
+    return std::make_unique<TIcuSteps>(steps, options);
 }
 
 } // namespace yotsubane

@@ -58,6 +58,8 @@ Language ChooseLanguage(const std::function<const char*(const char*)>& lookup,
 
 void UseLanguage(Language language) { Chosen().store(language, std::memory_order_relaxed); }
 
+Language UsedLanguage() { return Chosen().load(std::memory_order_relaxed); }
+
 Language UseUserLanguage() {
     const Language language =
         ChooseLanguage([](const char* name) { return std::getenv(name); }, SystemLanguage());

@@ -31,6 +31,8 @@ Language ChooseLanguage(const std::function<const char*(const char*)>& lookup,
 // Makes Text() and TextN() answer in `language` (Japanese until then). The
 // window calls it with the language it chose for itself.
 void UseLanguage(Language language);
+// The language Text() answers in.
+Language UsedLanguage();
 
 // Chooses from the process's environment and the system's language, and
 // uses that language.

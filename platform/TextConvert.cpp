@@ -2,7 +2,9 @@
 #include "TextConvert.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "Utf8.h"
@@ -33,12 +35,21 @@ std::string AsciiSteps(std::string_view text, const std::vector<TTextConversion>
     return out;
 }
 
+// Whether ASCII text can change: full width of ASCII's kinds, or a title.
+bool ChangesAscii(const std::vector<TTextConversion>& steps, const TTextOptions& options) {
+    const auto has = [&](TTextConversion step) {
+        return std::find(steps.begin(), steps.end(), step) != steps.end();
+    };
+    const bool asciiWidth = (options.widthKinds & (kWidthAlnum | kWidthSymbol | kWidthSpace)) != 0;
+    return (has(TTextConversion::FullWidth) && asciiWidth) || has(TTextConversion::Title) ||
+           has(TTextConversion::Sentence);
+}
+
 } // namespace
 
-TTextConverter::TTextConverter(std::vector<TTextConversion> steps)
-    : steps_(std::move(steps)),
-      changesAscii_(std::find(steps_.begin(), steps_.end(), TTextConversion::FullWidth) != steps_.end()),
-      impl_(MakeImpl(steps_)) {}
+TTextConverter::TTextConverter(std::vector<TTextConversion> steps, TTextOptions options)
+    : steps_(std::move(steps)), changesAscii_(ChangesAscii(steps_, options)),
+      impl_(MakeImpl(steps_, options)) {}
 
 TTextConverter::~TTextConverter() = default;
 TTextConverter::TTextConverter(TTextConverter&&) noexcept = default;
@@ -53,8 +64,30 @@ std::optional<std::string> TTextConverter::Convert(std::string_view utf8) const 
     return impl_->Convert(utf8);
 }
 
-std::optional<std::string> ConvertText(std::string_view utf8, TTextConversion conversion) {
-    return TTextConverter({conversion}).Convert(utf8);
+std::optional<std::string> ConvertText(std::string_view utf8, TTextConversion conversion,
+                                       TTextOptions options) {
+    return TTextConverter({conversion}, options).Convert(utf8);
+}
+
+TWidthKind WidthKindOf(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0; // the full-width twins of ASCII
+    if (c == 0x20 || c == 0x3000) return kWidthSpace;
+    if (c < 0x80) return std::isalnum(static_cast<int>(c)) ? kWidthAlnum : kWidthSymbol;
+    const bool katakana = (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x3099 && c <= 0x309C) ||
+                          (c >= 0xFF66 && c <= 0xFF9F);
+    const bool hangul =
+        (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3131 && c <= 0x318E) || (c >= 0xFFA0 && c <= 0xFFDC);
+    return katakana || hangul ? kWidthKana : kWidthSymbol;
+}
+
+bool IsSmallTitleWord(std::string_view word) {
+    static constexpr std::string_view kSmall[] = {
+        "a",  "an",   "and", "as",  "at", "but", "by", "for", "from", "in", "into", "nor", "of",
+        "on", "onto", "or",  "per", "so", "the", "to", "up",  "via",  "vs", "with", "yet"};
+    if (word.size() > 4) return false;
+    std::string lower(word);
+    for (char& c : lower) c = AsciiLower(c);
+    return std::find(std::begin(kSmall), std::end(kSmall), lower) != std::end(kSmall);
 }
 
 } // namespace yotsubane

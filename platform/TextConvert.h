@@ -22,13 +22,41 @@ enum class TTextConversion {
     Nfd,
     Upper, // full case mapping of the root locale
     Lower,
+    // Each word (ICU's word boundaries; an underscore parts words too) with
+    // its first letter upper case and the rest lower; a word already all
+    // capitals (an acronym) is kept.
+    Title,
+    Sentence, // the first word as Title does, the others lower, acronyms kept
+    Ascii,    // every script to Latin letters, then to ASCII (crème → creme, しゃしん → shashin)
+    Romaji,   // kana alone to Latin letters, Hepburn, in ASCII; the rest stays
 };
+
+// The kinds of character the width steps convert, as bits.
+enum TWidthKind : unsigned {
+    kWidthKana = 1,   // katakana and Hangul letters, the voicing marks, ー
+    kWidthAlnum = 2,  // ASCII letters and digits
+    kWidthSymbol = 4, // signs and punctuation, 。「」、・ included
+    kWidthSpace = 8,
+};
+inline constexpr unsigned kAllWidthKinds = kWidthKana | kWidthAlnum | kWidthSymbol | kWidthSpace;
+
+// The kind of `c` or of its twin of the other width.
+TWidthKind WidthKindOf(char32_t c);
+
+// What the steps take besides their order.
+struct TTextOptions {
+    unsigned widthKinds = kAllWidthKinds;
+    bool smallTitleWords = false; // Title keeps a, an, the, of … lower but first and last
+};
+
+// Whether Title keeps `word` (ASCII, any case) lower inside a title.
+bool IsSmallTitleWord(std::string_view word);
 
 // Conversions prepared once and applied in the given order to each text;
 // Convert may run on several threads at once.
 class TTextConverter {
 public:
-    explicit TTextConverter(std::vector<TTextConversion> steps);
+    explicit TTextConverter(std::vector<TTextConversion> steps, TTextOptions options = {});
     ~TTextConverter();
     TTextConverter(TTextConverter&&) noexcept;
     TTextConverter& operator=(TTextConverter&&) noexcept;
@@ -45,7 +73,8 @@ public:
         // platform has one: false, `out` unspecified, when it cannot tell.
         virtual bool ConvertInOnePass(std::string_view /*utf8*/, std::string& /*out*/) const { return false; }
     };
-    static std::unique_ptr<TImpl> MakeImpl(const std::vector<TTextConversion>& steps);
+    static std::unique_ptr<TImpl> MakeImpl(const std::vector<TTextConversion>& steps,
+                                           const TTextOptions& options);
 
 private:
     std::vector<TTextConversion> steps_;
@@ -54,6 +83,7 @@ private:
 };
 
 // One conversion; empty when `utf8` is not valid UTF-8.
-std::optional<std::string> ConvertText(std::string_view utf8, TTextConversion conversion);
+std::optional<std::string> ConvertText(std::string_view utf8, TTextConversion conversion,
+                                       TTextOptions options = {});
 
 } // namespace yotsubane

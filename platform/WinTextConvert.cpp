@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "TextConvert.h"
 #include "WinText.h"
+#include "WinWordSteps.h"
 
 namespace yotsubane {
 namespace {
@@ -49,10 +51,27 @@ std::wstring Normalize(const std::wstring& text, NORM_FORM form) {
     throw Failure("NormalizeString");
 }
 
-std::wstring Apply(TTextConversion step, const std::wstring& text) {
+bool IsHalfMark(wchar_t c) { return c == 0xFF9E || c == 0xFF9F; }
+
+// Only the characters of the chosen kinds, each mapped alone: a half-width
+// kana with its mark as one.
+std::wstring MapWidth(const std::wstring& text, DWORD flags, unsigned kinds) {
+    if (kinds == kAllWidthKinds) return Map(text, kJapanese, flags);
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        if (i + 1 < text.size() && IsHalfMark(text[i + 1]) && WidthKindOf(text[i]) == kWidthKana) length = 2;
+        const std::wstring unit = text.substr(i, length);
+        out += (WidthKindOf(text[i]) & kinds) != 0 ? Map(unit, kJapanese, flags) : unit;
+        i += length;
+    }
+    return out;
+}
+
+std::wstring Apply(TTextConversion step, const std::wstring& text, const TTextOptions& options) {
     switch (step) {
-    case TTextConversion::FullWidth: return Map(text, kJapanese, LCMAP_FULLWIDTH);
-    case TTextConversion::HalfWidth: return Map(text, kJapanese, LCMAP_HALFWIDTH);
+    case TTextConversion::FullWidth: return MapWidth(text, LCMAP_FULLWIDTH, options.widthKinds);
+    case TTextConversion::HalfWidth: return MapWidth(text, LCMAP_HALFWIDTH, options.widthKinds);
     case TTextConversion::Hiragana: return Map(text, kJapanese, LCMAP_HIRAGANA);
     case TTextConversion::Katakana: return Map(text, kJapanese, LCMAP_KATAKANA);
     case TTextConversion::Nfc: return Normalize(text, NormalizationC);
@@ -61,29 +80,55 @@ std::wstring Apply(TTextConversion step, const std::wstring& text) {
         return Map(text, LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING);
     case TTextConversion::Lower:
         return Map(text, LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING);
+    case TTextConversion::Title: return TitleCased(text, false, options.smallTitleWords);
+    case TTextConversion::Sentence: return TitleCased(text, true, false);
+    case TTextConversion::Ascii:
+    case TTextConversion::Romaji: break; // by the transliterator the steps hold
     }
     return text;
 }
 
+bool IsScriptStep(TTextConversion step) {
+    return step == TTextConversion::Ascii || step == TTextConversion::Romaji;
+}
+
+bool IsWordStep(TTextConversion step) {
+    return step == TTextConversion::Title || step == TTextConversion::Sentence;
+}
+
+// Transliteration first and the case of words last, as on Linux.
 class TWinSteps final : public TTextConverter::TImpl {
 public:
-    explicit TWinSteps(std::vector<TTextConversion> steps) : steps_(std::move(steps)) {}
+    TWinSteps(const std::vector<TTextConversion>& steps, const TTextOptions& options) : options_(options) {
+        for (const auto step : steps)
+            if (IsScriptStep(step))
+                scripts_.push_back(
+                    std::make_unique<const TWinTransliteration>(step == TTextConversion::Romaji));
+        for (const auto step : steps)
+            if (!IsScriptStep(step) && !IsWordStep(step)) steps_.push_back(step);
+        for (const auto step : steps)
+            if (IsWordStep(step)) steps_.push_back(step);
+    }
 
     std::string Convert(std::string_view validUtf8) const override {
         auto wide = Widen(validUtf8);
         if (!wide) return std::string(validUtf8);
-        for (const auto step : steps_) *wide = Apply(step, *wide);
+        for (const auto& script : scripts_) *wide = script->Apply(*wide);
+        for (const auto step : steps_) *wide = Apply(step, *wide, options_);
         return Narrow(*wide);
     }
 
 private:
+    TTextOptions options_;
+    std::vector<std::unique_ptr<const TWinTransliteration>> scripts_;
     std::vector<TTextConversion> steps_;
 };
 
 } // namespace
 
-std::unique_ptr<TTextConverter::TImpl> TTextConverter::MakeImpl(const std::vector<TTextConversion>& steps) {
-    return std::make_unique<TWinSteps>(steps);
+std::unique_ptr<TTextConverter::TImpl> TTextConverter::MakeImpl(const std::vector<TTextConversion>& steps,
+                                                                const TTextOptions& options) {
+    return std::make_unique<TWinSteps>(steps, options);
 }
 
 } // namespace yotsubane

@@ -72,7 +72,7 @@ constexpr std::array<SettingsKey, 27> kKeys{{
 }};
 
 // Options added to the written ones: written after every written key.
-constexpr std::array<SettingsKey, 12> kAddedKeys{{
+constexpr std::array<SettingsKey, 17> kAddedKeys{{
     {"NumberStep", &R::NumberStep, kMinNumberStep, kMaxNumberStep},
     {"NumberFirst", &R::NumberFirst},
     {"Replace_Regex", &R::Replace_Regex},
@@ -85,7 +85,24 @@ constexpr std::array<SettingsKey, 12> kAddedKeys{{
     {"DateName_Format", &R::DateName_Format},
     {"DateName_Source", &R::DateName_Source, kDateFromTaken, kDateFromModified},
     {"TimestampFromTaken", &R::TimestampFromTaken},
+    {"ConvertExtension", &R::ConvertExtension},
+    {"WidthKinds", &R::WidthKinds, 0, kAllWidthKindBits},
+    {"TitleSmallWords", &R::TitleSmallWords},
+    {"Transliteration", &R::Transliteration, 0, kMaxConversionIndex},
+    {"NumberConflicts", &R::NumberConflicts},
 }};
+
+// Title and sentence case are kept apart from the written UpperLowerIndex,
+// which then selects no button (-1): a reader that knows only upper and
+// lower case converts nothing rather than the wrong case.
+constexpr const char* kCaseStyle = "CaseStyle"; // 0 as UpperLowerIndex says, 1 title, 2 sentence
+constexpr const char* kConflictFormat = "ConflictFormat";
+constexpr int kFirstWordCase = kCaseTitle;
+
+int CaseStyleOf(const R& settings) {
+    const int index = settings.UpperLowerIndex;
+    return index == kCaseTitle || index == kCaseSentence ? index - kFirstWordCase + 1 : 0;
+}
 
 constexpr const char* kPosition = "Position";
 constexpr const char* kShowCmd = "ShowCmd";
@@ -137,6 +154,10 @@ TRenameSettings ReadRenameSettings(const TIniFile& ini, const std::string& now) 
     R settings;
     for (const auto& key : kKeys) ReadKey(ini, key, defaults, settings);
     for (const auto& key : kAddedKeys) ReadKey(ini, key, defaults, settings);
+    const int style = ini.ReadInteger(kSettingsSection, kCaseStyle, 0);
+    if (style == 1 || style == 2) settings.UpperLowerIndex = kFirstWordCase + style - 1;
+    settings.ConflictFormat =
+        ConflictFormatOrDefault(ini.ReadString(kSettingsSection, kConflictFormat, defaults.ConflictFormat));
     return settings;
 }
 
@@ -146,12 +167,21 @@ std::string CurrentDatetimeText() {
 }
 
 void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings) {
-    for (const auto& key : kWriteOnlyKeys) WriteKey(ini, key, settings);
-    for (const auto& key : kKeys) WriteKey(ini, key, settings);
+    R written = settings;
+    if (CaseStyleOf(settings) != 0) written.UpperLowerIndex = -1;
+    for (const auto& key : kWriteOnlyKeys) WriteKey(ini, key, written);
+    for (const auto& key : kKeys) WriteKey(ini, key, written);
 }
 
 void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings) {
     for (const auto& key : kAddedKeys) WriteKey(ini, key, settings);
+    ini.WriteInteger(kSettingsSection, kCaseStyle, CaseStyleOf(settings));
+    // Quoted: reading drops the blanks around a value, and the format's own.
+    ini.WriteString(kSettingsSection, kConflictFormat, "\"" + settings.ConflictFormat + "\"");
+}
+
+std::string ConflictFormatOrDefault(const std::string& format) {
+    return format.find("%1") == std::string::npos ? TRenameSettings{}.ConflictFormat : format;
 }
 
 std::string ReadLastOpenDir(const TIniFile& ini) {

@@ -57,6 +57,10 @@ void WriteRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 // written options.
 void WriteAddedRenameSettings(TIniFile& ini, const TRenameSettings& settings);
 
+// A conflict format without its number (%1) would give every file the same
+// name: the default " (%1)" stands for it.
+std::string ConflictFormatOrDefault(const std::string& format);
+
 // "ShowPreview": whether the column of new names is shown; true when missing.
 bool ReadShowPreview(const TIniFile& ini);
 void WriteShowPreview(TIniFile& ini, bool show);

@@ -100,6 +100,70 @@
         <source>%1：%2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>ローマ字</source>
+        <translation>Romaji</translation>
+    </message>
+    <message>
+        <source>全てを ASCII に（crème → creme、写真 → xie zhen）</source>
+        <translation>All to ASCII (crème → creme, 写真 → xie zhen)</translation>
+    </message>
+    <message>
+        <source>かなだけローマ字に（しゃしん → shashin）</source>
+        <translation>Only kana to romaji (しゃしん → shashin)</translation>
+    </message>
+    <message>
+        <source>単語の大文字/小文字</source>
+        <translation>Case by words</translation>
+    </message>
+    <message>
+        <source>大文字/小文字変換のとおり</source>
+        <translation>As the case conversion says</translation>
+    </message>
+    <message>
+        <source>単語ごとに先頭を大文字（Summer Trip）</source>
+        <translation>Each word capitalised (Summer Trip)</translation>
+    </message>
+    <message>
+        <source>文頭だけ大文字（Summer trip）</source>
+        <translation>Only the first word capitalised (Summer trip)</translation>
+    </message>
+    <message>
+        <source>語頭</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>文頭</source>
+        <translation>Sentence</translation>
+    </message>
+    <message>
+        <source>カタカナ</source>
+        <translation>katakana</translation>
+    </message>
+    <message>
+        <source>英数字</source>
+        <translation>letters and digits</translation>
+    </message>
+    <message>
+        <source>記号</source>
+        <translation>signs</translation>
+    </message>
+    <message>
+        <source>スペース</source>
+        <translation>spaces</translation>
+    </message>
+    <message>
+        <source>変える: %1</source>
+        <translation>Convert %1</translation>
+    </message>
+    <message>
+        <source>単語ごとの大文字で a, the, of などは小文字のまま</source>
+        <translation>Keep a, the, of … lower case in titles</translation>
+    </message>
+    <message>
+        <source>拡張子も変換する</source>
+        <translation>Convert the extension too</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TDateNameButton</name>
@@ -187,6 +251,10 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source> (更新日時)</source>
+        <translation> (modification time)</translation>
     </message>
     <message>
         <source>（手入力）</source>
@@ -412,6 +480,14 @@
     <message>
         <source>入力値が不正です。エスケープキーで変更を取り消せます</source>
         <translation>Invalid value. Press Escape to undo the change</translation>
+    </message>
+    <message>
+        <source>重なる名前に番号を付ける(&amp;G)</source>
+        <translation>Nu&amp;mber names already taken</translation>
+    </message>
+    <message>
+        <source>新しい名前を他のファイルが持つか、前のファイルが取るとき、上書きを尋ねずに拡張子の前に番号を付けます（a.jpg → a (2).jpg）</source>
+        <translation>When another file has the new name or an earlier file takes it, a number goes before the extension instead of the overwrite question (a.jpg → a (2).jpg)</translation>
     </message>
     <message>
         <source>フォルダごとに数え直す(&amp;W)</source>
@@ -706,6 +782,10 @@
     <message>
         <source>隠しファイルを表示(&amp;H)</source>
         <translation>Show &amp;hidden files</translation>
+    </message>
+    <message>
+        <source>マスクは &quot;;&quot; で区切って複数（*.jpg;*.png）。&quot;re:&quot; で始めると正規表現で、名前のどこかに合えば一覧に入ります（re:^IMG_\d+）</source>
+        <translation>Masks separated by &quot;;&quot; (*.jpg;*.png). Starting with &quot;re:&quot;, a regular expression that lists the files in whose name it finds a match (re:^IMG_\d+)</translation>
     </message>
     <message>
         <source>新しい名前を貼り付け(&amp;P)</source>

@@ -78,7 +78,7 @@ std::vector<TColumnText> LayOutColumns(const TFileInfo& entry, const TFileColumn
     texts.push_back({PreviewText(*planned), Span(x + 2, x + columns.previewWidth, item),
                      columns.previewWidth - 17, Qt::AlignLeft,
                      planned->newName.empty() ? TColumnText::Tone::Problem : tone});
-    if (fromModified) texts.back().note = kFromModifiedNote;
+    texts.back().noted = fromModified;
     texts.back().italic = typed;
     return texts;
 }
@@ -102,9 +102,25 @@ QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
           << TFileItemDelegate::tr("属性 %1").arg(QString::fromStdString(FileAttrToStr(entry.Attr)));
     if (columns.preview && planned)
         parts << TFileItemDelegate::tr("新しい名前 %1")
-                     .arg(PreviewText(*planned) + (fromModified ? kFromModifiedNote : QString()) +
+                     .arg(PreviewText(*planned) + (fromModified ? FromModifiedNote() : QString()) +
                           (typed ? TFileItemDelegate::tr("（手入力）") : QString()));
     return parts.join(TFileItemDelegate::tr("、"));
+}
+
+QString FromModifiedNote() { return TFileItemDelegate::tr(" (更新日時)"); }
+
+// A clock face of 10 pixels with its hands at three o'clock, in the pen's
+// colour: drawn, so that no font or icon theme lacks it.
+void DrawClock(QPainter& painter, QPoint topLeft) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF face(topLeft, QSizeF(10, 10));
+    painter.drawEllipse(face);
+    const QPointF centre = face.center();
+    painter.drawLine(centre, centre - QPointF(0, 3.5));
+    painter.drawLine(centre, centre + QPointF(3, 0));
+    painter.restore();
 }
 
 TFileItemDelegate::TFileItemDelegate(QObject* parent) : QAbstractItemDelegate(parent) {}
@@ -204,20 +220,17 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(selected || column.tone == TColumnText::Tone::Normal ? text
                         : column.tone == TColumnText::Tone::Muted            ? muted
                                                                              : QColor(Qt::red));
-        const int noteWidth = metrics.horizontalAdvance(column.note);
-        const bool noted =
-            !column.note.isEmpty() && metrics.horizontalAdvance(column.text) + noteWidth <= column.limit;
+        const int room = column.limit - (column.noted ? kFromModifiedMarkWidth : 0);
         // A path in a tree loses its middle, so that the file's own name stays.
         const bool path =
-            column.text.contains(QDir::separator()) && metrics.horizontalAdvance(column.text) > column.limit;
-        const QString shown = path ? metrics.elidedText(column.text, Qt::ElideMiddle, column.limit)
-                                   : TFileListBoxEx::AbbreviateText(metrics, column.text, column.limit);
+            column.text.contains(QDir::separator()) && metrics.horizontalAdvance(column.text) > room;
+        const QString shown = path ? metrics.elidedText(column.text, Qt::ElideMiddle, room)
+                                   : TFileListBoxEx::AbbreviateText(metrics, column.text, room);
         QRect drawn;
         painter->drawText(column.rect, static_cast<int>(column.alignment) | flags, shown, &drawn);
-        if (!noted) continue;
+        if (!column.noted) continue;
         painter->setPen(selected ? text : muted);
-        painter->drawText(column.rect.adjusted(drawn.right() + 1 - column.rect.left(), 0, 0, 0),
-                          Qt::AlignLeft | flags, column.note);
+        DrawClock(*painter, QPoint(drawn.right() + 2, column.rect.center().y() - 5));
     }
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

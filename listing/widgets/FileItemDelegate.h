@@ -4,6 +4,7 @@
 // extension, size, time and attributes, each text shortened to its limit.
 
 #include <QAbstractItemDelegate>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -25,7 +26,7 @@ struct TColumnText {
     int limit = 0;
     Qt::Alignment alignment;
     Tone tone = Tone::Normal;
-    QString note{};      // drawn muted after the text, when both fit the limit
+    bool noted = false;  // a mark after the text: its date fell back to the modification time
     bool italic = false; // a new name typed by hand
 };
 
@@ -47,8 +48,13 @@ QString SpokenRow(const TFileInfo& entry, const TFileColumns& columns,
                   const std::optional<TPlannedName>& planned = std::nullopt, bool fromModified = false,
                   bool typed = false);
 
-// The note after a new name whose date fell back to the modification time.
-inline const QString kFromModifiedNote = QStringLiteral(" (更新日時)");
+// What a screen reader hears after a new name whose date fell back to the
+// modification time; the list shows a small clock there instead, which fits
+// the column whatever the name, with the model's tooltip.
+QString FromModifiedNote();
+// The room the clock takes after the text, and the clock itself.
+void DrawClock(QPainter& painter, QPoint topLeft);
+inline constexpr int kFromModifiedMarkWidth = 13;
 
 class TFileItemDelegate : public QAbstractItemDelegate {
     Q_OBJECT

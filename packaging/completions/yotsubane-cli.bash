@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
-_yotsubane_cli_options='--mask --sort --desc --all --recursive --depth --folders --only-folders --order --seq --base --digits --start --auto-digits
-    --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --unicode-case
-    --normalize --width --kana --ext --date-name --date-source --time --shift-hours --shift-minutes
+_yotsubane_cli_options='--mask --filter-regex --sort --desc --all --recursive --depth --folders --only-folders --order --seq --base --digits --start --auto-digits
+    --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --title --sentence
+    --title-small-words --unicode-case --normalize --width --width-kinds --kana --ascii --romaji --convert-ext --ext --date-name --date-source --time --shift-hours --shift-minutes
     --pairs --strict --edit --save-pairs
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
-    --yes --overwrite --no-trash --no-undo --in-flight --quiet --verbose --color --undo --redo --undo-to
+    --yes --overwrite --on-conflict --no-trash --no-undo --in-flight --quiet --verbose --color --undo --redo --undo-to
     --history --recover --version --help
     -a -r -n -y -q -v -0 -V -h'
 
@@ -15,6 +15,7 @@ _yotsubane_cli_choices() {
     case $1 in
         --sort) echo 'name ext size time attr natural taken' ;;
         --overwrite) echo 'ask yes no' ;;
+        --on-conflict) echo 'number ask' ;;
         --color) echo 'auto always never' ;;
         --width) echo 'full half' ;;
         --kana) echo 'hiragana katakana' ;;
@@ -80,7 +81,7 @@ _yotsubane_cli() {
         return
     fi
     case $prev in
-        --sort | --overwrite | --color | --width | --kana | --normalize | --date-source)
+        --sort | --overwrite | --on-conflict | --color | --width | --kana | --normalize | --date-source)
             mapfile -t COMPREPLY < <(compgen -W "$(_yotsubane_cli_choices "$prev")" -- "$cur")
             return ;;
         --preset)

@@ -67,6 +67,39 @@ class ExecuteTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The filter takes "re:" and a pattern as the command line's
+    // --filter-regex does; a pattern that does not compile is reported in
+    // Japanese and lists nothing, and numbered conflicts land as previewed.
+    void theFilterTakesARegularExpression() {
+        TempDir dir;
+        Files(dir, {"IMG_001.jpg", "IMG_002.JPG", "a;b.txt", "notes.txt", "IMG.jpg"});
+        auto w = Start(dir);
+        auto* filter = w->findChild<QLineEdit*>(QStringLiteral("edtFilter"));
+        filter->setText(QStringLiteral("re:^IMG_\\d+\\.(?i:jpg)$"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"IMG_001.jpg", "IMG_002.JPG"}));
+        TRenameSettings s = ClearedRenameSettings();
+        s.Replace = s.Replace_Regex = true;
+        s.Replace_Before = "_\\d+";
+        s.Replace_After = "";
+        s.NumberConflicts = true;
+        w->Options().Apply(s);
+        w->findChild<QAction*>(QStringLiteral("mnuExecute"))->trigger();
+        QCOMPARE(ListNames(dir.Path()), (Names{"IMG (2).jpg", "IMG.JPG", "IMG.jpg", "a;b.txt", "notes.txt"}));
+        filter->setText(QStringLiteral("re:;"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        QCOMPARE(w->FileList().ItemNames(), (std::vector<std::string>{"a;b.txt"}));
+        QVERIFY(errors_.isEmpty());
+        filter->setText(QStringLiteral("re:IMG_(\\d"));
+        filter->setModified(true);
+        w->btnApplyFilterClick();
+        QCOMPARE(errors_.size(), 1);
+        QCOMPARE(errors_.front(),
+                 QStringLiteral("正規表現が正しくありません（7 文字目）: 閉じる ) がありません."));
+    }
+
     void defaultOptionsOnThreeFiles() {
         TempDir dir;
         Files(dir, {"b.txt", "a.txt", "c.txt"});
@@ -150,7 +183,7 @@ private Q_SLOTS:
             QVERIFY2(errors_.front().startsWith(QStringLiteral("正規表現")), qPrintable(errors_.front()));
             QCOMPARE(ListNames(dir.Path()), before);
         }
-        QCOMPARE(errors_.front(), QStringLiteral("正規表現の照合が限度を超えました: match limit exceeded"));
+        QCOMPARE(errors_.front(), QStringLiteral("正規表現の照合が限度を超えました: 照合の手数の上限"));
         errors_.clear();
         s.Replace_Before = "^IMG_(\\d+)$";
         s.Replace_After = "photo$1";

@@ -30,6 +30,7 @@
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
+#include "platform/TextConvert.h"
 #include "support/TempDir.h"
 
 namespace yotsubane {
@@ -359,6 +360,61 @@ private Q_SLOTS:
         QVERIFY(row.top() > Get(*w, "grpUpperLower")->geometry().bottom());
         QVERIFY(row.bottom() < Get(*w, "chkExtension")->geometry().top());
         QVERIFY(row.right() <= w->Options().width());
+    }
+
+    // The text rules of the menu: the width's kinds, the transliteration, the
+    // words' case in the case conversion's place (each turns the other off),
+    // the small words and the extension; and the conflicts' choice in 編集.
+    void theTextRulesComeFromTheMenus() {
+        auto w = Start();
+        QMenu* menu = Get<QToolButton>(*w, "btnConversions")->menu();
+        auto* summary = Get<QLabel>(*w, "lblConversions");
+        const auto item = [&](const QString& text) {
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(text)) return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        QVERIFY(item(QStringLiteral("全角に")) && item(QStringLiteral("全てを ASCII に")));
+        item(QStringLiteral("全角に"))->trigger();
+        menu->findChild<QAction*>(QStringLiteral("actWidthKind1"))->trigger(); // 英数字 off
+        menu->findChild<QAction*>(QStringLiteral("actWidthKind2"))->trigger(); // 記号 off
+        item(QStringLiteral("全てを ASCII に"))->trigger();
+        menu->findChild<QAction*>(QStringLiteral("actConvertExtension"))->trigger();
+        menu->findChild<QAction*>(QStringLiteral("actTitleSmallWords"))->trigger();
+        TRenameSettings s = w->Options().Gather();
+        QCOMPARE(s.WidthConversion, 1);
+        QCOMPARE(s.WidthKinds, kWidthKana | kWidthSpace);
+        QCOMPARE(s.Transliteration, 1);
+        QVERIFY(s.ConvertExtension && s.TitleSmallWords);
+        QCOMPARE(summary->text(), QStringLiteral("全角 ASCII .ext"));
+        QVERIFY(summary->toolTip().contains(QStringLiteral("（カタカナ, スペース）")) ||
+                summary->toolTip().contains(QStringLiteral("(カタカナ, スペース)")));
+
+        Box(*w, "chkUpperLower")->setChecked(true);
+        item(QStringLiteral("単語ごとに先頭を大文字"))->trigger();
+        QVERIFY(!Box(*w, "chkUpperLower")->isChecked());
+        s = w->Options().Gather();
+        QVERIFY(s.UpperLower);
+        QCOMPARE(s.UpperLowerIndex, kCaseTitle);
+        Box(*w, "chkUpperLower")->setChecked(true);
+        QCOMPARE(w->Options().Gather().UpperLowerIndex, 0); // back to the group's 大文字
+        s.UpperLowerIndex = kCaseSentence;
+        w->Options().Apply(s);
+        QVERIFY(!Box(*w, "chkUpperLower")->isChecked());
+        QVERIFY(summary->toolTip().contains(QStringLiteral("文頭だけ大文字")));
+        QCOMPARE(w->Options().Gather().UpperLowerIndex, kCaseSentence);
+
+        QMenu* edit = w->findChild<QMenu*>(QStringLiteral("mnuEdit"));
+        QAction* numbered = w->findChild<QAction*>(QStringLiteral("mnuNumberConflicts"));
+        QVERIFY(edit && numbered && edit->actions().contains(numbered));
+        QVERIFY(!w->Options().Gather().NumberConflicts);
+        numbered->trigger();
+        QVERIFY(w->Options().Gather().NumberConflicts);
+        s.NumberConflicts = false;
+        s.ConflictFormat = "_%1";
+        w->Options().Apply(s);
+        QVERIFY(!numbered->isChecked());
+        QCOMPARE(w->Options().Gather().ConflictFormat, std::string("_%1"));
     }
 
     // The conversion menu's headings (正規化, 幅, かな) stand over their

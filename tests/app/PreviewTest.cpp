@@ -92,7 +92,7 @@ private Q_SLOTS:
         w->Options().Apply(s);
         Settle(*w);
         const QString message =
-            QStringLiteral("正規表現が正しくありません（3 文字目）: missing closing parenthesis");
+            QStringLiteral("正規表現が正しくありません（3 文字目）: 閉じる ) がありません");
         for (int row = 0; row < 2; ++row) {
             QCOMPARE(NewName(*w, row), message);
             QVERIFY(IsProblem(Status(*w, row)));

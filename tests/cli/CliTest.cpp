@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "JsonReader.h"
 #include "cli/CliRun.h"
@@ -401,7 +406,7 @@ TEST_F(CliTest, ARegularExpressionThatCannotMakeEveryNameRefusesTheBatch) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）: missing closing parenthesis"},
+        {{"--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）: 閉じる ) がありません"},
         {{"--dry-run", "--regex", "ab(", "x"}, "正規表現が正しくありません（3 文字目）"},
         {{"--regex", "(a+)+$", "x"}, "正規表現の照合が限度を超えました"},
         {{"--regex", "(a)", "$9"}, "置換文字列が正しくありません"},
@@ -521,12 +526,95 @@ TEST_F(CliTest, ConvertsTextThroughTheSamePlan) {
     EXPECT_EQ(Names(), (std::set<std::string>{"が.TXT", "ＡＢ.TXT"}));
 }
 
+// Whether --ascii and --romaji have ICU's transliterators: on Windows the
+// system's icu.dll (1903 and later), which wine lacks.
+bool Transliterates() {
+#ifdef _WIN32
+    const HMODULE icu = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (icu) FreeLibrary(icu);
+    return icu != nullptr;
+#else
+    return true;
+#endif
+}
+
+// The text rules of the command line, each on the same folder by dry run,
+// and the values they refuse.
+TEST_F(CliTest, TextRulesByOption) {
+    MakeFiles({"summer trip.JPG", "crème brûlée.txt", "ｶﾞｲﾄﾞ 1.txt", "しゃしん ラーメン.png"});
+    const struct {
+        std::vector<std::string> args;
+        const char* plan;
+    } cases[] = {
+        {{"--title", "--filter-regex", "^s"}, "summer trip.JPG\tSummer Trip.JPG\n"},
+        {{"--sentence", "--ascii", "--filter-regex", "[èｶ]"},
+         "crème brûlée.txt\tCreme brulee.txt\nｶﾞｲﾄﾞ 1.txt\tGaido 1.txt\n"},
+        {{"--romaji", "--filter-regex", "\\.png$"}, "しゃしん ラーメン.png\tshashin ramen.png\n"},
+        {{"--width", "full", "--width-kinds", "kana", "--filter-regex", "ｶ"}, "ｶﾞｲﾄﾞ 1.txt\tガイド 1.txt\n"},
+        {{"--width", "full", "--width-kinds", "space,alnum", "--filter-regex", "ｶ"},
+         "ｶﾞｲﾄﾞ 1.txt\tｶﾞｲﾄﾞ　１.txt\n"},
+        {{"--width", "full", "--convert-ext", "--filter-regex", "ｶ"}, "ｶﾞｲﾄﾞ 1.txt\tガイド　１.ｔｘｔ\n"},
+    };
+    for (const auto& c : cases) {
+        const bool transliterating = std::find(c.args.begin(), c.args.end(), "--ascii") != c.args.end() ||
+                                     std::find(c.args.begin(), c.args.end(), "--romaji") != c.args.end();
+        if (transliterating && !Transliterates()) continue;
+        out.str({});
+        auto args = c.args;
+        args.insert(args.begin(), "--dry-run");
+        args.push_back(dir.Path());
+        EXPECT_EQ(Run(args), 0) << args[1] << err.str();
+        EXPECT_EQ(out.str(), c.plan) << args[1];
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } refused[] = {
+        {{"--title", "--upper"}, "--upper、--lower、--title、--sentence は一つだけ指定してください"},
+        {{"--lower", "--upper"}, "--upper と --lower は同時に指定できません"},
+        {{"--ascii", "--romaji"}, "--ascii と --romaji は同時に指定できません"},
+        {{"--width", "full", "--width-kinds", "kana,digits"}, "--width-kinds には"},
+        {{"--width", "full", "--width-kinds", ""}, "--width-kinds には"},
+        {{"--seq", "--on-conflict", "rename"}, "--on-conflict には number か ask を指定してください"},
+        {{"--seq", "--filter-regex", "a(b"}, "正規表現が正しくありません（3 文字目）: 閉じる ) がありません"},
+    };
+    for (const auto& r : refused) {
+        err.str({});
+        auto args = r.args;
+        args.push_back(dir.Path());
+        EXPECT_NE(Run(args), 0) << r.message;
+        EXPECT_NE(err.str().find(r.message), std::string::npos) << err.str();
+    }
+}
+
+// The dry run shows the numbers the batch then gives.
+TEST_F(CliTest, ConflictsNumberedInTheDryRunAndTheBatch) {
+    MakeFiles({"a.jpg", "x.jpg", "y.jpg"});
+    const std::vector<std::string> args{"--regex", "^[xy]$", "a",    "--on-conflict",
+                                        "number",  "--mask", "[xy]*"};
+    auto dry = args;
+    dry.insert(dry.begin(), "--dry-run");
+    dry.push_back(dir.Path());
+    EXPECT_EQ(Run(dry), 0);
+    EXPECT_EQ(out.str(), "x.jpg\ta (2).jpg\ny.jpg\ta (3).jpg\n");
+    auto real = args;
+    real.push_back(dir.Path());
+    EXPECT_EQ(Run(real), 0) << err.str();
+    EXPECT_EQ(Names(), (std::set<std::string>{"a.jpg", "a (2).jpg", "a (3).jpg"}));
+    EXPECT_EQ(ReadFile(dir / "a (3).jpg"), "y.jpg");
+}
+
 TEST_F(CliTest, ASettingsFileCarriesTheConversions) {
     MakeFiles({"ｶﾅ über.txt"});
     TempDir settingsDir;
     const std::string ini = settingsDir / "yotsubane.ini";
     WriteFile(ini, "[Settings]\nSequence=0\nWidthConversion=1\nKanaConversion=1\nUpperLower=1\n"
                    "UpperLowerIndex=0\nUnicodeCase=1\n");
+    EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "ｶﾅ über.txt\tかな　ÜＢＥＲ.TXT\n"); // the extension its written case only
+    out.str({});
+    WriteFile(ini, "[Settings]\nSequence=0\nWidthConversion=1\nKanaConversion=1\nUpperLower=1\n"
+                   "UpperLowerIndex=0\nUnicodeCase=1\nConvertExtension=1\n");
     EXPECT_EQ(Run({"--dry-run", "--settings", ini, dir.Path()}), 0);
     EXPECT_EQ(out.str(), "ｶﾅ über.txt\tかな　ÜＢＥＲ.ＴＸＴ\n");
     out.str({});

@@ -127,22 +127,29 @@ TEST(ComposeNewName, ALeadingDotStartsNoExtensionOutsideWindows) {
         }
 }
 
-// Where the case conversion goes, in the order normal form, width, kana, case.
+// Where the case conversion goes, in the order normal form, width, kana, case;
+// the extension with ConvertExtension.
 TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
     const Case cases[] = {
         {"normal form, then width, name and extension", "カ\u3099ﾃﾞ.ＴＸＴ",
-         [](auto& s) { s.Normalization = 1, s.WidthConversion = 2; }, "ｶﾞﾃﾞ.TXT"},
-        {"the extension's dot stays", "ab 1.txt", [](auto& s) { s.WidthConversion = 1; }, "ａｂ　１.ｔｘｔ"},
+         [](auto& s) { s.Normalization = 1, s.WidthConversion = 2, s.ConvertExtension = true; }, "ｶﾞﾃﾞ.TXT"},
+        {"the extension's dot stays", "ab 1.txt",
+         [](auto& s) { s.WidthConversion = 1, s.ConvertExtension = true; }, "ａｂ　１.ｔｘｔ"},
         {"decomposed for NFD", "ガ.txt", [](auto& s) { s.Normalization = 2; }, "カ\u3099.txt"},
-        {"width before kana", "ｶﾞぱ.txt", [](auto& s) { s.WidthConversion = 1, s.KanaConversion = 1; },
+        {"width before kana", "ｶﾞぱ.txt",
+         [](auto& s) { s.WidthConversion = 1, s.KanaConversion = 1, s.ConvertExtension = true; },
          "がぱ.ｔｘｔ"},
         {"to katakana", "ひらがな.txt", [](auto& s) { s.KanaConversion = 2; }, "ヒラガナ.txt"},
         {"Unicode case", "über σ ａ.jpg", [](auto& s) { s.UpperLower = true, s.UnicodeCase = true; },
          "ÜBER Σ Ａ.JPG"},
         {"written case after the width: full-width letters stay", "abc.txt",
-         [](auto& s) { s.WidthConversion = 1, s.UpperLower = true; }, "ａｂｃ.ｔｘｔ"},
+         [](auto& s) { s.WidthConversion = 1, s.UpperLower = true, s.ConvertExtension = true; },
+         "ａｂｃ.ｔｘｔ"},
         {"Unicode case after the width", "abc.txt",
-         [](auto& s) { s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true; }, "ＡＢＣ.ＴＸＴ"},
+         [](auto& s) {
+             s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true, s.ConvertExtension = true;
+         },
+         "ＡＢＣ.ＴＸＴ"},
         {"Unicode case without a case conversion", "über.txt", [](auto& s) { s.UnicodeCase = true; },
          "über.txt"},
         {"before replace", "ＡＢ.txt",
@@ -160,7 +167,7 @@ TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
         {"base-name mode converts the extension only", "x.ｊｐｇ",
          [](auto& s) {
              s.Sequence = true, s.AppendSeq = false, s.BaseFileName = "ｶ", s.NumberLength = 1;
-             s.WidthConversion = 2;
+             s.WidthConversion = 2, s.ConvertExtension = true;
          },
          "ｶ0.jpg"},
         {"not UTF-8: the written case only",
@@ -168,11 +175,56 @@ TEST(ComposeNewName, ConvertsTextWhereTheCaseConversionGoes) {
          "ab.Txt",
          [](auto& s) {
              s.Normalization = 1, s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true;
+             s.ConvertExtension = true;
          },
          "\xFF\xE3"
          "AB.ＴＸＴ"},
     };
     for (const auto& c : cases) EXPECT_EQ(Compose(c), c.expected) << c.label;
+}
+
+// Without ConvertExtension no conversion touches the extension, each alone or
+// all at once; the written rules still do: the ASCII case and a new extension.
+TEST(ComposeNewName, ConversionsLeaveTheExtensionAlone) {
+    using Set = void (*)(TRenameSettings&);
+    const Set conversions[] = {
+        [](TRenameSettings& s) { s.Normalization = 1; },
+        [](TRenameSettings& s) { s.Normalization = 2; },
+        [](TRenameSettings& s) { s.WidthConversion = 1; },
+        [](TRenameSettings& s) { s.WidthConversion = 2; },
+        [](TRenameSettings& s) { s.KanaConversion = 1; },
+        [](TRenameSettings& s) { s.KanaConversion = 2; },
+        [](TRenameSettings& s) { s.Transliteration = 1; },
+        [](TRenameSettings& s) { s.Transliteration = 2; },
+        [](TRenameSettings& s) { s.UpperLower = true, s.UpperLowerIndex = 2; },
+        [](TRenameSettings& s) { s.UpperLower = true, s.UpperLowerIndex = 3; },
+        [](TRenameSettings& s) {
+            s.Normalization = 1, s.WidthConversion = 1, s.KanaConversion = 2, s.Transliteration = 1;
+            s.UpperLower = true, s.UpperLowerIndex = 2, s.TitleSmallWords = true;
+        },
+    };
+    [[maybe_unused]] constexpr std::size_t kRomaji = 7;
+    const char* const extensions[] = {".jpg", ".ｔｘｔ", ".ｶﾞ", ".が", ".e\u0301", ".é", ".Tar", ".写真", ""};
+    for (std::size_t k = 0; k < std::size(conversions); ++k)
+        for (const char* ext : extensions) {
+            TRenameSettings s = Off();
+            conversions[k](s);
+            TSequenceCounter counter = StartCounter(s);
+            // A name part that each conversion changes.
+            const std::string listed = std::string("photo ｶﾞカいど Ａｂ cafe\u0301") + ext;
+            const std::string name = ComposeNewName(listed, s, counter);
+            EXPECT_TRUE(name.ends_with(ext)) << name << " by conversion " << k;
+#ifdef _WIN32
+            if (k == kRomaji) continue; // nothing without the system's ICU, as under wine
+#endif
+            EXPECT_NE(name, listed) << "conversion " << k << " did nothing";
+        }
+    TRenameSettings s = Off();
+    s.WidthConversion = 1, s.UpperLower = true, s.UnicodeCase = true;
+    TSequenceCounter counter = StartCounter(s);
+    EXPECT_EQ(ComposeNewName("ab.jpg", s, counter), "ＡＢ.JPG"); // the written ASCII case
+    s.Extension = true, s.Extention_Value = "ｐｎｇ";
+    EXPECT_EQ(ComposeNewName("ab.jpg", s, counter), "ＡＢ.ｐｎｇ"); // the new extension as typed
 }
 
 // Settings that ask for none, or for values out of range, prepare nothing.

@@ -8,6 +8,7 @@
 #include "engine/RegexReplace.h"
 #include "engine/RenamePlan.h"
 #include "platform/FileSystem.h"
+#include "platform/Messages.h"
 
 namespace yotsubane {
 namespace {
@@ -85,20 +86,47 @@ TEST(RegexReplace, ThePlainReplaceTakesTheFirstMatchToo) {
     EXPECT_EQ(Compose("banana.txt", s), "bonono.txt");
 }
 
+// In Japanese by PCRE2's error code; the English program keeps PCRE2's
+// own text, and a code the table lacks keeps it in Japanese too.
 TEST(RegexReplace, ABadPatternSaysWhatAndWhere) {
     const struct {
         const char* pattern;
         const char* message;
+        const char* english;
     } cases[] = {
-        {"ab(", "正規表現が正しくありません（3 文字目）: missing closing parenthesis"},
-        {"a)b", "正規表現が正しくありません（2 文字目）: unmatched closing parenthesis"},
-        {"*a", "正規表現が正しくありません（1 文字目）: quantifier does not follow a repeatable item"},
-        {"日本[", "正規表現が正しくありません（3 文字目）: missing terminating ] for character class"},
+        {"ab(", "正規表現が正しくありません（3 文字目）: 閉じる ) がありません",
+         "Bad regular expression (character 3): missing closing parenthesis"},
+        {"a)b", "正規表現が正しくありません（2 文字目）: 対応する ( のない ) があります",
+         "Bad regular expression (character 2): unmatched closing parenthesis"},
+        {"*a", "正規表現が正しくありません（1 文字目）: 繰り返しの前に繰り返せるものがありません",
+         "Bad regular expression (character 1): quantifier does not follow a repeatable item"},
+        {"日本[", "正規表現が正しくありません（3 文字目）: 文字クラスを閉じる ] がありません",
+         "Bad regular expression (character 3): missing terminating ] for character class"},
+        {"a{2,1}", "正規表現が正しくありません（6 文字目）: {} の中の数の順序が逆です",
+         "Bad regular expression (character 6): numbers out of order in {} quantifier"},
+        {"(?<n>a)(?<n>b)", "正規表現が正しくありません（13 文字目）: 同じ名前のグループが二つあります",
+         "Bad regular expression (character 13): two named subpatterns have the same name (PCRE2_DUPNAMES "
+         "not set)"},
+        {"(?<=a+)b", "正規表現が正しくありません（1 文字目）: 後読みの長さが決まっていません",
+         "Bad regular expression (character 1): lookbehind assertion is not fixed length"},
+        {"a\\", "正規表現が正しくありません（2 文字目）: パターンが \\ で終わっています",
+         "Bad regular expression (character 2): \\ at end of pattern"},
+        {"(?z)", "正規表現が正しくありません（3 文字目）: unrecognized character after (? or (?-",
+         nullptr}, // not in the table: PCRE2's text
     };
     for (const auto& c : cases) {
         const TRenameSettings s = Regex(c.pattern, "x");
-        EXPECT_EQ(RegexProblem(s, {"a.txt"}).value_or("none"), c.message) << c.pattern;
         EXPECT_THROW(StartCounter(s), TRegexError) << c.pattern;
+        const auto japanese = RegexProblem(s, {"a.txt"}).value_or("none");
+        UseLanguage(Language::English);
+        const auto english = RegexProblem(s, {"a.txt"}).value_or("none");
+        UseLanguage(Language::Japanese);
+        if (c.english) {
+            EXPECT_EQ(japanese, c.message) << c.pattern;
+            EXPECT_EQ(english, c.english) << c.pattern;
+        } else {
+            EXPECT_EQ(japanese, c.message) << english;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "BatchFixture.h"
 #include "engine/BatchPlan.h"
+#include "engine/GivenNames.h"
 #include "engine/RenamePlan.h"
 #include "engine/SequenceDigits.h"
 
@@ -185,6 +186,99 @@ TEST_F(PlanTest, EqualsWhatTheBatchDoes) {
         const DrawnCase c = Draw(random);
         MakeFiles(c.names);
         if (!c.folder.empty()) MakeDir(dir / c.folder);
+        ExpectBatchFollows(c.listed, c.settings, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+// Numbered conflicts: a name another file holds, a folder has, or an earlier
+// file takes gets the first free number before its extension, chains of
+// taken numbers passed over; a file that keeps its name keeps it.
+TEST_F(PlanTest, ConflictsAreNumberedPastEveryTakenName) {
+    const struct {
+        const char* label;
+        std::vector<std::string> files;
+        std::vector<std::string> listed;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"held outside", {"a.jpg", "x.jpg"}, {"x.jpg"}, {"a (2).jpg"}},
+        {"two take one", {"x.jpg", "y.jpg"}, {"x.jpg", "y.jpg"}, {"a.jpg", "a (2).jpg"}},
+        {"a chain of taken numbers",
+         {"a.jpg", "a (2).jpg", "x.jpg", "y.jpg"},
+         {"x.jpg", "y.jpg"},
+         {"a (3).jpg", "a (4).jpg"}},
+        {"a folder holds it",
+         {"x.jpg"},
+         {"x.jpg"},
+         {"a (3).jpg"}}, // "a.jpg" and "a (2).jpg" are folders below
+        {"a file keeping its name", {"a.jpg", "x.jpg"}, {"x.jpg", "a.jpg"}, {"a (2).jpg", "a.jpg"}},
+        {"a name another file wants as its own",
+         {"x.jpg", "y.jpg", "w (2).jpg"},
+         {"x.jpg", "y.jpg", "w (2).jpg"},
+         {"a.jpg", "a (3).jpg", "a (2).jpg"}},
+        {"no extension", {"a", "x"}, {"x"}, {"a (2)"}},
+    };
+    for (const bool throughTemp : {false, true})
+        for (const auto& c : cases) {
+            if (throughTemp) AllThroughTemp();
+            StartOver(c.files);
+            if (std::string(c.label) == "a folder holds it") {
+                MakeDir(dir / "a.jpg");
+                MakeDir(dir / "a (2).jpg");
+            }
+            TRenameSettings s = ClearedRenameSettings();
+            s.Replace = s.Replace_Regex = s.Replace_First = true;
+            s.NumberConflicts = true;
+            // x and y become a, "w (2)" becomes "a (2)".
+            s.Replace_Before = "^[xyw]";
+            s.Replace_After = "a";
+            const TPlan plan = Plan(c.listed, s);
+            std::vector<std::string> names;
+            for (std::size_t i = 0; i < plan.size(); ++i) {
+                names.emplace_back(plan[i].newName);
+                EXPECT_FALSE(IsProblem(plan[i].status)) << c.label << ": " << names.back();
+            }
+            EXPECT_EQ(names, c.want) << c.label;
+            ExpectBatchFollows(c.listed, s, c.label);
+        }
+    EXPECT_EQ(WithConflictNumber("a.tar.gz", " (%1)", 12), "a.tar (12).gz");
+    EXPECT_EQ(WithConflictNumber("a", "_%1", 2), "a_2");
+    EXPECT_EQ(WithConflictNumber("a.jpg", "-", 2), "a-.jpg");
+}
+
+// A name typed by hand that another file holds is numbered as a composed
+// one is; the files without one keep their names, numbering nothing.
+TEST_F(PlanTest, ATypedNameIsNumberedToo) {
+    StartOver({"a.jpg", "x.jpg", "y.jpg"});
+    TRenameSettings s = ClearedRenameSettings();
+    s.NumberConflicts = true;
+    TGivenNames given;
+    given.Set(0, "a.jpg");
+    const std::vector<std::string> listed{"x.jpg", "y.jpg"};
+    const TPlan plan = PlanRenames(EntriesOf(fs, dir.Path()), listed, s, fs, false, nullptr, &given);
+    EXPECT_EQ(plan[0].newName, "a (2).jpg");
+    EXPECT_EQ(plan[0].status, TPlanStatus::Renamed);
+    EXPECT_EQ(plan[1].newName, "y.jpg");
+    EXPECT_EQ(plan[1].status, TPlanStatus::Unchanged);
+}
+
+// With numbered conflicts the batch still goes where the plan says, and the
+// plan leaves no name taken twice.
+TEST_F(PlanTest, NumberedConflictsAreWhatTheBatchDoes) {
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 200; ++round) {
+        RemoveTree(dir.Path());
+        MakeDir(dir.Path());
+        DrawnCase c = Draw(random);
+        c.settings.NumberConflicts = true;
+        if (round % 2) c.settings.ConflictFormat = "_%1";
+        MakeFiles(c.names);
+        if (!c.folder.empty()) MakeDir(dir / c.folder);
+        const TPlan plan = Plan(c.listed, c.settings);
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            EXPECT_TRUE(plan[i].status != TPlanStatus::Exists && plan[i].status != TPlanStatus::Duplicate)
+                << "round " << round << ": " << c.listed[i] << " -> " << plan[i].newName << " "
+                << StatusWord(plan[i].status);
         ExpectBatchFollows(c.listed, c.settings, "round " + std::to_string(round));
         if (HasFailure()) return;
     }

@@ -22,6 +22,8 @@ TEST(SplitMask, PiecesAsWritten) {
         {"*.txt; *.doc", {"*.txt", " *.doc"}},
         {";", {""}},
         {";;", {"", ""}},
+        {"re:a;b|c", {"re:a;b|c"}}, // a pattern is one piece
+        {"x;re:a", {"x", "re:a"}},  // only at the start
     };
     for (const auto& [text, pieces] : cases) EXPECT_EQ(SplitMask(text), pieces) << text;
 }
@@ -53,6 +55,11 @@ TEST(ListingMask, AdmitsFilesAndAlwaysEverySubFolder) {
         {{"a.txt", ".hidden"}, "", {}},
         {{"a.txt", ".hidden"}, ";;", {}},
         {{"a.txt", ".hidden"}, "*", {"a.txt", ".hidden"}},
+        // A regular expression found anywhere in the name, case as written.
+        {{"IMG_001.jpg", "img_002.JPG", "a.txt"}, "re:^IMG_\\d+\\.", {"IMG_001.jpg"}},
+        {{"IMG_001.jpg", "img_002.JPG", "a.txt"}, "re:(?i)\\.jpg$", {"IMG_001.jpg", "img_002.JPG"}},
+        {{"a;b.txt", "a.txt", "写真1.png"}, "re:;|写真", {"a;b.txt", "写真1.png"}},
+        {{"a.txt", ".hidden"}, "re:", {"a.txt", ".hidden"}},
     };
     for (const auto& c : cases) {
         TempDir dir;

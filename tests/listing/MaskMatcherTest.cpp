@@ -122,6 +122,23 @@ TEST(MatchesMask, MessageText) {
     }
 }
 
+// A pattern that does not compile is refused as a bad mask piece, with the
+// pattern's own message, every time.
+TEST(TMask, ARegularExpressionIsCheckedAsThePatternItIs) {
+    const TMask bad("re:IMG_(\\d");
+    for (int round = 0; round < 2; ++round) try {
+            bad.Matches("IMG_1");
+            FAIL();
+        } catch (const TMaskError& e) {
+            EXPECT_STREQ(e.what(), "正規表現が正しくありません（7 文字目）: 閉じる ) がありません");
+        }
+    const TMask good("re:^(?:a|b)\\d{2}$");
+    EXPECT_TRUE(good.Matches("a12"));
+    EXPECT_FALSE(good.Matches("a123"));
+    EXPECT_FALSE(good.Matches("c12"));
+    EXPECT_FALSE(good.Matches("a1\xFF")); // not UTF-8
+}
+
 TEST(TMask, CheckedOnFirstTestAndRejectedEveryTime) {
     const TMask mask("写["); // constructing it does not check it
     EXPECT_THROW(mask.Matches("a"), TMaskError);

@@ -144,7 +144,7 @@ TRenameSettings RandomSettings(Draw& d) {
     s.Replace_Before = d.From(std::vector<std::string>{"", "a", "A", ".", "txt", "写", "1", "0", "\xE5"});
     s.Replace_After = d.From(std::vector<std::string>{"", "b", "a", "A", "/", "..", "写真", "0"});
     s.UpperLower = d.Chance(30);
-    s.UpperLowerIndex = d.From(std::vector<int>{-1, 0, 1, 1, 0, 2});
+    s.UpperLowerIndex = d.From(std::vector<int>{-1, 0, 1, 1, 0, 4});
     s.Extension = d.Chance(20);
     s.Extention_Value = d.From(std::vector<std::string>{"", "txt", ".jpg", ".", "TXT", "a/b", "..", "gz"});
     if (d.Chance(15)) s.Sequence = s.Prefix = s.Suffix = s.Replace = s.UpperLower = s.Extension = false;

@@ -17,6 +17,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+
+#include "platform/IcuTextSteps.h"
 #endif
 
 #include "platform/TextConvert.h"
@@ -76,7 +78,33 @@ const Case kCases[] = {
     {C::Lower, "ÜＡＢＣ I", "üａｂｃ i"},
     {C::Lower, "ΟΔΟΣ", "οδος", "οδοσ", kOneToOne}, // final sigma
     {C::Lower, "かな", "かな"},
+    {C::Title, "summer trip 2024", "Summer Trip 2024"},
+    {C::Title, "don't stop me now", "Don't Stop Me Now"}, // not Don'T
+    {C::Title, "it's the 3rd time", "It's The 3rd Time"},
+    {C::Title, "NASA photos of MARS", "NASA Photos Of MARS"}, // acronyms kept
+    {C::Title, "SUMMER TRIP", "Summer Trip"},                 // shouted, not acronyms
+    {C::Title, "写真summer trip ｶﾀｶﾅ", "写真Summer Trip ｶﾀｶﾅ"},
+    {C::Title, "summer_trip-day two", "Summer_Trip-Day Two"},
+    {C::Title, "éLAN vital über", "Élan Vital Über"},
+    {C::Sentence, "Summer Trip To NASA", "Summer trip to NASA"},
+    {C::Sentence, "the Best Of 2024", "The best of 2024"},
+    {C::Sentence, "2024 summer Trip", "2024 summer trip"},
+    {C::Sentence, "写真 summer Trip", "写真 Summer trip"},
 };
+
+// Title case with the small words of English titles kept lower inside.
+TEST(TextConvert, SmallWordsStayLowerInsideTitles) {
+    const TTextOptions small{kAllWidthKinds, true};
+    const std::pair<const char*, const char*> cases[] = {
+        {"the lord of the rings", "The Lord of the Rings"},
+        {"a tale of two cities", "A Tale of Two Cities"},
+        {"what we came for", "What We Came For"}, // last word
+        {"of mice and men", "Of Mice and Men"},   // first word
+        {"in the NASA archive", "In the NASA Archive"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(ConvertText(text, C::Title, small), want) << text;
+    EXPECT_EQ(ConvertText("the lord of the rings", C::Title), "The Lord Of The Rings");
+}
 
 #ifdef _WIN32
 // Wine's ntdll names its version; Windows' has no such function.
@@ -125,7 +153,125 @@ TEST(TextConvert, StepsInTurnKeepCharactersWhole) {
     EXPECT_EQ(back.Convert(*there.Convert("ガパヴＡ　ア")), "ガパヴＡ　ア");
 }
 
+// Each kind alone, and the kinds left out untouched; the voicing marks stay
+// with their kana both ways.
+TEST(TextConvert, WidthByKind) {
+    const struct {
+        C conversion;
+        unsigned kinds;
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {C::FullWidth, kWidthKana, "ｶﾞｲﾄﾞ abc-1 ｡", "ガイド abc-1 ｡"},
+        {C::FullWidth, kWidthAlnum, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ ａｂｃ-１ ｡"},
+        {C::FullWidth, kWidthSymbol, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ abc－1 。"},
+        {C::FullWidth, kWidthSpace, "ｶﾞｲﾄﾞ abc-1 ｡", "ｶﾞｲﾄﾞ　abc-1　｡"},
+        {C::FullWidth, kWidthKana | kWidthSpace, "ﾊﾟﾝ ｱ", "パン　ア"},
+        {C::HalfWidth, kWidthKana, "ガイド　ＡＢＣ－１。", "ｶﾞｲﾄﾞ　ＡＢＣ－１。"},
+        {C::HalfWidth, kWidthAlnum, "ガイド　ＡＢＣ－１。", "ガイド　ABC－1。"},
+        {C::HalfWidth, kWidthSymbol, "ガイド　ＡＢＣ－１。", "ガイド　ＡＢＣ-１｡"},
+        {C::HalfWidth, kWidthSpace, "ガイド　ＡＢＣ－１。", "ガイド ＡＢＣ－１。"},
+        {C::HalfWidth, kWidthKana | kWidthAlnum, "パー１", "ﾊﾟｰ1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertText(c.text, c.conversion, {c.kinds, false}), c.want)
+            << c.text << " kinds " << c.kinds;
+}
+
+#ifdef _WIN32
+// Windows transliterates through its own ICU (icu.dll, Windows 10 1903 and
+// later); without it, as under wine, --ascii drops accents alone and
+// --romaji leaves kana as they are.
+TEST(TextConvert, TransliterationThroughTheSystemsIcu) {
+    const HMODULE icu = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    EXPECT_EQ(ConvertText("crème brûlée Tiếng Việt", C::Ascii), "creme brulee Tieng Viet");
+    EXPECT_EQ(ConvertText("写真 しゃしん.jpg", C::Romaji), icu ? "写真 shashin.jpg" : "写真 しゃしん.jpg");
+    EXPECT_EQ(ConvertText("ラーメン", C::Ascii), icu ? "ramen" : "ラーメン");
+    if (icu) FreeLibrary(icu);
+}
+#endif
+
 #ifndef _WIN32
+// Transliteration: accents go, other scripts become Latin letters, kana
+// Hepburn; --romaji leaves everything but kana. ー lengthens the vowel
+// before it, which ASCII cannot show (ラーメン → ramen); a small っ doubles
+// the consonant after it and stands as "tsu" at the end.
+TEST(TextConvert, TransliterationTable) {
+    const std::pair<const char*, const char*> ascii[] = {
+        {"crème brûlée", "creme brulee"},
+        {"Größe Straße", "Grosse Strasse"},
+        {"Tiếng Việt", "Tieng Viet"},
+        {"ÆØÅ æøå", "AEOA aeoa"},
+        {"しゃしん", "shashin"},
+        {"ラーメン", "ramen"},
+        {"きって", "kitte"},
+        {"きっ", "kitsu"},
+        {"ｶﾞｲﾄﾞ", "gaido"},
+        {"東京", "dong jing"},
+        {"a~b ü", "a~b u"},
+        {"plain_ascii-1.2", "plain_ascii-1.2"},
+    };
+    for (const auto& [text, want] : ascii) EXPECT_EQ(ConvertText(text, C::Ascii), want) << text;
+    const std::pair<const char*, const char*> romaji[] = {
+        {"写真 しゃしん", "写真 shashin"},  {"ジュース", "jusu"},           {"がっこう", "gakkou"},
+        {"ラーメン店", "ramen店"},          {"crème カフェ", "crème kafe"}, {"こんいち", "kon'ichi"},
+        {"しんぶん・ほん", "shinbun・hon"},
+    };
+    for (const auto& [text, want] : romaji) EXPECT_EQ(ConvertText(text, C::Romaji), want) << text;
+}
+
+// Title and sentence case go by a table of ICU's word rules for the common
+// scripts: on names made at random of letters, digits, the signs words hold
+// ("." "'" ":" ","), marks, kana and scripts it leaves to ICU, it must give
+// what ICU's break iterator gives.
+TEST(TextConvert, WordCaseShortcutAgreesWithIcu) {
+    const char* const pieces[] = {
+        "a",      "B", "é", "Ü", "1", "2", " ",   "_",    ".",    "'",   ":",  ",",   ";", "-",  "(",
+        "ß",      "Σ", "σ", "İ", "ǅ", "ŉ", "Ａ",  "ｂ",   "１",   "写",  "か", "カ",  "ｶ", "ー", "\u3099",
+        "\u0301", "ก", "א", "😀", "ⅷ", "ǈ", "don", "NASA", "ÉLAN", "the", "of", "3rd", "’", "·",  "\u200D"};
+    std::mt19937 random(20270104);
+    for (const bool sentence : {false, true})
+        for (const bool small : {false, true}) {
+            const TIcuTitleCase ours(sentence, small);
+            int differences = 0;
+            for (int n = 0; n < 20000; ++n) {
+                std::string name;
+                for (auto k = random() % 8; k > 0; --k) name += pieces[random() % std::size(pieces)];
+                std::string quick = name, icu = name;
+                ours.Apply(quick);
+                ours.ApplyWithIcu(icu);
+                if (quick != icu && ++differences < 5)
+                    ADD_FAILURE() << name << ": " << quick << " vs " << icu;
+            }
+            EXPECT_EQ(differences, 0) << sentence << small;
+        }
+}
+
+// Transliteration goes part by part between a name's ASCII signs and
+// digits, each part made once: it must give what ICU gives on the whole
+// (kanji and Thai aside, which ICU spaces from a sign before them).
+TEST(TextConvert, TransliterationByPartsAgreesWithTheWhole) {
+    const char* const pieces[] = {"a", "Z", "é",  "ß",  "Ǆ",      "ǅ",  "1",  "2",  " ",  "_",
+                                  ".", "-", "~",  "'",  "し",     "ゃ", "っ", "ー", "カ", "ッ",
+                                  "ｶ", "ﾞ", "ー", "ヴ", "ァ",     "ん", "あ", "Ａ", "１", "가",
+                                  "Ж", "Ω", "א",  "😀",  "\u0301", "ŉ",  "½",  "ü",  "Ø"};
+    std::mt19937 random(4242);
+    for (const bool kanaOnly : {false, true}) {
+        const TIcuTransliteration ours(kanaOnly);
+        int differences = 0;
+        for (int n = 0; n < 3000; ++n) {
+            std::string name;
+            for (auto k = random() % 8; k > 0; --k) name += pieces[random() % std::size(pieces)];
+            std::string parts = name, whole = name;
+            ours.Apply(parts);
+            ours.ApplyWithIcu(whole);
+            if (parts != whole && ++differences < 8)
+                ADD_FAILURE() << name << ": " << parts << " vs " << whole;
+        }
+        EXPECT_EQ(differences, 0) << kanaOnly;
+    }
+}
+
 std::string Transliterated(const icu::Transliterator& t, const icu::UnicodeString& text) {
     icu::UnicodeString copy = text;
     t.transliterate(copy);
@@ -156,6 +302,24 @@ TEST(TextConvert, WidthTablesAgreeWithIcuEverywhere) {
             }
         }
         EXPECT_EQ(differences, 0) << id;
+        // Each kind alone converts ICU's result exactly where the character is of it.
+        for (const unsigned kind : {kWidthKana, kWidthAlnum, kWidthSymbol, kWidthSpace}) {
+            const TTextConverter ofKind({conversion}, {kind, false});
+            int wrong = 0;
+            for (UChar32 c = 0x20; c < 0x10000; ++c) {
+                if ((c >= 0xD800 && c <= 0xDFFF) ||
+                    (conversion == C::FullWidth && (c == 0xFF9E || c == 0xFF9F)))
+                    continue;
+                const icu::UnicodeString one(c);
+                std::string utf8;
+                one.toUTF8String(utf8);
+                const std::string want =
+                    (WidthKindOf(static_cast<char32_t>(c)) & kind) != 0 ? Transliterated(*icu, one) : utf8;
+                if (ofKind.Convert(utf8) != want && ++wrong < 5)
+                    ADD_FAILURE() << id << " kind " << kind << " U+" << std::hex << c;
+            }
+            EXPECT_EQ(wrong, 0) << id << " kind " << kind;
+        }
         if (conversion != C::FullWidth) continue;
         for (UChar32 kana = 0xFF61; kana <= 0xFF9D; ++kana)
             for (const UChar32 mark : {0xFF9E, 0xFF9F}) {

@@ -18,24 +18,28 @@ inline auto Fields(const TRenameSettings& s) {
                     s.Timestamp, s.TimestampType, s.Datetime, s.TimestampHour, s.TimestampMin, s.Attribute,
                     s.AttrSystem, s.AttrHidden, s.AttrReadOnly, s.AttrArchive, s.NumberStep, s.NumberFirst,
                     s.Replace_Regex, s.Replace_First, s.Normalization, s.WidthConversion, s.KanaConversion,
-                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken);
+                    s.UnicodeCase, s.DateName, s.DateName_Format, s.DateName_Source, s.TimestampFromTaken,
+                    s.ConvertExtension, s.WidthKinds, s.TitleSmallWords, s.Transliteration, s.NumberConflicts,
+                    s.ConflictFormat);
 }
 
 // The name of each member of Fields, in its order: the key it is kept under.
 inline constexpr const char* kFieldNames[] = {
-    "Sequence",        "AppendSeq",       "BaseFileName",
-    "NumberLength",    "StartNumber",     "AutoUpDigit",
-    "Prefix",          "Prefix_Value",    "Suffix",
-    "Suffix_Value",    "Replace",         "Replace_Before",
-    "Replace_After",   "UpperLower",      "UpperLowerIndex",
-    "Extension",       "Extention_Value", "Timestamp",
-    "TimestampType",   "Datetime",        "TimestampHour",
-    "TimestampMin",    "Attribute",       "AttrSystem",
-    "AttrHidden",      "AttrReadOnly",    "AttrArchive",
-    "NumberStep",      "NumberFirst",     "Replace_Regex",
-    "Replace_First",   "Normalization",   "WidthConversion",
-    "KanaConversion",  "UnicodeCase",     "DateName",
-    "DateName_Format", "DateName_Source", "TimestampFromTaken",
+    "Sequence",         "AppendSeq",       "BaseFileName",
+    "NumberLength",     "StartNumber",     "AutoUpDigit",
+    "Prefix",           "Prefix_Value",    "Suffix",
+    "Suffix_Value",     "Replace",         "Replace_Before",
+    "Replace_After",    "UpperLower",      "UpperLowerIndex",
+    "Extension",        "Extention_Value", "Timestamp",
+    "TimestampType",    "Datetime",        "TimestampHour",
+    "TimestampMin",     "Attribute",       "AttrSystem",
+    "AttrHidden",       "AttrReadOnly",    "AttrArchive",
+    "NumberStep",       "NumberFirst",     "Replace_Regex",
+    "Replace_First",    "Normalization",   "WidthConversion",
+    "KanaConversion",   "UnicodeCase",     "DateName",
+    "DateName_Format",  "DateName_Source", "TimestampFromTaken",
+    "ConvertExtension", "WidthKinds",      "TitleSmallWords",
+    "Transliteration",  "NumberConflicts", "ConflictFormat",
 };
 static_assert(std::size(kFieldNames) == std::tuple_size_v<decltype(Fields(TRenameSettings{}))>);
 
@@ -81,6 +85,12 @@ inline TRenameSettings Changed() {
     s.DateName_Format = "yy-m-d h.n.s";
     s.DateName_Source = 1;
     s.TimestampFromTaken = true;
+    s.ConvertExtension = true;
+    s.WidthKinds = 9;
+    s.TitleSmallWords = true;
+    s.Transliteration = 2;
+    s.NumberConflicts = true;
+    s.ConflictFormat = "_%1";
     return s;
 }
 

@@ -116,6 +116,11 @@ TEST_F(SettingsTest, NumbersAreKeptInsideTheirLimitsOnLoad) {
         {"KanaConversion=-1", &TRenameSettings::KanaConversion, 0},
         {"Normalization=$1", &TRenameSettings::Normalization, 1},
         {"Normalization=nfc", &TRenameSettings::Normalization, 0},
+        {"WidthKinds=16", &TRenameSettings::WidthKinds, 15},
+        {"WidthKinds=-1", &TRenameSettings::WidthKinds, 0},
+        {"Transliteration=3", &TRenameSettings::Transliteration, 2},
+        {"UpperLowerIndex=0\nCaseStyle=2", &TRenameSettings::UpperLowerIndex, 3},
+        {"UpperLowerIndex=1\nCaseStyle=3", &TRenameSettings::UpperLowerIndex, 1},
     };
     for (const auto& c : cases) {
         const TIniFile ini = Load(std::string("[Settings]\n") + c.line + "\n");
@@ -146,6 +151,31 @@ TEST_F(SettingsTest, BooleansAreIntegers) {
 TEST_F(SettingsTest, TheWrittenButUnreadKeysChangeNothing) {
     const TIniFile ini = Load("[Settings]\nRename=0\nNameHead=x\nExtensionention=1\nFileExtention=y\n");
     EXPECT_EQ(Fields(ReadRenameSettings(ini, kNow)), Fields(DefaultsAt(kNow)));
+}
+
+// Title and sentence case leave the written UpperLowerIndex selecting no
+// button, for readers that know only upper and lower case; the conflict
+// format keeps its blanks.
+TEST_F(SettingsTest, WordCaseAndTheConflictFormatGoAfterTheWrittenKeys) {
+    for (const int index : {2, 3}) {
+        TRenameSettings s;
+        s.UpperLower = true;
+        s.UpperLowerIndex = index;
+        s.ConflictFormat = " [%1] ";
+        WriteFile(path, "");
+        TIniFile ini(path);
+        WriteRenameSettings(ini, s);
+        WriteAddedRenameSettings(ini, s);
+        ini.Save();
+        const std::string content = ReadFile(path);
+        EXPECT_NE(content.find("UpperLowerIndex=-1"), std::string::npos) << content;
+        EXPECT_GT(content.find("CaseStyle=" + std::to_string(index - 1)), content.find("Datetime="))
+            << content;
+        const TRenameSettings back = ReadRenameSettings(Load(content), kNow);
+        EXPECT_EQ(back.UpperLowerIndex, index);
+        EXPECT_EQ(back.ConflictFormat, " [%1] ");
+    }
+    EXPECT_EQ(ReadRenameSettings(Load("[Settings]\nConflictFormat=\"-x\"\n"), kNow).ConflictFormat, " (%1)");
 }
 
 TEST_F(SettingsTest, ANewFileHasTheKeysInTheirOrder) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -219,8 +220,9 @@ private Q_SLOTS:
         QTest::newRow("file") << false << true << false << "" << false << "a.txt" + details + attr;
         QTest::newRow("new name") << false << true << true << "b.txt" << false
                                   << "a.txt" + details + attr + "、新しい名前 b.txt";
-        QTest::newRow("date fallback") << false << true << true << "b.txt" << true
-                                       << "a.txt" + details + attr + "、新しい名前 b.txt" + kFromModifiedNote;
+        QTest::newRow("date fallback")
+            << false << true << true << "b.txt" << true
+            << "a.txt" + details + attr + "、新しい名前 b.txt" + FromModifiedNote();
         QTest::newRow("empty new name")
             << false << true << true << "" << false << "a.txt" + details + attr + "、新しい名前 （空）";
         QTest::newRow("folder") << true << true << false << "" << false
@@ -240,6 +242,36 @@ private Q_SLOTS:
         const std::string bytes = newName.toStdString();
         const TPlannedName planned{bytes, newName.isEmpty() ? TPlanStatus::Invalid : TPlanStatus::Renamed};
         QCOMPARE(SpokenRow(Entry(folder, "a.txt", 12, 0x20), columns, planned, fromModified), heard);
+    }
+
+    // A name from the modification time is marked by a clock drawn in the
+    // room kept for it, whatever the name's length, where " (更新日時)" only
+    // showed after names short enough to leave room for it.
+    void aFallenBackDateIsMarkedWithinItsRoom() {
+        TFileColumns columns;
+        columns.report = columns.preview = true;
+        const std::string name(60, 'n');
+        const TPlannedName planned{name, TPlanStatus::Renamed};
+        const auto laid =
+            LayOutColumns(Entry(false, "a.txt", 1, 0x20), columns, QRect(0, 0, 800, 18), planned, true);
+        QVERIFY(laid.back().noted);
+        QVERIFY(!LayOutColumns(Entry(false, "a.txt", 1, 0x20), columns, QRect(0, 0, 800, 18), planned)
+                     .back()
+                     .noted);
+        QImage image(40, 18, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            DrawClock(painter, QPoint(2, 4));
+        }
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    ++(x < 2 + kFromModifiedMarkWidth ? inside : outside);
+        QVERIFY(inside > 20);
+        QCOMPARE(outside, 0);
     }
 
     // On screen the placeholder of an empty name is drawn in red.
