@@ -37,6 +37,21 @@ std::vector<OptionSpec> ListingOptions() {
          Text("\".\" で始まるファイルも一覧に入れる（既定では入れないが、新しい名前との衝突は調べる。"
               "Windows では常に入れる）"),
          [](P& p, const std::string&) { return p.o.all = true; }},
+        {0, "--order", "FILE", V::Text, S::List,
+         Text("一覧の代わりに FILE の名前を一行ずつこの順で使う（\"-\" は標準入力、同じ名前が二度あれば"
+              "何もしない）"),
+         [](P& p, const std::string& n) {
+             std::string file;
+             if (!p.TextValue(n, file)) return false;
+             p.o.orderFile = file;
+             return true;
+         }},
+    };
+}
+
+// The folders under the folder, and folders as items.
+std::vector<OptionSpec> TreeOptions() {
+    return {
         {'r', "--recursive", "", V::None, S::List,
          Text("サブフォルダーのファイルも一覧に入れる（各ファイルは自分のフォルダの中で名前が変わる。"
               "フォルダへのリンクはたどらない）"),
@@ -56,15 +71,6 @@ std::vector<OptionSpec> ListingOptions() {
          [](P& p, const std::string&) { return p.o.folderItems = true; }},
         {0, "--only-folders", "", V::None, S::List, Text("フォルダだけを一覧に入れる（--folders を含む）"),
          [](P& p, const std::string&) { return p.o.folderItems = p.o.onlyFolders = true; }},
-        {0, "--order", "FILE", V::Text, S::List,
-         Text("一覧の代わりに FILE の名前を一行ずつこの順で使う（\"-\" は標準入力、同じ名前が二度あれば"
-              "何もしない）"),
-         [](P& p, const std::string& n) {
-             std::string file;
-             if (!p.TextValue(n, file)) return false;
-             p.o.orderFile = file;
-             return true;
-         }},
     };
 }
 
@@ -357,8 +363,8 @@ std::vector<OptionSpec> UndoOptions() {
 std::vector<OptionSpec> OptionTable() {
     std::vector<OptionSpec> table;
     for (auto group :
-         {ListingOptions, SequenceOptions, NameTextOptions, CaseOptions, ExtensionAndDateOptions, HandOptions,
-          ConversionOptions, TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
+         {ListingOptions, TreeOptions, SequenceOptions, NameTextOptions, CaseOptions, ExtensionAndDateOptions,
+          HandOptions, ConversionOptions, TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
         auto options = group();
         table.insert(table.end(), options.begin(), options.end());
     }
