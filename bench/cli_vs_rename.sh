@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# yotsubane-cli beside direct renamers and raw loops of system calls, on N
+# yotsubane-cli beside raw loops of system calls, on N
 # files (default 100,000; at most 1,000,000) on tmpfs and on disk, in one run.
 #
 #   bench/cli_vs_rename.sh [BUILD_DIR] [N] [ROUNDS] [WORKLOADS]
@@ -14,10 +14,8 @@
 #   digits   the last two digits swap (f000012 <-> f000021); N a multiple of 100
 # The swaps go to yotsubane-cli as --base f --digits 6 --order LIST.
 #
-# Tools: yotsubane-cli; perl rename (plain); mmv (plain, digits: mmv 2 takes a
-# single pattern pair, no list of names, so digits is the one swap it can be
-# given); build/bench/rename_loop (plain) and build/bench/exchange_loop (the
-# swaps), the limits, built with the benchmarks. Each round every tool takes
+# Tools: yotsubane-cli; build/bench/rename_loop (plain) and
+# build/bench/exchange_loop (the swaps), the limits, built with the benchmarks. Each round every tool takes
 # its turn on a fresh folder; the medians are compared. Peak memory is
 # /usr/bin/time's %M, the largest of the rounds. Every result is checked: each
 # new name must hold the very file (inode) that had its old name, and nothing
@@ -26,12 +24,12 @@
 # Parents: $YOTSUBANE_BENCH_SHM (/dev/shm) and $YOTSUBANE_BENCH_DISK (/tmp);
 # YOTSUBANE_BENCH_ON=tmpfs or disk runs on one only. yotsubane-cli keeps its
 # journal in a state folder of its own under the disk parent, removed after.
-# Needs the Debian packages rename, mmv and time (installed when missing).
+# Needs the Debian package time (installed when missing).
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/deps.sh"
-ensure_packages rename mmv time
+ensure_packages time
 build=$(cd "${1:-$here/../build}" && pwd)
 count=${2:-100000}
 rounds=${3:-5}
@@ -76,8 +74,7 @@ pairs_of() {
 
 tools_of() {
     case $1 in
-    plain) echo yotsubane-cli rename mmv rename-loop ;;
-    digits) echo yotsubane-cli mmv exchange-loop ;;
+    plain) echo yotsubane-cli rename-loop ;;
     *) echo yotsubane-cli exchange-loop ;;
     esac
 }
@@ -89,10 +86,6 @@ command_of() {
     case $1:$2 in
     yotsubane-cli:plain) command=("$cli" --seq --quiet --mask '*.txt' .) ;;
     yotsubane-cli:*) command=("$cli" --base f --digits 6 --order "$work/list" --quiet .) ;;
-    rename:plain)
-        command=(sh -c "ls | rename 's/\\.txt\$/sprintf(\"%06d\", \$::n++) . \".txt\"/e'") ;;
-    mmv:plain) command=(mmv -t 'f*.txt' 'f#1#1.txt') ;;
-    mmv:digits) command=(mmv -t 'f??????.txt' 'f#1#2#3#4#6#5.txt') ;;
     rename-loop:plain) command=("$rename_loop") input=$work/pairs ;;
     exchange-loop:*) command=("$exchange_loop") input=$work/pairs ;;
     esac
@@ -182,16 +175,13 @@ bench_workload() {
             "${medians[$tool]}" "$mib" "$mark")")
     done
     local line="" other value
-    for other in rename-loop exchange-loop mmv rename; do
+    for other in rename-loop exchange-loop; do
         [ -n "${medians[$other]:-}" ] || continue
         value=$(ratio "${medians[yotsubane-cli]}" "${medians[$other]}")
         line+="  cli/$other $value"
         ratios+=("$(printf '%-8s %-6s %-8s %-18s %6s' "$count" "$fs" "$workload" "cli/$other" "$value")")
     done
     echo "   ratios:$line"
-    case $workload in
-    reverse | pairs | cycle) echo "   (mmv: not given; one pattern pair cannot say this order)" ;;
-    esac
 }
 
 IFS=, read -ra chosen <<<"$workloads"

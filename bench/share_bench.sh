@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# yotsubane-cli beside mmv and perl rename on a share: sshfs to an sshd of
+# yotsubane-cli beside a bare loop of renames on a share: sshfs to an sshd of
 # our own on 127.0.0.1 (a private key made in a scratch folder), through
 # bench/delay_proxy.py, which holds every byte DELAY ms each way, and the
 # same share without it. Each tool numbers N files (f000000.txt ... gets a
-# second 6-digit number, as cli_vs_rename.sh's "plain").
+# second 6-digit number, as cli_vs_rename.sh's "plain"); the loop is
+# build/bench/rename_loop, one rename(2) per file with nothing checked: one
+# round trip per file, the share's limit.
 #
 #   bench/share_bench.sh [BUILD_DIR] [COUNTS] [ROUNDS] [DELAYS] [DEPTHS]
 #
@@ -20,21 +22,23 @@
 # name to upper case instead (every file through the temporary folder, the
 # moves that go side by side): the table of depths for --in-flight.
 #
-# Needs fuse3, sshfs, openssh-server, openssh-client, python3, mmv, rename
-# and time (installed when missing) and /dev/fuse. Everything lives in a
+# Needs fuse3, sshfs, openssh-server, openssh-client, python3 and time (installed when missing) and /dev/fuse. Everything lives in a
 # scratch folder under $YOTSUBANE_BENCH_DISK (/tmp), removed at the end.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/deps.sh"
-ensure_packages fuse3 sshfs openssh-server openssh-client python3 rename mmv time
+ensure_packages fuse3 sshfs openssh-server openssh-client python3 time
 build=$(cd "${1:-$here/../build}" && pwd)
 IFS=, read -ra counts <<<"${2:-1000,10000}"
 rounds=${3:-3}
 IFS=, read -ra delays <<<"${4:-2,0}"
 IFS=, read -ra depths <<<"${5:-16}"
 cli=$build/cli/yotsubane-cli
-[ -x "$cli" ] || { echo "build first: $cli not found" >&2; exit 1; }
+rename_loop=$build/bench/rename_loop
+for program in "$cli" "$rename_loop"; do
+    [ -x "$program" ] || { echo "build first: $program not found" >&2; exit 1; }
+done
 [ -c /dev/fuse ] || { echo "no /dev/fuse: no share can be mounted here" >&2; exit 1; }
 sshd_bin=$(PATH=$PATH:/usr/sbin:/sbin command -v sshd)
 
@@ -112,7 +116,7 @@ workload=${YOTSUBANE_SHARE_WORKLOAD:-plain}
 case $workload in plain | upper) ;; *) echo "unknown workload: $workload" >&2; exit 2 ;; esac
 tools=()
 for depth in "${depths[@]}"; do tools+=("cli-d$depth"); done
-[ "$workload" = upper ] || tools+=(mmv rename)
+[ "$workload" = upper ] || tools+=(rename-loop)
 
 # The command line of tool $1 (set in `command`).
 command_of() {
@@ -120,8 +124,7 @@ command_of() {
     cli-d*)
         command=("$cli" --in-flight "${1#cli-d}" --quiet --mask '*.txt' .)
         if [ "$workload" = upper ]; then command+=(--upper); else command+=(--seq); fi ;;
-    mmv) command=(mmv -t 'f*.txt' 'f#1#1.txt') ;;
-    rename) command=(sh -c "ls | rename 's/\\.txt\$/sprintf(\"%06d\", \$::n++) . \".txt\"/e'") ;;
+    rename-loop) command=(sh -c "\"\$0\" < \"\$1\"" "$rename_loop" "$work/pairs") ;;
     esac
 }
 
@@ -131,6 +134,8 @@ fill() {
     (mkdir "$share/$name" && cd "$share/$name" &&
         awk -v n="$count" 'BEGIN { for (i = 0; i < n; i++) printf "f%06d.txt\n", i }' | xargs touch)
     find "$share/$name" -mindepth 1 -maxdepth 1 -printf '%f\t%i\n' >"$work/before"
+    awk -v n="$count" 'BEGIN { for (i = 0; i < n; i++) printf "f%06d.txt\tf%06d%06d.txt\n", i, i, i }' \
+        >"$work/pairs"
 }
 
 # What is wrong with the folder after a run, nothing when every new name
@@ -198,8 +203,8 @@ for delay in "${delays[@]}"; do
                     "$(ratio "${medians[$tool]}" "${medians[${tools[0]}]}")")")
                 continue
             fi
-            summary+=("$(printf '%-7s %-4s %-10s %8s %9s %12s' "$count" "$delay" "$tool" "${medians[$tool]}" \
-                "$(ratio "${medians[$tool]}" "${medians[mmv]}")" "$(ratio "${medians[$tool]}" "${medians[rename]}")")")
+            summary+=("$(printf '%-7s %-4s %-10s %8s %9s' "$count" "$delay" "$tool" "${medians[$tool]}" \
+                "$(ratio "${medians[$tool]}" "${medians[rename-loop]}")")")
         done
         unset times medians
     done
@@ -211,7 +216,7 @@ echo "== summary ($workload): median seconds of $rounds rounds"
 if [ "$workload" = upper ]; then
     printf '%-7s %-4s %-10s %8s %9s\n' N ms tool seconds "/${tools[0]}"
 else
-    printf '%-7s %-4s %-10s %8s %9s %12s\n' N ms tool seconds "cli/mmv" "cli/rename"
+    printf '%-7s %-4s %-10s %8s %9s\n' N ms tool seconds "cli/loop"
 fi
 printf '%s\n' "${summary[@]}"
 if [ "$wrong" -ne 0 ]; then
