@@ -352,6 +352,21 @@ void TfrmMain::mnuShowDotFilesClick() {
     FileListBoxEx1->SetShowDotFiles(mnuShowDotFiles->isChecked());
 }
 
+// The folder is read again with or without the files of its sub-folders;
+// not while a batch runs, which keeps the rows it was given.
+void TfrmMain::mnuIncludeSubfoldersClick() {
+    if (busy_) return mnuIncludeSubfolders->setChecked(FileListBoxEx1->IncludeSubfolders());
+    Guarded(
+        [this] { FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), folderOpened_); });
+}
+
+// Folders as items of the list: renamed with its files, each as a whole
+// name, after what is in it.
+void TfrmMain::mnuIncludeFoldersClick() {
+    if (busy_) return mnuIncludeFolders->setChecked(FileListBoxEx1->ShowDirectory());
+    FileListBoxEx1->SetShowDirectory(mnuIncludeFolders->isChecked());
+}
+
 // The column of new names sorts nothing, and a click there keeps the order
 // the user gave the list.
 void TfrmMain::HeaderControl1SectionClick(int section) {

@@ -14,6 +14,7 @@
 
 #include "ErrorReport.h"
 #include "WindowScopes.h"
+#include "engine/BatchObserver.h"
 #include "engine/FileDates.h"
 #include "engine/History.h"
 #include "engine/ParallelMoves.h"
@@ -132,6 +133,8 @@ public:
     void mnuAboutClick();
     void mnuShowPreviewClick();
     void mnuShowDotFilesClick();
+    void mnuIncludeSubfoldersClick();
+    void mnuIncludeFoldersClick();
     TPreview& Preview() const { return *Preview1; }
     TDateLoader& Dates() const { return *Dates1; }
     TShellEx& Shell() const { return *ShellEx1; }
@@ -186,6 +189,8 @@ private:
     bool SettingsCanRun(TRenameSettings& settings, const TFileDates* dates);
     // The batch with the window as its host, and the list read again after it.
     void ExecuteBatch(const TRenameSettings& settings, const TFileDates* dates);
+    bool FoldersCanRun(const TRenameSettings& settings);
+    TBatchStatus RunListed(const TRenameSettings& settings, const TFileDates* dates, TRenameHost& host);
     // Runs a command; an error it raises goes to the error report.
     bool Guarded(const std::function<void()>& command);
 
@@ -236,6 +241,8 @@ private:
     TUndoControl* Undo1 = nullptr;
     QAction* mnuShowPreview = nullptr;
     QAction* mnuShowDotFiles = nullptr; // none on Windows
+    QAction* mnuIncludeSubfolders = nullptr;
+    QAction* mnuIncludeFolders = nullptr;
     TAboutBox* AboutBox = nullptr;
 
     QAction* mnuOpenFolder = nullptr;

@@ -90,8 +90,13 @@ void TfrmMain::S1Click() {
     const std::vector<bool> selected = FileListBoxEx1->SelectionFlags();
     for (std::size_t row = 0; row < selected.size(); ++row) {
         if (!selected[row]) continue;
-        dialog.Folder = FileListBoxEx1->Directory();
-        dialog.OldName = FileListBoxEx1->Item(static_cast<int>(row)).Name;
+        // A file of a sub-folder is renamed in its own folder.
+        const std::string& listed = FileListBoxEx1->Item(static_cast<int>(row)).Name;
+        const std::size_t cut = listed.rfind(fs_.Separator());
+        dialog.Folder = cut == std::string::npos
+                            ? FileListBoxEx1->Directory()
+                            : fs_.JoinPath(FileListBoxEx1->Directory(), listed.substr(0, cut));
+        dialog.OldName = cut == std::string::npos ? listed : listed.substr(cut + 1);
         dialog.Edit1->setText(FromBytes(dialog.OldName));
         dialog.Edit1->setFocus();
         if (dialog.exec() == TfrmRenameDialog::mrCancel) break;

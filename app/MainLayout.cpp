@@ -199,6 +199,12 @@ void TfrmMain::BuildViewMenu() {
         AddItem(view, "mnuShowPreview", tr("新しい名前を表示(&P)"), kNoImage, &TfrmMain::mnuShowPreviewClick);
     mnuShowPreview->setCheckable(true);
     mnuShowPreview->setChecked(true);
+    mnuIncludeSubfolders = AddItem(view, "mnuIncludeSubfolders", tr("サブフォルダーも含める(&U)"), kNoImage,
+                                   &TfrmMain::mnuIncludeSubfoldersClick);
+    mnuIncludeSubfolders->setCheckable(true);
+    mnuIncludeFolders = AddItem(view, "mnuIncludeFolders", tr("フォルダも一覧に入れる(&O)"), kNoImage,
+                                &TfrmMain::mnuIncludeFoldersClick);
+    mnuIncludeFolders->setCheckable(true);
     // Windows hides by the attribute and lists every name; elsewhere a
     // leading dot marks a program's own file, left out unless asked for.
     if (kPlatformDotRule == TDotRule::Posix) {
@@ -360,6 +366,9 @@ QWidget* TfrmMain::BuildRightSide() {
     // Above リネーム実行, whose overwrite question it spares.
     if (auto* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnuEdit")))
         edit->insertAction(mnuExecute, OptionPanel1->NumberConflictsChoice());
+    // Below サブフォルダーも含める, the lists it numbers.
+    if (auto* view = menuBar()->findChild<QMenu*>(QStringLiteral("mnuView")))
+        view->insertAction(mnuIncludeFolders, OptionPanel1->NumberPerFolderChoice());
     inner->addWidget(ScrollBox1);
     outer->addWidget(zzBaseRight);
     return separator;

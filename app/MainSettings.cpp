@@ -68,6 +68,15 @@ void TfrmMain::LoadSettings() {
         const QSignalBlocker quiet(FileListBoxEx1);
         mnuShowDotFilesClick();
     }
+    mnuIncludeSubfolders->setChecked(ReadIncludeSubfolders(ini));
+    // Before a folder is open: the first reading takes them.
+    FileListBoxEx1->SetIncludeSubfolders(mnuIncludeSubfolders->isChecked(), false);
+    OptionPanel1->SetNumberPerFolder(ReadNumberPerFolder(ini));
+    mnuIncludeFolders->setChecked(ReadIncludeFolders(ini));
+    {
+        const QSignalBlocker quiet(FileListBoxEx1);
+        mnuIncludeFoldersClick();
+    }
     historyLimit_ = ReadHistoryLimit(ini);
     Undo1->SetHistoryLimit(historyLimit_);
     movesInFlight_ = ReadMovesInFlight(ini);
@@ -90,6 +99,9 @@ void TfrmMain::SaveSettings() {
     WriteHistoryLimit(ini, historyLimit_);
     WriteMovesInFlight(ini, movesInFlight_);
     if (mnuShowDotFiles) WriteShowDotFiles(ini, mnuShowDotFiles->isChecked());
+    WriteIncludeSubfolders(ini, mnuIncludeSubfolders->isChecked());
+    WriteNumberPerFolder(ini, OptionPanel1->NumberPerFolder());
+    WriteIncludeFolders(ini, mnuIncludeFolders->isChecked());
     ini.Save();
 }
 

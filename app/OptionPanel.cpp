@@ -263,6 +263,12 @@ void TOptionPanel::BuildSequence() {
     BuildSequenceStep(pnlSeq);
     chkAutoUpDigit =
         Check("chkAutoUpDigit", tr("自動で桁を増やす(&I)"), {12, 108 + kAddedSequenceRows, 133, 17}, pnlSeq);
+    // The panel has no row to spare: the window shows it in its 表示 menu,
+    // beside サブフォルダーも含める, the only lists with folders to count in.
+    mnuNumberPerFolder = new QAction(tr("フォルダごとに数え直す(&W)"), this);
+    mnuNumberPerFolder->setObjectName(QStringLiteral("mnuNumberPerFolder"));
+    mnuNumberPerFolder->setCheckable(true);
+    connect(mnuNumberPerFolder, &QAction::toggled, this, &TOptionPanel::Changed);
 }
 
 // 増分 and 連番の位置, the rows added to the written sequence group.
@@ -538,6 +544,10 @@ void TOptionPanel::Focus(QWidget* control) const {
     if (window()->isVisible()) control->setFocus(Qt::OtherFocusReason);
 }
 
+bool TOptionPanel::NumberPerFolder() const { return mnuNumberPerFolder->isChecked(); }
+
+void TOptionPanel::SetNumberPerFolder(bool perFolder) { mnuNumberPerFolder->setChecked(perFolder); }
+
 bool TOptionPanel::BaseNameMode() const { return chkSeq->isChecked() && !chkKeepOrgFileName->isChecked(); }
 
 void TOptionPanel::chkSeqClick() {
@@ -546,6 +556,7 @@ void TOptionPanel::chkSeqClick() {
                              static_cast<QWidget*>(edtStartNo), static_cast<QWidget*>(chkAutoUpDigit),
                              static_cast<QWidget*>(edtStep)})
         control->setEnabled(s);
+    mnuNumberPerFolder->setEnabled(s);
     for (QAbstractButton* button : numberPlaceButtons_->buttons()) button->setEnabled(s);
     chkKeepOrgFileNameClick();
     if (s && !edtBaseFileName->isEnabled()) Focus(edtDigit);

@@ -34,6 +34,12 @@ public:
     void Apply(const TRenameSettings& settings);
     // The sequence-digits question's answer lands here.
     void SetNumberLength(int digits);
+    // In a list with files of sub-folders, the numbers begin again in each
+    // folder; kept as the window's setting NumberPerFolder.
+    bool NumberPerFolder() const;
+    void SetNumberPerFolder(bool perFolder);
+    // フォルダごとに数え直す, for the window's 表示 menu to show.
+    QAction* NumberPerFolderChoice() const { return mnuNumberPerFolder; }
     // 重なる名前に番号を付ける, for the window's menu to show.
     QAction* NumberConflictsChoice() const { return mnuNumberConflicts; }
 
@@ -122,6 +128,7 @@ private:
     QCheckBox* chkAttrHidden = nullptr;
     QCheckBox* chkAttrReadOnly = nullptr;
     QCheckBox* chkAttrArchive = nullptr;
+    QAction* mnuNumberPerFolder = nullptr;
     QAction* mnuNumberConflicts = nullptr;
     std::string conflictFormat_ = TRenameSettings{}.ConflictFormat; // a setting with no control
 };

@@ -7,6 +7,7 @@
 #include "OptionPanel.h"
 #include "engine/RegexReplace.h"
 #include "engine/TagName.h"
+#include "engine/TreePlan.h"
 #include "listing/widgets/FileListBoxEx.h"
 #include "listing/widgets/FileListModel.h"
 #include "platform/FileSystem.h"
@@ -89,6 +90,7 @@ void TPreview::RowsChanged() {
     snapshot->directory = list_.Directory();
     snapshot->folder = list_.FolderEntries();
     snapshot->listed = list_.ItemNames();
+    snapshot->folders = list_.ItemFolders();
     snapshot->foldsCase = naming_.FoldsCase();
     snapshot_ = std::move(snapshot);
     OptionsChanged();
@@ -117,23 +119,31 @@ void TPreview::Start() {
         dates = dates_.Dates(snapshot_->directory, snapshot_->listed, NeedsDateTaken(settings),
                              FieldsToRead(settings));
     withoutDates_ = NeedsDates(settings) && !dates;
+    const bool perFolder = options_.NumberPerFolder();
     // The names typed by hand, as the rows stand now.
     TGivenNames given = list_.Model().GivenNames();
-    watcher_.setFuture(
-        QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), dates = std::move(dates),
-                           given = std::move(given), &naming = naming_]() -> Result {
-            try {
-                Result result;
-                result.plan =
-                    MarkMissingFields(PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming,
-                                                  dates.get(), given.empty() ? nullptr : &given),
-                                      dates.get(), settings, result.notes);
-                result.fromModified = FromModified(dates.get(), settings);
-                return result;
-            } catch (const TRegexError& e) {
-                return {RegexMarks(snapshot->listed.size(), e.what()), {}};
+    watcher_.setFuture(QtConcurrent::run([snapshot = snapshot_, settings = std::move(settings), perFolder,
+                                          dates = std::move(dates), given = std::move(given),
+                                          &naming = naming_]() -> Result {
+        try {
+            Result result;
+            // A tree: each folder's files planned as its own batch (names
+            // typed by hand are for the list of one folder).
+            if (AnyInSubfolder(snapshot->listed, naming) || AnyFolder(snapshot->folders)) {
+                const TTreeList tree = ListedTree(snapshot->directory, snapshot->listed, settings, perFolder,
+                                                  naming, dates.get(), &snapshot->folders);
+                result.plan = PlanTree(tree, snapshot->folder, settings, naming, snapshot->foldsCase);
+            } else {
+                result.plan = PlanRenames(snapshot->Base(naming), snapshot->listed, settings, naming,
+                                          dates.get(), given.empty() ? nullptr : &given);
             }
-        }));
+            result.plan = MarkMissingFields(std::move(result.plan), dates.get(), settings, result.notes);
+            result.fromModified = FromModified(dates.get(), settings);
+            return result;
+        } catch (const TRegexError& e) {
+            return {RegexMarks(snapshot->listed.size(), e.what()), {}};
+        }
+    }));
 }
 
 // A plan for rows or options that have changed since is dropped, and the

@@ -44,6 +44,7 @@ private:
         std::string directory;
         std::vector<TFolderEntry> folder;
         std::vector<std::string> listed;
+        std::vector<bool> folders; // for each listed name, whether it is a folder
         bool foldsCase = false;
         mutable std::once_flag prepared;
         mutable std::shared_ptr<const TPlanBase> base;

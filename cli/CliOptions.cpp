@@ -139,16 +139,14 @@ ParseResult OptionParser::Run() {
         // Nothing is renamed, so no folder is needed.
         return o;
     }
-    if (folders.size() != 1)
+    // Several folders make one batch; a step of the history or a recovery
+    // is one folder's, and an order list names one folder's files.
+    if (folders.empty() || (folders.size() > 1 && (o.journalCommand != JournalCommand::None || o.orderFile)))
         return UsageError{folders.empty() ? Text("フォルダを指定してください")
                                           : Text("フォルダは一つだけ指定してください")};
-    o.folder = folders.front();
-    if (timeAbsolute_ && timeRelative_)
-        return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
-    if (timeAbsolute_ && timeFromTaken_)
-        return UsageError{Text("--time と --time-from-taken は同時に指定できません")};
-    if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
-        return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
+    o.folder = o.folderAsGiven = folders.front();
+    o.moreFolders.assign(folders.begin() + 1, folders.end());
+    if (auto clash = Clash()) return *clash;
     if (o.journalCommand != JournalCommand::None) {
         if (o.noUndo) return UsageError{Text("--no-undo は --undo / --recover と同時に指定できません")};
         if (o.pairsFile || o.edit || o.savePairs)
@@ -160,6 +158,29 @@ ParseResult OptionParser::Run() {
     if (!AnyOptionOn(o.settings) && !o.pairsFile && !o.edit)
         return UsageError{Text("変更する内容がありません（--seq、--prefix などを指定してください）")};
     return o;
+}
+
+// Options that cannot go together.
+std::optional<UsageError> OptionParser::Clash() const {
+    if (timeAbsolute_ && timeRelative_)
+        return UsageError{Text("--time と --shift-hours / --shift-minutes は同時に指定できません")};
+    if (timeAbsolute_ && timeFromTaken_)
+        return UsageError{Text("--time と --time-from-taken は同時に指定できません")};
+    // A folder's time and mode are not kept for its undo, and an order list
+    // names files.
+    if (o.folderItems &&
+        (timeAbsolute_ || timeRelative_ || timeFromTaken_ || o.settings.Attribute || o.orderFile))
+        return UsageError{
+            Text("--folders と --only-folders は時刻・属性の変更や --order と同時に指定できません")};
+    // Names by hand are a list of one folder's names.
+    if ((o.depth || o.folderItems || !o.moreFolders.empty()) && (o.pairsFile || o.edit || o.savePairs))
+        return UsageError{Text("--pairs、--edit、--save-pairs は一つのフォルダのファイルだけに使えます")};
+    // A tree's folders are planned one by one, with no field read for them.
+    if ((o.depth || o.folderItems || !o.moreFolders.empty()) && o.settings.TagName)
+        return UsageError{Text("--name-from は一つのフォルダのファイルだけに使えます")};
+    if (o.noTrash && o.overwrite != OverwritePolicy::Yes)
+        return UsageError{Text("--no-trash は --overwrite yes と一緒に指定してください")};
+    return std::nullopt;
 }
 
 // "--opt value" or "--opt=value"; an "=" given to an option that takes no

@@ -12,6 +12,7 @@
 #include "engine/ParallelMoves.h"
 #include "engine/RenameSettings.h"
 #include "listing/FileInfoList.h"
+#include "listing/TreeScan.h"
 
 namespace yotsubane::cli {
 
@@ -22,10 +23,19 @@ enum class JournalCommand { None, Undo, Redo, UndoTo, History, Recover };
 
 struct CliOptions {
     std::string folder;
+    // Folders after the first: one list, one batch, its journal at the first.
+    std::vector<std::string> moreFolders;
+    std::string folderAsGiven; // `folder` before it is made a full path
     std::string mask = "*.*";
     TSortOrder sort = TSortOrder::soName;
     bool descending = false;
-    bool all = false;                     // dot-files are listed too (see IsDotFile)
+    bool all = false; // dot-files are listed too (see IsDotFile)
+    // The files of the folders under it too, to this depth (kWholeTree: all);
+    // nullopt lists the folder alone.
+    std::optional<int> depth;
+    bool numberPerFolder = false;         // in a tree, the numbers begin again in each folder
+    bool folderItems = false;             // the folders of each folder read are items of the list too
+    bool onlyFolders = false;             // they alone
     std::optional<std::string> orderFile; // "-" is standard input
     TRenameSettings settings = ClearedRenameSettings();
     bool dryRun = false;

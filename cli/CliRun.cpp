@@ -20,6 +20,7 @@
 #include "ShellWord.h"
 #include "TerminalHost.h"
 #include "TerminalText.h"
+#include "TreeList.h"
 #include "engine/BatchMessages.h"
 #include "engine/ComposeNewName.h"
 #include "engine/DateName.h"
@@ -33,6 +34,7 @@
 #include "engine/RunMessages.h"
 #include "engine/SequenceDigits.h"
 #include "engine/TagName.h"
+#include "engine/TreeRuns.h"
 #include "listing/DateReader.h"
 #include "listing/FileInfoList.h"
 #include "platform/FileSystem.h"
@@ -121,7 +123,7 @@ std::optional<std::string> ReadAll(std::istream& in) {
 
 // Names ended by `separator`, a newline or NUL. Problems are told in the list's
 // order: the first name that is no name ends the reading.
-Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
+Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs, bool paths) {
     Names names;
     std::optional<std::string> invalid;
     while (!text.empty()) {
@@ -131,7 +133,7 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
         // Lists written on Windows; a NUL-separated name is taken as it is.
         if (separator == '\n' && line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
-        if (!fs.IsValidName(line)) {
+        if (paths ? !IsRelativePath(line, fs) : !fs.IsValidName(line)) {
             invalid = std::string(line);
             break;
         }
@@ -150,18 +152,20 @@ Names NamesOfRecords(std::string_view text, char separator, IFileSystem& fs) {
 // whole first, so that a mark, UTF-16 or Shift-JIS never reaches a name. A
 // NUL-separated list comes from a program such as find, never from an
 // editor: bytes that are no UTF-8 are the names the file system gave.
-Names ReadOrder(std::istream& in, const std::string& unreadable, char separator, IFileSystem& fs) {
+Names ReadOrder(std::istream& in, const std::string& unreadable, char separator, IFileSystem& fs,
+                bool paths) {
     auto bytes = ReadAll(in);
     // A read error is not an empty list.
     if (!bytes) return Failed(unreadable);
     const TDecodedText decoded =
         DecodeText(std::move(*bytes), separator == '\0' ? TUnmarked::Bytes : TUnmarked::Ansi);
     if (!decoded.error.empty()) return Failed(Format(Text("%1（%2）"), {unreadable, decoded.error}));
-    return NamesOfRecords(decoded.text, separator, fs);
+    return NamesOfRecords(decoded.text, separator, fs, paths);
 }
 
-Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs) {
-    if (file == "-") return ReadOrder(io.in, Text("--order の標準入力を読めません"), separator, fs);
+// With `paths`, the names are paths relative to the folder (a tree's list).
+Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem& fs, bool paths = false) {
+    if (file == "-") return ReadOrder(io.in, Text("--order の標準入力を読めません"), separator, fs, paths);
     if (fs.FolderExists(file))
         return Failed(
             Format(Text("--order にはファイルを指定してください（フォルダです）: %1"), {Echoed(file)}));
@@ -170,7 +174,7 @@ Names OrderNames(const std::string& file, char separator, CliIo& io, IFileSystem
     std::ifstream in(std::filesystem::path(std::u8string(file.begin(), file.end())), std::ios::binary);
     const std::string unreadable = Format(Text("--order のファイルを読めません: %1"), {Echoed(file)});
     if (!in) return Failed(unreadable);
-    return ReadOrder(in, unreadable, separator, fs);
+    return ReadOrder(in, unreadable, separator, fs, paths);
 }
 
 // Names and identities only, each name held once: the batch reads nothing
@@ -258,6 +262,19 @@ std::optional<TPlan> PlanOf(const CliOptions& o, const Names& listed, IFileSyste
     return PlanRenames(*folder, names, o.settings, fs, fs.FoldsCase(), dates, given);
 }
 
+// A plan, worded as one; a file that keeps its name still takes its new
+// time or attributes.
+int DryRunSummary(const CliOptions& o, PlanWriter& writer, CliIo& io, int changed, int unchanged,
+                  int problems) {
+    writer.Summary(changed, unchanged, problems);
+    std::string summary = Joined(Counted(TextN("リネーム予定 %1 件", changed), changed),
+                                 Counted(TextN("問題 %1 件", problems), problems));
+    if (Stamps(o.settings) && unchanged > 0)
+        summary = Joined(summary, Counted(TextN("時刻・属性のみ変更予定 %1 件", unchanged), unchanged));
+    io.err << summary << '\n';
+    return problems == 0 ? kExitDone : kExitFilesFailed;
+}
+
 // The names the batch would give, in list order, without touching a file. A
 // file that has no date taken where one was wanted gets a fourth field, the
 // third (the problem) then left empty when there is none. Exit 1 when some
@@ -302,15 +319,7 @@ int PrintPlan(const CliOptions& o, const Names& listed, IFileSystem& fs, CliIo& 
         else
             ++unchanged;
     }
-    writer.Summary(changed, unchanged, problems);
-    // A plan, worded as one; a file that keeps its name still takes its
-    // new time or attributes.
-    std::string summary = Joined(Counted(TextN("リネーム予定 %1 件", changed), changed),
-                                 Counted(TextN("問題 %1 件", problems), problems));
-    if (Stamps(o.settings) && unchanged > 0)
-        summary = Joined(summary, Counted(TextN("時刻・属性のみ変更予定 %1 件", unchanged), unchanged));
-    io.err << summary << '\n';
-    return problems == 0 ? kExitDone : kExitFilesFailed;
+    return DryRunSummary(o, writer, io, changed, unchanged, problems);
 }
 
 // Files listed one a line, up to this many; the rest are counted. An order
@@ -647,14 +656,187 @@ std::string NotAFolder(const std::string& file, const IFileSystem& fs) {
                   {Echoed(file), Echoed(parent)});
 }
 
+// A tree: the folders under the opened one, each file renamed in its own
+// folder, in one batch.
+
+// The dates of each folder's files, where an option needs them.
+void ReadTreeDates(const CliOptions& o, std::vector<TTreeFolder>& folders, IFileSystem& fs) {
+    if (!NeedsDates(o.settings)) return;
+    TDateReading reading;
+    reading.taken = NeedsDateTaken(o.settings);
+    for (auto& f : folders) f.dates = ReadFileDates(fs, f.path, f.names, reading);
+}
+
+TPlan PlanFolder(const CliOptions& o, const TTreeFolder& f, IFileSystem& fs) {
+    const TRenameSettings settings = FolderSettings(o.settings, f);
+    const TFileDates* dates = f.dates.empty() ? nullptr : &f.dates;
+    if (!f.listed) {
+        std::vector<TFolderEntry> entries;
+        // A folder that cannot be read shows its files as missing.
+        if (!fs.ListNameKinds(f.path, [&](std::string_view name, bool isDirectory) {
+                entries.push_back({std::string(name), isDirectory});
+            }))
+            entries.clear();
+        return PlanRenames(entries, f.names, settings, fs, fs.FoldsCase(), dates);
+    }
+    std::vector<TFolderEntry> others;
+    others.reserve(f.others.size() + f.subfolders.size());
+    for (const auto& name : f.subfolders) others.push_back({name, true});
+    for (const auto& name : f.others) others.push_back({name, false});
+    return PlanListedRenames(others, f.names, settings, fs, fs.FoldsCase(), dates, nullptr,
+                             f.whole.empty() ? nullptr : &f.whole);
+}
+
+int PrintTreePlan(const CliOptions& o, const std::vector<TTreeFolder>& folders, IFileSystem& fs, CliIo& io) {
+    struct Row {
+        std::string folder, oldPath, newPath;
+        TPlanStatus status;
+        bool fellBack;
+    };
+    std::vector<Row> rows;
+    for (const auto& f : folders) {
+        const TPlan plan = PlanFolder(o, f, fs);
+        for (std::size_t i = 0; i < f.names.size(); ++i) {
+            const bool fellBack = !f.dates.empty() && plan[i].status != TPlanStatus::Missing &&
+                                  FallsBack(f.dates[i], o.settings);
+            const std::string newName(plan[i].newName);
+            rows.push_back({f.shown, RelativeName(fs, f.shown, f.names[i]),
+                            newName.empty() ? newName : RelativeName(fs, f.shown, newName), plan[i].status,
+                            fellBack});
+        }
+    }
+    PlanWriter writer(io.out, FormatOf(o), io.outIsTerminal, io.outColour);
+    for (const auto& row : rows)
+        for (const std::string_view name : {std::string_view(row.oldPath), std::string_view(row.newPath)})
+            if (!writer.Carries(name)) {
+                Complain(
+                    io,
+                    Format(
+                        Text("タブか改行を含む名前はこの形で表示できません（--json を使ってください）: %1"),
+                        {Echoed(name)}));
+                return kExitUsage;
+            }
+    int changed = 0;
+    int unchanged = 0;
+    int problems = 0;
+    for (const auto& row : rows) {
+        writer.Row({row.oldPath, row.newPath, row.status, row.fellBack, {}, std::string_view(row.folder)});
+        if (IsProblem(row.status))
+            ++problems;
+        else if (row.status == TPlanStatus::Renamed)
+            ++changed;
+        else
+            ++unchanged;
+    }
+    return DryRunSummary(o, writer, io, changed, unchanged, problems);
+}
+
+int RenameTree(const CliOptions& o, const std::vector<TTreeFolder>& folders, std::istream* answers, CliIo& io,
+               IFileSystem& fs) {
+    const bool verbose = o.verbose && !o.quiet;
+    TerminalHost host(o.overwrite, answers, io.err, io.errIsTerminal,
+                      io.errIsTerminal && !o.quiet && !verbose, io.stop,
+                      o.settings.Timestamp || o.settings.Attribute);
+    if (verbose) host.ShowChanges(io.out, io.outIsTerminal);
+    TJournalPlace place{io.stateFolder, o.noTrash ? nullptr : io.trash, io.stop};
+    place.keepJournal = !o.noUndo;
+    place.movesInFlight = o.movesInFlight;
+    const TBatchStatus batch = RunTreeBatch({.folder = o.folder,
+                                             .fs = fs,
+                                             .place = place,
+                                             .host = &host,
+                                             .folders = &folders,
+                                             .settings = &o.settings});
+    host.Done();
+    if (const std::string refused =
+            StatusMessage(batch, Echoed(o.folder), place, host.Result().tempFolderWhy);
+        !refused.empty()) {
+        Complain(io, refused);
+        if (batch == TBatchStatus::Unfinished) io.err << Text("--recover で元の名前に戻せます。") << '\n';
+        const bool moved = batch == TBatchStatus::JournalFailed || batch == TBatchStatus::EndNotWritten;
+        if (!moved || host.Result().renamed == 0) return kExitFilesFailed;
+    }
+    int status = Report(o, host, io, false);
+    if (batch == TBatchStatus::EndNotWritten && status == kExitDone) status = kExitFilesFailed;
+    if (!StopAsked(io)) return status;
+    return Stopped(io, !place.keepJournal
+                           ? Text("リネームを中断しました。")
+                           : Text("リネームを中断しました。済んだ分は --undo で元に戻せます。"));
+}
+
+TreeList TreeOf(const CliOptions& o, CliIo& io, IFileSystem& fs) {
+    if (o.orderFile) {
+        const Names order = OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs, true);
+        if (!order.error.empty()) return {{}, {}, {}, order.error};
+        return OrderedTree(order.list, o.folder, fs);
+    }
+    std::vector<std::string> given{o.folderAsGiven.empty() ? o.folder : o.folderAsGiven};
+    std::vector<std::string> full{o.folder};
+    for (const auto& folder : o.moreFolders) {
+        given.push_back(folder);
+        full.push_back(FullFolderPath(folder));
+    }
+    // "A/" is told as "A".
+    for (auto& g : given)
+        while (g.size() > 1 && g.back() == fs.Separator()) g.pop_back();
+    try {
+        TreeList list = ScannedTree(o, given, full, fs);
+        if (!list.error.empty()) list.error = Format(Text("フォルダを読めません: %1"), {Echoed(list.error)});
+        if (const std::string twice = FolderTwice(list.folders, fs); !twice.empty())
+            list.error = Format(Text("同じフォルダが二度あります: %1"), {Echoed(twice)});
+        return list;
+    } catch (const TMaskError& e) {
+        return {{}, {}, {}, e.what()};
+    }
+}
+
+int RunTree(CliOptions& o, CliIo& io, IFileSystem& fs) {
+    TreeList tree = TreeOf(o, io, fs);
+    if (!tree.error.empty()) {
+        Complain(io, tree.error);
+        return kExitUsage;
+    }
+    for (const auto& skipped : tree.unreadable)
+        Complain(io, Format(Text("サブフォルダーを読めないので飛ばします: %1"), {Echoed(skipped)}));
+    for (const auto& folder : tree.noFolderItems)
+        Complain(io,
+                 Format(Text("このボリュームではフォルダの名前を変えられないので、フォルダは飛ばします: %1"),
+                        {Echoed(folder)}));
+    const int numbered = NumberedFiles(tree.folders, o.numberPerFolder);
+    if (const auto problem = SequenceRangeProblem(o.settings, numbered)) {
+        Complain(io, *problem);
+        return kExitUsage;
+    }
+    std::vector<std::string> names;
+    for (const auto& f : tree.folders) names.insert(names.end(), f.names.begin(), f.names.end());
+    if (const auto problem = RegexProblem(o.settings, names)) {
+        Complain(io, *problem);
+        return kExitUsage;
+    }
+    std::istream* answers = io.answers ? io.answers(o.orderFile == "-") : nullptr;
+    if (const int digits = NeededSequenceDigits(o.settings, numbered)) {
+        if (!AcceptDigits(o, digits, answers, io.err) && !StopAsked(io)) return kExitDigitsRefused;
+        o.settings.NumberLength = digits;
+    }
+    if (StopAsked(io)) return Stopped(io, Text("中断しました。ファイルは変更していません。"));
+    NumberFolders(tree.folders, o.settings, o.numberPerFolder);
+    ReadTreeDates(o, tree.folders, fs);
+    const int status =
+        o.dryRun ? PrintTreePlan(o, tree.folders, fs, io) : RenameTree(o, tree.folders, answers, io, fs);
+    const bool skipped = !tree.unreadable.empty() || !tree.noFolderItems.empty();
+    return status == kExitDone && skipped ? kExitFilesFailed : status;
+}
+
 int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs);
 
 int Run(CliOptions& o, CliIo& io, IFileSystem& fs) {
     if (o.listPresets || o.savePreset) return RunPresetCommand(o, io);
-    if (!fs.FolderExists(o.folder)) {
-        Complain(io, fs.FileExists(o.folder)
-                         ? NotAFolder(o.folder, fs)
-                         : Format(Text("フォルダが見つかりません: %1"), {Echoed(o.folder)}));
+    std::vector<std::string> folders{o.folder};
+    folders.insert(folders.end(), o.moreFolders.begin(), o.moreFolders.end());
+    for (const auto& folder : folders) {
+        if (fs.FolderExists(folder)) continue;
+        Complain(io, fs.FileExists(folder) ? NotAFolder(folder, fs)
+                                           : Format(Text("フォルダが見つかりません: %1"), {Echoed(folder)}));
         return kExitUsage;
     }
     o.folder = FullFolderPath(o.folder);
@@ -670,6 +852,7 @@ int RunInFolder(CliOptions& o, CliIo& io, IFileSystem& fs) {
         const int status = RunJournalCommand(o, io, fs);
         return StopAsked(io) ? Stopped(io, Text("中断しました。")) : status;
     }
+    if (o.depth || !o.moreFolders.empty() || o.folderItems) return RunTree(o, io, fs);
     Names names =
         o.orderFile ? OrderNames(*o.orderFile, o.nullSeparated ? '\0' : '\n', io, fs) : ListedNames(o, fs);
     if (!names.error.empty()) {

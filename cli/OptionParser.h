@@ -62,6 +62,7 @@ public:
     bool version = false;
 
 private:
+    std::optional<UsageError> Clash() const;
     bool LongOption(const std::string& arg);
     bool ShortOptions(const std::string& arg);
     bool Apply(const OptionSpec& option, const std::string& name);

@@ -49,6 +49,31 @@ std::vector<OptionSpec> ListingOptions() {
     };
 }
 
+// The folders under the folder, and folders as items.
+std::vector<OptionSpec> TreeOptions() {
+    return {
+        {'r', "--recursive", "", V::None, S::List,
+         Text("サブフォルダーのファイルも一覧に入れる（各ファイルは自分のフォルダの中で名前が変わる。"
+              "フォルダへのリンクはたどらない）"),
+         [](P& p, const std::string&) {
+             if (!p.o.depth) p.o.depth = kWholeTree;
+             return true;
+         }},
+        {0, "--depth", "N", V::Number, S::List, Text("サブフォルダーを N 階層まで読む（--recursive を含む）"),
+         [](P& p, const std::string& n) {
+             int depth = 0;
+             if (!p.Number(n, 0, 1000000, depth)) return false;
+             p.o.depth = depth;
+             return true;
+         }},
+        {0, "--folders", "", V::None, S::List,
+         Text("フォルダも一覧に入れる（名前全体が名前で拡張子はない。中のものの後で名前を変える）"),
+         [](P& p, const std::string&) { return p.o.folderItems = true; }},
+        {0, "--only-folders", "", V::None, S::List, Text("フォルダだけを一覧に入れる（--folders を含む）"),
+         [](P& p, const std::string&) { return p.o.folderItems = p.o.onlyFolders = true; }},
+    };
+}
+
 // The sequence number and how it counts.
 std::vector<OptionSpec> SequenceOptions() {
     return {
@@ -78,6 +103,9 @@ std::vector<OptionSpec> SequenceOptions() {
          }},
         {0, "--number-first", "", V::None, S::Names, Text("連番を名前の前（接頭語の後ろ）に付ける"),
          [](P& p, const std::string&) { return p.o.settings.NumberFirst = true; }},
+        {0, "--number-per-folder", "", V::None, S::Names,
+         Text("--recursive で、連番をフォルダごとに最初の番号から始める（既定は一覧全体で続けて数える）"),
+         [](P& p, const std::string&) { return p.o.numberPerFolder = true; }},
     };
 }
 
@@ -338,8 +366,8 @@ std::vector<OptionSpec> UndoOptions() {
 std::vector<OptionSpec> OptionTable() {
     std::vector<OptionSpec> table;
     for (auto group :
-         {ListingOptions, SequenceOptions, NameTextOptions, CaseOptions, ExtensionAndDateOptions, HandOptions,
-          ConversionOptions, TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
+         {ListingOptions, TreeOptions, SequenceOptions, NameTextOptions, CaseOptions, ExtensionAndDateOptions,
+          HandOptions, ConversionOptions, TimeOptions, SettingsOptions, RunOptions, UndoOptions}) {
         auto options = group();
         table.insert(table.end(), options.begin(), options.end());
     }

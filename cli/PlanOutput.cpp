@@ -79,6 +79,10 @@ void PlanWriter::Field(std::string_view name) { WriteText(out_, name, terminal_)
 void PlanWriter::Row(const PlanRow& row) {
     if (format_ == PlanFormat::Json) {
         out_ << '{';
+        if (row.folder) {
+            WriteJsonName(out_, "folder", *row.folder);
+            out_ << ',';
+        }
         WriteJsonName(out_, "old", row.oldName);
         out_ << ',';
         WriteJsonName(out_, "new", row.newName);

@@ -22,6 +22,9 @@ struct PlanRow {
     // The field a name from the fields needs and the file lacks: it keeps its
     // name, shown as the problem "no-tag" with the field after it.
     std::string_view missingField;
+    // In a tree: the file's folder relative to the opened one (the names
+    // are then paths relative to it too); JSON gives it as "folder".
+    std::optional<std::string_view> folder = std::nullopt;
 };
 
 class PlanWriter {

@@ -88,6 +88,9 @@ struct TBatchExtras {
     // One for each listed name: what names and times from a date are made
     // from, as the preview showed them.
     const TFileDates* dates = nullptr;
+    // One for each listed name, or null: the folders among them, each named
+    // as a whole (see TBatchPlanner::SetWholeNames).
+    const std::vector<bool>* wholeNames = nullptr;
     // How many moves may be in flight at once where a rename is a round
     // trip (a share); 1 makes one after another everywhere.
     int movesInFlight = kDefaultMovesInFlight;

@@ -77,6 +77,12 @@ bool TBatchPlanner::IndexOldNames() {
     return true;
 }
 
+void TBatchPlanner::SetWholeNames(const std::vector<bool>* whole) {
+    whole_ = whole && whole->size() == listed_.size() ? whole : nullptr;
+    wholeSettings_ = settings_;
+    wholeSettings_.Extension = false;
+}
+
 TBatchPlan TBatchPlanner::Plan(const std::vector<bool>& present, TRouting routing,
                                const TNameTable* folderFiles) const {
     TBatchPlan plan;
@@ -112,7 +118,12 @@ void TBatchPlanner::Compose(const std::vector<bool>& present, TRouting routing, 
 // File i's new name: the one given by hand, else the one the settings make.
 // The number is used either way, so that the other files keep theirs.
 std::string TBatchPlanner::ComposedName(std::size_t i, TSequenceCounter& counter) const {
-    std::string name = composes_ ? ComposeNewName(listed_[i], settings_, counter, DateOf(i)) : std::string();
+    // A folder's whole name is its name: no extension, none given.
+    const bool whole = whole_ && (*whole_)[i];
+    counter.Dots = whole ? TDotRule::WholeName : kPlatformDotRule;
+    std::string name =
+        composes_ ? ComposeNewName(listed_[i], whole ? wholeSettings_ : settings_, counter, DateOf(i))
+                  : std::string();
     if (const std::string* given = GivenAt(i)) name = *given;
     return naming_.StoredName(std::move(name));
 }

@@ -103,6 +103,10 @@ public:
     // two listed names differ only in ASCII case, so that they may be one file
     // and which file takes which name cannot be told in advance.
     bool IndexOldNames();
+    // One for each listed name, or null: true for a folder, whose whole name
+    // is its base name and which takes no new extension. Must outlive the
+    // planner.
+    void SetWholeNames(const std::vector<bool>* whole);
 
     // With NumberConflicts: the names held outside the batch (its folders and
     // the files it does not rename), which the numbering steers clear of.
@@ -133,6 +137,8 @@ private:
 
     const std::vector<std::string>& listed_;
     const TFileDates* dates_; // null, or one for each listed file
+    const std::vector<bool>* whole_ = nullptr;
+    TRenameSettings wholeSettings_; // the settings of a whole name: no new extension
     // The name given by hand to each listed file, or null; empty when none was given.
     std::vector<const std::string*> given_;
     TRenameSettings settings_;

@@ -96,7 +96,9 @@ public:
           ownDates_(OwnDates(folder, names, settings, fs, extras.dates)),
           dates_(!ownDates_.empty() ? &ownDates_ : FittingDates(extras.dates, names.size())),
           planner_(names, settings, fs, TDigits::AsSet, dates_, extras.given),
-          attributeValue_(AttributeValue(settings)), movesInFlight_(extras.movesInFlight) {}
+          attributeValue_(AttributeValue(settings)), movesInFlight_(extras.movesInFlight) {
+        planner_.SetWholeNames(extras.wholeNames);
+    }
 
     // Names do not change: times and attributes in place, in list order.
     TBatchStatus RunInPlace() {

@@ -9,23 +9,18 @@
 #include "ExecuteRename.h"
 #include "FailureText.h"
 #include "FinishingJournal.h"
+#include "FolderHold.h"
 #include "HistoryStore.h"
 #include "JournalWriter.h"
 #include "RecordedMoves.h"
 #include "Restore.h"
+#include "TreeJournal.h"
+#include "TreeRuns.h"
 #include "platform/FileSystem.h"
 #include "platform/JournalFile.h"
 
 namespace yotsubane {
-namespace {
-
-// The folder's journal, its history and its lock, for one run.
-struct Held {
-    std::optional<TFileLock> lock;
-    TFolderJournal last;
-    THistoryFile history;
-    TBatchStatus refused = TBatchStatus::Done;
-};
+namespace detail {
 
 // Why the folder's lock file cannot be trusted; empty when it can.
 std::string LockProblem(const std::string& journalPath) {
@@ -37,7 +32,7 @@ std::string LockProblem(const std::string& journalPath) {
 
 // `forBatch`: a finished journal is only to be replaced, so it is not read
 // through.
-Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs, bool forBatch = false) {
+Held Hold(const std::string& folder, const TJournalPlace& place, IFileSystem& fs, bool forBatch) {
     Held held;
     if (!PrepareStateFolder(place.stateFolder).empty()) {
         held.refused = TBatchStatus::JournalFailed;
@@ -91,6 +86,7 @@ TFolderJournal LoadJournalAt(const std::string& path, const std::string& folder,
     TStateFile read = ReadStateFile(last.path, CurrentUser());
     last.problem = std::move(read.problem);
     if (!read.text) return last;
+    if (IsTreeJournal(*read.text)) return LoadTreeJournal(std::move(last), *read.text, folder, fs);
     TJournalText parsed = ParseJournal(*read.text);
     last.problem = std::move(parsed.problem);
     // A journal is for one folder, under any of its spellings; a clash of
@@ -149,6 +145,10 @@ bool AnyStamp(const TJournal& j) {
         if (e.stamp) return true;
     return false;
 }
+
+} // namespace detail
+namespace {
+using namespace detail;
 
 // The batch with its journal at `path`.
 TBatchStatus RunWithJournal(const std::string& folder, const std::vector<std::string>& names,
@@ -230,6 +230,7 @@ TReverseResult ReverseEntry(const TFolderRequest& request, THistoryOp op) {
                       request.folder, fs);
     if (!loaded.problem.empty() || !loaded.journal || !loaded.journal->ended)
         return Refused(TBatchStatus::BadJournal);
+    if (loaded.tree) return ReverseTree(held, *loaded.tree, op, id, request);
     if (request.planOnly) {
         TJournalAppender none(std::nullopt);
         return FromOutcome(RestoreJournal(*loaded.journal, fs, request.place.trash, none, true));
@@ -367,6 +368,7 @@ TReverseResult RecoverBatch(const TFolderRequest& request) {
     Held held = Hold(folder, place, fs);
     if (held.refused != TBatchStatus::Done) return Refused(held.refused);
     if (!held.last.Interrupted()) return {};
+    if (held.last.tree) return RecoverTree(held, request);
     const CutOffReverse cut = CutOffReverseOf(held, folder, fs);
     if (cut.untrusted) return Refused(TBatchStatus::BadJournal);
     if (cut.target) return FinishReverse(held, *cut.target, cut.files, fs, place, planOnly);

@@ -12,6 +12,7 @@
 #include "FolderRequest.h"
 #include "History.h"
 #include "Journal.h"
+#include "TreeJournal.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
@@ -29,6 +30,9 @@ struct TFolderJournal {
     // The run that was cut off, as the history tells: recovery finishes an
     // undo or a redo, and takes a batch back.
     THistoryOp cutOff = THistoryOp::Batch;
+    // A tree's journal (several folders in one run): its parts, with
+    // `journal` the whole run's summary.
+    std::optional<TTreeJournal> tree = std::nullopt;
     // A run that did not end: files may be anywhere between their names.
     bool Interrupted() const { return journal && !journal->ended; }
     // The files a finished run changed; 0 when there is nothing to undo.

@@ -9,6 +9,7 @@
 #include "NameList.h"
 #include "NameTable.h"
 #include "Restore.h"
+#include "TreeJournal.h"
 #include "platform/FileSystem.h"
 
 namespace yotsubane {
@@ -245,9 +246,15 @@ bool TJournalWriter::BatchStarted(const std::string& folder, const std::string& 
     const std::string start = StartText(folder, tempFolder, names);
     // A journal that lists no file would undo nothing: the batch refuses.
     if (unreadable_) return false;
-    file_ = TJournalFile::Replace(path_, start, kEndRoom);
-    started_ = file_.has_value();
-    if (!file_) return false;
+    if (shared_) {
+        sharedHead_ += WithoutHeader(start);
+        // The tree's journal has its entry on the disk since it was made.
+        started_ = shared_->Append(sharedHead_) && shared_->SyncData();
+    } else {
+        file_ = TJournalFile::Replace(path_, start, kEndRoom);
+        started_ = file_.has_value();
+    }
+    if (!started_) return false;
     // Where the volume moves by link, each such move is recorded before it.
     prefix_ = fs_.JoinPath(folder, {});
     if (!byNames_) watching_.emplace(fs_, *this);
@@ -262,7 +269,8 @@ void TJournalWriter::Listed(const std::vector<TFileId>& ids, const std::vector<T
 }
 
 bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
-    return file_ && file_->Append(TempRecord(LastPart(tempFolder))) && file_->Sync();
+    TJournalFile* out = Out();
+    return out && out->Append(TempRecord(LastPart(tempFolder))) && out->Sync();
 }
 
 // By names, the move into the trash may touch the file's time (fusefat's
@@ -270,15 +278,16 @@ bool TJournalWriter::WillMakeTemp(const std::string& tempFolder) {
 // mode go with the place. By identity the file keeps them.
 bool TJournalWriter::WillTrash(const std::string& path, const std::string& trashPlace) {
     const auto id = fs_.FileIdOf(path);
-    if (!file_ || !id) return false;
+    TJournalFile* out = Out();
+    if (!out || !id) return false;
     std::optional<TStamp> stamp;
     if (byNames_ && !trashPlace.empty()) {
         const auto modified = fs_.ReadModifiedTime(path);
         const auto mode = fs_.ReadMode(path);
         if (modified && mode) stamp = TStamp{*modified, *mode};
     }
-    return file_->Append(TrashedRecord(byNames_ ? 0 : id->file, LastPart(path), trashPlace, stamp)) &&
-           file_->Sync();
+    return out->Append(TrashedRecord(byNames_ ? 0 : id->file, LastPart(path), trashPlace, stamp)) &&
+           out->Sync();
 }
 
 bool TMoveRecords::Moving(TJournalFile& file, std::string_view from, std::string_view to) {
@@ -310,11 +319,12 @@ bool TMoveRecords::Written(TJournalFile& file) {
 }
 
 bool TJournalWriter::WillMove(std::string_view from, std::string_view to) {
-    return file_ && moves_.Moving(*file_, from, to);
+    TJournalFile* out = Out();
+    return out && moves_.Moving(*out, from, to);
 }
 
 void TJournalWriter::MoveFailed() {
-    if (file_) TMoveRecords::Failed(*file_);
+    if (TJournalFile* out = Out()) TMoveRecords::Failed(*out);
 }
 
 bool TJournalWriter::WillMoveTogether(std::span<const std::pair<std::string, std::string>> moves) {
@@ -333,7 +343,8 @@ bool TJournalWriter::WillLink(const std::string& from, const std::string& to) {
     const std::string fromPlace = PlaceUnder(prefix_, from, fs_.Separator());
     const std::string toPlace = PlaceUnder(prefix_, to, fs_.Separator());
     if (fromPlace == from || toPlace == to) return true;
-    return file_ && moves_.Linking(*file_, fromPlace, toPlace);
+    TJournalFile* out = Out();
+    return out && moves_.Linking(*out, fromPlace, toPlace);
 }
 
 void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFileOutcome outcome) {
@@ -349,6 +360,13 @@ void TJournalWriter::FileDone(std::size_t index, const std::string& newName, TFi
 
 void TJournalWriter::BatchEnded() {
     watching_.reset();
+    if (shared_) {
+        // The room kept at the end is the whole run's. Not synced: the next
+        // part's start, or the run's end, puts it on the disk before anything
+        // else moves, and a part found unended is taken back all the same.
+        ended_ = !started_ || shared_->Append(EndRecord(changed_) + sharedTail_);
+        return;
+    }
     if (!file_) return;
     ended_ = file_->AppendLast(EndRecord(changed_)) && file_->Sync();
     file_.reset();

@@ -84,8 +84,19 @@ public:
     // why BatchStarted refused.
     std::optional<TFailure> FolderUnreadable() const { return unreadable_; }
     bool WillLink(const std::string& from, const std::string& to) override;
+    // A part of a tree's journal: the records go to `file` after `head`
+    // (the record naming the folder) instead of to a journal of their own,
+    // and the end record is followed by `tail` in the same write.
+    void AppendTo(TJournalFile& file, std::string head, std::string tail) {
+        shared_ = &file;
+        sharedHead_ = std::move(head);
+        sharedTail_ = std::move(tail);
+    }
+    int Changed() const { return changed_; }
+    bool Started() const { return started_; }
 
 private:
+    TJournalFile* Out() { return shared_ ? shared_ : file_ ? &*file_ : nullptr; }
     // The start block written straight from the list: nothing per file but
     // its record.
     std::string StartText(const std::string& folder, const std::string& tempFolder,
@@ -115,6 +126,9 @@ private:
     std::string folder_;
     std::string prefix_; // the folder with a separator, while the batch runs
     std::optional<TLinkWatchScope> watching_;
+    TJournalFile* shared_ = nullptr;
+    std::string sharedHead_;
+    std::string sharedTail_;
 };
 
 // Appends records to a journal that a recovery or an undo carries out; each

@@ -127,9 +127,11 @@ std::vector<TPlanStatus> StatusesOf(const TBatchPlan& names, const TNameTable& o
 // folder holds.
 TPlan Planned(const TNameTable& outside, const std::vector<bool>& present,
               const std::vector<std::string>& listed, const TRenameSettings& settings,
-              const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given) {
+              const IFileSystem& naming, const TFileDates* dates, const TGivenNames* given,
+              const std::vector<bool>* wholeNames = nullptr) {
     TBatchPlanner planner(listed, settings, naming, TDigits::AsAnswered, dates, given);
     planner.NumberConflictsAgainst(&outside);
+    planner.SetWholeNames(wholeNames);
     TBatchPlan names = planner.Plan(present, TRouting::NamesOnly);
     std::vector<TPlanStatus> statuses = StatusesOf(names, outside, listed, NamesChange(settings, given));
     return TPlan(std::move(names).TakeNames(), std::move(statuses));
@@ -147,7 +149,8 @@ TPlan PlanRenames(const TPlanBase& base, const std::vector<std::string>& listed,
 // of the folder outside the batch.
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates, const TGivenNames* given) {
+                        const TFileDates* dates, const TGivenNames* given,
+                        const std::vector<bool>* wholeNames) {
     TNameTable outside(foldsCase, others.size());
     for (const auto& entry : others) outside.Add(outside.KeyOf(entry.name), KindOf(entry));
     std::vector<bool> present(listed.size());
@@ -155,7 +158,7 @@ TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vect
         present[i] = naming.IsValidName(listed[i]);
         if (!present[i]) outside.Add(outside.KeyOf(listed[i]), TNameTable::Kind::File);
     }
-    return Planned(outside, present, listed, settings, naming, dates, given);
+    return Planned(outside, present, listed, settings, naming, dates, given, wholeNames);
 }
 
 // Once, so without a base that keeps a copy of the folder.

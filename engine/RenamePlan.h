@@ -90,9 +90,11 @@ TPlan PlanRenames(const std::vector<TFolderEntry>& folder, const std::vector<std
 // The same for a list read with the folder a moment ago, each listed file
 // being there: `others` holds the folder's entries apart from them. No table
 // of the listed names is made, only of the others.
+// `wholeNames`: the folders among the listed names (TBatchPlanner::SetWholeNames).
 TPlan PlanListedRenames(const std::vector<TFolderEntry>& others, const std::vector<std::string>& listed,
                         const TRenameSettings& settings, const IFileSystem& naming, bool foldsCase,
-                        const TFileDates* dates = nullptr, const TGivenNames* given = nullptr);
+                        const TFileDates* dates = nullptr, const TGivenNames* given = nullptr,
+                        const std::vector<bool>* wholeNames = nullptr);
 
 bool IsProblem(TPlanStatus status);
 // The short word the command line prints for a problem; empty for none.

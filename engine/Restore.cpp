@@ -58,7 +58,9 @@ public:
         : j_(j), fs_(fs), temps_(OwnTemps(j, fs)), trash_(trash), settled_(settled) {
         if (!fs_.ListIds(j.folder, [&](std::string_view name, bool isDirectory, TFileId id) {
                 names_.emplace(std::string(name), kForeign);
-                if (!isDirectory && id.device == j.device && id.Known() && !j.byNames)
+                // Folders too: a tree's batch renames folders of it by identity.
+                if (id.device == j.device && id.Known() && !j.byNames &&
+                    !(isDirectory && LooksLikeTempFolder(name)))
                     folderIds_[id.file].push_back(std::string(name));
             })) {
             Unlisted(j.folder);
@@ -67,8 +69,8 @@ public:
         for (const auto& temp : temps_) {
             if (j.byNames) break;
             const std::string path = fs_.JoinPath(j.folder, temp);
-            if (!fs_.ListIds(path, [&](std::string_view name, bool isDirectory, TFileId id) {
-                    if (!isDirectory && id.device == j.device && id.Known())
+            if (!fs_.ListIds(path, [&](std::string_view name, bool, TFileId id) {
+                    if (id.device == j.device && id.Known())
                         tempIds_[id.file].push_back(fs_.JoinPath(path, name));
                 })) {
                 Unlisted(path);

@@ -241,10 +241,50 @@ void TFileInfoList::Scan() {
                                    : fs_->ListFolder(directory_, take);
     scanFailed_ = !listed;
     if (!listed) return entries_.clear();
+    if (includeSubfolders_) {
+        unread_.clear();
+        std::vector<std::string> subs;
+        for (const auto& f : folders)
+            if (!IsDotFile(f.Name)) subs.push_back(f.Name);
+        std::sort(subs.begin(), subs.end(), NameLess);
+        for (const auto& sub : subs) ScanSubfolder(sub);
+    }
     entries_.insert(entries_.begin(), std::make_move_iterator(folders.begin()),
                     std::make_move_iterator(folders.end()));
     if (rejected) throw *rejected;
     if (sortOrder_ == TSortOrder::soTaken) ReadDates(nullptr, DatesCounter());
+}
+
+void TFileInfoList::ScanSubfolder(const std::string& relative) {
+    std::vector<std::string> subs;
+    const auto take = [&](DirEntry&& e) {
+        if (seen_) seen_->fetch_add(1, std::memory_order_relaxed);
+        if (IsDotName(e.name)) return;
+        if (e.isDirectory || (e.attributes & faDirectory)) {
+            if (IsDotFile(e.name)) return;
+            subs.push_back(e.name);
+            // An entry as the opened folder's own folders are, by its path.
+            e.name = fs_->JoinPath(relative, e.name);
+            entries_.push_back(FolderInfo(std::move(e)));
+            return;
+        }
+        if (!Admits(pieces_, e.name)) return;
+        e.name = fs_->JoinPath(relative, e.name);
+        entries_.push_back(FileInfo(std::move(e)));
+    };
+    const std::string path = fs_->JoinPath(directory_, relative);
+    const bool listed = namesOnly_ ? fs_->ListIds(path,
+                                                  [&](std::string_view name, bool isDirectory, TFileId id) {
+                                                      DirEntry e;
+                                                      e.name = name;
+                                                      e.isDirectory = isDirectory;
+                                                      e.id = id;
+                                                      take(std::move(e));
+                                                  })
+                                   : fs_->ListFolder(path, take);
+    if (!listed) return unread_.push_back(relative);
+    std::sort(subs.begin(), subs.end(), NameLess);
+    for (const auto& sub : subs) ScanSubfolder(fs_->JoinPath(relative, sub));
 }
 
 void TFileInfoList::Sort() {
@@ -265,6 +305,16 @@ void TFileInfoList::Sort() {
                               const TFileInfo& f = entries[i];
                               return SortKeyOf(sortOrder_, f.Size, f.Time, f.Attr);
                           }));
+    // By the folder first: the opened folder's entries, then each folder's.
+    if (!includeSubfolders_) return;
+    const char separator = fs_->Separator();
+    const auto folderOf = [separator](const TFileInfo& f) {
+        const std::size_t cut = f.Name.rfind(separator);
+        return cut == std::string::npos ? std::string_view() : std::string_view(f.Name).substr(0, cut);
+    };
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const TFileInfo& a, const TFileInfo& b) {
+        return NameLess(folderOf(a), folderOf(b));
+    });
 }
 
 // Files and sub-folders apart: a folder has no date taken to look for.

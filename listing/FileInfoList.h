@@ -62,6 +62,16 @@ public:
     // Scans read names and kinds only, with no call per file: sizes, times
     // and attributes stay zero. For lists sorted by name or extension.
     void SetNamesOnly(bool namesOnly) { namesOnly_ = namesOnly; }
+    // Scans take the files (and the folders, as folder entries) of the
+    // folders under the folder too, each named by its path relative to the
+    // folder ("08 京都/IMG_0001.JPG"); links to
+    // folders are not followed, dot-folders not entered, and folders that
+    // cannot be read are skipped (UnreadFolders). The list is sorted by the
+    // folder first, the opened folder's own entries first.
+    void SetIncludeSubfolders(bool include) { includeSubfolders_ = include; }
+    bool IncludeSubfolders() const { return includeSubfolders_; }
+    // The sub-folders the last scan could not read, by their relative paths.
+    const std::vector<std::string>& UnreadFolders() const { return unread_; }
     // Counted up for every entry a scan meets, so that another thread can
     // show how far the reading is; null for none. Must outlive the scans.
     void CountEntriesInto(std::atomic<std::size_t>* seen) { seen_ = seen; }
@@ -106,6 +116,9 @@ public:
     void ClearEntries();
 
 private:
+    // The files of `relative` (a folder under the opened one) and of the
+    // folders under it, named by their relative paths.
+    void ScanSubfolder(const std::string& relative);
     std::atomic<std::size_t>* DatesCounter() const { return datesRead_ ? datesRead_ : seen_; }
 
     IFileSystem* fs_; // never null; a pointer so that a list can be moved into another
@@ -120,6 +133,8 @@ private:
     std::vector<std::string> others_;
     bool scanFailed_ = false;
     bool namesOnly_ = false;
+    bool includeSubfolders_ = false;
+    std::vector<std::string> unread_;
     bool hasDates_ = false;
 };
 

@@ -4,6 +4,7 @@
 namespace yotsubane {
 
 std::size_t ExtensionStart(std::string_view name, TDotRule rule) {
+    if (rule == TDotRule::WholeName) return std::string_view::npos;
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || rule == TDotRule::Windows) return dot;
     return dot < name.find_first_not_of('.') ? std::string_view::npos : dot;

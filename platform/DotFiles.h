@@ -11,7 +11,8 @@
 
 namespace yotsubane {
 
-enum class TDotRule { Windows, Posix };
+// WholeName: a folder's name, all of which is its base name.
+enum class TDotRule { Windows, Posix, WholeName };
 
 #ifdef _WIN32
 inline constexpr TDotRule kPlatformDotRule = TDotRule::Windows;

@@ -103,6 +103,8 @@ bool TJournalFile::Write(std::string_view text) {
 }
 
 bool TJournalFile::Sync() { return FlushFileBuffers(AsHandle(handle_)) != 0; }
+
+bool TJournalFile::SyncData() { return Sync(); }
 #else
 // Written beside it and renamed over it, so that a journal is never seen
 // half-written and a link in its place is replaced, not followed.
@@ -177,6 +179,8 @@ bool TJournalFile::Sync() {
     SyncFolderOf(path_);
     return ok;
 }
+
+bool TJournalFile::SyncData() { return fsync(static_cast<int>(handle_)) == 0; }
 #endif
 
 bool TJournalFile::Append(std::string_view text) { return Reserve(text.size()) && Write(text); }

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool AppendLast(std::string_view text);
     // The data and the file's entry in its folder.
     [[nodiscard]] bool Sync();
+    // The data alone: for a file whose entry is on the disk already (one
+    // made by Replace, appended to since).
+    [[nodiscard]] bool SyncData();
 
 private:
     TJournalFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}

@@ -206,6 +206,30 @@ bool ReadShowDotFiles(const TIniFile& ini) { return ini.ReadBool(kSettingsSectio
 
 void WriteShowDotFiles(TIniFile& ini, bool show) { ini.WriteBool(kSettingsSection, "ShowDotFiles", show); }
 
+bool ReadIncludeSubfolders(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "IncludeSubfolders", false);
+}
+
+void WriteIncludeSubfolders(TIniFile& ini, bool include) {
+    ini.WriteBool(kSettingsSection, "IncludeSubfolders", include);
+}
+
+bool ReadNumberPerFolder(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "NumberPerFolder", false);
+}
+
+void WriteNumberPerFolder(TIniFile& ini, bool perFolder) {
+    ini.WriteBool(kSettingsSection, "NumberPerFolder", perFolder);
+}
+
+bool ReadIncludeFolders(const TIniFile& ini) {
+    return ini.ReadBool(kSettingsSection, "IncludeFolders", false);
+}
+
+void WriteIncludeFolders(TIniFile& ini, bool include) {
+    ini.WriteBool(kSettingsSection, "IncludeFolders", include);
+}
+
 } // namespace yotsubane
 
 namespace yotsubane {

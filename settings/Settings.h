@@ -70,6 +70,18 @@ void WriteShowPreview(TIniFile& ini, bool show);
 // written keys.
 bool ReadShowDotFiles(const TIniFile& ini);
 void WriteShowDotFiles(TIniFile& ini, bool show);
+// "IncludeSubfolders": whether the list takes the files of the folders under
+// the opened one too; written after the keys above.
+bool ReadIncludeSubfolders(const TIniFile& ini);
+void WriteIncludeSubfolders(TIniFile& ini, bool include);
+// "NumberPerFolder": whether the numbers begin again in each folder of such
+// a list; written after it.
+bool ReadNumberPerFolder(const TIniFile& ini);
+void WriteNumberPerFolder(TIniFile& ini, bool perFolder);
+// "IncludeFolders": whether folders are items of the list too, renamed as
+// whole names after what is in them; written after it.
+bool ReadIncludeFolders(const TIniFile& ini);
+void WriteIncludeFolders(TIniFile& ini, bool include);
 
 // "HistoryLimit": how many batches the history keeps per folder, 1 ..
 // kMaxHistoryLimit; the default when missing or out of range. Written after

@@ -489,6 +489,10 @@
         <source>新しい名前を他のファイルが持つか、前のファイルが取るとき、上書きを尋ねずに拡張子の前に番号を付けます（a.jpg → a (2).jpg）</source>
         <translation>When another file has the new name or an earlier file takes it, a number goes before the extension instead of the overwrite question (a.jpg → a (2).jpg)</translation>
     </message>
+    <message>
+        <source>フォルダごとに数え直す(&amp;W)</source>
+        <translation>Count &amp;within each folder</translation>
+    </message>
 </context>
 <context>
     <name>yotsubane::TPresetMenu</name>
@@ -883,6 +887,22 @@ Photos: {make} {camera} {lens} {iso} {width} {height}
     <message>
         <source>タグを読み込んでいます。読み込みが終わってから実行してください</source>
         <translation>The tags are still being read. Rename when they are read</translation>
+    </message>
+    <message>
+        <source>フォルダの名前を変えるときは、タイムスタンプと属性は変更できません</source>
+        <translation>Folders cannot be renamed together with a change of timestamp or attributes</translation>
+    </message>
+    <message>
+        <source>このボリュームではフォルダの名前を変えられません</source>
+        <translation>Folders cannot be renamed on this volume</translation>
+    </message>
+    <message>
+        <source>サブフォルダーも含める(&amp;U)</source>
+        <translation>Include s&amp;ubfolders</translation>
+    </message>
+    <message>
+        <source>フォルダも一覧に入れる(&amp;O)</source>
+        <translation>List f&amp;olders too</translation>
     </message>
 </context>
 <context>

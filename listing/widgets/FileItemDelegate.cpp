@@ -2,6 +2,7 @@
 #include "FileItemDelegate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -220,7 +221,11 @@ void TFileItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                         : column.tone == TColumnText::Tone::Muted            ? muted
                                                                              : QColor(Qt::red));
         const int room = column.limit - (column.noted ? kFromModifiedMarkWidth : 0);
-        const QString shown = TFileListBoxEx::AbbreviateText(metrics, column.text, room);
+        // A path in a tree loses its middle, so that the file's own name stays.
+        const bool path =
+            column.text.contains(QDir::separator()) && metrics.horizontalAdvance(column.text) > room;
+        const QString shown = path ? metrics.elidedText(column.text, Qt::ElideMiddle, room)
+                                   : TFileListBoxEx::AbbreviateText(metrics, column.text, room);
         QRect drawn;
         painter->drawText(column.rect, static_cast<int>(column.alignment) | flags, shown, &drawn);
         if (!column.noted) continue;

@@ -145,6 +145,12 @@ void TFileListBoxEx::SetShowHiddenSysFile(bool show) {
     RebuildItems();
 }
 
+void TFileListBoxEx::SetIncludeSubfolders(bool include, bool read) {
+    if (list_.IncludeSubfolders() == include) return;
+    list_.SetIncludeSubfolders(include);
+    if (read) SetDirectory(directory_);
+}
+
 void TFileListBoxEx::SetShowDotFiles(bool show) {
     if (std::exchange(showDotFiles_, show) != show) RebuildItems();
 }
@@ -313,6 +319,13 @@ std::vector<std::string> TFileListBoxEx::ItemNames() const {
     return names;
 }
 
+std::vector<bool> TFileListBoxEx::ItemFolders() const {
+    std::vector<bool> folders;
+    folders.reserve(model_->Rows().size());
+    for (const TFileInfo* entry : model_->Rows()) folders.push_back(entry->IsDirectory);
+    return folders;
+}
+
 std::vector<int> TFileListBoxEx::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows.push_back(index.row());
@@ -353,6 +366,21 @@ std::vector<const TFileInfo*> TFileListBoxEx::VisibleEntries() const {
     };
     if (showDirectory_) take(true);
     take(false);
+    // In a tree with its folders shown, each folder's own folders and files
+    // together, as its batch takes them.
+    if (showDirectory_ && list_.IncludeSubfolders()) {
+        const char separator = fs_.Separator();
+        const auto parentOf = [separator](const TFileInfo* e) {
+            const std::size_t cut = e->Name.rfind(separator);
+            return cut == std::string::npos ? std::string_view() : std::string_view(e->Name).substr(0, cut);
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const TFileInfo* a, const TFileInfo* b) {
+            const std::string_view pa = parentOf(a);
+            const std::string_view pb = parentOf(b);
+            const int c = CompareText(pa, pb);
+            return c != 0 ? c < 0 : pa < pb;
+        });
+    }
     return rows;
 }
 

@@ -57,6 +57,12 @@ public:
     // folder's names (FolderEntries) either way. Rebuilds only on a change.
     bool ShowDotFiles() const { return showDotFiles_; }
     void SetShowDotFiles(bool show);
+    // Whether the files of the folders under the folder are listed too, each
+    // by its path relative to it; with `read`, the folder is read again.
+    bool IncludeSubfolders() const { return list_.IncludeSubfolders(); }
+    void SetIncludeSubfolders(bool include, bool read);
+    // The folders under it that the last reading could not read.
+    const std::vector<std::string>& UnreadFolders() const { return list_.UnreadFolders(); }
     bool SeparateExt() const { return separateExt_; }
     void SetSeparateExt(bool separate);
     bool HorzScroll() const { return horzScroll_; }
@@ -112,6 +118,8 @@ public:
     const TFileInfo& Item(int index) const;
     // The names of the items in display order: the rename order.
     std::vector<std::string> ItemNames() const;
+    // For each item, whether it is a folder (shown with ShowDirectory).
+    std::vector<bool> ItemFolders() const;
     // The rows that are selected, ascending.
     std::vector<int> SelectedRows() const;
 

@@ -1,14 +1,14 @@
 # SPDX-License-Identifier: MIT
 # bash completion for yotsubane-cli
 
-_yotsubane_cli_options='--mask --filter-regex --sort --desc --all --order --seq --base --digits --start --auto-digits
-    --step --number-first --prefix --suffix --replace --regex --first --upper --lower --title --sentence
+_yotsubane_cli_options='--mask --filter-regex --sort --desc --all --recursive --depth --folders --only-folders --order --seq --base --digits --start --auto-digits
+    --step --number-first --number-per-folder --prefix --suffix --replace --regex --first --upper --lower --title --sentence
     --title-small-words --unicode-case --normalize --width --width-kinds --kana --ascii --romaji --convert-ext --ext --date-name --date-source --name-from --time --shift-hours --shift-minutes
     --pairs --strict --edit --save-pairs
     --time-from-taken --attr --settings --preset --save-preset --list-presets --dry-run --null --json
     --yes --overwrite --on-conflict --no-trash --no-undo --in-flight --quiet --verbose --color --undo --redo --undo-to
     --history --recover --version --help
-    -a -n -y -q -v -0 -V -h'
+    -a -r -n -y -q -v -0 -V -h'
 
 # The fixed values of an option; nothing for an option of a free value.
 _yotsubane_cli_choices() {

@@ -32,6 +32,7 @@
 #include "support/CaseFoldingFileSystem.h"
 #include "support/CutOffUndo.h"
 #include "support/FaultyFileSystem.h"
+#include "support/RenumberingFileSystem.h"
 #ifndef _WIN32
 #include "support/FileSizeLimit.h"
 #endif
@@ -2019,6 +2020,183 @@ TEST_F(CliTest, ProblemWordsAreRedOnlyWhenColourIsAllowed) {
         EXPECT_EQ(out.str(), colour ? "a.doc\ta.x\na.txt\ta.x\t\x1b[31mduplicate\x1b[0m\n"
                                     : "a.doc\ta.x\na.txt\ta.x\tduplicate\n");
     }
+}
+#endif
+
+#ifndef _WIN32
+// --recursive: the files of the folders under it, by their relative paths,
+// each renamed in its own folder, the whole tree one batch. The cases spell
+// their paths the POSIX way.
+class CliTreeTest : public CliTest {
+protected:
+    CliTreeTest() {
+        stateFolder = state.Path();
+        for (const char* folder : {"x", "x/y z"}) std::filesystem::create_directory(dir / folder);
+        MakeFiles({"b.txt", "a.txt", "x/c.txt", "x/y z/d.txt", "x/y z/e.txt"});
+    }
+    std::set<std::string> TreeNames() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+            if (e.is_regular_file()) names.insert(std::filesystem::relative(e.path(), dir.Path()).string());
+        return names;
+    }
+    const std::set<std::string> start_ = {"a.txt", "b.txt", "x/c.txt", "x/y z/d.txt", "x/y z/e.txt"};
+    TempDir state;
+};
+
+TEST_F(CliTreeTest, TheDryRunCarriesRelativePathsInEveryForm) {
+    EXPECT_EQ(Run({"-n", "-r", "--base", "p", "--digits", "1", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "a.txt\tp0.txt\nb.txt\tp1.txt\nx/c.txt\tx/p2.txt\nx/y z/d.txt\tx/y z/p3.txt\n"
+                         "x/y z/e.txt\tx/y z/p4.txt\n");
+    out.str({});
+    EXPECT_EQ(Run({"-n", "-r", "-0", "--number-per-folder", "--base", "p", "--digits", "1", dir.Path()}), 0);
+    constexpr char kRecords[] = "a.txt\tp0.txt\0b.txt\tp1.txt\0x/c.txt\tx/p0.txt\0x/y z/d.txt\tx/y z/p0.txt\0"
+                                "x/y z/e.txt\tx/y z/p1.txt\0";
+    EXPECT_EQ(out.str(), std::string(kRecords, sizeof kRecords - 1));
+    out.str({});
+    EXPECT_EQ(Run({"--json", "--depth", "1", "--prefix", "q", dir.Path()}), 0);
+    std::istringstream lines(out.str());
+    std::string line;
+    std::vector<std::string> folders;
+    while (std::getline(lines, line))
+        if (line.find("\"folder\"") != std::string::npos) folders.push_back(line);
+    ASSERT_EQ(folders.size(), 3u) << out.str(); // x/y z is deeper than 1
+    EXPECT_EQ(folders[2],
+              R"({"folder":"x","old":"x/c.txt","new":"x/qc.txt","status":"renamed","fallback":false})");
+    EXPECT_EQ(TreeNames(), start_);
+}
+
+TEST_F(CliTreeTest, ATreeIsOneBatchAndOneUndo) {
+    EXPECT_EQ(Run({"-r", "--suffix", "_s", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"a_s.txt", "b_s.txt", "x/c_s.txt", "x/y z/d_s.txt", "x/y z/e_s.txt"}));
+    out.str({});
+    EXPECT_EQ(Run({"--history", dir.Path()}), 0);
+    const std::string history = out.str();
+    EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 1) << history;
+    // A folder of the tree is held by the tree's journal no longer: its own
+    // history is empty, and the tree's undo is the opened folder's.
+    EXPECT_EQ(Run({"--undo", (dir / "x")}), 1);
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start_);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames().count("x/y z/e_s.txt"), 1u);
+}
+
+TEST_F(CliTreeTest, TheOrderTakesRelativePathsAndNothingOutside) {
+    EXPECT_EQ(Run({"-r", "--base", "n", "--digits", "1", "--order", "-", dir.Path()},
+                  "x/y z/e.txt\nb.txt\nx/y z/d.txt\n"),
+              0);
+    // A folder's files are taken together, where its first file stands.
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"a.txt", "n2.txt", "x/c.txt", "x/y z/n0.txt", "x/y z/n1.txt"}));
+    for (const char* outside : {"../a.txt", "x/../b.txt", "/etc/passwd", "x//c.txt"}) {
+        err.str({});
+        EXPECT_EQ(Run({"-r", "--seq", "--order", "-", dir.Path()}, std::string(outside) + "\n"),
+                  cli::kExitUsage)
+            << outside;
+        EXPECT_NE(err.str().find(outside), std::string::npos) << err.str();
+    }
+}
+
+// Several folders: one list (each file with its folder as given), one batch,
+// one entry in the first folder's history, one undo.
+TEST_F(CliTreeTest, SeveralFoldersAreOneBatchAndOneUndo) {
+    TempDir other;
+    WriteFile(other / "z.txt", "z");
+    // An older batch of the second folder: the joint batch makes it stale.
+    EXPECT_EQ(Run({"--prefix", "o", other.Path()}), 0);
+    const std::string a = dir / "x";
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--base", "p", "--digits", "1", a, other.Path() + "/"}), 0);
+    EXPECT_EQ(out.str(),
+              a + "/c.txt\t" + a + "/p0.txt\n" + other.Path() + "/oz.txt\t" + other.Path() + "/p1.txt\n");
+    EXPECT_EQ(Run({"--base", "p", "--digits", "1", a, other.Path()}), 0);
+    EXPECT_EQ(ListNames(a), (std::set<std::string>{"p0.txt", "y z"}));
+    EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"p1.txt"}));
+    EXPECT_EQ(Run({"--undo", other.Path()}), 1); // its own history is gone
+    EXPECT_EQ(Run({"--undo", a}), 0);
+    EXPECT_EQ(ListNames(a), (std::set<std::string>{"c.txt", "y z"}));
+    EXPECT_EQ(ListNames(other.Path()), (std::set<std::string>{"oz.txt"}));
+    // One folder twice, or a step of the history over several, is refused.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--seq", a, a + "/"},
+                                                 {"--seq", "-r", dir.Path(), a},
+                                                 {"--undo", a, other.Path()},
+                                                 {"--seq", "--order", "-", a, other.Path()}})
+        EXPECT_EQ(Run(args), cli::kExitUsage) << args[1];
+    EXPECT_EQ(TreeNames(), start_);
+}
+
+// Folders as items: a folder's whole name is its name, and it is renamed
+// after everything in it, so that no path of the batch goes stale.
+TEST_F(CliTreeTest, FoldersAreRenamedDeepestFirstAndUndoneExactly) {
+    std::filesystem::rename(dir / "x", dir / "x.2024");
+    const std::set<std::string> start = {"a.txt", "b.txt", "x.2024/c.txt", "x.2024/y z/d.txt",
+                                         "x.2024/y z/e.txt"};
+    EXPECT_EQ(Run({"-n", "-r", "--folders", "--base", "n", "--digits", "1", "--ext", "jpg", dir.Path()}), 0);
+    // Folders before the files of their folder; no extension of a folder
+    // is kept or given.
+    EXPECT_EQ(out.str(), "x.2024\tn0\na.txt\tn1.jpg\nb.txt\tn2.jpg\nx.2024/y z\tx.2024/n3\n"
+                         "x.2024/c.txt\tx.2024/n4.jpg\nx.2024/y z/d.txt\tx.2024/y z/n5.jpg\n"
+                         "x.2024/y z/e.txt\tx.2024/y z/n6.jpg\n");
+    EXPECT_EQ(Run({"-r", "--folders", "--base", "n", "--digits", "1", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"n1.txt", "n2.txt", "n0/n4.txt", "n0/n3/n5.txt", "n0/n3/n6.txt"}));
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start);
+    EXPECT_EQ(Run({"--redo", dir.Path()}), 0);
+    EXPECT_EQ(Run({"--undo", dir.Path()}), 0);
+    EXPECT_EQ(TreeNames(), start);
+    // Only the folders, one level.
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--only-folders", "--prefix", "p", dir.Path()}), 0);
+    EXPECT_EQ(out.str(), "x.2024\tpx.2024\n");
+}
+
+// A folder and a file of one folder are one name space: a name one takes is
+// the other's no more, and neither takes the other's place.
+TEST_F(CliTreeTest, AFolderAndAFileOfOneFolderShareTheirNames) {
+    std::filesystem::create_directory(dir / "a");
+    out.str({});
+    EXPECT_EQ(Run({"-n", "--folders", "--ext", "", dir.Path()}), cli::kExitFilesFailed);
+    // The folder keeps its name, so it holds it as a file outside the batch would.
+    EXPECT_EQ(out.str(), "a\ta\nx\tx\na.txt\ta\texists\nb.txt\tb\n");
+    EXPECT_EQ(Run({"--folders", "--ext", "", "--overwrite", "yes", dir.Path()}), cli::kExitFilesFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "a.txt");
+    // A folder never takes a file's name, asked or not.
+    EXPECT_EQ(Run({"--folders", "--mask", "none", "--replace", "a", "b", "--overwrite", "yes", dir.Path()}),
+              cli::kExitFilesFailed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a"));
+    EXPECT_EQ(ReadFile(dir / "b"), "b.txt");
+    for (const char* refused : {"--time", "--attr"}) {
+        const std::vector<std::string> args{
+            "--folders", refused, refused == std::string("--time") ? "2001/01/01 00:00:00" : "R", dir.Path()};
+        EXPECT_EQ(Run(args), cli::kExitUsage) << refused;
+    }
+}
+
+// Where files get new numbers when renamed (sshfs, FAT through FUSE), a
+// renamed folder could not be followed by its journal: its folders are told
+// and left out, its files renamed.
+TEST_F(CliTreeTest, FoldersOfAVolumeWithoutIdentitiesAreLeftOut) {
+    RenumberingFileSystem renumbering(*fs);
+    EXPECT_EQ(Run({"--folders", "--prefix", "p", dir.Path()}, {}, false, &renumbering),
+              cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("フォルダは飛ばします: ."), std::string::npos) << err.str();
+    EXPECT_EQ(ListNames(dir.Path()), (std::set<std::string>{"pa.txt", "pb.txt", "x"}));
+}
+
+// Root reads every folder, so the reading fails by injection.
+TEST_F(CliTreeTest, AnUnreadableSubfolderIsToldAndSkipped) {
+    FaultyFileSystem faulty;
+    faulty.FailWhen([](const FsCall& c) { return c.op == FsOp::ListFolder && c.path.ends_with("y z"); },
+                    TFailure::Denied);
+    EXPECT_EQ(Run({"-r", "--prefix", "p", dir.Path()}, {}, false, &faulty), cli::kExitFilesFailed);
+    EXPECT_NE(err.str().find("サブフォルダーを読めないので飛ばします: x/y z"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(TreeNames(),
+              (std::set<std::string>{"pa.txt", "pb.txt", "x/pc.txt", "x/y z/d.txt", "x/y z/e.txt"}));
 }
 #endif
 

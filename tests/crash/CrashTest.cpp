@@ -197,6 +197,10 @@ TEST_P(VolumeCrashTest, EveryCutBatchComesBackExactly) {
         // scenarios are for; here they are for moves in flight on a share.
         if (GetParam() == WorkloadKind::Upper && MakeNativeFileSystem()->VolumeOf(volume.path).foldsCase)
             continue;
+        // Folders are items only where a folder keeps its identity through
+        // a rename; elsewhere the batch skips them and says so.
+        if (GetParam() == WorkloadKind::Folders && !MakeNativeFileSystem()->VolumeOf(volume.path).stableIds)
+            continue;
         const test::HangGuard guard(WorkloadName(GetParam()) + " on " + volume.name,
                                     std::chrono::seconds(60 + 60 * static_cast<long>(cases)));
         const std::string failures = RunCases(SetupFor(GetParam(), media), cases, "Volumes",

@@ -59,9 +59,17 @@ std::string Change(const std::string& name, const EntryState& expected, const En
 
 } // namespace
 
+// Folders under it too, their entries as "sub/name": a tree's batch is
+// checked file by file.
 FolderState ReadFolder(const std::string& folder) {
     FolderState state;
-    for (const auto& name : test::ListNames(folder)) state[name] = ReadEntry(folder + "/" + name);
+    for (const auto& name : test::ListNames(folder)) {
+        EntryState entry = ReadEntry(folder + "/" + name);
+        if (entry.folder)
+            for (auto& [inner, state_] : ReadFolder(folder + "/" + name))
+                state[name + "/" + inner] = std::move(state_);
+        state[name] = std::move(entry);
+    }
     return state;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -127,8 +128,42 @@ Workload Times(int n, std::mt19937_64& rng) {
     return w;
 }
 
+// A swap in each folder of a tree, numbered per folder: each file takes
+// another's name of its own folder, and no file leaves its folder.
+Workload Tree(int n, std::mt19937_64& rng) {
+    static constexpr const char* kFolders[] = {"", "d0/", "d0/e f/", "d1/"};
+    const int each = std::max(2, n / static_cast<int>(std::size(kFolders)));
+    const int count = each + each % 2;
+    Workload w{{}, {}, Renumbered(Digits(count), 1)};
+    w.options.insert(w.options.end(), {"--recursive", "--number-per-folder"});
+    for (const char* folder : kFolders) {
+        std::vector<FileSpec> files = Numbered(count, Digits(count), rng);
+        for (auto it = files.rbegin(); it != files.rend(); ++it) w.order.push_back(folder + it->name);
+        for (auto& f : files) {
+            f.name = folder + f.name;
+            w.files.push_back(std::move(f));
+        }
+    }
+    return w;
+}
+
+// Files and folders of a tree given a prefix: each folder after its files
+// and folders, so that a cut leaves some folders renamed and some not.
+Workload Folders(int n, std::mt19937_64& rng) {
+    static constexpr const char* kFolders[] = {"", "d0/", "d0/e f/", "d0/e f/g/", "d1/"};
+    Workload w{{}, {}, {"--recursive", "--folders", "--prefix", "p_"}};
+    const int each = std::max(1, n / static_cast<int>(std::size(kFolders)));
+    for (const char* folder : kFolders)
+        for (auto& f : Named(each, "f", rng)) {
+            f.name = folder + f.name;
+            w.files.push_back(std::move(f));
+        }
+    return w;
+}
+
 constexpr WorkloadKind kUndone[] = {WorkloadKind::Swap,   WorkloadKind::Pairs,     WorkloadKind::Chain,
-                                    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times};
+                                    WorkloadKind::Prefix, WorkloadKind::Overwrite, WorkloadKind::Times,
+                                    WorkloadKind::Tree,   WorkloadKind::Folders};
 
 } // namespace
 
@@ -144,6 +179,8 @@ std::string WorkloadName(WorkloadKind kind) {
     case WorkloadKind::Times: return "times";
     case WorkloadKind::Undo: return "undo";
     case WorkloadKind::Redo: return "redo";
+    case WorkloadKind::Tree: return "tree";
+    case WorkloadKind::Folders: return "folders";
     }
     return "?";
 }
@@ -160,6 +197,8 @@ Workload MakeWorkload(WorkloadKind kind, int files, std::mt19937_64& rng) {
     case WorkloadKind::Overwrite: return Overwrite(files, rng);
     case WorkloadKind::Stamps: return Stamps(files, rng);
     case WorkloadKind::Times: return Times(files, rng);
+    case WorkloadKind::Tree: return Tree(files, rng);
+    case WorkloadKind::Folders: return Folders(files, rng);
     case WorkloadKind::Undo:
     case WorkloadKind::Redo: return MakeWorkload(BatchKindOf(kind, rng), files, rng);
     }
@@ -187,6 +226,7 @@ void LayOut(const Workload& workload, const std::string& folder, const std::stri
     }
     for (const auto& file : workload.files) {
         const std::string path = folder + "/" + file.name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         test::WriteFile(path, file.content);
         if (modes && chmod(path.c_str(), file.mode) != 0) throw std::runtime_error("chmod " + path);
         test::SetMtime(path, file.seconds, file.nanoseconds);

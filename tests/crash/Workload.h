@@ -22,12 +22,14 @@ enum class WorkloadKind {
     Times,     // times alone
     Undo,      // one of the batches above run whole, then its undo cut off
     Redo,      // the same run whole and undone, then its redo cut off
+    Tree,      // --recursive: every file of three levels of folders takes another's name
+    Folders,   // --recursive --folders: the folders renamed too, after what is in them
 };
 
 inline constexpr WorkloadKind kWorkloads[] = {
     WorkloadKind::Swap,  WorkloadKind::Pairs,     WorkloadKind::Chain,  WorkloadKind::Prefix,
     WorkloadKind::Upper, WorkloadKind::Overwrite, WorkloadKind::Stamps, WorkloadKind::Times,
-    WorkloadKind::Undo,  WorkloadKind::Redo};
+    WorkloadKind::Undo,  WorkloadKind::Redo,      WorkloadKind::Tree,   WorkloadKind::Folders};
 
 // The run of a case that is cut off: the batch, or the undo or redo after it.
 enum class CutRun { Batch, Undo, Redo };
