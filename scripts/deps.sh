@@ -56,6 +56,26 @@ build_tree() {
     cmake --build "$build" --parallel
 }
 
+# Fetches Debian's source package PACKAGE into FOLDER (newest version first:
+# a mirror may lack the source of a security update) and prints the folder
+# it unpacked. Usage: debian_source PACKAGE FOLDER
+debian_source() {
+    local package=$1 folder=$2 version fetched="" src
+    ensure_source_list >&2
+    mkdir -p "$folder"
+    for version in $(apt-cache showsrc "$package" | awk '/^Version:/ {print $2}' | sort -rV); do
+        (cd "$folder" && apt-get source -qq "$package=$version" >/dev/null 2>&1) &&
+            fetched=$version && break
+    done
+    if [ -z "$fetched" ]; then
+        echo "cannot fetch the source package $package (apt-get source $package)" >&2
+        exit 1
+    fi
+    src=$(find "$folder" -maxdepth 1 -type d -name "$package-*" | sort -V | tail -n 1)
+    [ -n "$src" ] || { echo "no unpacked $package source in $folder" >&2; exit 1; }
+    echo "$src"
+}
+
 # PCRE2 for the Windows target: Debian's own source, cross-built once as a
 # static library with JIT and kept in the user's cache, outside the checkout.
 # Prints the prefix it is installed in. Usage: mingw_pcre2 REPOSITORY_ROOT
@@ -63,20 +83,7 @@ mingw_pcre2() {
     local cache=${XDG_CACHE_HOME:-$HOME/.cache}/yotsubane src
     local pcre2=$cache/pcre2-mingw
     if [ ! -f "$pcre2/lib/libpcre2-8.a" ] || [ ! -f "$pcre2/include/pcre2.h" ]; then
-        ensure_source_list >&2
-        mkdir -p "$cache/pcre2-src"
-        # Newest first; a mirror may lack the source of a security update.
-        local version fetched=""
-        for version in $(apt-cache showsrc pcre2 | awk '/^Version:/ {print $2}' | sort -rV); do
-            (cd "$cache/pcre2-src" && apt-get source -qq "pcre2=$version" >/dev/null 2>&1) &&
-                fetched=$version && break
-        done
-        if [ -z "$fetched" ]; then
-            echo "mingw_pcre2: cannot fetch the source package pcre2 (apt-get source pcre2)" >&2
-            exit 1
-        fi
-        src=$(find "$cache/pcre2-src" -maxdepth 1 -type d -name 'pcre2-*' | sort -V | tail -n 1)
-        [ -n "$src" ] || { echo "mingw_pcre2: no unpacked pcre2 source in $cache/pcre2-src" >&2; exit 1; }
+        src=$(debian_source pcre2 "$cache/pcre2-src") || exit 1
         rm -rf "$cache/pcre2-mingw-build"
         cmake -S "$src" -B "$cache/pcre2-mingw-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
@@ -104,19 +111,7 @@ mingw_taglib() {
     local cache=${XDG_CACHE_HOME:-$HOME/.cache}/yotsubane src
     local taglib=$cache/taglib-mingw
     if [ ! -f "$taglib/lib/libtag.a" ] || [ ! -f "$taglib/include/taglib/fileref.h" ]; then
-        ensure_source_list >&2
-        mkdir -p "$cache/taglib-src"
-        local version fetched=""
-        for version in $(apt-cache showsrc taglib | awk '/^Version:/ {print $2}' | sort -rV); do
-            (cd "$cache/taglib-src" && apt-get source -qq "taglib=$version" >/dev/null 2>&1) &&
-                fetched=$version && break
-        done
-        if [ -z "$fetched" ]; then
-            echo "mingw_taglib: cannot fetch the source package taglib (apt-get source taglib)" >&2
-            exit 1
-        fi
-        src=$(find "$cache/taglib-src" -maxdepth 1 -type d -name 'taglib-*' | sort -V | tail -n 1)
-        [ -n "$src" ] || { echo "mingw_taglib: no unpacked taglib source in $cache/taglib-src" >&2; exit 1; }
+        src=$(debian_source taglib "$cache/taglib-src") || exit 1
         local utf8=$cache/taglib-utf8
         mkdir -p "$utf8"
         if [ -f "$src/3rdparty/utf8-cpp/checked.h" ]; then
