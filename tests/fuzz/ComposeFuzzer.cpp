@@ -37,7 +37,10 @@ TRenameSettings SettingsFrom(FuzzedDataProvider& in) {
     s.Extension = in.ConsumeBool();
     s.NumberLength = in.ConsumeIntegralInRange(-3, 120);
     s.StartNumber = in.ConsumeIntegral<int>();
-    s.UpperLowerIndex = in.ConsumeIntegralInRange(-2, 3);
+    // 2 and 3 are title and sentence case, which the reference does not
+    // model (their own tests hold them to ICU); 4 stands for any other value.
+    const int caseChoice = in.ConsumeIntegralInRange(-2, 2);
+    s.UpperLowerIndex = caseChoice == 2 ? 4 : caseChoice;
     s.NumberStep = in.ConsumeIntegralInRange(kMinNumberStep, kMaxNumberStep);
     s.NumberFirst = in.ConsumeBool();
     s.BaseFileName = in.ConsumeRandomLengthString(40);

@@ -147,6 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const TMaskError& e) {
         faultAt = e.Position();
     }
+    // A regular expression is PCRE2's to parse; the reference knows the
+    // wildcards only.
+    if (piece.starts_with("re:")) return 0;
     const auto parsed = Parse(piece);
     if (const auto* fault = std::get_if<std::size_t>(&parsed)) {
         FUZZ_CHECK(faultAt == *fault, "piece [%s]: fault at %zu, want %zu", piece.c_str(), faultAt, *fault);
